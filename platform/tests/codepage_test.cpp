@@ -1,0 +1,64 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+using platform::CodePage;
+using platform::FromUtf16;
+using platform::ToUtf16;
+
+namespace {
+
+struct RoundTrip {
+    const char* what;
+    std::string bytes;
+    std::u16string text;
+    CodePage cp;
+};
+
+TEST(CodePage, ConvertsBothWays) {
+    const RoundTrip cases[] = {
+        {"empty", "", u"", CodePage::Ansi},
+        {"ascii", "Base page", u"Base page", CodePage::Ansi},
+        {"hangul in cp949", "\xB1\xBC\xB8\xB2", u"굴림", CodePage::Ansi},
+        {"mixed cp949", "A\xB9\xD9\xC5\xC1!", u"A바탕!", CodePage::Ansi},
+        {"hangul in utf-8", "\xEA\xB5\xB4\xEB\xA6\xBC", u"굴림", CodePage::Utf8},
+        {"astral in utf-8", "\xF0\x9F\x98\x80", u"\U0001F600", CodePage::Utf8},
+        {"latin-1 widened", "caf\xE9", u"café", CodePage::Latin1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToUtf16(c.bytes, c.cp), c.text) << c.what;
+        EXPECT_EQ(FromUtf16(c.text, c.cp), c.bytes) << c.what;
+        EXPECT_EQ(platform::Utf16Length(c.bytes, c.cp), c.text.size()) << c.what;
+        EXPECT_EQ(platform::ByteLength(c.text, c.cp), c.bytes.size()) << c.what;
+    }
+}
+
+TEST(CodePage, UnmappableBecomesDefaultCharacter) {
+    bool used = false;
+    EXPECT_EQ(FromUtf16(u"a\u0e01b", CodePage::Ansi, '?', &used), "a?b");  // Thai has no CP949 form
+    EXPECT_TRUE(used);
+    EXPECT_EQ(FromUtf16(u"x\U0001F600", CodePage::Ansi, '?', &used), "x?");
+    EXPECT_EQ(FromUtf16(std::u16string(1, char16_t(0xD800)), CodePage::Utf8, '?', &used), "?");
+    FromUtf16(u"plain", CodePage::Ansi, '?', &used);
+    EXPECT_FALSE(used);
+}
+
+TEST(CodePage, DamagedInputIsReplacedNotOverread) {
+    // A lead byte at the very end, and one followed by a byte that cannot trail.
+    EXPECT_EQ(ToUtf16("A\xB1", CodePage::Ansi), u"A\uFFFD");
+    EXPECT_EQ(ToUtf16("\xB1\x0A" "B", CodePage::Ansi).back(), u'B');
+    EXPECT_EQ(ToUtf16("\xC3", CodePage::Utf8), u"\uFFFD");
+    EXPECT_EQ(ToUtf16("a\xFF" "b", CodePage::Utf8), u"a\uFFFDb");
+}
+
+TEST(CodePage, LeadBytes) {
+    EXPECT_FALSE(platform::IsDbcsLeadByte(0x41));
+    EXPECT_FALSE(platform::IsDbcsLeadByte(0x80));
+    EXPECT_TRUE(platform::IsDbcsLeadByte(0x81));
+    EXPECT_TRUE(platform::IsDbcsLeadByte(0xB1));
+    EXPECT_TRUE(platform::IsDbcsLeadByte(0xFE));
+    EXPECT_FALSE(platform::IsDbcsLeadByte(0xFF));
+    EXPECT_FALSE(platform::IsDbcsLeadByte(0xB1, CodePage::Utf8));
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+# Sourced by the other scripts: installs the Debian packages the build needs, only those missing.
+PEMORA_PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6
+  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
+  fonts-nanum fonts-liberation2)
+
+pemora_install_deps() {
+  local missing=()
+  for p in "${PEMORA_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Configure and build one tree: pemora_build DIR [cmake args...]
+pemora_build() {
+  local dir=$1; shift
+  export CCACHE_DIR=${CCACHE_DIR:-/var/cache/pemora-ccache}
+  mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR=$HOME/.cache/pemora-ccache
+  cmake -S "$PEMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}

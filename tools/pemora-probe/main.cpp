@@ -1,0 +1,76 @@
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "probe.h"
+
+namespace probe {
+namespace {
+std::map<std::string, Command>& Commands() {
+    static std::map<std::string, Command> commands;
+    return commands;
+}
+}  // namespace
+
+bool Register(Command command) {
+    std::string name = command.name;
+    Commands().emplace(std::move(name), std::move(command));
+    return true;
+}
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace probe
+
+namespace {
+void PrintHelp(std::FILE* to) {
+    std::fprintf(to,
+                 "pemora-probe: prints what the presentation readers read, as JSON (a test tool).\n\n"
+                 "usage: pemora-probe COMMAND [ARGS]\n\n"
+                 "commands:\n");
+    for (const auto& [name, cmd] : probe::Commands())
+        std::fprintf(to, "  %-36s %s\n", cmd.usage.c_str(), cmd.help.c_str());
+    std::fprintf(to, "  %-36s %s\n", "--help", "this text");
+    std::fprintf(to, "\nexit status: 0 when the input was read or refused, 2 on a usage error\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (args.empty()) {
+        PrintHelp(stderr);
+        return probe::kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp(stdout);
+        return probe::kExitOk;
+    }
+    auto it = probe::Commands().find(args[0]);
+    if (it == probe::Commands().end()) {
+        std::fprintf(stderr, "pemora-probe: unknown command '%s'\n", args[0].c_str());
+        PrintHelp(stderr);
+        return probe::kExitUsage;
+    }
+    args.erase(args.begin());
+    return it->second.run(args);
+}

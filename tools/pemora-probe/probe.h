@@ -1,0 +1,27 @@
+#pragma once
+// pemora-probe: a test tool that prints what the readers read, as JSON. Each subcommand lives in its
+// own file and registers itself here.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace probe {
+
+// Exit codes: 0 when the input was read or refused, 2 on a usage error.
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;
+
+struct Command {
+    std::string name;
+    std::string usage;  // "open FILE"
+    std::string help;   // one line
+    std::function<int(const std::vector<std::string>& args)> run;
+};
+
+// Called from a static initialiser in each subcommand's file.
+bool Register(Command command);
+
+// JSON text helpers shared by the subcommands.
+std::string JsonString(const std::string& utf8);
+
+}  // namespace probe
