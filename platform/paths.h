@@ -14,10 +14,11 @@ class PathPolicy {
     const std::filesystem::path& ProgramFolder() const { return programFolder_; }
     const std::filesystem::path& TempFolder() const { return tempFolder_; }
 
-    // Lexical form: backslashes separate components; a drive ("C:\", "d:/") stands for the root "/",
-    // except that its "tmp" or "temp" folder stands for the program's temporary folder; "C:name" is
-    // relative. Network and device paths ("\\server\share", "\\?\...") give an empty path, as does a
-    // temporary-folder path while there is no temporary folder. Relative paths stay relative.
+    // Lexical form: backslashes and slashes separate components, so native paths pass unchanged; a
+    // drive ("C:\", "d:/") stands for the root "/", except that its "tmp" or "temp" folder stands for
+    // the program's temporary folder; "C:name" is relative. Network and device paths ("\\server\share",
+    // "\\?\...") give an empty path, as does a drive's temporary folder while there is no temporary
+    // folder. Relative paths stay relative.
     std::filesystem::path ToNative(std::u16string_view text) const;
     // The same for text in the ANSI code page.
     std::filesystem::path ToNativeAnsi(std::string_view text) const;

@@ -28,9 +28,12 @@ struct IconvHandle {
 
 const char* IconvName(CodePage cp) {
     switch (cp) {
-        case CodePage::Ansi: return "CP949";
-        case CodePage::Latin1: return "CP1252";
-        case CodePage::Utf8: return "UTF-8";
+        case CodePage::Ansi:
+            return "CP949";
+        case CodePage::Latin1:
+            return "CP1252";
+        case CodePage::Utf8:
+            return "UTF-8";
     }
     return "CP949";
 }
@@ -55,8 +58,12 @@ size_t BadSequenceLength(const unsigned char* p, size_t left, CodePage cp) {
     return 1;
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Decodes `bytes`, handing the UTF-16 units to `emit(const char16_t*, size_t)` in pieces.
 template <class Emit>
@@ -125,7 +132,8 @@ bool Encode(std::u16string_view text, CodePage cp, char defaultChar, Emit&& emit
         // An unmappable character or a lone surrogate becomes one default character; a pair outside
         // the BMP, which CP949 and CP1252 cannot hold, is one character too.
         const size_t i = static_cast<size_t>(in - start) / sizeof(char16_t);
-        const size_t units = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+        const size_t units =
+            IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
         emit(&defaultChar, 1);
         usedDefault = true;
         in += units * sizeof(char16_t);
@@ -151,7 +159,8 @@ std::u16string ToUtf16(std::string_view bytes, CodePage cp) {
 std::string FromUtf16(std::u16string_view text, CodePage cp, char defaultChar, bool* usedDefault) {
     std::string out;
     out.reserve(text.size() * (cp == CodePage::Utf8 ? 3 : 2));
-    const bool used = Encode(text, cp, defaultChar, [&](const char* bytes, size_t n) { out.append(bytes, n); });
+    const bool used =
+        Encode(text, cp, defaultChar, [&](const char* bytes, size_t n) { out.append(bytes, n); });
     if (usedDefault) *usedDefault = used;
     return out;
 }

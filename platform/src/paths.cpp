@@ -75,18 +75,15 @@ PathPolicy::PathPolicy(fs::path programFolder, fs::path tempFolder)
 
 fs::path PathPolicy::ToNative(std::u16string_view text) const {
     if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) return {};
-    fs::path base;
-    bool rooted = false;
-    if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == u':') {
-        text.remove_prefix(2);
-        rooted = !text.empty() && IsSeparator(text[0]);
-    } else {
-        rooted = !text.empty() && IsSeparator(text[0]);
-    }
+    const bool drive = text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == u':';
+    if (drive) text.remove_prefix(2);
+    const bool rooted = !text.empty() && IsSeparator(text[0]);
     std::vector<std::u16string_view> parts = Components(text);
+    fs::path base;
     if (rooted) {
         base = "/";
-        if (!parts.empty() && IsTempName(parts.front())) {
+        // Only a drive's folder: a native "/tmp/..." path (the command line's) stays what it is.
+        if (drive && !parts.empty() && IsTempName(parts.front())) {
             // The old systems' shared "C:\tmp" becomes our private folder, never a world-writable one.
             if (tempFolder_.empty()) return {};
             base = tempFolder_;

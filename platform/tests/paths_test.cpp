@@ -25,6 +25,7 @@ TEST(PathPolicy, TurnsWindowsPathsIntoNativeOnes) {
         {u"C:\\tmp\\dout.txt", "/run/user/7/Pemora/dout.txt"},  // never the shared /tmp
         {u"c:\\TEMP\\PEMORA\\BinData", "/run/user/7/Pemora/PEMORA/BinData"},
         {u"C:\\tmpfile.txt", "/tmpfile.txt"},
+        {u"/tmp/a.pmx", "/tmp/a.pmx"},  // a native path from the command line
         {u"사진\\그림.png", "사진/그림.png"},
         {u"\\\\server\\share\\x", ""},
         {u"//server/share", ""},
