@@ -3,6 +3,7 @@
 // tests put a RecordingMessageSink in place of the real box (see platform/services.h).
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>

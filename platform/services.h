@@ -20,7 +20,8 @@ class Services {
     // The folder of the running program (its data files live there and in its parent).
     const std::filesystem::path& ProgramFolder();
     // The program's private temporary folder, made on first use (see PrepareTempFolder); empty when
-    // none could be made.
+    // none could be made. Wherever the system asks for the temporary path, it gets this folder, never
+    // the shared one.
     const std::filesystem::path& TempFolder();
     // The path policy over the two folders above.
     PathPolicy Paths();

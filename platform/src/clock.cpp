@@ -10,7 +10,8 @@ constexpr int64_t kTicksPerDay = kSecondsPerDay * static_cast<int64_t>(kFileTime
 // Days from 1601-01-01 to 1970-01-01.
 constexpr int64_t kEpochDays = 134774;
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's civil algorithms).
+// Days since 1970-01-01 of a proleptic Gregorian date, and back, counted in 400-year eras that start
+// on 1 March so that the leap day falls at the end of a year.
 int64_t DaysFromCivil(int64_t y, int m, int d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
