@@ -33,4 +33,7 @@ inline int64_t SafeDiv(int64_t a, int64_t b) {
     return a / b;
 }
 
+// a x b / c truncated toward zero with a 128-bit product, saturated to 64 bits; 0 when c is 0.
+int64_t MulDiv(int64_t a, int64_t b, int64_t c);
+
 }  // namespace geometry

@@ -240,8 +240,8 @@ int ScanlineCrossings(std::span<const POINT> points, int32_t y, std::span<int32_
             out[count++] = b.x;
         } else {
             POINT lo = a.y < b.y ? a : b, hi = a.y < b.y ? b : a;
-            int64_t dx = int64_t{hi.x} - lo.x;
-            out[count++] = ClampToInt(lo.x + dx * (int64_t{y} - lo.y) / (int64_t{hi.y} - lo.y));
+            out[count++] =
+                ClampToInt(lo.x + MulDiv(int64_t{hi.x} - lo.x, int64_t{y} - lo.y, int64_t{hi.y} - lo.y));
         }
         lastDirection = direction;
     }

@@ -35,4 +35,13 @@ int32_t RoundToInt(double v) {
     return v >= 0 ? TruncToInt(v + 0.5) : TruncToInt(v - 0.5);
 }
 
+int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
+    __extension__ using Int128 = __int128;
+    if (c == 0) return 0;
+    const Int128 q = Int128{a} * b / c;
+    if (q > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
+    if (q < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(q);
+}
+
 }  // namespace geometry

@@ -173,6 +173,9 @@ TEST(HitTests, ScanlineCountsVerticesOnceOrTwice) {
     POINT diag[] = {{0, 0}, {3, 10}};
     EXPECT_EQ(ScanlineCrossings(diag, 5, out), 1);
     EXPECT_EQ(out[0], 1);  // 0 + trunc(3 * 5 / 10)
+    POINT wide[] = {{-2000000000, -2000000000}, {2000000000, 2000000000}};
+    EXPECT_EQ(ScanlineCrossings(wide, 1000000000, out), 1);
+    EXPECT_EQ(out[0], 1000000000);  // the product passes 64 bits
     int32_t one[1];
     POINT many[] = {{0, 0}, {1, 10}, {2, 0}, {3, 10}};
     EXPECT_EQ(ScanlineCrossings(many, 5, one), 1);  // never beyond the room
