@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shadow_stub.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -95,8 +97,7 @@ TEST(Transform, StepsWrapClampAndFree) {
     EXPECT_FALSE(ApplyTransformStep(nullptr, 3, 100, false));  // unknown kinds change nothing
 
     auto kept = std::make_unique<ObjectTransform>(Make(kFlipVertical, 0));
-    kept->shadow = std::shared_ptr<ShadowRecord>(reinterpret_cast<ShadowRecord*>(new int(0)),
-                                                 [](ShadowRecord* p) { delete reinterpret_cast<int*>(p); });
+    kept->shadow = MakeStubShadow();
     kept = ApplyTransformStep(std::move(kept), kStepFlipVertical, 0, false);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(HasTransform(*kept));
