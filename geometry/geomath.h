@@ -33,9 +33,6 @@ inline int32_t GetPointDistance(POINT p, POINT q) {
     return GetVectorLength(int64_t{q.x} - p.x, int64_t{q.y} - p.y);
 }
 int32_t GetPointAreaDistance(const RECT& area, POINT p);
-// Unsigned perpendicular distance of p from the infinite line through a and b; the distance to a
-// when a and b coincide.
-double GetDistanceFromLine(POINT a, POINT b, POINT p);
 
 // Areas.
 bool IsPointInArea(const RECT& area, POINT p);  // strictly inside

@@ -93,14 +93,6 @@ int32_t GetPointAreaDistance(const RECT& area, POINT p) {
     return best;
 }
 
-double GetDistanceFromLine(POINT a, POINT b, POINT p) {
-    double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-    double px = double(p.x) - a.x, py = double(p.y) - a.y;
-    double len = std::hypot(dx, dy);
-    if (len == 0) return std::hypot(px, py);
-    return std::fabs(dx * py - dy * px) / len;
-}
-
 bool IsPointInArea(const RECT& area, POINT p) {
     return area.left < p.x && p.x < area.right && area.top < p.y && p.y < area.bottom;
 }

@@ -84,9 +84,6 @@ TEST(Distances, TruncateAndUseWideSquares) {
                    {{10, 1}, 0},
                    {{5, 10}, 0}})
         EXPECT_EQ(GetPointAreaDistance(area, c.p), c.d) << c.p.x << "," << c.p.y;
-    EXPECT_DOUBLE_EQ(GetDistanceFromLine({0, 0}, {10, 0}, {5, -7}), 7.0);
-    EXPECT_DOUBLE_EQ(GetDistanceFromLine({0, 0}, {10, 10}, {10, 0}), std::sqrt(50.0));
-    EXPECT_DOUBLE_EQ(GetDistanceFromLine({1, 1}, {1, 1}, {4, 5}), 5.0);
 }
 
 TEST(Areas, UnionEmptinessAndBounds) {
