@@ -245,7 +245,7 @@ bool HitTestPolygons(const PointRunSet& set, POINT p, int32_t t, uint32_t flags)
         for (const PointRun& run : set.runs) {
             const auto& pts = run.points;
             if (IsPointOnPolyline(pts, p, t)) return true;
-            if (run.closed && pts.size() > 2 && IsPointOnSegment(pts[pts.size() - 2], pts[0], p, t))
+            if (run.closed && pts.size() >= 2 && IsPointOnSegment(pts[pts.size() - 2], pts[0], p, t))
                 return true;
         }
     }
