@@ -376,7 +376,7 @@ int32_t FitScaleToLength(int32_t a, int32_t b) {
     if (available < 1) available += 40;
     if (available < 1 || a == 0) return 16384;  // nothing to fit, or nothing to divide by
     const float ratio = static_cast<float>(available) / static_cast<float>(a);
-    return static_cast<int32_t>(std::clamp(static_cast<double>(ratio) * 16384.0, 1.0, 16384.0));
+    return TruncToInt(std::clamp(static_cast<double>(ratio) * 16384.0, 1.0, 16384.0));
 }
 
 int32_t FitScaleToSize(int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -387,7 +387,7 @@ int32_t FitScaleToSize(int32_t a, int32_t b, int32_t c, int32_t d) {
     const double rw = a == 0 ? inf : static_cast<double>(static_cast<float>(double(w) / a));
     const double rh = b == 0 ? inf : double(h) / b;
     const double scale = std::min(rw, rh) * 16384.0;
-    return static_cast<int32_t>(std::clamp(scale, 1.0, 16384.0));
+    return TruncToInt(std::clamp(scale, 1.0, 16384.0));
 }
 
 }  // namespace geometry
