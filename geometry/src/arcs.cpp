@@ -124,7 +124,8 @@ int MakeArcBezier(POINT centre, int32_t rx, int32_t ry, int32_t step, int32_t st
         qs = -FloorDiv(-s, 900) * 900;
         qe = FloorDiv(e, 900) * 900;
     }
-    const int32_t sampling = -(step == 0 ? 50 : std::abs(step));
+    const int32_t sampling =
+        static_cast<int32_t>(-(step == 0 ? 50 : std::min<int64_t>(std::abs(int64_t{step}), 3600)));
     const size_t first = out.size();
     if (e != qe) MakeArcPieceBezier(cx, cy, rx, ry, ClampToInt(e), ClampToInt(qe), sampling, out, true);
     if (qs < qe) {
@@ -240,7 +241,7 @@ int IntersectLines(POINT a1, POINT a2, POINT b1, POINT b2, POINT& out) {
 
 int IntersectLinesByAngle(int32_t a, POINT p, int32_t b, POINT q, POINT& out) {
     auto dg = [](int64_t v) { return (v + 5) / 10; };
-    const int64_t between = dg(AddAngle(a, -b));
+    const int64_t between = dg(AddAngle(a, -int64_t{b}));
     if (between == 0 || between == 180) {
         out = p;
         return between == 0 ? 1 : 0;

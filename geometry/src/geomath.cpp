@@ -16,8 +16,8 @@ int64_t Abs64(int64_t v) {
 
 }  // namespace
 
-int32_t AddAngle(int32_t a, int32_t b) {
-    int64_t r = int64_t{a} + b;
+int32_t AddAngle(int64_t a, int64_t b) {
+    int64_t r = a + b;
     if (r < 0)
         r += 3600;
     else if (r >= 3600)

@@ -73,6 +73,9 @@ TEST(Arcs, PartialBezierArcs) {
     out.clear();
     EXPECT_EQ(MakeArcBezier({0, 0}, 100, 100, 0, 850, 950, kArcPie, out), 6);
     EXPECT_EQ(out[4], (PathPoint{0, 0, kPathLine}));
+    out.clear();
+    EXPECT_EQ(MakeArcBezier({0, 0}, 100, 100, INT32_MIN, 0, 450, kArcOpen, out),
+              2);  // one coarse step: a chord
 }
 
 TEST(Arcs, CircleArcFromTangents) {
@@ -109,6 +112,7 @@ TEST(Lines, Intersections) {
     ASSERT_EQ(IntersectLinesByAngle(450, {0, 0}, 1350, {10, 0}, x), 1);
     EXPECT_NEAR(x.x, 5, 1);
     EXPECT_NEAR(x.y, -5, 1);
+    (void)IntersectLinesByAngle(0, {0, 0}, INT32_MIN, {5, 5}, x);  // extreme angles must not overflow
 }
 
 }  // namespace
