@@ -35,7 +35,8 @@ TEST(Arcs, PolylineSteps) {
                    {0, 0, 900, kArcPie, 21},
                    {0, 0, 900, kArcChord, 20},
                    {0, 900, 900, kArcOpen, 73},
-                   {-10, 0, 900, kArcOpen, 19}}) {
+                   {-10, 0, 900, kArcOpen, 19},
+                   {0, -2000000000, 2000000000, kArcOpen, 73}}) {
         std::vector<POINT> out;
         EXPECT_EQ(MakeArcPolyline({10, 10}, 100, 100, c.step, c.start, c.end, c.closing, out), int(c.count));
         ASSERT_EQ(out.size(), c.count) << c.step << " " << c.start;
