@@ -111,6 +111,7 @@ public:
 
 private:
     void SetText(std::u16string_view text);
+    void AssignUnits(std::u16string_view text);
     char16_t* Data() { return buf_.data(); }
     void Terminate() {
         if (!buf_.empty()) buf_[static_cast<size_t>(length_)] = 0;

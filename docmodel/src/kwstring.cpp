@@ -75,7 +75,11 @@ KWString& KWString::operator=(const KWString& other) {
 
 // Builds text: a buffer for exactly the text, a zero after it; nothing for empty text.
 void KWString::SetText(std::u16string_view text) {
-    if (text.empty()) return;
+    if (!text.empty()) AssignUnits(text);
+}
+
+// A buffer made (or zeroed) for exactly the text, the text copied in; the source must not be our buffer.
+void KWString::AssignUnits(std::u16string_view text) {
     GetBufferSetLength(static_cast<int>(text.size()));
     std::copy(text.begin(), text.end(), Data());
 }
@@ -125,23 +129,17 @@ void KWString::AssignAnsi(const char* ansi) {
         Terminate();
         return;
     }
-    std::u16string wide = FromAnsi(text);
-    GetBufferSetLength(static_cast<int>(wide.size()));
-    std::copy(wide.begin(), wide.end(), Data());
+    AssignUnits(FromAnsi(text));
 }
 
 void KWString::AssignAnsiN(const char* bytes, int n) {
-    std::u16string wide = FromAnsi(Bytes(bytes, n));
-    GetBufferSetLength(static_cast<int>(wide.size()));
-    std::copy(wide.begin(), wide.end(), Data());
+    AssignUnits(FromAnsi(Bytes(bytes, n)));
 }
 
 void KWString::AssignKString(const KString& ansi) { AssignAnsiN(ansi.data(), ansi.GetLength()); }
 
 void KWString::AssignUtf8N(const char* bytes, int n) {
-    std::u16string wide = FromUtf8(Bytes(bytes, n));
-    GetBufferSetLength(static_cast<int>(wide.size()));
-    std::copy(wide.begin(), wide.end(), Data());
+    AssignUnits(FromUtf8(Bytes(bytes, n)));
 }
 
 void KWString::AssignUtf8KString(const KString& utf8) { AssignUtf8N(utf8.data(), utf8.GetLength()); }
@@ -154,9 +152,7 @@ void KWString::AssignWide(const char16_t* text) {
         return;
     }
     // The source may be this string's own buffer.
-    std::u16string copy(t);
-    GetBufferSetLength(static_cast<int>(copy.size()));
-    std::copy(copy.begin(), copy.end(), Data());
+    AssignUnits(std::u16string(t));
 }
 
 int KWString::AppendChar(char16_t ch) {
@@ -357,8 +353,7 @@ void KWString::FormatInt(int value, int radix) {
     } while (v);
     if (negative) digits.push_back(u'-');
     std::reverse(digits.begin(), digits.end());
-    GetBufferSetLength(static_cast<int>(digits.size()));
-    std::copy(digits.begin(), digits.end(), Data());
+    AssignUnits(digits);
 }
 
 int KWString::GetAnsi(KString& out) const {
