@@ -244,7 +244,8 @@ TEST(KWStringOps, CopiesOwnTheirBuffers) {
     EXPECT_EQ(Units(a), u"abc");
     b = KWString();
     EXPECT_EQ(b.GetBuffer(), nullptr);
-    a = a;
+    KWString& alias = a;
+    a = alias;
     EXPECT_EQ(Units(a), u"abc");
 }
 
