@@ -60,6 +60,7 @@ private:
 
 class KMemoryFile : public KFile {
 public:
+    // Close frees the bytes.
     // An empty file that grows by `growBy` bytes at a time while written.
     explicit KMemoryFile(UINT growBy = 1024);
     // A file that reads the given bytes (a copy); with growBy 0 it cannot grow beyond them.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <string>
+#include <system_error>
 
 #include "platform/codepage.h"
 
@@ -17,6 +17,9 @@ BOOL KFile::Open(std::string_view ansiPath, UINT flags) {
 
 BOOL KFile::OpenPath(const std::filesystem::path& path, UINT flags) {
     Close();
+    // A folder is not a file, although the C library would open one for reading.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return FALSE;
     bool write = (flags & (modeWrite | modeReadWrite)) != 0;
     bool read = (flags & modeWrite) == 0;
     const char* mode = "rb";
@@ -64,7 +67,7 @@ int64_t KFile::GetPosition() const { return file_ ? static_cast<int64_t>(ftello(
 
 int64_t KFile::GetLength() const {
     if (!file_) return 0;
-    std::fflush(file_.get());
+    if (writable_) std::fflush(file_.get());
     off_t here = ftello(file_.get());
     if (fseeko(file_.get(), 0, SEEK_END) != 0) return 0;
     off_t size = ftello(file_.get());
@@ -77,7 +80,11 @@ KMemoryFile::KMemoryFile(UINT growBy) : growBy_(growBy) {}
 KMemoryFile::KMemoryFile(std::span<const uint8_t> bytes, UINT growBy)
     : data_(bytes.begin(), bytes.end()), growBy_(growBy) {}
 
-void KMemoryFile::Close() { pos_ = 0; }
+void KMemoryFile::Close() {
+    data_.clear();
+    data_.shrink_to_fit();
+    pos_ = 0;
+}
 
 UINT KMemoryFile::Read(void* buffer, UINT count) {
     if (!buffer || pos_ >= data_.size()) return 0;

@@ -150,6 +150,7 @@ TEST(KFile, WritesAndReadsBackThroughArchives) {
     }
     KFile file;
     EXPECT_FALSE(file.Open(path + ".missing", KFile::shareDenyWrite));
+    EXPECT_FALSE(file.Open(dir.string(), KFile::shareDenyWrite));  // a folder is no file
     ASSERT_TRUE(file.Open(path, 0x20));
     EXPECT_EQ(file.GetLength(), 6);
     KArchive ar(&file, 3, 4096);
