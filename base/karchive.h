@@ -11,7 +11,7 @@
 #include "base/kstring.h"
 
 class KArchive {
-public:
+  public:
     // Mode bits: bit 0 set loads, clear stores; bit 1 (no flush on delete) changes nothing here.
     enum : int { store = 0, load = 1, bNoFlushOnDelete = 2 };
 
@@ -78,7 +78,7 @@ public:
     KArchive& operator<<(const char* text) { return *this << std::string_view(text ? text : ""); }
     KArchive& operator<<(const KString& text) { return *this << std::string_view(text); }
 
-private:
+  private:
     template <typename T>
     int ReadLE(T& v);
     template <typename T>

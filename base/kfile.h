@@ -12,7 +12,7 @@
 #include "base/wintypes.h"
 
 class KFile {
-public:
+  public:
     // Open flags. The sharing bits are accepted and have no effect here.
     enum : UINT {
         modeRead = 0x0000,
@@ -50,7 +50,7 @@ public:
     virtual int64_t GetPosition() const;
     virtual int64_t GetLength() const;
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
@@ -59,7 +59,7 @@ private:
 };
 
 class KMemoryFile : public KFile {
-public:
+  public:
     // Close frees the bytes.
     // An empty file that grows by `growBy` bytes at a time while written.
     explicit KMemoryFile(UINT growBy = 1024);
@@ -84,7 +84,7 @@ public:
         AttachBuffer(std::vector<uint8_t>(bytes.begin(), bytes.end()), growBy);
     }
 
-private:
+  private:
     std::vector<uint8_t> data_;
     size_t pos_ = 0;
     UINT growBy_ = 1024;

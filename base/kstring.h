@@ -12,7 +12,7 @@
 #include "base/wintypes.h"
 
 class KString {
-public:
+  public:
     KString() = default;
     KString(const char* text);  // NOLINT: implicit like the string it replaces; null gives empty
     KString(const char* bytes, int length);
@@ -122,7 +122,7 @@ public:
     friend bool operator==(const KString& a, std::string_view b) { return a.s_ == b; }
     friend std::strong_ordering operator<=>(const KString& a, const KString& b) { return a.s_ <=> b.s_; }
 
-private:
+  private:
     std::string s_;
 };
 
@@ -130,7 +130,7 @@ using CString = KString;
 
 // A list of strings.
 class KStringList {
-public:
+  public:
     KStringList() = default;
     // The parts of `source` between the separators; empty parts only when `allowEmpty`.
     static KStringList split(char separator, std::string_view source, bool allowEmpty = false);
@@ -149,7 +149,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::vector<KString> items_;
 };
 

@@ -10,7 +10,7 @@
 #include "base/wintypes.h"
 
 class CObject {
-public:
+  public:
     CObject() = default;
     CObject(const CObject&) = default;
     CObject& operator=(const CObject&) = default;
@@ -21,7 +21,7 @@ class CObList;
 
 // Where an entry stands in a list; empty (false, equal to nullptr) past either end.
 class POSITION {
-public:
+  public:
     POSITION() = default;
     POSITION(std::nullptr_t) {}  // NOLINT: "no position" as a null
     explicit operator bool() const { return valid_; }
@@ -30,7 +30,7 @@ public:
     }
     friend bool operator==(const POSITION& a, std::nullptr_t) { return !a.valid_; }
 
-private:
+  private:
     friend class CObList;
     using Iter = std::list<CObject*>::iterator;
     explicit POSITION(Iter it) : it_(it), valid_(true) {}
@@ -39,7 +39,7 @@ private:
 };
 
 class CObList {
-public:
+  public:
     explicit CObList(int blockSize = 10) : blockSize_(blockSize) {}
     CObList(const CObList&) = delete;
     CObList& operator=(const CObList&) = delete;
@@ -79,12 +79,12 @@ public:
     // The position of the index-th entry, empty outside 0..count-1.
     POSITION FindIndex(int index) const;
 
-protected:
+  protected:
     // For lists that own their entries.
     CObList(int blockSize, bool owns) : blockSize_(blockSize), owns_(owns) {}
     bool OwnsEntries() const { return owns_; }
 
-private:
+  private:
     mutable std::list<CObject*> items_;
     int blockSize_ = 10;
     bool owns_ = false;
@@ -95,7 +95,7 @@ void DeleteAllObjects(CObList& list);
 
 // An owning object list with a cursor: callers set the cursor to the head and move it on.
 class KObList : public CObList {
-public:
+  public:
     explicit KObList(int blockSize = 10) : CObList(blockSize, true) {}
 
     int count() const { return GetCount(); }
@@ -111,6 +111,10 @@ public:
     void insert(int index, std::unique_ptr<CObject> obj) { insert(index, obj.release()); }
     void append(CObject* obj) { AddTail(obj); }
     void append(std::unique_ptr<CObject> obj) { AddTail(std::move(obj)); }
+    // Unlink an entry and hand it to the caller (null when there is none).
+    std::unique_ptr<CObject> TakeHead() { return std::unique_ptr<CObject>(RemoveHead()); }
+    std::unique_ptr<CObject> TakeTail() { return std::unique_ptr<CObject>(RemoveTail()); }
+    std::unique_ptr<CObject> TakeAt(POSITION pos) { return std::unique_ptr<CObject>(RemoveAt(pos)); }
     // Removes and destroys the object; false when it is not in the list.
     bool remove(CObject* obj);
     // Removes and destroys every entry.
@@ -119,7 +123,7 @@ public:
         RemoveAll();
     }
 
-private:
+  private:
     // An index, so that removing entries never leaves the cursor on a freed node.
     int cursor_ = -1;
 };

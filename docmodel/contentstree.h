@@ -9,7 +9,7 @@
 #include "base/oblist.h"
 
 class CContentsTreeItem {
-public:
+  public:
     CContentsTreeItem(CContentsTreeItem* parent, int32_t value, const KString& name)
         : parent_(parent), value_(value), name_(name) {}
     CContentsTreeItem(const CContentsTreeItem&) = delete;
@@ -39,7 +39,7 @@ public:
     int GetCount() const { return static_cast<int>(children_.size()); }
     CContentsTreeItem* GetChild(int index) const;
 
-private:
+  private:
     CContentsTreeItem* parent_ = nullptr;  // not owned
     int32_t value_ = 0;
     KString name_;
@@ -49,7 +49,7 @@ private:
 };
 
 class CContentsTree : public CContentsTreeItem {
-public:
+  public:
     using CContentsTreeItem::CContentsTreeItem;
     ~CContentsTree() override;
 };

@@ -12,7 +12,7 @@
 #include "base/oblist.h"
 
 class KWString : public CObject {
-public:
+  public:
     KWString() = default;
     explicit KWString(const KString& ansi);
     KWString(char16_t ch, int count);
@@ -109,7 +109,7 @@ public:
     // Each unit below 256 as one byte, every other unit as two bytes, high byte first.
     KString ToRawDbcs() const;
 
-private:
+  private:
     void SetText(std::u16string_view text);
     void AssignUnits(std::u16string_view text);
     char16_t* Data() { return buf_.data(); }

@@ -11,7 +11,7 @@
 
 // An owning list of KWString entries.
 class KWStringList : public CObList {
-public:
+  public:
     explicit KWStringList(int blockSize = 10) : CObList(blockSize, true) {}
     KWStringList(const KWStringList& other) : CObList(10, true) { *this = other; }
     // Replaces the entries by copies of the other list's entries.
@@ -50,7 +50,7 @@ struct KIntPtrPairObj : KIntKeyPair {
 };
 
 class WStringPairList : public CObList {
-public:
+  public:
     WStringPairList() : CObList(10, true) {}
     KWStringPairObj* Find(const KWString& key) const;
     // The value of the key, or a shared empty string.
@@ -62,12 +62,12 @@ public:
 };
 
 class IntKeyList : public CObList {
-public:
+  public:
     // Removes the first pair with the key and destroys it with its value; 1 when found.
     int RemoveKey(int32_t key);
     void Destroy() { DeleteAllObjects(*this); }
 
-protected:
+  protected:
     IntKeyList() : CObList(10, true) {}
     KIntKeyPair* FindKey(int32_t key) const;
     // The pair at index (null outside the list or for a null entry); stores its key when asked.
@@ -75,7 +75,7 @@ protected:
 };
 
 class IntStrList : public IntKeyList {
-public:
+  public:
     KIntStrPairObj* Find(int32_t key) const;
     int SetAt(int32_t key, const KString& text);
     // The text of the index-th pair, null outside the list.
@@ -83,7 +83,7 @@ public:
 };
 
 class IntPtrList : public IntKeyList {
-public:
+  public:
     KIntPtrPairObj* Find(int32_t key) const;
     // The stored object, or null.
     CObject* Lookup(int32_t key) const;

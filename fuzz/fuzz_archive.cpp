@@ -21,12 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t d;
         int32_t l;
         switch (op % 10) {
-            case 0: ar.ReadWord(w); break;
-            case 1: ar.ReadShort(s); break;
-            case 2: ar.ReadDWORD(d); break;
-            case 3: ar.ReadLong(l); break;
-            case 4: ar.ReadInt(l); break;
-            case 5: ar.ReadChar(c); break;
+            case 0:
+                ar.ReadWord(w);
+                break;
+            case 1:
+                ar.ReadShort(s);
+                break;
+            case 2:
+                ar.ReadDWORD(d);
+                break;
+            case 3:
+                ar.ReadLong(l);
+                break;
+            case 4:
+                ar.ReadInt(l);
+                break;
+            case 5:
+                ar.ReadChar(c);
+                break;
             case 6:
                 if (ar.ReadShort(s) == 2) ar.Seek(s, (op >> 4) % 3);
                 break;

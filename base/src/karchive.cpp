@@ -54,13 +54,27 @@ int KArchive::WriteLE(T v) {
     return Write(bytes, sizeof(T));
 }
 
-int KArchive::ReadByte(uint8_t& v) { return ReadLE(v); }
-int KArchive::ReadChar(int8_t& v) { return ReadLE(v); }
-int KArchive::ReadWord(uint16_t& v) { return ReadLE(v); }
-int KArchive::ReadShort(int16_t& v) { return ReadLE(v); }
-int KArchive::ReadDWORD(uint32_t& v) { return ReadLE(v); }
-int KArchive::ReadLong(int32_t& v) { return ReadLE(v); }
-int KArchive::ReadInt(int32_t& v) { return ReadLE(v); }
+int KArchive::ReadByte(uint8_t& v) {
+    return ReadLE(v);
+}
+int KArchive::ReadChar(int8_t& v) {
+    return ReadLE(v);
+}
+int KArchive::ReadWord(uint16_t& v) {
+    return ReadLE(v);
+}
+int KArchive::ReadShort(int16_t& v) {
+    return ReadLE(v);
+}
+int KArchive::ReadDWORD(uint32_t& v) {
+    return ReadLE(v);
+}
+int KArchive::ReadLong(int32_t& v) {
+    return ReadLE(v);
+}
+int KArchive::ReadInt(int32_t& v) {
+    return ReadLE(v);
+}
 
 int KArchive::ReadWString(char16_t* dest, int n) {
     if (!dest || n <= 0) return 0;
@@ -79,11 +93,21 @@ int KArchive::ReadWString(std::u16string& out, int n) {
     return ReadWString(out.data(), n);
 }
 
-int KArchive::WriteByte(uint8_t v) { return WriteLE(v); }
-int KArchive::WriteWord(uint16_t v) { return WriteLE(v); }
-int KArchive::WriteShort(int16_t v) { return WriteLE(v); }
-int KArchive::WriteDWORD(uint32_t v) { return WriteLE(v); }
-int KArchive::WriteLong(int32_t v) { return WriteLE(v); }
+int KArchive::WriteByte(uint8_t v) {
+    return WriteLE(v);
+}
+int KArchive::WriteWord(uint16_t v) {
+    return WriteLE(v);
+}
+int KArchive::WriteShort(int16_t v) {
+    return WriteLE(v);
+}
+int KArchive::WriteDWORD(uint32_t v) {
+    return WriteLE(v);
+}
+int KArchive::WriteLong(int32_t v) {
+    return WriteLE(v);
+}
 
 bool KArchive::ReadString(KString& line) {
     line.Empty();

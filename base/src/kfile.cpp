@@ -63,7 +63,9 @@ int64_t KFile::Seek(int64_t offset, UINT origin) {
     return GetPosition();
 }
 
-int64_t KFile::GetPosition() const { return file_ ? static_cast<int64_t>(ftello(file_.get())) : -1; }
+int64_t KFile::GetPosition() const {
+    return file_ ? static_cast<int64_t>(ftello(file_.get())) : -1;
+}
 
 int64_t KFile::GetLength() const {
     if (!file_) return 0;

@@ -10,12 +10,18 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
-bool IsLead(char c) { return platform::IsDbcsLeadByte(static_cast<uint8_t>(c)); }
+bool IsLead(char c) {
+    return platform::IsDbcsLeadByte(static_cast<uint8_t>(c));
+}
 
 // Length of the character that starts at byte i: two for a lead byte followed by another byte.
-size_t CharLength(const std::string& s, size_t i) { return IsLead(s[i]) && i + 1 < s.size() ? 2 : 1; }
+size_t CharLength(const std::string& s, size_t i) {
+    return IsLead(s[i]) && i + 1 < s.size() ? 2 : 1;
+}
 
 // True when byte index i starts a character (walking from the front).
 bool IsCharStart(const std::string& s, size_t i) {
@@ -24,8 +30,12 @@ bool IsCharStart(const std::string& s, size_t i) {
     return p == i;
 }
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 int DigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -34,7 +44,9 @@ int DigitValue(char c) {
     return 99;
 }
 
-size_t Clip(int v, size_t limit) { return v <= 0 ? 0 : std::min(static_cast<size_t>(v), limit); }
+size_t Clip(int v, size_t limit) {
+    return v <= 0 ? 0 : std::min(static_cast<size_t>(v), limit);
+}
 
 }  // namespace
 
@@ -47,8 +59,7 @@ KString::KString(char ch, int repeat) : s_(repeat > 0 ? static_cast<size_t>(repe
 
 KString::KString(std::u16string_view text) : s_(platform::FromUtf16(text)) {}
 
-KString::KString(const char16_t* text)
-    : KString(text ? std::u16string_view(text) : std::u16string_view()) {}
+KString::KString(const char16_t* text) : KString(text ? std::u16string_view(text) : std::u16string_view()) {}
 
 KString& KString::operator=(const char* text) {
     s_ = text ? text : "";
@@ -60,7 +71,9 @@ KString& KString::operator=(std::string_view bytes) {
     return *this;
 }
 
-char KString::GetAt(int i) const { return i >= 0 && i < GetLength() ? s_[static_cast<size_t>(i)] : '\0'; }
+char KString::GetAt(int i) const {
+    return i >= 0 && i < GetLength() ? s_[static_cast<size_t>(i)] : '\0';
+}
 
 void KString::SetAt(int i, char ch) {
     if (i >= 0 && i < GetLength()) s_[static_cast<size_t>(i)] = ch;
@@ -77,13 +90,18 @@ char* KString::GetBufferSetLength(int length) {
 }
 
 void KString::ReleaseBuffer(int newLength) {
-    size_t n = newLength < 0 ? strnlen(s_.data(), s_.size()) : std::min(static_cast<size_t>(newLength), s_.size());
+    size_t n =
+        newLength < 0 ? strnlen(s_.data(), s_.size()) : std::min(static_cast<size_t>(newLength), s_.size());
     s_.resize(n);
 }
 
-KString KString::Left(int count) const { return KString(s_.substr(0, Clip(count, s_.size()))); }
+KString KString::Left(int count) const {
+    return KString(s_.substr(0, Clip(count, s_.size())));
+}
 
-KString KString::Mid(int start) const { return Mid(start, GetLength()); }
+KString KString::Mid(int start) const {
+    return Mid(start, GetLength());
+}
 
 KString KString::Mid(int start, int count) const {
     size_t from = Clip(start, s_.size());
@@ -136,7 +154,8 @@ int KString::CompareNoCase(std::string_view other) const {
         // A trail byte is compared as it stands.
         if (IsLead(s_[i]) && i + 1 < n) {
             ++i;
-            if (s_[i] != other[i]) return static_cast<unsigned char>(s_[i]) < static_cast<unsigned char>(other[i]) ? -1 : 1;
+            if (s_[i] != other[i])
+                return static_cast<unsigned char>(s_[i]) < static_cast<unsigned char>(other[i]) ? -1 : 1;
         }
     }
     return s_.size() == other.size() ? 0 : s_.size() < other.size() ? -1 : 1;
@@ -251,7 +270,8 @@ int KString::toInt(bool* ok, int radix) const {
 KString& KString::setNum(int value, int radix) {
     if (radix < 2 || radix > 36) radix = 10;
     bool negative = value < 0;
-    auto magnitude = negative ? static_cast<uint32_t>(0) - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    auto magnitude =
+        negative ? static_cast<uint32_t>(0) - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     std::string digits;
     do {
         uint32_t d = magnitude % static_cast<uint32_t>(radix);
@@ -263,7 +283,9 @@ KString& KString::setNum(int value, int radix) {
     return *this;
 }
 
-KString KString::number(int value, int radix) { return KString().setNum(value, radix); }
+KString KString::number(int value, int radix) {
+    return KString().setNum(value, radix);
+}
 
 KString KString::stripWhiteSpace() const {
     KString r(*this);
@@ -294,7 +316,9 @@ KString KString::fromUtf8(std::string_view utf8) {
     return KString(platform::FromUtf16(platform::ToUtf16(utf8, platform::CodePage::Utf8)));
 }
 
-std::u16string KString::toUtf16() const { return platform::ToUtf16(s_); }
+std::u16string KString::toUtf16() const {
+    return platform::ToUtf16(s_);
+}
 
 KStringList KStringList::split(char separator, std::string_view source, bool allowEmpty) {
     KStringList list;

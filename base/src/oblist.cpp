@@ -4,11 +4,15 @@
 
 namespace {
 
-void Destroy(CObject* obj) { std::unique_ptr<CObject> owned(obj); }
+void Destroy(CObject* obj) {
+    std::unique_ptr<CObject> owned(obj);
+}
 
 }  // namespace
 
-CObList::~CObList() { RemoveAll(); }
+CObList::~CObList() {
+    RemoveAll();
+}
 
 POSITION CObList::AddHead(CObject* obj) {
     items_.push_front(obj);
@@ -41,7 +45,9 @@ void CObList::RemoveAll() {
     }
 }
 
-POSITION CObList::GetHeadPosition() const { return items_.empty() ? POSITION() : POSITION(items_.begin()); }
+POSITION CObList::GetHeadPosition() const {
+    return items_.empty() ? POSITION() : POSITION(items_.begin());
+}
 
 POSITION CObList::GetTailPosition() const {
     return items_.empty() ? POSITION() : POSITION(std::prev(items_.end()));
@@ -62,7 +68,9 @@ CObject* CObList::GetPrev(POSITION& pos) const {
     return obj;
 }
 
-CObject* CObList::GetAt(POSITION pos) const { return pos ? *pos.it_ : nullptr; }
+CObject* CObList::GetAt(POSITION pos) const {
+    return pos ? *pos.it_ : nullptr;
+}
 
 void CObList::SetAt(POSITION pos, CObject* obj) {
     if (pos) *pos.it_ = obj;

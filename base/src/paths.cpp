@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 bool IsDriveName(std::string_view s) {
     return s.size() == 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
@@ -46,7 +48,9 @@ void SetPureFilename(KString& path) {
     path = KString(p.substr(FileNameStart(p)));
 }
 
-void SetFileNameOnly(KString& path) { ChangeFileExtension(path, ""); }
+void SetFileNameOnly(KString& path) {
+    ChangeFileExtension(path, "");
+}
 
 KString AddPathToName(std::string_view folder, std::string_view name) {
     if (folder.empty()) return KString(name);
@@ -83,9 +87,23 @@ int GetPictureFileType(std::string_view path) {
     if (!GetFileExtension(path, ext)) return -1;
     ext.MakeLower();
     static constexpr std::array<std::pair<std::string_view, int>, 17> kTypes{{
-        {"bmp", 2}, {"dib", 2}, {"jpg", 4}, {"jpeg", 4}, {"jpe", 4}, {"gif", 5}, {"tga", 7}, {"pcx", 8},
-        {"tif", 9}, {"tiff", 9}, {"png", 12}, {"wav", 30}, {"mid", 31}, {"midi", 31}, {"rmi", 31},
-        {"mp3", 31}, {"wma", 31},
+        {"bmp", 2},
+        {"dib", 2},
+        {"jpg", 4},
+        {"jpeg", 4},
+        {"jpe", 4},
+        {"gif", 5},
+        {"tga", 7},
+        {"pcx", 8},
+        {"tif", 9},
+        {"tiff", 9},
+        {"png", 12},
+        {"wav", 30},
+        {"mid", 31},
+        {"midi", 31},
+        {"rmi", 31},
+        {"mp3", 31},
+        {"wma", 31},
     }};
     for (const auto& [name, type] : kTypes)
         if (ext == name) return type;

@@ -7,7 +7,9 @@
 
 namespace {
 
-KMemoryFile FileOf(std::vector<uint8_t> bytes) { return KMemoryFile(bytes); }
+KMemoryFile FileOf(std::vector<uint8_t> bytes) {
+    return KMemoryFile(bytes);
+}
 
 TEST(KArchive, TypedReadsAreLittleEndian) {
     KMemoryFile file = FileOf({0x01, 0x02, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0x80});
@@ -66,10 +68,11 @@ TEST(KArchive, SeekOrigins) {
     struct Case {
         int offset, origin, expected;
     } steps[] = {
-        {4, 0, 4}, {2, 1, 6}, {-1, 2, 9}, {0, 2, 10}, {-10, 2, 0}, {-1, 0, -1}, {-11, 2, -1},
-        {3, 0, 3}, {-4, 1, -1}, {1, 3, -1}, {20, 0, 10},
+        {4, 0, 4},    {2, 1, 6}, {-1, 2, 9},  {0, 2, 10}, {-10, 2, 0}, {-1, 0, -1},
+        {-11, 2, -1}, {3, 0, 3}, {-4, 1, -1}, {1, 3, -1}, {20, 0, 10},
     };
-    for (const auto& s : steps) EXPECT_EQ(ar.Seek(s.offset, s.origin), s.expected) << s.offset << "," << s.origin;
+    for (const auto& s : steps)
+        EXPECT_EQ(ar.Seek(s.offset, s.origin), s.expected) << s.offset << "," << s.origin;
     ar.Seek(3, 0);
     EXPECT_EQ(ar.SeekRel(2), 5);
     uint8_t b;
@@ -146,7 +149,8 @@ TEST(KFile, WritesAndReadsBackThroughArchives) {
         KFile file;
         ASSERT_TRUE(file.Open(path, KFile::modeCreate | KFile::modeWrite | KFile::shareDenyRead));
         KArchive ar(&file, KArchive::store);
-        ar << "a=b\n" << "c\n";
+        ar << "a=b\n"
+           << "c\n";
     }
     KFile file;
     EXPECT_FALSE(file.Open(path + ".missing", KFile::shareDenyWrite));

@@ -10,11 +10,19 @@ TEST(KString, ToIntReadsLeadingDigitsAndFlagsWholeNumbers) {
         int value;
         bool ok;
     } cases[] = {
-        {"42", 42, true},          {"42x", 42, false},   {"x42", 0, false},
-        {"", 0, false},            {"-5", -5, true},     {"+7", 7, true},
-        {"-", 0, false},           {" 5", 0, false},     {"5 ", 5, false},
-        {"2147483647", 2147483647, true},                {"-2147483648", -2147483647 - 1, true},
-        {"2147483648", 2147483647, false},               {"99999999999999999999", 2147483647, false},
+        {"42", 42, true},
+        {"42x", 42, false},
+        {"x42", 0, false},
+        {"", 0, false},
+        {"-5", -5, true},
+        {"+7", 7, true},
+        {"-", 0, false},
+        {" 5", 0, false},
+        {"5 ", 5, false},
+        {"2147483647", 2147483647, true},
+        {"-2147483648", -2147483647 - 1, true},
+        {"2147483648", 2147483647, false},
+        {"99999999999999999999", 2147483647, false},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
@@ -42,12 +50,8 @@ TEST(KString, GetStrTokenWalksTheSource) {
         const char* source;
         std::vector<std::string> tokens;
     } cases[] = {
-        {"a,b,c", {"a", "b", "c"}},
-        {"a,,b", {"a", "", "b"}},
-        {"a,", {"a"}},
-        {",a", {"", "a"}},
-        {"abc", {"abc"}},
-        {"", {}},
+        {"a,b,c", {"a", "b", "c"}}, {"a,,b", {"a", "", "b"}}, {"a,", {"a"}},
+        {",a", {"", "a"}},          {"abc", {"abc"}},         {"", {}},
     };
     for (const auto& c : cases) {
         KString source(c.source), token;
@@ -69,16 +73,24 @@ TEST(KString, SplitAndJoin) {
 
 TEST(KString, CharacterOperationsSkipTrailBytes) {
     // "가A": 0xB0 0xA1 then 'A'; "깁" is 0xB1 0xE9 and "괆" holds the trail byte 0x41 ('A').
-    KString s("\xB0\xA1" "A");
+    KString s(
+        "\xB0\xA1"
+        "A");
     EXPECT_EQ(s.Find('A'), 2);
-    KString trail("\x81\x41" "a");  // a two-byte character whose trail byte is 'A'
+    KString trail(
+        "\x81\x41"
+        "a");  // a two-byte character whose trail byte is 'A'
     EXPECT_EQ(trail.Find('A'), -1);
     EXPECT_EQ(trail.ReverseFind('A'), -1);
     EXPECT_EQ(trail.Find("A"), -1);
     trail.MakeLower();
-    EXPECT_EQ(trail, "\x81\x41" "a");
+    EXPECT_EQ(trail,
+              "\x81\x41"
+              "a");
     trail.MakeUpper();
-    EXPECT_EQ(trail, "\x81\x41" "A");
+    EXPECT_EQ(trail,
+              "\x81\x41"
+              "A");
     EXPECT_EQ(KString("ABC").CompareNoCase("abc"), 0);
     EXPECT_EQ(KString("\x81\x41").CompareNoCase("\x81\x61"), -1);
 }

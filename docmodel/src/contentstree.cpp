@@ -56,4 +56,6 @@ CContentsTreeItem* CContentsTreeItem::GetChild(int index) const {
 
 CContentsTree::~CContentsTree() = default;
 
-CContentsTree& GetContentsRoot() { return g_contentsRoot; }
+CContentsTree& GetContentsRoot() {
+    return g_contentsRoot;
+}

@@ -8,25 +8,39 @@
 
 namespace {
 
-int RoundUp10(int n) { return (n + 9) / 10 * 10; }
+int RoundUp10(int n) {
+    return (n + 9) / 10 * 10;
+}
 
-std::u16string FromAnsi(std::string_view bytes) { return platform::ToUtf16(bytes, platform::CodePage::Ansi); }
+std::u16string FromAnsi(std::string_view bytes) {
+    return platform::ToUtf16(bytes, platform::CodePage::Ansi);
+}
 
-std::u16string FromUtf8(std::string_view bytes) { return platform::ToUtf16(bytes, platform::CodePage::Utf8); }
+std::u16string FromUtf8(std::string_view bytes) {
+    return platform::ToUtf16(bytes, platform::CodePage::Utf8);
+}
 
 std::string_view Bytes(const char* p, int n) {
     return p && n > 0 ? std::string_view(p, static_cast<size_t>(n)) : std::string_view();
 }
 
-std::string_view Zt(const char* p) { return p ? std::string_view(p) : std::string_view(); }
+std::string_view Zt(const char* p) {
+    return p ? std::string_view(p) : std::string_view();
+}
 
-std::u16string_view Zt(const char16_t* p) { return p ? std::u16string_view(p) : std::u16string_view(); }
+std::u16string_view Zt(const char16_t* p) {
+    return p ? std::u16string_view(p) : std::u16string_view();
+}
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 }  // namespace
 
-KWString::KWString(const KString& ansi) { SetText(FromAnsi(ansi)); }
+KWString::KWString(const KString& ansi) {
+    SetText(FromAnsi(ansi));
+}
 
 KWString::KWString(char16_t ch, int count) {
     if (count <= 0) return;
@@ -34,16 +48,25 @@ KWString::KWString(char16_t ch, int count) {
     std::fill_n(Data(), count, ch);
 }
 
-KWString::KWString(const char* ansi) { SetText(FromAnsi(Zt(ansi))); }
+KWString::KWString(const char* ansi) {
+    SetText(FromAnsi(Zt(ansi)));
+}
 
-KWString::KWString(const char* ansi, int byteCount) { SetText(FromAnsi(Bytes(ansi, byteCount))); }
+KWString::KWString(const char* ansi, int byteCount) {
+    SetText(FromAnsi(Bytes(ansi, byteCount)));
+}
 
-KWString::KWString(const char16_t* text) { SetText(Zt(text)); }
+KWString::KWString(const char16_t* text) {
+    SetText(Zt(text));
+}
 
 KWString::KWString(const char16_t* text, int count)
-    : KWString(text && count > 0 ? std::u16string_view(text, static_cast<size_t>(count)) : std::u16string_view()) {}
+    : KWString(text && count > 0 ? std::u16string_view(text, static_cast<size_t>(count))
+                                 : std::u16string_view()) {}
 
-KWString::KWString(std::u16string_view text) { SetText(text); }
+KWString::KWString(std::u16string_view text) {
+    SetText(text);
+}
 
 KWString::KWString(KWString&& other) noexcept
     : CObject(), buf_(std::move(other.buf_)), length_(other.length_), capacity_(other.capacity_) {
@@ -136,13 +159,17 @@ void KWString::AssignAnsiN(const char* bytes, int n) {
     AssignUnits(FromAnsi(Bytes(bytes, n)));
 }
 
-void KWString::AssignKString(const KString& ansi) { AssignAnsiN(ansi.data(), ansi.GetLength()); }
+void KWString::AssignKString(const KString& ansi) {
+    AssignAnsiN(ansi.data(), ansi.GetLength());
+}
 
 void KWString::AssignUtf8N(const char* bytes, int n) {
     AssignUnits(FromUtf8(Bytes(bytes, n)));
 }
 
-void KWString::AssignUtf8KString(const KString& utf8) { AssignUtf8N(utf8.data(), utf8.GetLength()); }
+void KWString::AssignUtf8KString(const KString& utf8) {
+    AssignUtf8N(utf8.data(), utf8.GetLength());
+}
 
 void KWString::AssignWide(const char16_t* text) {
     std::u16string_view t = Zt(text);
@@ -172,7 +199,9 @@ void KWString::Append(const KWString& other) {
     Terminate();
 }
 
-void KWString::AppendAnsi(const char* ansi) { Append(KWString(ansi)); }
+void KWString::AppendAnsi(const char* ansi) {
+    Append(KWString(ansi));
+}
 
 KWString KWString::operator+(const KWString& other) const {
     KWString r(*this);
@@ -180,7 +209,9 @@ KWString KWString::operator+(const KWString& other) const {
     return r;
 }
 
-char16_t KWString::GetAt(int i) const { return i >= 0 && i < length_ ? buf_[static_cast<size_t>(i)] : 0; }
+char16_t KWString::GetAt(int i) const {
+    return i >= 0 && i < length_ ? buf_[static_cast<size_t>(i)] : 0;
+}
 
 int KWString::Find(char16_t ch, int start) const {
     for (int i = std::max(start, 0); i < length_; ++i)
@@ -197,7 +228,9 @@ int KWString::Find(const KWString& sub, int start) const {
     return -1;
 }
 
-int KWString::FindAnsi(const char* ansi, int start) const { return Find(KWString(ansi), start); }
+int KWString::FindAnsi(const char* ansi, int start) const {
+    return Find(KWString(ansi), start);
+}
 
 int KWString::ReverseFind(char16_t ch) const {
     for (int i = length_ - 1; i >= 0; --i)
@@ -205,7 +238,9 @@ int KWString::ReverseFind(char16_t ch) const {
     return -1;
 }
 
-int KWString::ReverseFind(const KWString& sub) const { return ReverseFind(sub.GetBuffer(), sub.length_); }
+int KWString::ReverseFind(const KWString& sub) const {
+    return ReverseFind(sub.GetBuffer(), sub.length_);
+}
 
 int KWString::ReverseFind(const char16_t* sub, int n) const {
     if (!sub) return -1;
@@ -226,7 +261,9 @@ int KWString::Compare(const KWString& other) const {
     return length_ > other.length_ ? 1 : -1;
 }
 
-int KWString::CompareAnsi(const char* ansi) const { return Compare(KWString(ansi)); }
+int KWString::CompareAnsi(const char* ansi) const {
+    return Compare(KWString(ansi));
+}
 
 KWString KWString::Mid(int start, int count) const {
     if (start >= length_) return KWString();
@@ -298,7 +335,8 @@ int KWString::NormalizeLineBreaks() {
 
 int KWString::TrimTrailingLineBreaks() {
     int n = length_;
-    while (n > 0 && (buf_[static_cast<size_t>(n) - 1] == u'\r' || buf_[static_cast<size_t>(n) - 1] == u'\n')) --n;
+    while (n > 0 && (buf_[static_cast<size_t>(n) - 1] == u'\r' || buf_[static_cast<size_t>(n) - 1] == u'\n'))
+        --n;
     if (n > 0) length_ = n;
     return length_;
 }
@@ -316,7 +354,8 @@ void KWString::Trim() {
         length_ -= first;
         Terminate();
     }
-    while (length_ > 0 && IsBlank(buf_[static_cast<size_t>(length_) - 1])) buf_[static_cast<size_t>(--length_)] = 0;
+    while (length_ > 0 && IsBlank(buf_[static_cast<size_t>(length_) - 1]))
+        buf_[static_cast<size_t>(--length_)] = 0;
 }
 
 KWString KWString::ToLower() const {
@@ -333,8 +372,10 @@ int KWString::ParseInt(int* ok, int radix) const {
     uint32_t value = 0;
     for (int i = 0; i < length_; ++i) {
         char16_t c = buf_[static_cast<size_t>(i)];
-        int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                : c >= u'A' && c <= u'F' ? c - u'A' + 10 : 99;
+        int d = c >= u'0' && c <= u'9'   ? c - u'0'
+                : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                         : 99;
         if (d >= radix) break;
         value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
     }
@@ -361,9 +402,13 @@ int KWString::GetAnsi(KString& out) const {
     return out.GetLength();
 }
 
-KString KWString::ToAnsi() const { return KString(platform::FromUtf16(View())); }
+KString KWString::ToAnsi() const {
+    return KString(platform::FromUtf16(View()));
+}
 
-KString KWString::ToUtf8() const { return KString(platform::FromUtf16(View(), platform::CodePage::Utf8)); }
+KString KWString::ToUtf8() const {
+    return KString(platform::FromUtf16(View(), platform::CodePage::Utf8));
+}
 
 int KWString::ToUtf8Buffer(char* bytes, int size) const {
     std::string utf8 = platform::FromUtf16(View(), platform::CodePage::Utf8);

@@ -17,7 +17,8 @@ KWStringList& KWStringList::operator=(const KWStringList& other) {
     if (this == &other) return *this;
     RemoveAll();
     for (POSITION pos = other.GetHeadPosition(); pos;)
-        if (auto* s = dynamic_cast<KWString*>(other.GetNext(pos))) CObList::AddTail(std::make_unique<KWString>(*s));
+        if (auto* s = dynamic_cast<KWString*>(other.GetNext(pos)))
+            CObList::AddTail(std::make_unique<KWString>(*s));
     return *this;
 }
 
@@ -89,7 +90,9 @@ KIntKeyPair* IntKeyList::PairAt(int index, int32_t* key) const {
     return pair;
 }
 
-KIntStrPairObj* IntStrList::Find(int32_t key) const { return dynamic_cast<KIntStrPairObj*>(FindKey(key)); }
+KIntStrPairObj* IntStrList::Find(int32_t key) const {
+    return dynamic_cast<KIntStrPairObj*>(FindKey(key));
+}
 
 int IntStrList::SetAt(int32_t key, const KString& text) {
     if (KIntStrPairObj* pair = Find(key)) {
@@ -105,7 +108,9 @@ const KString* IntStrList::GetValueAt(int index, int32_t* key) const {
     return pair ? &pair->value : nullptr;
 }
 
-KIntPtrPairObj* IntPtrList::Find(int32_t key) const { return dynamic_cast<KIntPtrPairObj*>(FindKey(key)); }
+KIntPtrPairObj* IntPtrList::Find(int32_t key) const {
+    return dynamic_cast<KIntPtrPairObj*>(FindKey(key));
+}
 
 CObject* IntPtrList::Lookup(int32_t key) const {
     KIntPtrPairObj* pair = Find(key);

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::u16string Units(const KWString& s) { return std::u16string(s.View()); }
+std::u16string Units(const KWString& s) {
+    return std::u16string(s.View());
+}
 
 // The two units after the capacity are zero, whatever the string went through.
 void ExpectSpareZeros(const KWString& s) {
@@ -78,7 +80,11 @@ TEST(KWStringConvert, AnsiAndUtf8) {
         {"", "", u""},
         {"abc", "abc", u"abc"},
         {"\xC7\xD1\xB1\xDB", "\xED\x95\x9C\xEA\xB8\x80", u"한글"},
-        {"A\xB0\xA1" "B", "A\xEA\xB0\x80" "B", u"A가B"},
+        {"A\xB0\xA1"
+         "B",
+         "A\xEA\xB0\x80"
+         "B",
+         u"A가B"},
     };
     for (const auto& c : cases) {
         KWString fromAnsi(c.ansi.c_str()), fromUtf8;
@@ -146,8 +152,8 @@ TEST(KWStringOps, CompareAndSearch) {
         const char16_t* a;
         const char16_t* b;
         int result;
-    } cmps[] = {{u"ab", u"abc", -1}, {u"abc", u"ab", 1}, {u"b", u"abc", 1}, {u"ab", u"ab", 0},
-                {u"", u"", 0},       {u"\uAC00", u"z", 1}};
+    } cmps[] = {{u"ab", u"abc", -1}, {u"abc", u"ab", 1}, {u"b", u"abc", 1},
+                {u"ab", u"ab", 0},   {u"", u"", 0},      {u"\uAC00", u"z", 1}};
     for (const auto& c : cmps) EXPECT_EQ(KWString(c.a).Compare(KWString(c.b)), c.result) << c.result;
     EXPECT_EQ(KWString(u"abc").CompareAnsi("abc"), 0);
 
@@ -208,7 +214,7 @@ TEST(KWStringOps, Numbers) {
         const char16_t* text;
         int radix;
         int value;
-    } parses[] = {{u"1F", 16, 31}, {u"19", 8, 1},  {u"42x", 10, 42}, {u"-5", 10, 0},
+    } parses[] = {{u"1F", 16, 31}, {u"19", 8, 1},  {u"42x", 10, 42},      {u"-5", 10, 0},
                   {u"", 10, 0},    {u" 7", 10, 0}, {u"4294967297", 10, 1}};
     for (const auto& p : parses) {
         int ok = 0;

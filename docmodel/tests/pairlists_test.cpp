@@ -6,7 +6,9 @@
 
 namespace {
 
-std::u16string Units(const KWString& s) { return std::u16string(s.View()); }
+std::u16string Units(const KWString& s) {
+    return std::u16string(s.View());
+}
 
 TEST(KWStringList, SplitKeepsInnerEmptyPieces) {
     struct Case {
