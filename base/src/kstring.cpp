@@ -23,13 +23,6 @@ size_t CharLength(const std::string& s, size_t i) {
     return IsLead(s[i]) && i + 1 < s.size() ? 2 : 1;
 }
 
-// True when byte index i starts a character (walking from the front).
-bool IsCharStart(const std::string& s, size_t i) {
-    size_t p = 0;
-    while (p < i) p += CharLength(s, p);
-    return p == i;
-}
-
 char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
@@ -122,9 +115,9 @@ int KString::Find(char ch, int start) const {
 
 int KString::Find(std::string_view sub, int start) const {
     size_t from = Clip(start, s_.size());
-    for (size_t pos = s_.find(sub, from); pos != std::string::npos; pos = s_.find(sub, pos + 1))
-        if (IsCharStart(s_, pos)) return static_cast<int>(pos);
-    return -1;
+    for (size_t i = 0; i < s_.size(); i += CharLength(s_, i))
+        if (i >= from && std::string_view(s_).substr(i, sub.size()) == sub) return static_cast<int>(i);
+    return sub.empty() && from == s_.size() ? static_cast<int>(from) : -1;
 }
 
 int KString::ReverseFind(char ch) const {
