@@ -33,8 +33,9 @@ class KFile {
     KFile& operator=(const KFile&) = delete;
     virtual ~KFile();
 
-    // Opens a path given in the ANSI code page (the system's text form). Non-zero when opened.
-    // Without modeCreate the file must exist; modeCreate makes it (emptied unless modeNoTruncate).
+    // Opens a path given as the system's text (ANSI code page, either separator, a drive name, any
+    // case), resolved through the platform's path policy. Non-zero when opened. Without modeCreate the
+    // file must exist; modeCreate makes it (emptied unless modeNoTruncate).
     BOOL Open(std::string_view ansiPath, UINT flags);
     // The same with a path in the file system's own form.
     BOOL OpenPath(const std::filesystem::path& path, UINT flags);

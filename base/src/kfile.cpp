@@ -5,14 +5,14 @@
 #include <string>
 #include <system_error>
 
-#include "platform/codepage.h"
+#include "platform/services.h"
 
 KFile::~KFile() = default;
 
 BOOL KFile::Open(std::string_view ansiPath, UINT flags) {
-    // File names on this system are UTF-8.
-    std::string utf8 = platform::FromUtf16(platform::ToUtf16(ansiPath), platform::CodePage::Utf8);
-    return OpenPath(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), flags);
+    std::filesystem::path path = platform::Services::Current().Paths().ResolveAnsi(ansiPath);
+    if (path.empty()) return FALSE;
+    return OpenPath(path, flags);
 }
 
 BOOL KFile::OpenPath(const std::filesystem::path& path, UINT flags) {

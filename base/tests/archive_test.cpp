@@ -169,14 +169,19 @@ TEST(KFile, WritesAndReadsBackThroughArchives) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(KFile, AnsiPathsOpenUtf8Names) {
+TEST(KFile, SystemPathsResolveToNativeNames) {
     auto dir = std::filesystem::temp_directory_path() / "kfile_ansi";
     std::filesystem::create_directories(dir);
     KFile made;
     ASSERT_TRUE(made.OpenPath(dir / u8"한글.txt", KFile::modeCreate | KFile::modeWrite));
     made.Close();
-    KFile file;
-    EXPECT_TRUE(file.Open(dir.string() + "/\xC7\xD1\xB1\xDB.txt", KFile::shareDenyNone));
+    // Korean names, Windows separators and another case all reach the file.
+    for (std::string name : {"/\xC7\xD1\xB1\xDB.txt", "\\\xC7\xD1\xB1\xDB.TXT"}) {
+        KFile file;
+        EXPECT_TRUE(file.Open(dir.string() + name, KFile::shareDenyNone)) << name;
+    }
+    KFile network;
+    EXPECT_FALSE(network.Open("\\\\server\\share\\x.pmx", KFile::shareDenyNone));
     std::filesystem::remove_all(dir);
 }
 
