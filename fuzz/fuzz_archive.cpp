@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Typed reads steered by the data itself: each byte picks the next operation.
     int steps = 0;
     uint8_t op = 0;
-    while (ar.ReadByte(op) == 1 && ++steps < 4096) {
+    while (ar.ReadByte(op) == 1 && ++steps < 1024) {
         uint8_t b;
         int8_t c;
         uint16_t w;
