@@ -98,6 +98,11 @@ void InitTextStyleRecord(TextStyleRecord& style, uint16_t v148, uint16_t v140, u
 void CopyStyleFields(TextAttribute& dst, const TextAttribute& src, uint32_t mask);
 void ApplyInsetChange(InsetBlock& block, const InsetBlock& change, const RECT& rect);
 
+void SetTextStyleParagraph(TextStyleRecord& style, uint16_t w232, uint16_t w244, uint16_t w242, uint16_t w226,
+                           uint16_t w236, uint16_t w238, uint16_t w240, int32_t v228);
+void SetTextStylePlain(TextStyleRecord& style, uint16_t value);
+void SetTextStyleColourRecord(TextStyleRecord& style, const ColorRecord& color);
+
 // Shadows.
 bool ShadowHasOffset(ShadowRecord* shadow);
 int SetObjectShadow(ObjectRecord& obj, const ShadowRecord* shadow);
@@ -115,6 +120,19 @@ bool GetTextStorageXml(const ZTextContainer* container, std::string& out);
 // The live container when the text is held as one, else null with the stored bytes in `out`.
 // Reading never changes the object.
 const ZTextContainer* GetTextLayoutString(std::string& out, bool fromLayout, const ObjectRecord& obj);
+
+// Effects and pictures.
+void ResetEffectEntry(EffectEntry& entry);
+void FreeEffectRecord(ObjectEffectRecord& effect);
+void FreePictureData(PictureData& picture);
+
+// The editing layer's drag scratch record: it owns a text, a point list and a shadow-form record.
+struct EditScratchRecord {
+    std::optional<std::u16string> text;
+    PointList points;
+    std::optional<ShadowRecord> shadowForm;
+};
+void FreeEditScratchRecord(EditScratchRecord& record);
 
 // Actions and media.
 int64_t MediaRecordStoredSize(const MediaReference& media);

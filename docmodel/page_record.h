@@ -30,7 +30,9 @@ struct PageProperties {
     int32_t derivedWidth = 0, derivedHeight = 0;
     uint16_t master = 0;  // 1-based index into the master set, 0 = none
     FillRecord background;
-    uint16_t pageFlags = 0;  // 0x1 draw the master's objects, 0x4 use the master's background
+    uint16_t pageFlags = 0;         // 0x1 draw the master's objects, 0x4 use the master's background
+    uint16_t firstNumber = 0;       // filled in by page-setup queries: the first slide number
+    uint16_t notesOrientation = 0;  // and the notes master's orientation
     uint16_t value1080 = 0;
     uint16_t hidden = 0;
     std::string name;  // ANSI, at most 39 bytes

@@ -105,12 +105,23 @@ class CVelmarDoc {
     uint32_t GetPageMode() const { return pageMode_; }
     uint32_t UpdateOrientationFlags();
     void SlideNoteBytes(std::string& text, bool store, int slide);
+    void SlideNoteText(std::u16string& text, bool store, int slide);
+    void SetSummaryText1(const std::u16string& title) { info_.title = title.substr(0, 63); }
+    void SetSummaryText2(const std::u16string& subject) { info_.subject = subject.substr(0, 255); }
+    void SetSummaryText3(const std::u16string& author) { info_.author = author.substr(0, 31); }
+    void SetSummaryText4(const std::u16string& text) { info_.summary4 = text.substr(0, 255); }
+    // Values 1..4, stored unchanged.
+    void SetSummaryValue(int i, uint64_t v) {
+        if (i >= 1 && i <= 4) summaryTimes_[static_cast<size_t>(i - 1)] = v;
+    }
 
     // Pages.
     PageRecord* GetPageRecord(int n, int kind);
     int FindMasterPageIndex(int kind, int n) const;
     int FindMasterByKind(uint16_t mask) const;
     PageRecord* GetMasterPage(int n) const { return masters_.at(n); }
+    PageRecord* GetMasterPage1(int n) const { return masters_.at(n - 1); }
+    int GetMasterOrdinal(int i) const;
     int GetCurrentPageIndex(bool slide) const;
     int SetCurrentPage(int n, int mode);
     PageRecord* currentPage() const { return currentPage_; }
@@ -129,6 +140,12 @@ class CVelmarDoc {
     void DeleteMasterPages(bool keepNotes);
     void AssignSlideMasters(int first, int end, int master);
     int GetSlideMaster(int n) const;
+    static void SetPageMaster(PageRecord& page, int n) { page.props.master = static_cast<uint16_t>(n); }
+    void SetCurrentSlideData(const PageProperties& props);
+    void SetCurrentSlideField(uint16_t value);
+    int GetSlidePageSetup(int n, PageProperties& out);
+    void SetSlidesBackground(int first, int end, uint16_t flags, const FillRecord& fill);
+    static int SetPageFormByte(const std::vector<ObjectRecord*>& objects, uint8_t value);
 
     // Page arrays and metrics.
     static int EnsurePageCapacity(PageSet& set, int n);
@@ -214,8 +231,11 @@ class CVelmarDoc {
 
   private:
     void ClearPageSet(PageSet& set);
+    // Takes every object of a chain (members included) out of the connection lists it is in.
+    void DisconnectAll(ObjectChain& chain);
     void InitFirstSlide(PageRecord& page);
     int ResolveObject(ObjectRecord& obj, int bound, const std::vector<ObjectRecord*>& order);
+    int ResolveChain(ObjectChain& chain, int& number, int bound, const std::vector<ObjectRecord*>& order);
     void ApplyDefaultLayout();
     void ShowMessage(const std::string& text) const;
 
@@ -251,6 +271,11 @@ class CVelmarDoc {
 
 // The objects of a page in pre-order (each group before its members).
 std::vector<ObjectRecord*> PreOrder(const PageRecord& page);
+
+// Object trees for blob packing.
+int CountObjectsDeep(const ObjectRecord& obj);
+int FlattenObjectTree(std::vector<const ObjectRecord*>& list, int n, const ObjectRecord& obj);
+int FindInIntArray(const std::vector<int32_t>& values, int32_t value);
 
 // Object lookups that need no document.
 ObjectRecord* FindObjectAt(const PageRecord& page, int i);

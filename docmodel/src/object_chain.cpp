@@ -20,14 +20,6 @@ void WalkPreOrder(const ObjectChain& chain, std::vector<ObjectRecord*>& out) {
     }
 }
 
-// Removes an object from the connection lists it appears in, and its members likewise, so that no
-// connector or entry keeps pointing at a record about to be freed.
-void DisconnectTree(CVelmarDoc& doc, ObjectRecord& obj) {
-    doc.DisconnectObject(obj);
-    if (ObjectChain* members = GroupMembers(obj))
-        for (auto& m : *members) DisconnectTree(doc, *m);
-}
-
 }  // namespace
 
 std::vector<ObjectRecord*> PreOrder(const PageRecord& page) {
@@ -153,12 +145,25 @@ bool CVelmarDoc::IsObjectInPage(const ObjectRecord* obj) const {
     return currentPage_ && obj && IndexIn(currentPage_->objects, obj) >= 0;
 }
 
+// Removes objects from the connection lists they appear in, group members likewise, so that no
+// connector or entry keeps pointing at a record about to be freed.
+void CVelmarDoc::DisconnectAll(ObjectChain& chain) {
+    for (auto& obj : chain) {
+        DisconnectObject(*obj);
+        if (ObjectChain* members = GroupMembers(*obj)) DisconnectAll(*members);
+    }
+}
+
 int CVelmarDoc::DestroyObject(const ObjectRecord* obj, PageRecord* page) {
     if (!page) page = currentPage_;
     if (!page) return -1;
     ObjectPtr owned;
     const int position = UnlinkObject(*page, obj, &owned);
-    if (position >= 0) DisconnectTree(*this, *owned);
+    if (position >= 0) {
+        ObjectChain one;
+        one.push_back(std::move(owned));
+        DisconnectAll(one);
+    }
     return position;
 }
 
@@ -316,11 +321,18 @@ int CVelmarDoc::ResolveObject(ObjectRecord& obj, int bound, const std::vector<Ob
             if (link.sites.empty()) obj.link.reset();
         }
     }
-    if (ObjectChain* members = GroupMembers(obj)) {
-        const auto self = std::find(order.begin(), order.end(), &obj);
-        const int number = static_cast<int>(self - order.begin()) + 1;
-        const int memberBound = number + CountGroupMembers(obj) + 1;
-        for (auto& m : *members) resolved += ResolveObject(*m, memberBound, order);
+    return resolved;
+}
+
+// Walks a chain in pre-order; a group's members are resolved against a bound just past the group.
+int CVelmarDoc::ResolveChain(ObjectChain& chain, int& number, int bound,
+                             const std::vector<ObjectRecord*>& order) {
+    int resolved = 0;
+    for (auto& obj : chain) {
+        const int mine = ++number;
+        resolved += ResolveObject(*obj, bound, order);
+        if (ObjectChain* members = GroupMembers(*obj))
+            resolved += ResolveChain(*members, number, mine + CountGroupMembers(*obj) + 1, order);
     }
     return resolved;
 }
@@ -329,8 +341,8 @@ int CVelmarDoc::ResolveConnections(PageRecord& page) {
     resolving_ = &page;
     const auto order = PreOrder(page);
     const int total = static_cast<int>(order.size());
-    int resolved = 0;
-    for (auto& obj : page.objects) resolved += ResolveObject(*obj, total, order);
+    int number = 0;
+    const int resolved = ResolveChain(page.objects, number, total, order);
     for (int32_t& id : page.animationOrder) {
         const ObjectRecord* obj = id >= 1 && id <= total ? order[static_cast<size_t>(id - 1)] : nullptr;
         id = obj ? obj->runningNumber : 0;

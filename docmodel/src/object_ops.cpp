@@ -455,6 +455,56 @@ void ApplyInsetChange(InsetBlock& block, const InsetBlock& change, const RECT& r
     if (change.flags & 0x8000) block.bottom = c.bottom;
 }
 
+void SetTextStyleParagraph(TextStyleRecord& style, uint16_t w232, uint16_t w244, uint16_t w242, uint16_t w226,
+                           uint16_t w236, uint16_t w238, uint16_t w240, int32_t v228) {
+    auto& p = style.para232;  // words 232, 234, 236, 238, 240, 242, 244
+    p[0] = w232;
+    p[6] = w244;
+    p[5] = w242;
+    style.para226 = w226;
+    p[2] = w236;
+    p[3] = w238;
+    p[4] = w240;
+    style.para228 = v228;
+    p[1] = 0;
+    style.color246.entry.kind = 0x80;
+    style.color246.entry.marker = 0;
+    style.color246.entry.paletteIndex = 0;
+}
+
+void SetTextStylePlain(TextStyleRecord& style, uint16_t value) {
+    style.para232[0] = value;
+    style.para232[6] = 0;
+    style.para232[5] = 100;
+    style.color246.entry.kind = 0x80;
+}
+
+void SetTextStyleColourRecord(TextStyleRecord& style, const ColorRecord& color) {
+    style.color246 = color;
+}
+
+void ResetEffectEntry(EffectEntry& entry) {
+    entry = EffectEntry{};
+    entry.word0 = 1;
+}
+
+void FreeEffectRecord(ObjectEffectRecord& effect) {
+    effect.flags = 0;
+    ResetEffectEntry(effect.a);
+    ResetEffectEntry(effect.b);
+}
+
+void FreePictureData(PictureData& picture) {
+    if (picture.frameCount > 0) picture.frames.reset();
+    picture.values.clear();
+}
+
+void FreeEditScratchRecord(EditScratchRecord& record) {
+    record.text.reset();
+    record.points.points.clear();
+    record.shadowForm.reset();
+}
+
 bool ShadowHasOffset(ShadowRecord* shadow) {
     if (!shadow) return false;
     shadow->kind = 2;

@@ -1100,6 +1100,8 @@ void ReadPageProperties(ByteReader& in, PageProperties& p, Slots* fillSlot) {
     ReadFillAt(at, 40, p.background, &slot);
     if (fillSlot) fillSlot->pointers[0] = slot;
     p.pageFlags = at.u16(104);
+    p.firstNumber = at.u16(106);
+    p.notesOrientation = at.u16(108);
     p.value1080 = at.u16(116);
     p.hidden = at.u16(118);
     const auto* name = img.data() + 120;
@@ -1120,6 +1122,8 @@ void WritePageProperties(ByteWriter& out, const PageProperties& p) {
     put.u16(38, p.master);
     PutFill(put, 40, p.background);
     put.u16(104, p.pageFlags);
+    put.u16(106, p.firstNumber);
+    put.u16(108, p.notesOrientation);
     put.u16(116, p.value1080);
     put.u16(118, p.hidden);
     std::fill(img.begin() + 120, img.begin() + 160, uint8_t{0});

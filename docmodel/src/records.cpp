@@ -166,27 +166,19 @@ void ObjectRecord::setKind(uint16_t k) {
     data = MakeKindData(k);
 }
 
-namespace {
-template <class Obj>
-auto FillOf(Obj& obj) -> decltype(&std::get<RectData>(obj.data).fill) {
+FillRecord* ObjectFill(ObjectRecord& obj) {
     return std::visit(
-        [](auto& d) -> decltype(&std::get<RectData>(obj.data).fill) {
-            using T = std::decay_t<decltype(d)>;
+        [](auto& d) -> FillRecord* {
             if constexpr (requires { d.fill; }) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(d.fill)>, FillRecord>) return &d.fill;
             }
             return nullptr;
-            (void)sizeof(T);
         },
         obj.data);
 }
-}  // namespace
 
-FillRecord* ObjectFill(ObjectRecord& obj) {
-    return FillOf(obj);
-}
 const FillRecord* ObjectFill(const ObjectRecord& obj) {
-    return FillOf(obj);
+    return ObjectFill(const_cast<ObjectRecord&>(obj));
 }
 
 LineRecord* ObjectLine(ObjectRecord& obj) {

@@ -9,6 +9,7 @@
 #include "docmodel/doc_hooks.h"
 #include "docmodel/environment.h"
 #include "docmodel/object_ops.h"
+#include "platform/codepage.h"
 #include "platform/services.h"
 
 namespace docmodel {
@@ -185,7 +186,85 @@ void CVelmarDoc::SlideNoteBytes(std::string& text, bool store, int slide) {
     if (page && page->note) text = *page->note;
 }
 
+void CVelmarDoc::SlideNoteText(std::u16string& text, bool store, int slide) {
+    std::string bytes;
+    if (store) {
+        bytes = platform::FromUtf16(text, platform::CodePage::Utf8);
+        SlideNoteBytes(bytes, true, slide);
+        return;
+    }
+    SlideNoteBytes(bytes, false, slide);
+    text = platform::ToUtf16(bytes, platform::CodePage::Utf8);
+}
+
 // Pages.
+
+int CVelmarDoc::GetMasterOrdinal(int i) const {
+    const PageRecord* page = masters_.at(i);
+    if (!page || !(page->masterKind & 3)) return -1;
+    int ordinal = 0;
+    for (int k = 0; k < i; ++k)
+        if (masters_.at(k)->masterKind & 3) ++ordinal;
+    return ordinal;
+}
+
+void CVelmarDoc::SetCurrentSlideData(const PageProperties& props) {
+    PageRecord* page = slides_.at(slides_.current);
+    if (!page) return;
+    page->props = props;
+    UpdatePageMetrics(*page, nullptr);
+}
+
+void CVelmarDoc::SetCurrentSlideField(uint16_t value) {
+    if (PageRecord* page = slides_.at(slides_.current)) page->slideValue = value;
+}
+
+int CVelmarDoc::GetSlidePageSetup(int n, PageProperties& out) {
+    const PageRecord* page = slides_.at(n);
+    if (!page) return 0;
+    out = page->props;
+    out.firstNumber = firstSlideNumber_;
+    out.notesOrientation = static_cast<uint16_t>(GetPageOrientation(0, kNotesMaster));
+    return 1;
+}
+
+void CVelmarDoc::SetSlidesBackground(int first, int end, uint16_t flags, const FillRecord& fill) {
+    end = std::min<int>(end, slides_.count());
+    for (int i = std::max(first, 0); i < end; ++i) {
+        PageRecord& page = *slides_.at(i);
+        page.props.pageFlags = flags;
+        ReplaceFillData(page.props.background, fill, true);
+    }
+}
+
+int CVelmarDoc::SetPageFormByte(const std::vector<ObjectRecord*>& objects, uint8_t value) {
+    for (ObjectRecord* obj : objects)
+        if (obj) obj->pageFormByte = value;
+    return static_cast<int>(objects.size());
+}
+
+int CountObjectsDeep(const ObjectRecord& obj) {
+    const ObjectChain* members = GroupMembers(obj);
+    if (!members) return 1;
+    int n = 1;
+    for (const auto& m : *members)
+        if (IsObjectUsable(*m)) n += CountObjectsDeep(*m);
+    return n;
+}
+
+int FlattenObjectTree(std::vector<const ObjectRecord*>& list, int n, const ObjectRecord& obj) {
+    list.push_back(&obj);
+    ++n;
+    if (const ObjectChain* members = GroupMembers(obj))
+        for (const auto& m : *members)
+            if (IsObjectUsable(*m)) n = FlattenObjectTree(list, n, *m);
+    return n;
+}
+
+int FindInIntArray(const std::vector<int32_t>& values, int32_t value) {
+    auto it = std::find(values.begin(), values.end(), value);
+    return it == values.end() ? 0 : static_cast<int>(it - values.begin()) + 1;
+}
 
 PageRecord* CVelmarDoc::GetPageRecord(int n, int kind) {
     if (kind == kSlidePage) return slides_.at(n < 0 ? slides_.current : n);
@@ -373,7 +452,8 @@ int CVelmarDoc::InsertSlide(int n, int source) {
 }
 
 void CVelmarDoc::FreePageContents(PageRecord& page) {
-    while (!page.objects.empty()) DestroyObject(page.objects.back().get(), &page);
+    DisconnectAll(page.objects);
+    page.objects.clear();
     page.layerCount = 1;
     page.currentLayer = 0;
     page.timing.sound.reset();

@@ -204,3 +204,28 @@ TEST(Document, InsertedSlidesAreNamedAndBackgroundsAreNeverShared) {
               std::get<PictureFill>(doc.slides().at(0)->props.background.body).data->data());
     EXPECT_EQ(doc.currentPage(), doc.slides().at(1));
 }
+
+TEST(Document, NotesAndPageSetupQueries) {
+    CVelmarDoc doc;
+    doc.Reset(1);
+    std::u16string note = u"발표 메모";
+    doc.SlideNoteText(note, true, -1);
+    std::string bytes;
+    doc.SlideNoteBytes(bytes, false, 0);
+    EXPECT_EQ(bytes, "\xEB\xB0\x9C\xED\x91\x9C \xEB\xA9\x94\xEB\xAA\xA8");
+    std::u16string back;
+    doc.SlideNoteText(back, false, 0);
+    EXPECT_EQ(back, note);
+    std::u16string empty;
+    doc.SlideNoteText(empty, true, 0);
+    EXPECT_FALSE(doc.slides().at(0)->note);
+
+    doc.masters().at(1)->props.orientation = 1;  // the notes master
+    PageProperties setup;
+    ASSERT_EQ(doc.GetSlidePageSetup(0, setup), 1);
+    EXPECT_EQ(setup.firstNumber, 1);
+    EXPECT_EQ(setup.notesOrientation, 1);
+    EXPECT_EQ(doc.GetSlidePageSetup(5, setup), 0);
+    EXPECT_EQ(doc.GetMasterOrdinal(0), 0);
+    EXPECT_EQ(doc.GetMasterOrdinal(1), -1);
+}

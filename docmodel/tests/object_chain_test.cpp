@@ -82,6 +82,17 @@ TEST(ObjectChain, LookupsAndUnlinking) {
     EXPECT_EQ(f.a->pendingPaint, 1);
 }
 
+TEST(ObjectChain, FlatteningForPackingSkipsUnusableMembers) {
+    Fixture f;
+    AppendGroupChild(*f.g, Make(kGroup));  // an empty group is not usable
+    EXPECT_EQ(CountObjectsDeep(*f.g), 4);
+    std::vector<const ObjectRecord*> list;
+    EXPECT_EQ(FlattenObjectTree(list, 0, *f.g), 4);
+    EXPECT_EQ(list, (std::vector<const ObjectRecord*>{f.g, f.b, f.c, f.d}));
+    EXPECT_EQ(FindInIntArray({4, 8}, 8), 2);
+    EXPECT_EQ(FindInIntArray({}, 8), 0);
+}
+
 TEST(ObjectChain, PaintWordIsKeptWhole) {
     ObjectRecord obj;
     CVelmarDoc::SetObjectState(&obj, 0x0101);

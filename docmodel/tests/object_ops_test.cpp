@@ -182,21 +182,18 @@ TEST(ObjectRecords, KindsThatNeedDataAreUsableOnlyWithIt) {
     dataOnly->as<MediaData>()->dataLength = 1;
     auto emptyData = Make(kMovie);
     emptyData->as<MediaData>()->data.emplace();
+    auto emptyGroup = Make(kGroup), noTemplate = Make(kArray), noInner = Make(kActionButton);
+    auto silent = Make(kSound);
     struct Case {
         const char* what;
         const ObjectRecord& obj;
         bool usable;
     } cases[] = {
-        {"path of one point", *onePoint, false},
-        {"path of two points", *twoPoints, true},
-        {"metafile without frames", *metafile, true},
-        {"bitmap without frames", *bitmapWithoutFrames, false},
-        {"empty group", *Make(kGroup), false},
-        {"array without template", *Make(kArray), false},
-        {"button without inner", *Make(kActionButton), false},
-        {"movie with data", *dataOnly, true},
-        {"movie with zero length", *emptyData, false},
-        {"sound with nothing", *Make(kSound), false},
+        {"path of one point", *onePoint, false},       {"path of two points", *twoPoints, true},
+        {"metafile without frames", *metafile, true},  {"bitmap without frames", *bitmapWithoutFrames, false},
+        {"empty group", *emptyGroup, false},           {"array without template", *noTemplate, false},
+        {"button without inner", *noInner, false},     {"movie with data", *dataOnly, true},
+        {"movie with zero length", *emptyData, false}, {"sound with nothing", *silent, false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsObjectUsable(c.obj), c.usable) << c.what;
 }
