@@ -9,6 +9,7 @@
 
 #include "docmodel/default_properties.h"
 #include "docmodel/page_record.h"
+#include "docmodel/pairlists.h"
 #include "docmodel/records.h"
 #include "docmodel/text_services.h"
 
@@ -228,6 +229,8 @@ class CVelmarDoc {
     CRecentColorManager& recentColours() { return recentColours_; }
     ZCharFormatPool& formatPool() { return *formatPool_; }
     ZLanguageFontTable& fontTable(int i) { return fontTables_[static_cast<size_t>(i & 1)]; }
+    WStringPairList& stringProperties() { return stringPairs_; }
+    KWStringList& strings() { return strings_; }
 
   private:
     void ClearPageSet(PageSet& set);
@@ -261,6 +264,8 @@ class CVelmarDoc {
     uint32_t compatibility_ = 0;
     uint32_t fileSize_ = 0;
     uint32_t modified_ = 0;
+    WStringPairList stringPairs_;
+    KWStringList strings_;
     std::array<uint64_t, 4> summaryTimes_{};
     uint64_t clock_ = 0;
     CRecentColorManager recentColours_;

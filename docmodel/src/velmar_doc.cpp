@@ -65,6 +65,8 @@ CVelmarDoc::~CVelmarDoc() {
     defaultStyles_.entries.clear();
     print_.rangeText.reset();
     namedSlideLists_.clear();
+    stringPairs_.Destroy();
+    strings_.RemoveAll();
     lineBreaker_.reset();
     formatPool_.reset();
 }

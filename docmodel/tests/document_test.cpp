@@ -229,3 +229,28 @@ TEST(Document, NotesAndPageSetupQueries) {
     EXPECT_EQ(doc.GetMasterOrdinal(0), 0);
     EXPECT_EQ(doc.GetMasterOrdinal(1), -1);
 }
+
+TEST(Document, MastersAreAssignedAndDeleted) {
+    CVelmarDoc doc;
+    doc.Reset(1);
+    doc.AppendSlide();
+    doc.AppendSlide();
+    doc.AddMasterPage(2, 0);  // a second slide master, index 3
+    doc.AssignSlideMasters(1, 99, -1);
+    EXPECT_EQ(doc.GetSlideMaster(0), 1);
+    EXPECT_EQ(doc.GetSlideMaster(1), 4);  // the last slide master, 1-based
+    EXPECT_EQ(doc.GetSlideMaster(2), 4);
+    doc.AssignSlideMasters(0, 1, 2);
+    EXPECT_EQ(doc.GetSlideMaster(0), 2);
+    doc.AssignSlideMasters(5, 9, 3);  // a range past the slides does nothing
+
+    doc.SetCurrentPage(0, kTitleOrSlideMaster);
+    doc.DeleteMasterPages(true);
+    ASSERT_EQ(doc.masters().count(), 2);
+    EXPECT_EQ(doc.masters().at(0)->masterKind, 4);
+    EXPECT_EQ(doc.masters().at(1)->masterKind, 8);
+    EXPECT_EQ(doc.currentPage(), nullptr);  // the current master was freed
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(doc.GetSlideMaster(i), 0);
+    doc.DeleteMasterPages(false);
+    EXPECT_EQ(doc.masters().count(), 0);
+}
