@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < n; ++i) pts.push_back(mode & 1 ? in.Point() : POINT{in.Small(4000), in.Small(4000)});
 
     CVelmarDraw draw;
-    DrawViewState view;
-    view.SetZoom(in.Int());
+    DocViewState view;
+    view.zoomPercent = in.Int();
+    view.halfZoom = view.zoomPercent / 2;
     draw.SetResolution(in.Int());
     draw.BindViewState(&view);
     draw.SetClipRect(in.Int(), in.Int(), in.Int(), in.Int());

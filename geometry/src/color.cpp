@@ -39,6 +39,20 @@ Channels Split(COLORREF rgb) {
 
 }  // namespace
 
+void MakeColorEntry(docmodel::ColorEntry& out, uint8_t r, uint8_t g, uint8_t b) {
+    out.red = r;
+    out.green = g;
+    out.blue = b;
+    out.fourth = 0;
+    out.kind = 0;
+    out.marker = 0;
+}
+
+void MakeColorRecord(docmodel::ColorEntry& out, uint32_t color) {
+    MakeColorEntry(out, GetRValue(color), GetGValue(color), GetBValue(color));
+    out.fourth = static_cast<uint8_t>(color >> 24);
+}
+
 PackedHls RgbToHls(COLORREF rgb) {
     Channels c = Split(rgb);
     int l = ((c.mx + c.mn) / 2) * 100 / 255;
