@@ -159,6 +159,9 @@ protected:
     };
 
     void ReleaseGdiFont();  // the GDI painter's font release, also run by the GDI+ painter's SelectFont
+    // trunc(position x zoom / 100) of a character's position record, the product in 32 bits; a missing
+    // record counts as position 0.
+    static int ScaledPosition(const KCharPositions& positions, int key, int zoomPercent);
 
     CDC* dc_ = nullptr;
     std::unique_ptr<CDC> ownedDc_;

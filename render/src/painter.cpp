@@ -376,13 +376,8 @@ int KPainter::DrawTextWithPositions(const char16_t* text, int count, int x, int 
         return 1;
     }
     if (positions && count > 0) {
-        // Advances from the scaled positions; a missing record counts as position 0. The last
-        // character advances by nothing.
-        auto scale = [&](int i) {
-            const int* v = positions->PositionOf(firstIndex + i);
-            const int32_t product = int32_t(uint32_t(v ? *v : 0) * uint32_t(zoomPercent));
-            return int(std::trunc(product * 0.01));
-        };
+        // Advances from the scaled positions; the last character advances by nothing.
+        auto scale = [&](int i) { return ScaledPosition(*positions, firstIndex + i, zoomPercent); };
         std::vector<int> advances(size_t(count), 0);
         for (int i = 0; i + 1 < count; ++i) advances[size_t(i)] = scale(i + 1) - scale(i);
         dc_->ExtTextOut(x, y, platform::ETO_CLIPPED, clip, Text(text, count), advances.data());
@@ -390,6 +385,12 @@ int KPainter::DrawTextWithPositions(const char16_t* text, int count, int x, int 
     }
     dc_->ExtTextOut(x, y, platform::ETO_CLIPPED, clip, Text(text, count), nullptr);
     return 1;
+}
+
+int KPainter::ScaledPosition(const KCharPositions& positions, int key, int zoomPercent) {
+    const int* v = positions.PositionOf(key);
+    const int32_t product = int32_t(uint32_t(v ? *v : 0) * uint32_t(zoomPercent));
+    return int(std::trunc(product * 0.01));
 }
 
 void KPainter::ConvertPreviewPoint(POINT*) {}

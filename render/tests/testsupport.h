@@ -15,6 +15,10 @@ struct Canvas {
         b.Fill(0xFFFFFFFF);
         return b;
     }
+    static platform::Bitmap Transparent(int w, int h) {
+        platform::SetFixedScreenDpi(96);
+        return platform::Bitmap(w, h, true);
+    }
     bool Inked(int x, int y) const { return bmp.GetPixel(x, y) != RGB(255, 255, 255); }
     // Leftmost and rightmost inked columns, -1 when none.
     std::pair<int, int> InkColumns() const {
