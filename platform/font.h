@@ -51,6 +51,14 @@ std::string ResolveFaceName(std::string_view faceAnsi);
 // True when the face is installed or has a substitute.
 bool IsFaceAvailable(std::string_view faceAnsi);
 
+// Makes the font service ready. Programs make their application object first; tests and tools get
+// one here. Objects that keep fonts for the whole run call it before they keep any, so that they
+// are gone before the service is.
+void InitFontService();
+// Ends what InitFontService made (tests and tools, before they exit); fonts still held must not be
+// used afterwards.
+void ShutdownFontService();
+
 // Logical resolution of the screen; a fixed value (tests use 96) replaces the screen's when set.
 int ScreenLogPixelsY();
 void SetFixedScreenDpi(int dpi);  // 0 clears

@@ -92,18 +92,22 @@ uint32_t Rop3Pixel(uint8_t op, uint32_t p, uint32_t s, uint32_t d) {
 
 bool RopUsesSource(uint8_t op) { return ((op >> 2) & 0x33) != (op & 0x33); }
 
+Font g_defaultFont;
+
 const Font& DefaultFont() {
-    static const Font f = [] {
+    if (g_defaultFont.IsNull()) {
         LOGFONTA lf;
         lf.lfHeight = 16;
         const std::string face = FromUtf16(u"굴림", CodePage::Ansi);
         SetFaceName(lf, face.c_str());
-        return Font::FromLogFont(lf);
-    }();
-    return f;
+        g_defaultFont = Font::FromLogFont(lf);
+    }
+    return g_defaultFont;
 }
 
 }  // namespace
+
+void ReleaseDefaultFont() { g_defaultFont = Font(); }
 
 struct DeviceContext::Impl {
     DcState s;

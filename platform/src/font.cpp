@@ -16,12 +16,18 @@
 
 namespace platform {
 
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "pemora";
+char* g_argv[] = {g_arg0, nullptr};
+std::unique_ptr<QGuiApplication> g_app;
+
+}  // namespace
+
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char arg0[] = "pemora";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication app(argc, argv);
+    g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
 }
 
 namespace {
@@ -74,6 +80,13 @@ bool IsFaceAvailable(std::string_view faceAnsi) {
     if (Substitute(utf8)) return true;
     EnsureGuiApplication();
     return !utf8.empty() && QFontDatabase::hasFamily(QString::fromStdString(utf8));
+}
+
+void InitFontService() { EnsureGuiApplication(); }
+
+void ShutdownFontService() {
+    ReleaseDefaultFont();
+    g_app.reset();
 }
 
 int ScreenLogPixelsY() {

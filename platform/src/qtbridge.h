@@ -64,6 +64,7 @@ inline COLORREF FromQRgb(QRgb p) { return RGB(qRed(p), qGreen(p), qBlue(p)); }
 
 // Fonts need a GUI application object; programs make one in main, tests get one here.
 void EnsureGuiApplication();
+void ReleaseDefaultFont();  // the device contexts' default font, before the service ends
 const QFont& FontFor(const Font& f);
 
 }  // namespace platform

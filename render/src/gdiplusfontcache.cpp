@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-ZGdiplusFontCache::ZGdiplusFontCache(int capacity) : capacity_(std::max(1, capacity)) {}
+ZGdiplusFontCache::ZGdiplusFontCache(int capacity) : capacity_(std::max(1, capacity)) { platform::InitFontService(); }
 
 ZGdiplusFontCache& ZGdiplusFontCache::Instance() {
     static ZGdiplusFontCache cache;
