@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = std::min<size_t>(size, data[0] + 40u);
     platform::Bitmap target(8, 8);
     platform::DeviceContext dc(target);
-    dc.StretchDIBits(0, 0, 8, 8, 0, 0, data[1] % 8 + 1, data[1] / 32 + 1, bytes.subspan(split), bytes.first(split),
-                     platform::SRCCOPY);
+    dc.StretchDIBits(0, 0, 8, 8, 0, 0, data[1] % 8 + 1, data[1] / 32 + 1, bytes.subspan(split),
+                     bytes.first(split), platform::SRCCOPY);
     return 0;
 }

@@ -17,7 +17,7 @@ struct FontImpl;
 enum class FontRendering { Hinted, Smooth };
 
 class Font {
-public:
+  public:
     Font() = default;  // the null font: a device context then uses its default font
     static Font FromLogFont(const LOGFONTA& lf, FontRendering rendering = FontRendering::Hinted);
 
@@ -40,7 +40,7 @@ public:
 
     const FontImpl* Impl() const { return impl_.get(); }
 
-private:
+  private:
     std::shared_ptr<const FontImpl> impl_;
 };
 

@@ -12,7 +12,9 @@ Region& Region::operator=(const Region& o) {
     *impl_ = *o.impl_;
     return *this;
 }
-Region::Region(Region&& o) noexcept : impl_(std::make_unique<RegionImpl>()) { std::swap(impl_, o.impl_); }
+Region::Region(Region&& o) noexcept : impl_(std::make_unique<RegionImpl>()) {
+    std::swap(impl_, o.impl_);
+}
 Region& Region::operator=(Region&& o) noexcept {
     std::swap(impl_, o.impl_);
     return *this;
@@ -47,7 +49,8 @@ static QPolygon ToPolygon(const POINT* pts, int count) {
 Region Region::Polygon(const POINT* points, int count, int fillMode) {
     Region r;
     if (points && count >= 3)
-        r.impl_->region = QRegion(ToPolygon(points, count), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        r.impl_->region =
+            QRegion(ToPolygon(points, count), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return r;
 }
 
@@ -61,7 +64,8 @@ Region Region::PolyPolygon(const POINT* points, const int* counts, int polygons,
     for (int p = 0; p < polygons; ++p) {
         if (counts[p] >= 3) {
             QRegion part(ToPolygon(points + at, counts[p]), rule);
-            r.impl_->region = fillMode == WINDING ? r.impl_->region.united(part) : r.impl_->region.xored(part);
+            r.impl_->region =
+                fillMode == WINDING ? r.impl_->region.united(part) : r.impl_->region.xored(part);
         }
         at += std::max(0, counts[p]);
     }
@@ -72,12 +76,23 @@ int Region::Combine(const Region& a, const Region& b, int mode) {
     const QRegion& qa = a.impl_->region;
     const QRegion& qb = b.impl_->region;
     switch (mode) {
-        case RGN_AND: impl_->region = qa.intersected(qb); break;
-        case RGN_OR: impl_->region = qa.united(qb); break;
-        case RGN_XOR: impl_->region = qa.xored(qb); break;
-        case RGN_DIFF: impl_->region = qa.subtracted(qb); break;
-        case RGN_COPY: impl_->region = qa; break;
-        default: return RGN_ERROR;
+        case RGN_AND:
+            impl_->region = qa.intersected(qb);
+            break;
+        case RGN_OR:
+            impl_->region = qa.united(qb);
+            break;
+        case RGN_XOR:
+            impl_->region = qa.xored(qb);
+            break;
+        case RGN_DIFF:
+            impl_->region = qa.subtracted(qb);
+            break;
+        case RGN_COPY:
+            impl_->region = qa;
+            break;
+        default:
+            return RGN_ERROR;
     }
     return Kind();
 }
@@ -87,7 +102,9 @@ int Region::Kind() const {
     return impl_->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-bool Region::IsEmpty() const { return impl_->region.isEmpty(); }
+bool Region::IsEmpty() const {
+    return impl_->region.isEmpty();
+}
 
 RECT Region::Box() const {
     if (impl_->region.isEmpty()) return {};
@@ -95,15 +112,22 @@ RECT Region::Box() const {
     return {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
 }
 
-bool Region::Contains(int x, int y) const { return impl_->region.contains(QPoint(x, y)); }
-void Region::Offset(int dx, int dy) { impl_->region.translate(dx, dy); }
+bool Region::Contains(int x, int y) const {
+    return impl_->region.contains(QPoint(x, y));
+}
+void Region::Offset(int dx, int dy) {
+    impl_->region.translate(dx, dy);
+}
 
 std::vector<RECT> Region::Rects() const {
     std::vector<RECT> out;
-    for (const QRect& r : impl_->region) out.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    for (const QRect& r : impl_->region)
+        out.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     return out;
 }
 
-bool operator==(const Region& a, const Region& b) { return a.impl_->region == b.impl_->region; }
+bool operator==(const Region& a, const Region& b) {
+    return a.impl_->region == b.impl_->region;
+}
 
 }  // namespace platform

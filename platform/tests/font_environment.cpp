@@ -6,7 +6,7 @@
 namespace {
 
 class FontServiceEnvironment : public ::testing::Environment {
-public:
+  public:
     void TearDown() override { platform::ShutdownFontService(); }
 };
 

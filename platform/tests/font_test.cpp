@@ -25,13 +25,22 @@ TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
         std::u16string face;
         const char* family;
     } cases[] = {
-        {u"굴림", "NanumGothic"},      {u"돋움", "NanumGothic"},           {u"바탕", "NanumMyeongjo"},
-        {u"궁서", "NanumMyeongjo"},    {u"맑은 고딕", "NanumBarunGothic"}, {u"굴림체", "NanumGothicCoding"},
-        {u"Arial", "Liberation Sans"}, {u"times new roman", "Liberation Serif"},
-        {u"Courier New", "Liberation Mono"}, {u"Tahoma", "Liberation Sans"}, {u"Verdana", "Liberation Sans"},
-        {u"Wingdings", "Liberation Sans"},   {u"Symbol", "Liberation Serif"},
+        {u"굴림", "NanumGothic"},
+        {u"돋움", "NanumGothic"},
+        {u"바탕", "NanumMyeongjo"},
+        {u"궁서", "NanumMyeongjo"},
+        {u"맑은 고딕", "NanumBarunGothic"},
+        {u"굴림체", "NanumGothicCoding"},
+        {u"Arial", "Liberation Sans"},
+        {u"times new roman", "Liberation Serif"},
+        {u"Courier New", "Liberation Mono"},
+        {u"Tahoma", "Liberation Sans"},
+        {u"Verdana", "Liberation Sans"},
+        {u"Wingdings", "Liberation Sans"},
+        {u"Symbol", "Liberation Serif"},
         {u"NanumMyeongjo", "NanumMyeongjo"},  // installed faces stand for themselves
-        {u"No Such Face", "NanumGothic"},      {u"", "NanumGothic"},
+        {u"No Such Face", "NanumGothic"},
+        {u"", "NanumGothic"},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(ResolveFaceName(FromUtf16(k.face)), k.family);
@@ -64,10 +73,12 @@ TEST(FontService, HeightsMetricsAndExtentsOfKoreanAndLatinFaces) {
     LOGFONTA narrow = Request(u"Arial", -20);
     const LONG natural = Font::FromLogFont(narrow).Metrics().tmAveCharWidth;
     narrow.lfWidth = natural / 2;
-    EXPECT_LT(Font::FromLogFont(narrow).Extent(u"abcdef").cx, Font::FromLogFont(Request(u"Arial", -20)).Extent(u"abcdef").cx * 3 / 4);
+    EXPECT_LT(Font::FromLogFont(narrow).Extent(u"abcdef").cx,
+              Font::FromLogFont(Request(u"Arial", -20)).Extent(u"abcdef").cx * 3 / 4);
     LOGFONTA bold = Request(u"Arial", -20);
     bold.lfWeight = 700;
-    EXPECT_GT(Font::FromLogFont(bold).Extent(u"abcdef").cx, Font::FromLogFont(Request(u"Arial", -20)).Extent(u"abcdef").cx);
+    EXPECT_GT(Font::FromLogFont(bold).Extent(u"abcdef").cx,
+              Font::FromLogFont(Request(u"Arial", -20)).Extent(u"abcdef").cx);
 }
 
 TEST(FontService, MeasuredWidthEqualsDrawnWidth) {

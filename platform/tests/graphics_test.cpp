@@ -42,7 +42,8 @@ TEST(Graphics, DashesAreMultiplesOfTheWidth) {
 
 TEST(Graphics, BrushesTransformAndClip) {
     Image grad;
-    grad.g.FillRectangle(GBrush::LinearGradient(PointF{0, 0}, PointF{40, 0}, 0xFFFF0000, 0xFF0000FF), RectF{0, 0, 40, 20});
+    grad.g.FillRectangle(GBrush::LinearGradient(PointF{0, 0}, PointF{40, 0}, 0xFFFF0000, 0xFF0000FF),
+                         RectF{0, 0, 40, 20});
     EXPECT_GT(grad.bmp.GetArgb(2, 5) & 0xFF0000, 0xE00000u);  // red at the start
     EXPECT_GT(grad.bmp.GetArgb(37, 5) & 0xFF, 0xE0u);         // blue at the end
 

@@ -7,7 +7,7 @@
 namespace {
 
 class FontServiceEnvironment : public ::testing::Environment {
-public:
+  public:
     void TearDown() override {
         ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();

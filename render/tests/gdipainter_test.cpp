@@ -41,7 +41,9 @@ TEST(GdiPainter, ClientPainterScrollsAndReleasesItsWindowDc) {
     EXPECT_EQ(view.canvas.bmp.GetPixel(5, 5), 0u);
 }
 
-LOGFONTA SelectedFont(CDC& dc) { return dc.CurrentFont().LogFont(); }
+LOGFONTA SelectedFont(CDC& dc) {
+    return dc.CurrentFont().LogFont();
+}
 
 TEST(GdiPainter, SelectFontHeightsAndKey) {
     Canvas c(4, 4);
@@ -59,7 +61,8 @@ TEST(GdiPainter, SelectFontHeightsAndKey) {
     struct Case {
         int size, zoom, dpi;
         LONG height;
-    } cases[] = {{-20, 50, 96, 10}, {0, 100, 96, -1}, {10, 150, 96, -20}, {12, 100, 0, -16}, {24, 50, 120, -20}};
+    } cases[] = {
+        {-20, 50, 96, 10}, {0, 100, 96, -1}, {10, 150, 96, -20}, {12, 100, 0, -16}, {24, 50, 120, -20}};
     for (const Case& k : cases) {
         ASSERT_TRUE(p.SelectFont("Arial", k.size, 0, k.zoom, 100, 0, k.dpi));
         EXPECT_EQ(SelectedFont(c.dc).lfHeight, k.height) << k.size << " " << k.zoom;
@@ -70,7 +73,9 @@ TEST(GdiPainter, SelectFontHeightsAndKey) {
                              n.lfHeight = -26;
                              platform::SetFaceName(n, "Arial");
                              return n;
-                         }()).Metrics().tmAveCharWidth;
+                         }())
+                             .Metrics()
+                             .tmAveCharWidth;
     EXPECT_EQ(SelectedFont(c.dc).lfWidth, 80 * natural / 100);
     p.ReleaseFont();
     EXPECT_EQ(p.CurrentFontKey().size, 0);
@@ -124,8 +129,8 @@ TEST(GdiPainter, FillClosedBezierNeedsThirteenPoints) {
     Canvas c(30, 30);
     KPainter p(&c.dc, TRUE);
     p.PushSolidBrush(0, 0);
-    POINT pts[13] = {{15, 2},  {22, 2},  {28, 8},  {28, 15}, {28, 22}, {22, 28}, {15, 28},
-                     {8, 28},  {2, 22},  {2, 15},  {2, 8},   {8, 2},   {15, 2}};
+    POINT pts[13] = {{15, 2}, {22, 2}, {28, 8}, {28, 15}, {28, 22}, {22, 28}, {15, 28},
+                     {8, 28}, {2, 22}, {2, 15}, {2, 8},   {8, 2},   {15, 2}};
     EXPECT_EQ(p.FillClosedBezier(pts, 12), FALSE);
     EXPECT_FALSE(c.Inked(15, 15));
     EXPECT_EQ(p.FillClosedBezier(pts, 13), TRUE);
@@ -164,7 +169,9 @@ TEST(GdiPainter, BitmapsAndOutput) {
 
 struct Positions : KCharPositions {
     std::vector<int> v;
-    const int* PositionOf(int key) const override { return key >= 0 && key < int(v.size()) ? &v[size_t(key)] : nullptr; }
+    const int* PositionOf(int key) const override {
+        return key >= 0 && key < int(v.size()) ? &v[size_t(key)] : nullptr;
+    }
 };
 
 TEST(GdiPainter, TextWithPositionsAdvancesByScaledPositions) {
