@@ -353,7 +353,9 @@ BOOL KPainter::SelectFontIndirect(LOGFONTA* lf, int widthPercent) {
         lf->lfWidth = widthPercent * font.Metrics().tmAveCharWidth / 100;
         font = platform::Font::FromLogFont(*lf);
     }
-    previousFont_ = dc_->SelectFont(font);
+    // A second selection without a release keeps the DC's own font as the one to restore.
+    platform::Font replaced = dc_->SelectFont(font);
+    if (!fontSelected_) previousFont_ = std::move(replaced);
     fontSelected_ = true;
     return TRUE;
 }

@@ -77,6 +77,8 @@ TEST(GdiPainter, SelectFontHeightsAndKey) {
                              .Metrics()
                              .tmAveCharWidth;
     EXPECT_EQ(SelectedFont(c.dc).lfWidth, 80 * natural / 100);
+    LOGFONTA direct = SelectedFont(c.dc);
+    ASSERT_TRUE(p.SelectFontIndirect(&direct, 100));  // selected again without a release
     p.ReleaseFont();
     EXPECT_EQ(p.CurrentFontKey().size, 0);
     EXPECT_TRUE(c.dc.CurrentFont().LogFont().lfHeight == 16);  // the DC's own font is back
