@@ -1,5 +1,6 @@
 #include "platform/region.h"
 
+#include <QPainter>
 #include <QPolygon>
 
 #include "platform/src/qtbridge.h"
@@ -55,20 +56,45 @@ Region Region::Polygon(const POINT* points, int count, int fillMode) {
 }
 
 Region Region::PolyPolygon(const POINT* points, const int* counts, int polygons, int fillMode) {
-    // Alternate filling over all edges is the exclusive-or of the parts; winding filling is taken as
-    // their union (parts of opposite direction nested in each other do not cut holes).
+    // The parts fill together by the rule over all of their edges: drawn as one path into a mask whose
+    // rows become the region's spans.
     Region r;
-    if (!points || !counts) return r;
-    const Qt::FillRule rule = fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    if (!points || !counts || polygons <= 0) return r;
+    QPainterPath path;
+    path.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     int at = 0;
     for (int p = 0; p < polygons; ++p) {
+        if (counts[p] < 0) return r;
         if (counts[p] >= 3) {
-            QRegion part(ToPolygon(points + at, counts[p]), rule);
-            r.impl_->region =
-                fillMode == WINDING ? r.impl_->region.united(part) : r.impl_->region.xored(part);
+            QPolygonF poly(ToPolygon(points + at, counts[p]));
+            poly << poly.first();
+            path.addPolygon(poly);
         }
-        at += std::max(0, counts[p]);
+        at += counts[p];
     }
+    const QRect box = path.boundingRect().toAlignedRect();
+    if (box.isEmpty() || qint64(box.width()) * box.height() > (qint64(1) << 26)) return r;
+    QImage mask(box.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.translate(-box.topLeft());
+        painter.fillPath(path, Qt::white);
+    }
+    QRegion out;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < mask.width();) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.width() && row[x]) ++x;
+            out += QRect(box.left() + start, box.top() + y, x - start, 1);
+        }
+    }
+    r.impl_->region = out;
     return r;
 }
 

@@ -163,6 +163,15 @@ TEST(DcClip, FiveCombineModes) {
         EXPECT_EQ(c.bmp.GetPixel(2, 5) == 0, k.inA) << k.mode;
         EXPECT_EQ(c.bmp.GetPixel(12, 5) == 0, k.inB && k.mode != RGN_COPY) << k.mode;
     }
+    // Two squares, one inside the other and drawn the other way round.
+    const POINT squares[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {3, 7}, {7, 7}, {7, 3}};
+    const POINT same[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {7, 3}, {7, 7}, {3, 7}};
+    const int counts[] = {4, 4};
+    EXPECT_FALSE(Region::PolyPolygon(squares, counts, 2, ALTERNATE).Contains(5, 5));
+    EXPECT_FALSE(Region::PolyPolygon(squares, counts, 2, WINDING).Contains(5, 5));
+    EXPECT_TRUE(Region::PolyPolygon(same, counts, 2, WINDING).Contains(5, 5));
+    EXPECT_TRUE(Region::PolyPolygon(squares, counts, 2, WINDING).Contains(1, 1));
+    EXPECT_FALSE(Region::PolyPolygon(squares, counts, 2, WINDING).Contains(10, 5));
     EXPECT_EQ(Region::Ellipse(0, 0, 10, 10).Contains(0, 0), false);
     EXPECT_EQ(Region::Ellipse(0, 0, 10, 10).Contains(5, 5), true);
     EXPECT_EQ(Region::Rect(0, 0, 10, 10).Contains(10, 5), false);

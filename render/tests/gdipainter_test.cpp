@@ -196,3 +196,24 @@ TEST(GdiPainter, TextWithPositionsAdvancesByScaledPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiPainter, DashedFrameLeavesTheDcAsItWas) {
+    Canvas c(40, 10);
+    KPainter p(&c.dc, TRUE);
+    const platform::Pen pen = c.dc.CurrentPen();
+    c.dc.SetBkColor(RGB(255, 0, 0));
+    EXPECT_EQ(p.DrawDashedFrame(nullptr), 1);
+    const RECT r{0, 0, 40, 10};
+    EXPECT_EQ(p.DrawDashedFrame(&r), 1);
+    std::string top;
+    for (int x = 0; x < 30; ++x) top += c.Inked(x, 0) ? '#' : '.';
+    // Dashes of 18 with gaps of 6 left transparent, not filled with the red background.
+    EXPECT_NE(top.find(std::string(18, '#') + "......#"), std::string::npos) << top;
+    EXPECT_FALSE(c.Inked(20, 5));  // no fill
+    EXPECT_EQ(c.dc.CurrentPen(), pen);
+    EXPECT_EQ(c.dc.SetBkMode(platform::OPAQUE), platform::OPAQUE);
+}
+
+}  // namespace
