@@ -2,14 +2,16 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
-#include <memory>
-#include <vector>
 
 namespace platform {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+
+// UTF-16 in the machine's byte order, so that iconv reads and writes char16_t arrays as they lie.
+constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 // One conversion descriptor per direction and code page, opened on first use. The UI is one thread.
 struct IconvHandle {
@@ -26,24 +28,27 @@ struct IconvHandle {
 
 const char* IconvName(CodePage cp) {
     switch (cp) {
-        case CodePage::Ansi: return "CP949";
-        case CodePage::Latin1: return "CP1252";
-        case CodePage::Utf8: return "UTF-8";
+        case CodePage::Ansi:
+            return "CP949";
+        case CodePage::Latin1:
+            return "CP1252";
+        case CodePage::Utf8:
+            return "UTF-8";
     }
     return "CP949";
 }
 
 const IconvHandle& Decoder(CodePage cp) {
-    static const IconvHandle ansi("UTF-16LE", IconvName(CodePage::Ansi));
-    static const IconvHandle latin("UTF-16LE", IconvName(CodePage::Latin1));
-    static const IconvHandle utf8("UTF-16LE", IconvName(CodePage::Utf8));
+    static const IconvHandle ansi(kUtf16, IconvName(CodePage::Ansi));
+    static const IconvHandle latin(kUtf16, IconvName(CodePage::Latin1));
+    static const IconvHandle utf8(kUtf16, IconvName(CodePage::Utf8));
     return cp == CodePage::Utf8 ? utf8 : cp == CodePage::Latin1 ? latin : ansi;
 }
 
 const IconvHandle& Encoder(CodePage cp) {
-    static const IconvHandle ansi(IconvName(CodePage::Ansi), "UTF-16LE");
-    static const IconvHandle latin(IconvName(CodePage::Latin1), "UTF-16LE");
-    static const IconvHandle utf8(IconvName(CodePage::Utf8), "UTF-16LE");
+    static const IconvHandle ansi(IconvName(CodePage::Ansi), kUtf16);
+    static const IconvHandle latin(IconvName(CodePage::Latin1), kUtf16);
+    static const IconvHandle utf8(IconvName(CodePage::Utf8), kUtf16);
     return cp == CodePage::Utf8 ? utf8 : cp == CodePage::Latin1 ? latin : ansi;
 }
 
@@ -53,7 +58,90 @@ size_t BadSequenceLength(const unsigned char* p, size_t left, CodePage cp) {
     return 1;
 }
 
-bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Decodes `bytes`, handing the UTF-16 units to `emit(const char16_t*, size_t)` in pieces.
+template <class Emit>
+void Decode(std::string_view bytes, CodePage cp, Emit&& emit) {
+    if (bytes.empty()) return;
+    const IconvHandle& h = Decoder(cp);
+    if (!h.ok()) {
+        for (unsigned char c : bytes) {
+            const char16_t unit = c < 0x80 ? c : kReplacement;
+            emit(&unit, 1);
+        }
+        return;
+    }
+    h.reset();
+    char16_t buf[4096];
+    auto* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        auto* outp = reinterpret_cast<char*>(buf);
+        size_t outLeft = sizeof buf;
+        const size_t r = iconv(h.cd, &in, &inLeft, &outp, &outLeft);
+        const int error = errno;
+        const size_t produced = (sizeof buf - outLeft) / sizeof(char16_t);
+        if (produced > 0) emit(buf, produced);
+        if (r != static_cast<size_t>(-1)) break;
+        if (error == E2BIG) continue;
+        // EILSEQ or EINVAL (a truncated character at the end): one replacement, then go on.
+        // CP1252's five unassigned bytes keep their byte value, as the system converter does.
+        const size_t skip = BadSequenceLength(reinterpret_cast<unsigned char*>(in), inLeft, cp);
+        const char16_t unit = cp == CodePage::Latin1 ? static_cast<unsigned char>(*in) : kReplacement;
+        emit(&unit, 1);
+        in += skip;
+        inLeft -= skip;
+        h.reset();
+    }
+}
+
+// Encodes `text`, handing the bytes to `emit(const char*, size_t)` in pieces; true when a character
+// had to become `defaultChar`.
+template <class Emit>
+bool Encode(std::u16string_view text, CodePage cp, char defaultChar, Emit&& emit) {
+    if (text.empty()) return false;
+    bool usedDefault = false;
+    const IconvHandle& h = Encoder(cp);
+    if (!h.ok()) {
+        for (char16_t c : text) {
+            const char byte = c < 0x80 ? static_cast<char>(c) : defaultChar;
+            usedDefault |= c >= 0x80;
+            emit(&byte, 1);
+        }
+        return usedDefault;
+    }
+    h.reset();
+    char buf[8192];
+    const auto* start = reinterpret_cast<const char*>(text.data());
+    auto* in = const_cast<char*>(start);
+    size_t inLeft = text.size() * sizeof(char16_t);
+    while (inLeft > 0) {
+        char* outp = buf;
+        size_t outLeft = sizeof buf;
+        const size_t r = iconv(h.cd, &in, &inLeft, &outp, &outLeft);
+        const int error = errno;
+        if (outLeft < sizeof buf) emit(buf, sizeof buf - outLeft);
+        if (r != static_cast<size_t>(-1)) break;
+        if (error == E2BIG) continue;
+        // An unmappable character or a lone surrogate becomes one default character; a pair outside
+        // the BMP, which CP949 and CP1252 cannot hold, is one character too.
+        const size_t i = static_cast<size_t>(in - start) / sizeof(char16_t);
+        const size_t units =
+            IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+        emit(&defaultChar, 1);
+        usedDefault = true;
+        in += units * sizeof(char16_t);
+        inLeft -= units * sizeof(char16_t);
+        h.reset();
+    }
+    return usedDefault;
+}
 
 }  // namespace
 
@@ -63,95 +151,30 @@ bool IsDbcsLeadByte(uint8_t byte, CodePage cp) {
 
 std::u16string ToUtf16(std::string_view bytes, CodePage cp) {
     std::u16string out;
-    if (bytes.empty()) return out;
-    const IconvHandle& h = Decoder(cp);
-    if (!h.ok()) {
-        for (unsigned char c : bytes) out.push_back(c < 0x80 ? c : kReplacement);
-        return out;
-    }
-    h.reset();
-    std::vector<char> buf(bytes.size() * 2 + 16);
-    auto* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    while (inLeft > 0) {
-        char* outp = buf.data();
-        size_t outLeft = buf.size();
-        size_t r = iconv(h.cd, &in, &inLeft, &outp, &outLeft);
-        size_t produced = buf.size() - outLeft;
-        for (size_t i = 0; i + 1 < produced; i += 2)
-            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buf[i]) |
-                                                (static_cast<unsigned char>(buf[i + 1]) << 8)));
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        // EILSEQ or EINVAL (a truncated character at the end): one replacement, then go on.
-        // CP1252's five unassigned bytes keep their byte value, as the system converter does.
-        size_t skip = BadSequenceLength(reinterpret_cast<unsigned char*>(in), inLeft, cp);
-        if (cp == CodePage::Latin1) {
-            out.push_back(static_cast<unsigned char>(*in));
-        } else {
-            out.push_back(kReplacement);
-        }
-        in += skip;
-        inLeft -= skip;
-        h.reset();
-    }
+    out.reserve(bytes.size());
+    Decode(bytes, cp, [&](const char16_t* units, size_t n) { out.append(units, n); });
     return out;
 }
 
 std::string FromUtf16(std::u16string_view text, CodePage cp, char defaultChar, bool* usedDefault) {
     std::string out;
-    if (usedDefault) *usedDefault = false;
-    if (text.empty()) return out;
-    const IconvHandle& h = Encoder(cp);
-    auto markDefault = [&] {
-        out.push_back(defaultChar);
-        if (usedDefault) *usedDefault = true;
-    };
-    if (!h.ok()) {
-        for (char16_t c : text) c < 0x80 ? out.push_back(static_cast<char>(c)) : markDefault();
-        return out;
-    }
-    // Convert one character (or surrogate pair) at a time so that an unmappable one is replaced
-    // without losing the rest; runs of ASCII go straight through.
-    char inBuf[4];
-    char outBuf[16];
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        size_t units = 1;
-        if (IsSurrogate(c)) {
-            bool pair = c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-            if (!pair || cp != CodePage::Utf8) {
-                if (pair) ++i;  // a pair outside the BMP has no CP949 or CP1252 form
-                markDefault();
-                continue;
-            }
-            units = 2;
-        }
-        for (size_t u = 0; u < units; ++u) {
-            inBuf[2 * u] = static_cast<char>(text[i + u] & 0xFF);
-            inBuf[2 * u + 1] = static_cast<char>(text[i + u] >> 8);
-        }
-        h.reset();
-        char* in = inBuf;
-        size_t inLeft = 2 * units;
-        char* outp = outBuf;
-        size_t outLeft = sizeof outBuf;
-        if (iconv(h.cd, &in, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1)) {
-            markDefault();
-        } else {
-            out.append(outBuf, sizeof outBuf - outLeft);
-        }
-        i += units - 1;
-    }
+    out.reserve(text.size() * (cp == CodePage::Utf8 ? 3 : 2));
+    const bool used =
+        Encode(text, cp, defaultChar, [&](const char* bytes, size_t n) { out.append(bytes, n); });
+    if (usedDefault) *usedDefault = used;
     return out;
 }
 
-size_t Utf16Length(std::string_view bytes, CodePage cp) { return ToUtf16(bytes, cp).size(); }
+size_t Utf16Length(std::string_view bytes, CodePage cp) {
+    size_t count = 0;
+    Decode(bytes, cp, [&](const char16_t*, size_t n) { count += n; });
+    return count;
+}
 
-size_t ByteLength(std::u16string_view text, CodePage cp) { return FromUtf16(text, cp).size(); }
+size_t ByteLength(std::u16string_view text, CodePage cp) {
+    size_t count = 0;
+    Encode(text, cp, '?', [&](const char*, size_t n) { count += n; });
+    return count;
+}
 
 }  // namespace platform

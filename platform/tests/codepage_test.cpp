@@ -43,6 +43,53 @@ TEST(CodePage, UnmappableBecomesDefaultCharacter) {
     EXPECT_FALSE(used);
 }
 
+TEST(CodePage, LoneSurrogatesAndUnmappablesInsideText) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        CodePage cp;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"lone high then ascii", u"a" + std::u16string(1, char16_t(0xD800)) + u"b", CodePage::Utf8, "a?b"},
+        {"lone low", u"a" + std::u16string(1, char16_t(0xDC00)) + u"b", CodePage::Utf8, "a?b"},
+        {"high at the end", u"a" + std::u16string(1, char16_t(0xDBFF)), CodePage::Utf8, "a?"},
+        {"lone high in cp949", u"\uAC00" + std::u16string(1, char16_t(0xD800)) + u"b", CodePage::Ansi,
+         "\xB0\xA1?b"},
+        {"pair then hangul in cp949", u"\U0001F600\uAC00", CodePage::Ansi, "?\xB0\xA1"},
+        {"two unmappables", u"\u0e01\u0e02", CodePage::Ansi, "??"},
+    };
+    for (const auto& c : cases) {
+        bool used = false;
+        EXPECT_EQ(FromUtf16(c.text, c.cp, '?', &used), c.bytes) << c.what;
+        EXPECT_TRUE(used) << c.what;
+        EXPECT_EQ(platform::ByteLength(c.text, c.cp), c.bytes.size()) << c.what;
+    }
+}
+
+TEST(CodePage, CountsMatchConversionsOfDamagedInput) {
+    const std::pair<std::string, CodePage> cases[] = {
+        {"A\xB1", CodePage::Ansi},      {"\xB1\x0A" "B", CodePage::Ansi}, {"\xFF\xFF\xB1\xBC", CodePage::Ansi},
+        {"\xEA\xB5", CodePage::Utf8},   {"\xF0\x9F\x98\x80", CodePage::Utf8}, {"\x81\x8D\x8F", CodePage::Latin1},
+    };
+    for (const auto& [bytes, cp] : cases) EXPECT_EQ(platform::Utf16Length(bytes, cp), ToUtf16(bytes, cp).size());
+}
+
+TEST(CodePage, LongTextCrossesConversionBuffers) {
+    // Long enough to need several rounds of the converter, with an unmappable character in each.
+    std::u16string text;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        text += u"\uAD74\uB9BC x\u0e01";
+        expected += "\xB1\xBC\xB8\xB2 x?";
+    }
+    EXPECT_EQ(FromUtf16(text, CodePage::Ansi), expected);
+    EXPECT_EQ(platform::ByteLength(text, CodePage::Ansi), expected.size());
+    const std::string clean = FromUtf16(std::u16string(9000, u'\uAD74'), CodePage::Ansi);
+    EXPECT_EQ(ToUtf16(clean, CodePage::Ansi), std::u16string(9000, u'\uAD74'));
+    EXPECT_EQ(ToUtf16(FromUtf16(text, CodePage::Utf8), CodePage::Utf8), text);
+}
+
 TEST(CodePage, DamagedInputIsReplacedNotOverread) {
     // A lead byte at the very end, and one followed by a byte that cannot trail.
     EXPECT_EQ(ToUtf16("A\xB1", CodePage::Ansi), u"A\uFFFD");

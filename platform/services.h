@@ -1,0 +1,61 @@
+#pragma once
+// The one seam through which the system reaches the platform's services. Services::Current() is the
+// program's instance; tests swap parts of it for the length of a scope with ScopedServices.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+
+namespace platform {
+
+class Services {
+  public:
+    static Services& Current();
+
+    MessageService& Messages();
+    Clock& Time();
+    // The folder of the running program (its data files live there and in its parent).
+    const std::filesystem::path& ProgramFolder();
+    // The program's private temporary folder, made on first use (see PrepareTempFolder); empty when
+    // none could be made. Wherever the system asks for the temporary path, it gets this folder, never
+    // the shared one.
+    const std::filesystem::path& TempFolder();
+    // The path policy over the two folders above.
+    PathPolicy Paths();
+
+  private:
+    friend class ScopedServices;
+    struct Parts {
+        MessageService* messages = nullptr;
+        Clock* clock = nullptr;
+        std::optional<std::filesystem::path> programFolder;
+        std::optional<std::filesystem::path> tempFolder;
+    };
+
+    Parts parts_;
+    std::unique_ptr<MessageService> defaultMessages_;
+    std::unique_ptr<Clock> defaultClock_;
+};
+
+// Replaces parts of Services::Current() until it goes out of scope; the replaced services must outlive
+// it. Scopes nest; each restores what was there before it.
+class ScopedServices {
+  public:
+    ScopedServices();
+    ~ScopedServices();
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+    ScopedServices& Messages(MessageService& service);
+    ScopedServices& Time(Clock& clock);
+    ScopedServices& ProgramFolder(std::filesystem::path folder);
+    ScopedServices& TempFolder(std::filesystem::path folder);
+
+  private:
+    Services::Parts saved_;
+};
+
+}  // namespace platform

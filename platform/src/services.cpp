@@ -1,0 +1,65 @@
+#include "platform/services.h"
+
+#include "platform/tempdir.h"
+
+namespace platform {
+
+Services& Services::Current() {
+    static Services instance;
+    return instance;
+}
+
+MessageService& Services::Messages() {
+    if (parts_.messages) return *parts_.messages;
+    if (!defaultMessages_) defaultMessages_ = std::make_unique<DialogMessageService>();
+    return *defaultMessages_;
+}
+
+Clock& Services::Time() {
+    if (parts_.clock) return *parts_.clock;
+    if (!defaultClock_) defaultClock_ = std::make_unique<SystemClock>();
+    return *defaultClock_;
+}
+
+const std::filesystem::path& Services::ProgramFolder() {
+    if (!parts_.programFolder) parts_.programFolder = RunningProgramFolder();
+    return *parts_.programFolder;
+}
+
+const std::filesystem::path& Services::TempFolder() {
+    if (!parts_.tempFolder) parts_.tempFolder = PrepareTempFolder(TempEnvironment::FromProcess());
+    return *parts_.tempFolder;
+}
+
+PathPolicy Services::Paths() {
+    return PathPolicy(ProgramFolder(), TempFolder());
+}
+
+ScopedServices::ScopedServices() : saved_(Services::Current().parts_) {}
+
+ScopedServices::~ScopedServices() {
+    // Folders found while the scope was active belong to it; the outer state comes back whole.
+    Services::Current().parts_ = std::move(saved_);
+}
+
+ScopedServices& ScopedServices::Messages(MessageService& service) {
+    Services::Current().parts_.messages = &service;
+    return *this;
+}
+
+ScopedServices& ScopedServices::Time(Clock& clock) {
+    Services::Current().parts_.clock = &clock;
+    return *this;
+}
+
+ScopedServices& ScopedServices::ProgramFolder(std::filesystem::path folder) {
+    Services::Current().parts_.programFolder = std::move(folder);
+    return *this;
+}
+
+ScopedServices& ScopedServices::TempFolder(std::filesystem::path folder) {
+    Services::Current().parts_.tempFolder = std::move(folder);
+    return *this;
+}
+
+}  // namespace platform
