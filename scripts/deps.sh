@@ -23,5 +23,5 @@ pemora_build() {
   export CCACHE_DIR=${CCACHE_DIR:-/var/cache/pemora-ccache}
   mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR=$HOME/.cache/pemora-ccache
   cmake -S "$PEMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --build "$dir" -j"${PEMORA_JOBS:-$(nproc)}"
 }
