@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pptimport/ppt_reader.h"
+#include "pptimport/ppt_summary.h"
 #include "pptimport/tests/support/ppt_builder.h"
 
 using namespace ppttest;
@@ -65,6 +66,7 @@ TEST(PptPage, ShapeTreeOfSimpleShapesAndAGroup) {
     EXPECT_EQ(group->GetChild(1)->GetDrawObject()->GetAnchorRect(), (RECT{1200, 1100, 1400, 1200}));
     EXPECT_EQ(group->GetChild(2), nullptr);
     EXPECT_EQ(page->GetObjectAt(3), nullptr);
+    EXPECT_EQ(pptimport::CountShapes(*page), 4);
 }
 
 TEST(PptPage, NestedGroupsReturnToTheOuterGroup) {
@@ -88,6 +90,7 @@ TEST(PptPage, NestedGroupsReturnToTheOuterGroup) {
     // The inner group lies at (500, 500)-(1000, 1000) on the page; its members map through it.
     EXPECT_EQ(inner->GetChild(0)->GetDrawObject()->GetAnchorRect(), (RECT{500, 500, 750, 750}));
     EXPECT_FALSE(page->GetObjectAt(1)->IsGroup());
+    EXPECT_EQ(pptimport::CountShapes(*page), 5);
 }
 
 TEST(PptPage, ShapeCodesChooseTheShapeClass) {
@@ -249,15 +252,21 @@ TEST(PptPage, DamagedRecordsStayInsideTheirParent) {
 
 TEST(PptPage, SlideListTextsReachTheirShapes) {
     const ByteVec list =
-        Container(4080, {SlidePersist(3, 256, 2), Atom(3999, U32s({0})), Atom(4000, Utf16(u"Title")),
+        Container(4080, {SlidePersist(3, 256, 2), Atom(3999, U32s({0})), Atom(4000, Utf16(u"Ti\rtle")),
                          Atom(3999, U32s({1}), 1), Atom(4008, ByteVec{'A', 0xE9})});
     const ByteVec text = Atom(0xF00D, Atom(3998, U32s({1})));
-    auto r =
-        OpenSlide(Page(1006, SlideAtom(kMasterId), {Container(0xF004, {Sp(5, 0xA00, 1), text})}), {list});
+    const ByteVec title = Atom(0xF00D, Atom(3998, U32s({0})));
+    auto r = OpenSlide(
+        Page(1006, SlideAtom(kMasterId),
+             {Container(0xF004, {Sp(5, 0xA00, 1), text}), Container(0xF004, {Sp(6, 0xA00, 1), title})}),
+        {list});
     const auto* t = r->GetSlidePage(0)->GetObjectAt(0)->GetDrawObject()->GetText();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->text, u"A\u00E9");
     EXPECT_EQ(t->textKind, 2);
+    EXPECT_EQ(pptimport::PageTexts(*r->GetSlidePage(0)),
+              (std::vector<std::u16string>{u"A\u00E9", u"Ti\ntle"}));
+    EXPECT_EQ(pptimport::PageTexts(*r->GetMasterPage(0)), std::vector<std::u16string>{});
 }
 
 }  // namespace
