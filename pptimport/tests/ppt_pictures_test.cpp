@@ -58,7 +58,8 @@ struct Store {
 
 // A document whose picture list names `pictures` in the "Pictures" stream (sizes from the records,
 // unless given).
-Store OpenPictures(const std::vector<ByteVec>& pictures, std::vector<std::optional<uint32_t>> sizes = {}) {
+Store OpenPictures(const std::vector<ByteVec>& pictures, std::vector<std::optional<uint32_t>> sizes = {},
+                   std::optional<uint16_t> announced = std::nullopt) {
     ByteVec stream;
     std::vector<ByteVec> entries;
     Store s;
@@ -70,7 +71,7 @@ Store OpenPictures(const std::vector<ByteVec>& pictures, std::vector<std::option
         entries.push_back(
             Atom(0xF007, Cat({ByteVec{5, 5}, Uid(9), U16s({0}), U32s({size, 1, off}), ByteVec{0, 0, 0, 0}})));
     }
-    const ByteVec bstore = Container(0xF001, entries, uint16_t(pictures.size()));
+    const ByteVec bstore = Container(0xF001, entries, announced.value_or(uint16_t(pictures.size())));
     DocStream d;
     d.AddObject(1, Document({Container(1035, {Container(0xF000, {bstore})})}));
     d.Commit();
@@ -154,6 +155,13 @@ TEST(PptPictures, FailedPicturesKeepTheirPlace) {
     // Names never repeat: the second file's number follows the first's.
     EXPECT_NE(*s.reader->GetPictureFilePath(2), *s.reader->GetPictureFilePath(5));
     EXPECT_EQ(FileBytes(*s.reader->GetPictureFilePath(2)).size(), 5000u);
+}
+
+TEST(PptPictures, EntriesPastTheAnnouncedCountAreKept) {
+    auto s = OpenPictures({Bitmap(0x46A, ByteVec(64, 1)), Bitmap(0x46A, ByteVec(64, 2))}, {}, 1);
+    EXPECT_NE(s.reader->GetPictureFilePath(1), nullptr);
+    ASSERT_NE(s.reader->GetPictureFilePath(2), nullptr);
+    EXPECT_EQ(FileBytes(*s.reader->GetPictureFilePath(2))[0], 2);
 }
 
 TEST(PptPictures, SizesFromTheFileAreBoundByTheStream) {
