@@ -89,13 +89,21 @@ bool PropItem::ReadString(std::u16string& out) {
     // The count includes the terminating zero; a count of 0 is an empty string.
     uint32_t chars = n > 0 ? n - 1 : 0;
     if (type == kPropLpstr) {
-        std::string bytes(std::min<uint32_t>(chars, EndOfData()), '\0');
-        bytes.resize(Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+        // The count may claim more than the item holds: read what is there.
+        std::string bytes;
+        char piece[256];
+        for (uint32_t left = chars; left > 0;) {
+            uint32_t part = std::min<uint32_t>(left, sizeof piece);
+            uint32_t got = Read(piece, part);
+            bytes.append(piece, got);
+            left -= got;
+            if (got < part) break;
+        }
         out = platform::ToUtf16(bytes, platform::CodePage::Ansi);
     } else {
         std::u16string units;
         for (uint32_t i = 0; i < chars; ++i) {
-            uint16_t u;
+            uint16_t u = 0;
             uint8_t b[2];
             if (Read(b, 2) != 2) break;
             u = static_cast<uint16_t>(b[0] | (b[1] << 8));
