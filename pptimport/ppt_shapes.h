@@ -73,6 +73,7 @@ class drawObject {
     const CTextboxStr* GetText() const { return text_ ? &*text_ : nullptr; }
 
     void SetComplexData(std::u16string name);
+    const std::u16string* GetPictureName() const { return pictureName_ ? &*pictureName_ : nullptr; }
     void ResolvePicture(const CPowerPointReader& reader);
     const std::string* GetPictureFileName() const { return picturePath_ ? &*picturePath_ : nullptr; }
     void SetVertices(uint32_t count, std::span<const uint8_t> data);

@@ -158,10 +158,10 @@ TEST(PptReader, EditChainThatLoopsEndsAtTheVisitedEdit) {
 
 TEST(PptReader, UnreadablePersistObjectIsSkippedAndTheRestRead) {
     DocStream d;
+    d.AddEntryAt(9, 0x7FFFFFFF);  // far past the end of the stream
     d.AddObject(1, Document({SlideList({{2, 256}, {3, 257}})}));
     d.AddObject(2, RawRecord(1006, 0x7FFFFFF0, {}, 0xF));  // longer than the stream
     d.AddObject(3, Slide({SimpleShape(1025)}));
-    d.AddObject(4, {});  // placeholder for a far offset below
     d.Commit();
     CPowerPointReader r;
     ASSERT_EQ(Open(r, d), 0);
