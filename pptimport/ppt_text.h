@@ -1,6 +1,7 @@
 #pragma once
 // Text and format runs of the import: master text style levels, the texts of the slide lists.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -103,6 +104,7 @@ class CPptStyleCtrl {
 
   private:
     std::vector<std::unique_ptr<CPptStyleItem>> items_;  // oldest first
+    std::map<int32_t, const CPptStyleItem*> newest_;     // by text type
 };
 
 // One text of a slide list or a shape's own text box.
@@ -140,6 +142,7 @@ class CTextboxStringCtrl {
   private:
     int32_t capacity_ = 0;
     std::vector<std::unique_ptr<CTextboxStr>> texts_;
+    std::map<std::pair<int32_t, int32_t>, const CTextboxStr*> byKey_;  // the first text of each key
 };
 
 }  // namespace pptimport

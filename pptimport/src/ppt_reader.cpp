@@ -38,6 +38,7 @@ void CPowerPointReader::Reset() {
     document_.reset();
     storage_.reset();
     pages_.clear();
+    pageIndex_.clear();
     persist_.clear();
     persistIndex_.clear();
     texts_.Reset();
@@ -62,6 +63,7 @@ void CPowerPointReader::Reset() {
     guides_ = {};
     snapToGrid_ = 0;
     oleObjects_.clear();
+    oleIndex_.clear();
     currentOleId_ = 0;
     hyperlinks_.clear();
     currentHyperlinkId_ = 0;
@@ -190,6 +192,7 @@ void CPowerPointReader::AddPersistEntries(Bytes body) {
 
 CPptDrawObjectCtrl* CPowerPointReader::AddPage(int32_t persistId, uint32_t offset) {
     pages_.push_back(std::make_unique<CPptDrawObjectCtrl>(*this, persistId, offset));
+    pageIndex_.try_emplace(persistId, pages_.back().get());  // lookups find the first page of an id
     return pages_.back().get();
 }
 
@@ -270,15 +273,22 @@ std::optional<TextExtensionList> CPowerPointReader::TakePendingTextExtension() {
 void CPageIdTblCtrl::AddEntry(int32_t ref, uint16_t instance, int32_t id) {
     if (instance > 2) return;
     auto& list = lists_[instance];
-    for (const auto& p : list)
-        if (p.ref == ref) return;
-    list.push_back({ref, id});
+    const auto pos = static_cast<int32_t>(list.pairs.size());
+    if (!list.byRef.try_emplace(ref, pos).second) return;
+    list.byId.try_emplace(id, pos);
+    list.pairs.push_back({ref, id});
 }
 
-bool CPageIdTblCtrl::IsMasterRef(int32_t ref) const {
-    for (const auto& p : lists_[1])
-        if (p.ref == ref) return true;
-    return false;
+int32_t CPageIdTblCtrl::FindRef(int n, int32_t ref) const {
+    const auto& m = lists_[static_cast<size_t>(n) % 3].byRef;
+    auto it = m.find(ref);
+    return it == m.end() ? -1 : it->second;
+}
+
+int32_t CPageIdTblCtrl::FindId(int n, int32_t id) const {
+    const auto& m = lists_[static_cast<size_t>(n) % 3].byId;
+    auto it = m.find(id);
+    return it == m.end() ? -1 : it->second;
 }
 
 CPptDrawObjectCtrl* CPowerPointReader::PageOfList(int list, int32_t n) const {
@@ -288,15 +298,13 @@ CPptDrawObjectCtrl* CPowerPointReader::PageOfList(int list, int32_t n) const {
 }
 
 CPptDrawObjectCtrl* CPowerPointReader::GetPageByPersistRef(int32_t ref) const {
-    for (const auto& p : pages_)
-        if (p->GetPersistRef() == ref) return p.get();
-    return nullptr;
+    auto it = pageIndex_.find(ref);
+    return it == pageIndex_.end() ? nullptr : it->second;
 }
 
 int32_t CPowerPointReader::GetMasterRefById(int32_t id) const {
-    for (const auto& p : pageIds_.List(1))
-        if (p.id == id) return p.ref;
-    return -1;
+    const int32_t pos = pageIds_.FindId(1, id);
+    return pos < 0 ? -1 : pageIds_.List(1)[size_t(pos)].ref;
 }
 
 CPptDrawObjectCtrl* CPowerPointReader::GetMasterPageById(int32_t id) const {
@@ -305,9 +313,8 @@ CPptDrawObjectCtrl* CPowerPointReader::GetMasterPageById(int32_t id) const {
 }
 
 int32_t CPowerPointReader::LookupPageId(int32_t ref) const {
-    for (const auto& p : pageIds_.List(0))
-        if (p.ref == ref) return p.id;
-    return -1;
+    const int32_t pos = pageIds_.FindRef(0, ref);
+    return pos < 0 ? -1 : pageIds_.List(0)[size_t(pos)].id;
 }
 
 CPptDrawObjectCtrl* CPowerPointReader::FindNotesForSlide(int32_t slideId) const {

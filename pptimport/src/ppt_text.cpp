@@ -187,20 +187,18 @@ bool CPptStyleCtrl::AddStyle(int32_t type, std::span<const uint8_t> data) {
         base = FindStyle(0);
     auto item = std::make_unique<CPptStyleItem>(type);
     const bool ok = item->Parse(data, base);
+    newest_[type] = item.get();
     items_.push_back(std::move(item));
     return ok;
 }
 
 const CPptStyleItem* CPptStyleCtrl::FindStyle(int32_t type) const {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if ((*it)->Type() == type) return it->get();
-    return nullptr;
+    auto it = newest_.find(type);
+    return it == newest_.end() ? nullptr : it->second;
 }
 
 int32_t CPptStyleCtrl::GetMaxType() const {
-    int32_t m = 0;
-    for (const auto& i : items_) m = std::max(m, i->Type());
-    return m;
+    return newest_.empty() ? 0 : std::max(0, newest_.rbegin()->first);
 }
 
 bool CTextboxStr::Start(int32_t ref, int32_t idx, int32_t type) {
@@ -257,6 +255,7 @@ int32_t CTextboxStr::AddInteractionRange(int32_t first, int32_t last) {
 
 void CTextboxStringCtrl::Reset() {
     texts_.clear();
+    byKey_.clear();
     capacity_ = 0;
 }
 
@@ -273,6 +272,7 @@ bool CTextboxStringCtrl::NewText(int32_t ref, int32_t index, int32_t type) {
     if (capacity_ == 0 || static_cast<int32_t>(texts_.size()) >= capacity_) return false;
     auto t = std::make_unique<CTextboxStr>();
     const bool ok = t->Start(ref, index, type);
+    byKey_.try_emplace({ref, index}, t.get());
     texts_.push_back(std::move(t));
     return ok;
 }
@@ -282,9 +282,8 @@ CTextboxStr* CTextboxStringCtrl::Last() {
 }
 
 const CTextboxStr* CTextboxStringCtrl::Find(int32_t ref, int32_t index) const {
-    for (const auto& t : texts_)
-        if (t->persistRef == ref && t->index == index) return t.get();
-    return nullptr;
+    auto it = byKey_.find({ref, index});
+    return it == byKey_.end() ? nullptr : it->second;
 }
 
 }  // namespace pptimport
