@@ -186,6 +186,9 @@ class CPowerPointReader {
     bool IsMasterBeingRead() const { return masterFlag_; }
     void AddPageId(int32_t ref, uint16_t instance, int32_t id) { pageIds_.AddEntry(ref, instance, id); }
     const CTextboxStr* FindText(int32_t ref, int32_t index) const { return texts_.Find(ref, index); }
+    // Shapes take copies of the slide lists' texts; many shapes naming one long text must not
+    // multiply it without bound. False once `chars` more would pass the limit.
+    bool ChargeTextCopy(size_t chars);
     // Takes the oldest pending text-extension list, if any.
     std::optional<TextExtensionList> TakePendingTextExtension();
     TextExtensionList& MasterTextExtension(int n) { return masterExt_[n & 1]; }
@@ -227,6 +230,7 @@ class CPowerPointReader {
     bool masterFlag_ = false;
     std::vector<OleStorageData> oleStorages_;
     size_t oleTotal_ = 0;
+    size_t copiedText_ = 0;
     SummaryInfo summary_;
 
     // Document-level tables.

@@ -48,6 +48,7 @@ void CPowerPointReader::Reset() {
     masterFlag_ = false;
     oleStorages_.clear();
     oleTotal_ = 0;
+    copiedText_ = 0;
     summary_ = {};
     slideWidth_ = 5760, slideHeight_ = 4320, notesWidth_ = 4320, notesHeight_ = 5760;
     firstSlideWord_ = 1;
@@ -261,6 +262,13 @@ void CPowerPointReader::ReadOleStorage(uint32_t offset, Bytes body) {
             break;
         }
     oleStorages_.push_back(std::move(block));
+}
+
+bool CPowerPointReader::ChargeTextCopy(size_t chars) {
+    constexpr size_t kLimit = size_t(1) << 26;  // characters, over all shapes of one file
+    if (chars > kLimit - copiedText_) return false;
+    copiedText_ += chars;
+    return true;
 }
 
 std::optional<TextExtensionList> CPowerPointReader::TakePendingTextExtension() {

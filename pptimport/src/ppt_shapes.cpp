@@ -178,7 +178,9 @@ void drawObject::WalkTextbox(RecordCursor c, CPptDrawObjectCtrl& page) {
         const Bytes b = r->body;
         switch (r->header.type) {
             case 3998:  // outline text reference: the text comes from the page's slide list
-                if (const CTextboxStr* t = page.GetTextbox(I32At(b, 0))) text_ = *t;
+                if (const CTextboxStr* t = page.GetTextbox(I32At(b, 0));
+                    t && page.Reader().ChargeTextCopy(t->text.size() + t->styleTextProp.size()))
+                    text_ = *t;
                 if (auto ext = page.Reader().TakePendingTextExtension()) textExtensions_ = std::move(*ext);
                 break;
             case 3999:
