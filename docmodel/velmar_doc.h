@@ -146,6 +146,9 @@ class CVelmarDoc {
     void SetCurrentSlideField(uint16_t value);
     int GetSlidePageSetup(int n, PageProperties& out);
     void SetSlidesBackground(int first, int end, uint16_t flags, const FillRecord& fill);
+    void ApplyPaperToMasterPages(int first, int end, int orientation);
+    static void ResizePageContents(PageRecord& page, SIZE size);
+    static void ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old);
     static int SetPageFormByte(const std::vector<ObjectRecord*>& objects, uint8_t value);
 
     // Page arrays and metrics.

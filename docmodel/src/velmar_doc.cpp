@@ -239,6 +239,55 @@ void CVelmarDoc::SetSlidesBackground(int first, int end, uint16_t flags, const F
     }
 }
 
+namespace {
+void ScaleObject(ObjectRecord& obj, double rx, double ry) {
+    if (!Hooks().moveResizeObject) return;
+    const RECT& f = obj.frame;
+    const RECT to{static_cast<int32_t>(f.left * rx), static_cast<int32_t>(f.top * ry),
+                  static_cast<int32_t>(f.right * rx), static_cast<int32_t>(f.bottom * ry)};
+    Hooks().moveResizeObject(obj,
+                             {to.left - f.left, to.top - f.top, to.right - f.right, to.bottom - f.bottom});
+}
+}  // namespace
+
+void CVelmarDoc::ResizePageContents(PageRecord& page, SIZE size) {
+    PageProperties& p = page.props;
+    if (p.width != 0 && p.height != 0) {
+        const double rx = static_cast<double>(size.cx) / p.width,
+                     ry = static_cast<double>(size.cy) / p.height;
+        for (auto& obj : page.objects) ScaleObject(*obj, rx, ry);
+    }
+    p.width = size.cx;
+    p.height = size.cy;
+    page.workRect.right = size.cx;
+    page.workRect.bottom = size.cy;
+}
+
+void CVelmarDoc::ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old) {
+    if (size == old || old.cx == 0 || old.cy == 0) return;
+    const double rx = static_cast<double>(size.cx) / old.cx, ry = static_cast<double>(size.cy) / old.cy;
+    for (ObjectRecord* obj : objects)
+        if (obj) ScaleObject(*obj, rx, ry);
+}
+
+void CVelmarDoc::ApplyPaperToMasterPages(int first, int end, int orientation) {
+    const PageRecord* slide = slides_.at(0);
+    if (!slide) return;
+    end = std::min<int>(end, masters_.count());
+    for (int i = std::max(first, 0); i < end; ++i) {
+        PageRecord& master = *masters_.at(i);
+        const bool notesOrHandout = master.masterKind == 4 || master.masterKind == 8;
+        master.props.paperCode = slide->props.paperCode;
+        master.props.orientation =
+            static_cast<int16_t>(notesOrHandout ? std::max(orientation - 1, 0) : slide->props.orientation);
+        int32_t w = slide->props.width, h = slide->props.height;
+        Hooks().paperSize(master.props.paperCode, master.props.orientation, w, h);
+        ResizePageContents(master, {w, h});
+        const SIZE size{w, h};
+        UpdatePageMetrics(master, &size);
+    }
+}
+
 int CVelmarDoc::SetPageFormByte(const std::vector<ObjectRecord*>& objects, uint8_t value) {
     for (ObjectRecord* obj : objects)
         if (obj) obj->pageFormByte = value;
@@ -328,6 +377,7 @@ int CVelmarDoc::SetCurrentPage(int n, int mode) {
             page->currentLayer = static_cast<uint16_t>(page->layerCount - 1);
         view_.pageMetrics = page->centreScroll;
         view_.workMetrics = page->workRect;
+        if (mode == kSlidePage && Hooks().buildPageFields) Hooks().buildPageFields(*this, *page);
         result = 1;
     }
     // With no page there is no size to take; the view keeps its last centre.
@@ -421,6 +471,7 @@ void CVelmarDoc::InitSlideFrom(int n, int source, bool clearTiming, bool copyBac
     const PageRecord* from = source != n ? slides_.at(source) : nullptr;
     if (!from) {
         InitFirstSlide(*page);
+        if (Hooks().applyPaletteScheme) Hooks().applyPaletteScheme(*this);
         return;
     }
     page->pageForm = from->pageForm;
@@ -528,12 +579,13 @@ int CVelmarDoc::AddMasterPage(uint16_t kind, int source) {
     return index;
 }
 
-void CVelmarDoc::EnsureMasterPages(bool) {
-    // Setting the new masters up from the basic master file and applying the palette come with
-    // design templates; here the masters get their kinds, sizes and layers.
+void CVelmarDoc::EnsureMasterPages(bool applyScheme) {
+    const int firstNew = masters_.count();
     if (FindMasterByKind(3) < 0) AddMasterPage(2, -1);
     if (FindMasterByKind(4) < 0) AddMasterPage(4, -1);
     if (FindMasterByKind(8) < 0) AddMasterPage(8, -1);
+    if (masters_.count() > firstNew && Hooks().loadBasicMasters) Hooks().loadBasicMasters(*this, firstNew);
+    if (applyScheme && Hooks().applyPaletteScheme) Hooks().applyPaletteScheme(*this);
 }
 
 void CVelmarDoc::DeleteMasterPages(bool keepNotes) {

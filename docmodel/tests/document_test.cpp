@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docmodel/doc_hooks.h"
 #include "docmodel/object_ops.h"
 
 using namespace docmodel;
@@ -253,4 +254,35 @@ TEST(Document, MastersAreAssignedAndDeleted) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(doc.GetSlideMaster(i), 0);
     doc.DeleteMasterPages(false);
     EXPECT_EQ(doc.masters().count(), 0);
+}
+
+TEST(Document, ResizingAPageHandsEachObjectItsEdgeChanges) {
+    std::vector<RECT> changes;
+    DocHooks saved = Hooks();
+    Hooks().moveResizeObject = [&](ObjectRecord&, const RECT& change) { changes.push_back(change); };
+    Hooks().paperSize = [](int code, int orientation, int32_t& w, int32_t& h) {
+        if (code != 9) return false;
+        w = orientation == 1 ? 2000 : 500;
+        h = orientation == 1 ? 500 : 2000;
+        return true;
+    };
+    CVelmarDoc doc;
+    doc.Reset(1);
+    PageRecord& master = *doc.masters().at(0);
+    master.props.width = master.props.height = 1000;
+    auto obj = CreateDrawObject(0);
+    obj->frame = {100, 100, 200, 200};
+    doc.AppendObject(master, std::move(obj));
+    doc.slides().at(0)->props.paperCode = 9;
+    doc.slides().at(0)->props.orientation = 1;
+    doc.ApplyPaperToMasterPages(0, 3, 1);
+    Hooks() = saved;
+
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], (RECT{100, -50, 200, -100}));
+    EXPECT_EQ(master.props.width, 2000);
+    EXPECT_EQ(master.props.height, 500);
+    EXPECT_EQ(master.workRect.right, 25802);               // metrics follow the new size
+    EXPECT_EQ(doc.masters().at(1)->props.orientation, 0);  // notes: the given orientation - 1
+    EXPECT_EQ(doc.masters().at(1)->props.width, 500);
 }
