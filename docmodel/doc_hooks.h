@@ -28,6 +28,10 @@ struct DocHooks {
     // Moves the edges of an object's frame by the given amounts, resizing it with its points.
     // Unset: objects keep their places when a page is resized.
     std::function<void(ObjectRecord& obj, const RECT& edgeChange)> moveResizeObject;
+    // The font-table index of the text style a placeholder kind takes, or -1 when none is found.
+    std::function<int(CVelmarDoc& doc, int placeholderKind)> placeholderFontIndex;
+    // The font-set index the document gives the font set with an empty face name.
+    std::function<uint16_t(CVelmarDoc& doc)> defaultFontSet;
     // Optional steps; unset means there is nothing to do.
     std::function<void(CVelmarDoc& doc, int firstNewMaster)> loadBasicMasters;
     std::function<void(CVelmarDoc& doc)> applyPaletteScheme;

@@ -99,6 +99,7 @@ class CVelmarDoc {
 
     // Simple properties.
     void SetPathName(std::u16string_view path);
+    KString GetPathName(bool full) const;
     void SetFileSize(uint32_t size) { fileSize_ = size; }
     void SetOpenedFromFile(uint32_t v) { openedFromFile_ = v; }
     uint32_t SetModifiedFlag(uint32_t v) { return modified_ = v; }
@@ -172,6 +173,14 @@ class CVelmarDoc {
     uint16_t GetObjectLayerFlags(ObjectRecord& obj) const;
     int SetCurrentLayer(int n, PageRecord* page, bool mark);
     void MoveLayer(int n, int position);
+
+    // Placeholder texts.
+    void RestorePlaceholderTexts(const std::vector<ObjectRecord*>& objects, IntStrList* saved);
+    void RestorePlaceholderText(ObjectRecord& obj, IntStrList* saved);
+    void SetDefaultFontSet(TextAttribute& attr);
+    // The colour that stands for an object's fill (the given one, a text box's second fill, its own),
+    // or the current page's background when it has none.
+    ColorRecord ResolveObjectColour(const ObjectRecord& obj, const FillRecord* fill);
 
     // Prompt texts and guides.
     void RememberPromptTexts(const PageRecord& page);

@@ -168,6 +168,10 @@ void CVelmarDoc::SetPathName(std::u16string_view path) {
     view_.fileName = Cut(name, 62);
 }
 
+KString CVelmarDoc::GetPathName(bool full) const {
+    return KString(platform::FromUtf16(full ? view_.path : view_.fileName));
+}
+
 uint32_t CVelmarDoc::UpdateOrientationFlags() {
     print_.flags &= ~0x3000000u;
     const PageRecord* first = slides_.at(0);
@@ -793,6 +797,50 @@ void CVelmarDoc::MoveLayer(int n, int position) {
         std::move(first + n + 1, first + position + 1, first + n);
     page->layers[static_cast<size_t>(position)] = std::move(entry);
     SetCurrentLayer(position, page, true);
+}
+
+// Placeholder texts.
+
+void CVelmarDoc::RestorePlaceholderTexts(const std::vector<ObjectRecord*>& objects, IntStrList* saved) {
+    for (ObjectRecord* obj : objects)
+        if (obj) RestorePlaceholderText(*obj, saved);
+}
+
+void CVelmarDoc::RestorePlaceholderText(ObjectRecord& obj, IntStrList* saved) {
+    auto* box = obj.as<TextBoxData>();
+    if (!box) return;
+    const int kind = obj.placeholderKind;
+    if (kind >= 1 && kind <= 4) box->text.clear();
+    if (saved) {
+        const int32_t key = kind == 1 || kind == 3 ? 30 : saved->Find(40) ? 40 : 41;
+        if (const KIntStrPairObj* pair = saved->Find(key)) {
+            const std::string& bytes = pair->value.str();
+            box->text.clear();
+            box->text.bytes.assign(bytes.begin(), bytes.end());
+            box->text.length = static_cast<int32_t>(bytes.size());
+            saved->RemoveKey(key);
+        } else {
+            box->text.clear();
+        }
+    }
+    if (!box->attr) return;
+    const int styleFont = kind != 0 ? Hooks().placeholderFontIndex(*this, kind) : -1;
+    if (styleFont >= 0)
+        box->attr->fontSet = static_cast<uint16_t>(styleFont);
+    else
+        SetDefaultFontSet(*box->attr);
+}
+
+void CVelmarDoc::SetDefaultFontSet(TextAttribute& attr) {
+    attr.fontSet = Hooks().defaultFontSet(*this);
+}
+
+ColorRecord CVelmarDoc::ResolveObjectColour(const ObjectRecord& obj, const FillRecord* fill) {
+    if (!fill)
+        if (const auto* box = obj.as<TextBoxData>(); box && box->secondFill) fill = &*box->secondFill;
+    if (!fill) fill = ObjectFill(obj);
+    if (!fill) return GetPageBackgroundColour(-1, 0);
+    return GetFillColour(*fill);
 }
 
 // Prompt texts and guides.

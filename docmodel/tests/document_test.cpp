@@ -286,3 +286,54 @@ TEST(Document, ResizingAPageHandsEachObjectItsEdgeChanges) {
     EXPECT_EQ(doc.masters().at(1)->props.orientation, 0);  // notes: the given orientation - 1
     EXPECT_EQ(doc.masters().at(1)->props.width, 500);
 }
+
+TEST(Document, PlaceholderTextsComeBackFromTheSavedList) {
+    CVelmarDoc doc;
+    doc.Reset(0);
+    auto make = [](uint8_t placeholder) {
+        auto obj = CreateDrawObject(0);
+        obj->setKind(kTextBox);
+        obj->placeholderKind = placeholder;
+        obj->as<TextBoxData>()->text.bytes = {'o', 'l', 'd'};
+        obj->as<TextBoxData>()->text.length = 3;
+        obj->as<TextBoxData>()->attr.emplace();
+        obj->as<TextBoxData>()->attr->fontSet = 9;
+        return obj;
+    };
+    auto title = make(1), body = make(2), other = make(0);
+    IntStrList saved;
+    saved.SetAt(30, KString("Title"));
+    saved.SetAt(41, KString("Body"));
+    doc.RestorePlaceholderTexts({title.get(), body.get(), other.get()}, &saved);
+    auto text = [](const ObjectRecord& o) {
+        const auto& b = o.as<TextBoxData>()->text.bytes;
+        return std::string(b.begin(), b.end());
+    };
+    EXPECT_EQ(text(*title), "Title");
+    EXPECT_EQ(text(*body), "Body");
+    EXPECT_EQ(text(*other), "");  // no key left for it
+    EXPECT_EQ(saved.GetCount(), 0);
+    EXPECT_EQ(title->as<TextBoxData>()->attr->fontSet, 0);  // the document's default font set
+
+    auto kept = make(2);
+    doc.RestorePlaceholderText(*kept, nullptr);
+    EXPECT_EQ(kept->as<TextBoxData>()->text.length, 0);  // placeholders lose their own text
+}
+
+TEST(Document, ObjectColourFallsBackToThePageBackground) {
+    CVelmarDoc doc;
+    doc.Reset(0);
+    InitSolidFill(doc.currentPage()->props.background, RGB(9, 8, 7), 0);
+    auto line = CreateDrawObject(0);
+    line->setKind(kLine);
+    EXPECT_EQ(doc.ResolveObjectColour(*line, nullptr).entry.red, 9);
+    auto box = CreateDrawObject(0);
+    box->setKind(kTextBox);
+    InitSolidFill(box->as<TextBoxData>()->fill, RGB(1, 0, 0), 0);
+    box->as<TextBoxData>()->secondFill.emplace();
+    InitSolidFill(*box->as<TextBoxData>()->secondFill, RGB(2, 0, 0), 0);
+    EXPECT_EQ(doc.ResolveObjectColour(*box, nullptr).entry.red, 2);
+    FillRecord given;
+    InitSolidFill(given, RGB(3, 0, 0), 0);
+    EXPECT_EQ(doc.ResolveObjectColour(*box, &given).entry.red, 3);
+}
