@@ -1,6 +1,7 @@
 #include "docmodel/velmar_doc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -244,11 +245,17 @@ void CVelmarDoc::SetSlidesBackground(int first, int end, uint16_t flags, const F
 }
 
 namespace {
+// Truncates toward zero, held within the 32-bit range.
+int32_t Trunc32(double v) {
+    if (!(v > INT32_MIN)) return INT32_MIN;  // also NaN
+    if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
 void ScaleObject(ObjectRecord& obj, double rx, double ry) {
     if (!Hooks().moveResizeObject) return;
     const RECT& f = obj.frame;
-    const RECT to{static_cast<int32_t>(f.left * rx), static_cast<int32_t>(f.top * ry),
-                  static_cast<int32_t>(f.right * rx), static_cast<int32_t>(f.bottom * ry)};
+    const RECT to{Trunc32(f.left * rx), Trunc32(f.top * ry), Trunc32(f.right * rx), Trunc32(f.bottom * ry)};
     Hooks().moveResizeObject(obj,
                              {to.left - f.left, to.top - f.top, to.right - f.right, to.bottom - f.bottom});
 }
@@ -647,7 +654,9 @@ void CVelmarDoc::UpdatePageMetrics(PageRecord& page, const SIZE* size) {
     p.derivedHeight = p.height;
     const int32_t w = std::max(p.width, kMinWorkSize), h = std::max(p.height, kMinWorkSize);
     page.workRect = {0, 0, w, h};
-    page.centreScroll = {w / 2, h / 2, 2 * w, 2 * h};
+    // Doubled as the 32-bit words they are stored in: a huge page wraps rather than overflows.
+    auto twice = [](int32_t v) { return static_cast<int32_t>(2u * static_cast<uint32_t>(v)); };
+    page.centreScroll = {w / 2, h / 2, twice(w), twice(h)};
 }
 
 int CVelmarDoc::SetPageSetup(int index, const PageProperties& props) {
