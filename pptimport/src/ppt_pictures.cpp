@@ -160,7 +160,10 @@ bool CImageCtrl::Init(int32_t count) {
 
 bool CImageCtrl::ExtractBlip(std::span<const uint8_t> bseBody) {
     const BlipEntry entry = BlipEntry::Parse(bseBody);
-    if (!hasArray_ || used_ >= static_cast<int32_t>(entries_.size()) || !pictures_) return false;
+    if (!hasArray_ || !pictures_) return false;
+    // Writers do not always announce every entry in the container's instance; the pictures after
+    // the announced count are still the document's, numbered on in entry order.
+    if (used_ >= static_cast<int32_t>(entries_.size())) entries_.emplace_back();
     auto& slot = entries_[static_cast<size_t>(used_++)];
     slot = std::make_unique<CEmbedImage>();
     if (entry.size <= 24) return false;

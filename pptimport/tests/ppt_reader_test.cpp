@@ -11,22 +11,8 @@ using pptimport::CPowerPointReader;
 
 namespace {
 
-ByteVec SlideAtom(uint32_t masterId = 0x80000000, uint32_t notesId = 0) {
-    return Atom(1007, U32s({0, 0, 0, masterId, notesId, 0}));
-}
-
-ByteVec SimpleShape(uint32_t id) {
-    return Container(0xF004, {Sp(id, 0xA00, 1), ClientAnchor(0, 0, 100, 100)});
-}
-
 ByteVec Slide(std::initializer_list<ByteVec> shapes) {
     return Page(1006, SlideAtom(), shapes);
-}
-
-ByteVec SlideList(std::initializer_list<std::pair<uint32_t, uint32_t>> refsAndIds, uint16_t instance = 0) {
-    std::vector<ByteVec> entries;
-    for (auto [ref, id] : refsAndIds) entries.push_back(SlidePersist(ref, id));
-    return Container(4080, entries, instance);
 }
 
 int Open(CPowerPointReader& r, const DocStream& d, std::map<std::string, ByteVec> more = {}) {

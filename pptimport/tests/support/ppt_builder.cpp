@@ -102,6 +102,20 @@ ByteVec SlidePersist(uint32_t ref, uint32_t id, uint32_t texts) {
     return Atom(1011, U32s({ref, 0, texts, id, 0}));
 }
 
+ByteVec SlideList(std::initializer_list<std::pair<uint32_t, uint32_t>> refsAndIds, uint16_t instance) {
+    std::vector<ByteVec> entries;
+    for (auto [ref, id] : refsAndIds) entries.push_back(SlidePersist(ref, id));
+    return Container(4080, entries, instance);
+}
+
+ByteVec SlideAtom(uint32_t masterId, uint32_t notesId) {
+    return Atom(1007, U32s({0, 0, 0, masterId, notesId, 0}));
+}
+
+ByteVec SimpleShape(uint32_t id) {
+    return Container(0xF004, {Sp(id, 0xA00, 1), ClientAnchor(0, 0, 100, 100)});
+}
+
 ByteVec Sp(uint32_t id, uint32_t flags, uint16_t shapeType) {
     return RawRecord(0xF00A, 8, U32s({id, flags}), 2, shapeType);
 }

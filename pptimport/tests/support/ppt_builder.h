@@ -61,6 +61,12 @@ std::unique_ptr<pptimport::MemoryPptStorage> Storage(const DocStream& doc,
 ByteVec Document(std::initializer_list<ByteVec> children);
 // A slide list entry: persist atom for (ref, id) announcing `texts` texts.
 ByteVec SlidePersist(uint32_t ref, uint32_t id, uint32_t texts = 0);
+// A slide list (instance 0 slides, 1 masters, 2 notes) of (persist reference, id) entries.
+ByteVec SlideList(std::initializer_list<std::pair<uint32_t, uint32_t>> refsAndIds, uint16_t instance = 0);
+// A slide atom naming its master and notes ids.
+ByteVec SlideAtom(uint32_t masterId = 0x80000000, uint32_t notesId = 0);
+// A simple shape (rectangle) with a client anchor.
+ByteVec SimpleShape(uint32_t id);
 // Drawing records of a page.
 ByteVec Sp(uint32_t id, uint32_t flags, uint16_t shapeType = 1);
 ByteVec ClientAnchor(int16_t top, int16_t left, int16_t right, int16_t bottom);
