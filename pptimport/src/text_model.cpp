@@ -245,21 +245,17 @@ uint32_t MapAutoNumberScheme(uint32_t word) {
 
 // Each entry: a paragraph mask whose bit 23 announces a 16-bit picture reference, bit 24 a 32-bit
 // numbering word and bit 25 a 16-bit start number, then a character part (the tail) that is skipped.
-// An entry whose fields do not fit in the body ends the list.
+// Fields past the end of the body read as absent: no picture, numbering word 0, no start number.
 void ReadPP9Records(std::span<const uint8_t> data, TextExtensionList& list, int mode) {
     const size_t tail = mode == 1 ? 4 : 8;
     size_t off = mode == 1 ? 2 : 0;  // master levels start with their count
-    auto fits = [&](size_t n) { return off <= data.size() && data.size() - off >= n; };
-    while (fits(4)) {
+    while (off <= data.size() && data.size() - off >= 4) {
         const uint32_t mask = U32At(data, off);
         off += 4;
-        const bool hasPicture = mask & (1u << 23), hasScheme = mask & (1u << 24),
-                   hasStart = mask & (1u << 25);
-        const size_t fields = (hasPicture ? 2 : 0) + (hasScheme ? 4 : 0) + (hasStart ? 2 : 0);
-        if (!fits(fields)) return;
+        const bool hasPicture = mask & (1u << 23), hasScheme = mask & (1u << 24), hasStart = mask & (1u << 25);
         TextExtension e;
         if (mask != 0) {
-            const uint16_t picture = hasPicture ? U16At(data, off) : 0xFFFF;
+            const uint16_t picture = hasPicture ? U16At(data, off, 0xFFFF) : 0xFFFF;
             if (picture != 0xFFFF) {
                 e = {4, picture, 0};
             } else {
@@ -270,7 +266,7 @@ void ReadPP9Records(std::span<const uint8_t> data, TextExtensionList& list, int 
             }
         }
         list.push_back(e);
-        off += fields + tail;
+        off += (hasPicture ? 2 : 0) + (hasScheme ? 4 : 0) + (hasStart ? 2 : 0) + tail;
     }
 }
 

@@ -261,10 +261,10 @@ TEST(TextExtensions, RunAndMasterRecords) {
          Cat({U16s({2}), U32s({0}), tail4, U32s({1u << 25}), U16s({4}), tail4}),
          1,
          {{0, 0, 0}, {2, 1, 4}}},
-        {"an entry cut inside its fields is dropped",
+        {"a numbering word cut short reads as none",
          Cat({U32s({0}), tail8, U32s({1u << 24}), U16s({1})}),
          0,
-         {{0, 0, 0}}},
+         {{0, 0, 0}, {2, 0, 0}}},
         {"a last tail may be short", Cat({U32s({1u << 23}), U16s({8})}), 0, {{4, 8, 0}}},
     };
     for (const Case& c : cases) {
