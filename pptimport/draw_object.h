@@ -131,6 +131,8 @@ class drawObject {
     bool FindTextRun(int32_t position, int32_t& level, int32_t& count) const {
         return text_.GetBaseTextPropRun(position, level, count);
     }
+    // The slide-list text that the text box refers to, -1 when none.
+    int32_t OutlineIndex() const { return outlineIndex_; }
     const std::vector<Interaction>& GetTextInteractions() const { return text_.interactions; }
     const std::vector<InteractionRange>& GetTextInteractionRanges() const { return text_.ranges; }
     bool GetIndentLevels(std::vector<RulerPair>& out) const;
@@ -200,6 +202,7 @@ class drawObject {
     CParameterSet params_;
     RECT anchor_{};
     CTextboxStr text_;
+    int32_t outlineIndex_ = -1;
     std::vector<Interaction> interactions_;  // at most two
     uint32_t oleObjectId_ = 0;
     std::vector<RulerPair> indents_;  // at most 5 (first-line indent, left margin)

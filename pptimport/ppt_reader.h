@@ -178,6 +178,7 @@ class CPowerPointReader {
     bool IsMasterBeingRead() const { return masterFlag_; }
     void AddPageId(int32_t ref, uint16_t instance, int32_t id) { pageIds_.AddEntry(ref, instance, id); }
     const CTextboxStr* FindText(int32_t ref, int32_t index) const { return texts_.Find(ref, index); }
+    const CTextboxStringCtrl& Texts() const { return texts_; }
     // Takes the oldest pending text-extension list, if any.
     std::optional<TextExtensionList> TakePendingTextExtension();
     TextExtensionList& MasterTextExtension(int n) { return masterExt_[n & 1]; }

@@ -11,6 +11,7 @@
 namespace pptimport {
 
 class CPowerPointReader;
+class CPptDrawObjectCtrl;
 class CPptStyleItem;
 class CTextboxStr;
 
@@ -221,5 +222,8 @@ class CTextboxStringCtrl {
     bool current_ = false;  // the last text still takes atoms
     std::vector<std::unique_ptr<CTextboxStr>> texts_;
 };
+
+// The page's slide-list texts that no shape of the page refers to, in list order.
+std::vector<const CTextboxStr*> UnplacedOutlineTexts(const CPptDrawObjectCtrl& page);
 
 }  // namespace pptimport

@@ -155,6 +155,7 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
             case kOutlineTextRefAtom: {
                 if (b.size() < 4) break;
                 const int32_t index = I32At(b, 0);
+                outlineIndex_ = index;
                 if (const CTextboxStr* src = page.Reader().FindText(persistRef, index)) {
                     src->CopyTo(text_, page.Reader());
                     if (!src->interactions.empty() && !src->ranges.empty()) {
