@@ -9,7 +9,9 @@
 #include "pptimport/src/atoms.h"
 #include "pptimport/src/draw_object_tables.h"
 #include "pptimport/src/record_cursor.h"
+#include "pptimport/src/record_names.h"
 #include "pptimport/src/record_types.h"
+#include "pptimport/src/text_trace.h"
 
 namespace pptimport {
 namespace {
@@ -151,10 +153,12 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
     RecordCursor c(body);
     while (auto r = c.Next()) {
         const Bytes b = r->body;
+        TraceF("%s, len=%d", GetRecordName(r->header.type), int(b.size()));
         switch (r->header.type) {
             case kOutlineTextRefAtom: {
                 if (b.size() < 4) break;
                 const int32_t index = I32At(b, 0);
+                TraceF("EPP_OutlineTextRefAtom : id=%d", index);
                 outlineIndex_ = index;
                 if (const CTextboxStr* src = page.Reader().FindText(persistRef, index)) {
                     src->CopyTo(text_, page.Reader());
@@ -169,6 +173,7 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
             case rt::kTextHeaderAtom:
                 if (b.size() < 4) break;
                 text_.textType = I32At(b, 0);
+                TraceF("EPP_TextHeaderAtom : style id=%d", text_.textType);
                 text_.UpdateTextKind();
                 text_.masterStyle = page.FindStyle(text_.textType, false);
                 break;
@@ -209,6 +214,7 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
                 if (b.size() >= 8) text_.AddInteractionRange(I32At(b, 0), I32At(b, 4));
                 break;
             default:
+                TraceF("Unknown SetTextString tag 0x%X, len=%d", r->header.type, int(b.size()));
                 break;
         }
     }

@@ -252,7 +252,8 @@ void ReadPP9Records(std::span<const uint8_t> data, TextExtensionList& list, int 
     while (off <= data.size() && data.size() - off >= 4) {
         const uint32_t mask = U32At(data, off);
         off += 4;
-        const bool hasPicture = mask & (1u << 23), hasScheme = mask & (1u << 24), hasStart = mask & (1u << 25);
+        const bool hasPicture = mask & (1u << 23), hasScheme = mask & (1u << 24),
+                   hasStart = mask & (1u << 25);
         TextExtension e;
         if (mask != 0) {
             const uint16_t picture = hasPicture ? U16At(data, off, 0xFFFF) : 0xFFFF;

@@ -14,7 +14,8 @@ void CollectOutlineIndexes(const ObjectItem* item, int depth, std::set<int32_t>&
         out.insert(shape->OutlineIndex());
     if (item->IsGroup()) {
         const auto* g = static_cast<const GroupObject*>(item);
-        for (int32_t i = 0; i < g->GetChildCount(); ++i) CollectOutlineIndexes(g->GetChild(i), depth + 1, out);
+        for (int32_t i = 0; i < g->GetChildCount(); ++i)
+            CollectOutlineIndexes(g->GetChild(i), depth + 1, out);
     }
 }
 

@@ -1,6 +1,7 @@
 // Paragraph and character formats: their byte form in style runs and master levels, merging, getters.
 #include "pptimport/ppt_text.h"
 #include "pptimport/src/record_cursor.h"
+#include "pptimport/src/text_trace.h"
 #include "pptimport/text_model.h"
 
 namespace pptimport {
@@ -43,6 +44,7 @@ bool CParaInfo::ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptS
     length = static_cast<int32_t>(len);
     depth = d;
     setMask |= kDepth;
+    TraceF("Paragraph Block length=%d, depth=%d", length, depth);
     if (master)
         if (const CPptStyle* level = master->GetLevel(depth)) CopyFrom(level->paraInfo);
     return ParseMasks(data, pos);
@@ -52,6 +54,7 @@ bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
     FieldReader r{data, pos};
     uint32_t mask;
     if (!r.U32(mask)) return false;
+    TraceF("ParaInfo:0x%x,0x%x", mask & 0xFFFF, mask >> 16);
     uint16_t w;
     uint32_t d;
     int32_t s;
@@ -65,59 +68,76 @@ bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
             setMask &= ~uint32_t(kBulletOn);
             if (w == 10 || w == 14 || (mask & 0xF) == 1) setMask |= kBulletOff;
         }
+        TraceF("bulletFlag=0x%x, UseBullet:%d, nBulFlg=%x", w, w & 1, mask & 0xF);
     }
     if (mask & 0x0080) {
         if (!r.U16(w)) return false;
         bulletChar = w, setMask |= kBulletChar;
+        TraceValue("BulletCode", w);
     }
     if (mask & 0x0010) {
         if (!r.U16(w)) return false;
         bulletFont = w, setMask |= kBulletFont;
+        TraceValue("BulletFontNo", w);
     }
     if (mask & 0x0040) {
         if (!r.U16(w)) return false;
         bulletSize = w, setMask |= kBulletSize;
+        TraceValue("BulletSize", w);
     }
     if (mask & 0x0020) {
         if (!r.U32(d)) return false;
         bulletColor = d, setMask |= kBulletColor;
+        TraceValue("BulletColor", d);
     }
     if (mask & 0x0800) {
         if (!r.U16(w)) return false;
         alignment = w, setMask |= kAlign;
+        TraceValue("Align", w);
     }
     if (mask & 0x1000) {
         if (!r.I16(s)) return false;
         lineSpacing = s, setMask |= kLineSpacing;
+        TraceValue("LineSpace", uint32_t(s));
     }
     if (mask & 0x2000) {
         if (!r.I16(s)) return false;
         spaceBefore = s, setMask |= kSpaceBefore;
+        TraceValue("ParagraphBeforeSpace", uint32_t(s));
     }
     if (mask & 0x4000) {
         if (!r.I16(s)) return false;
         spaceAfter = s, setMask |= kSpaceAfter;
+        TraceValue("ParagraphAfterSpace", uint32_t(s));
     }
-    if (mask & 0x8000 && !r.U32(d)) return false;
+    if (mask & 0x8000) {
+        if (!r.U32(d)) return false;
+        TraceValue("ParagraphUnknown", d);
+    }
     if (mask & 0x0400) {
         if (!r.I16(s)) return false;
         bulletOffset = s, setMask |= kBulletOffset;
+        TraceValue("BulletOffset", uint32_t(s));
     }
     if (mask & 0x0100) {
         if (!r.I16(s)) return false;
         textOffset = s, setMask |= kTextOffset;
+        TraceValue("TextOffset", uint32_t(s));
     }
     if (mask & 0x10000) {
         if (!r.U16(w)) return false;
         charAlignment = w, setMask |= kCharAlign;
+        TraceValue("CharAlign", w);
     }
     if (mask & 0xE0000) {
         if (!r.I16(s)) return false;
         extra1 = s, setMask |= kExtra1;
+        TraceValue("ParagraphExtra1", uint32_t(s));
     }
     if (mask & 0x300000) {
         if (!r.I16(s)) return false;
         extra2 = s, setMask |= kExtra2;
+        TraceValue("ParagraphExtra2", uint32_t(s));
     }
     return true;
 }
@@ -200,6 +220,7 @@ bool CCharInfo::ParseRun(std::span<const uint8_t> data, size_t& pos, int32_t& po
     uint32_t len = 0;
     r.U32(len);
     length = static_cast<int32_t>(len);
+    TraceF("CharInfo Block length=%d", length);
     if (const CCharInfo* style = text.FindStyleCharInfo(position)) CopyFrom(*style);
     position = static_cast<int32_t>(int64_t(position) + length);
     return ParseMasks(data, pos);
@@ -209,41 +230,53 @@ bool CCharInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
     FieldReader r{data, pos};
     uint32_t mask;
     if (!r.U32(mask)) return false;
+    TraceF("CharInfo:0x%x,0x%x", mask & 0xFFFF, mask >> 16);
     uint16_t w;
     uint32_t d;
     if (mask & 0xFFFF) {
         if (!r.U16(w)) return false;
         style = w, setMask |= mask & 0xFFFF;
+        TraceValue("CharAttribute", w);
     }
     if (mask & 0x10000) {
         if (!r.U16(w)) return false;
         engFontNo = w, setMask |= kEngFont;
+        TraceValue("EngFontNo", w);
     }
     if (mask & 0x200000) {
         if (!r.U16(w)) return false;
         korFontNo = w, setMask |= kKorFont;
+        TraceValue("KorFontNo", w);
     }
     if (mask & 0x400000) {
         if (!r.U16(w)) return false;
         etcFontNo = w, setMask |= kEtcFont;
+        TraceValue("EtcFontNo", w);
     }
     if (mask & 0x800000) {
         if (!r.U16(w)) return false;
         symbolFontNo = w, setMask |= kSymbolFont;
+        TraceValue("SymbolFontNo", w);
     }
     if (mask & 0x20000) {
         if (!r.U16(w)) return false;
         size = w, setMask |= kSize;
+        TraceValue("CharSize", w);
     }
     if (mask & 0x40000) {
         if (!r.U32(d)) return false;
         color = d, setMask |= kColor;
+        TraceValue("CharColor", d);
     }
     if (mask & 0x80000) {
         if (!r.U16(w)) return false;
         escapement = static_cast<int16_t>(w), setMask |= kEscapement;
+        TraceValue("Escapement", w);
     }
-    if (mask & 0x100000 && !r.U32(d)) return false;
+    if (mask & 0x100000) {
+        if (!r.U32(d)) return false;
+        TraceValue("Unknown", d & 0xFFFF);
+    }
     return true;
 }
 

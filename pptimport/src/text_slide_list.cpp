@@ -1,8 +1,10 @@
 // The children of a slide list with text: the persist atom of each page, then its texts.
+#include "pptimport/import_trace.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/atoms.h"
 #include "pptimport/src/record_cursor.h"
 #include "pptimport/src/record_types.h"
+#include "pptimport/src/text_trace.h"
 
 namespace pptimport {
 
@@ -32,9 +34,14 @@ bool CPowerPointReader::ParseSlideListChild(RecordCursor& list, const RecordHead
                 texts_.NewText(currentRef, r.header.instance, I32At(b, 0));
             return true;
         case rt::kTextCharsAtom:
+            if (CurrentTrace()) {
+                const std::u16string text = Utf16Text(b);
+                TraceWideText(text.data(), int64_t(text.size()));
+            }
             texts_.SetText(b);
             return true;
         case rt::kTextBytesAtom:
+            TraceLongText(reinterpret_cast<const char*>(b.data()), int64_t(b.size()));
             texts_.SetText8(b);
             return true;
         case rt::kStyleTextPropAtom:
@@ -46,7 +53,10 @@ bool CPowerPointReader::ParseSlideListChild(RecordCursor& list, const RecordHead
         case rt::kInteractiveInfoAtom:
             if (b.size() >= 12 && U8At(b, 8) != 0) texts_.AddInteraction(ReadInteraction(b));
             return true;
+        case rt::kTextSpecInfoAtom:
+            return true;
         default:
+            TraceLine("Unprocessed...");
             return true;
     }
 }
