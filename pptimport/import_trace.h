@@ -14,7 +14,7 @@
 namespace pptimport {
 
 class TraceLog {
-public:
+  public:
     // Opens `path` for writing; without a file the log drops everything.
     explicit TraceLog(const std::filesystem::path& path);
     ~TraceLog();
@@ -35,7 +35,7 @@ public:
     void Outdent() { --depth_; }
     int Depth() const { return depth_; }
 
-private:
+  private:
     void Raw(std::string_view s);
     void Prefix();
     struct Closer {

@@ -19,12 +19,15 @@ class CEmbedImage {
     CEmbedImage& operator=(const CEmbedImage&) = delete;
     virtual ~CEmbedImage();
 
-    // Writes the file of one picture record (its 8-byte head and body) and keeps its path.
-    bool WriteBlipFile(const BlipEntry& entry, std::span<const uint8_t> record);
+    // Writes the file of one picture record (its 8-byte head and body) and keeps its path; a picture
+    // larger than `limit` bytes is not written.
+    bool WriteBlipFile(const BlipEntry& entry, std::span<const uint8_t> record, size_t limit = SIZE_MAX);
+    size_t FileSize() const { return size_; }
     const std::string& Path() const { return path_; }
 
   private:
     std::string path_;
+    size_t size_ = 0;
 };
 
 class CImageCtrl {
@@ -41,11 +44,15 @@ class CImageCtrl {
     const std::string* GetFilePath(int32_t n) const;
     int32_t Used() const { return used_; }
 
+    // What all picture files of one store may take on disk together.
+    static constexpr size_t kTotalLimit = size_t(1) << 30;
+
   private:
     std::shared_ptr<const std::vector<uint8_t>> pictures_;
     std::vector<std::unique_ptr<CEmbedImage>> entries_;
     bool hasArray_ = false;
     int32_t used_ = 0;
+    size_t written_ = 0;
 };
 
 }  // namespace pptimport

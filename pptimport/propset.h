@@ -17,9 +17,25 @@ namespace pptimport {
 
 // Property types whose values are kept.
 enum PropType : uint32_t {
-    kPropI2 = 2, kPropI4 = 3, kPropR4 = 4, kPropR8 = 5, kPropCurrency = 6, kPropDate = 7, kPropBstr = 8,
-    kPropError = 10, kPropBool = 11, kPropI1 = 16, kPropUI1 = 17, kPropUI2 = 18, kPropUI4 = 19,
-    kPropI8 = 20, kPropUI8 = 21, kPropLpstr = 30, kPropLpwstr = 31, kPropFileTime = 64, kPropBlob = 65,
+    kPropI2 = 2,
+    kPropI4 = 3,
+    kPropR4 = 4,
+    kPropR8 = 5,
+    kPropCurrency = 6,
+    kPropDate = 7,
+    kPropBstr = 8,
+    kPropError = 10,
+    kPropBool = 11,
+    kPropI1 = 16,
+    kPropUI1 = 17,
+    kPropUI2 = 18,
+    kPropUI4 = 19,
+    kPropI8 = 20,
+    kPropUI8 = 21,
+    kPropLpstr = 30,
+    kPropLpwstr = 31,
+    kPropFileTime = 64,
+    kPropBlob = 65,
 };
 
 // One property: its id and the bytes kept for it (type word, then the value).
@@ -31,7 +47,7 @@ struct PropEntry {
 
 // Holds one property's bytes for decoding.
 class PropItem : public SvMemoryStream {
-public:
+  public:
     PropItem() : SvMemoryStream(512, 64) {}
     void Clear();
     // Types 30 (8-bit text in the system code page) and 31 (UTF-16).
@@ -41,7 +57,7 @@ public:
 };
 
 class PropSection {
-public:
+  public:
     PropSection() = default;
     PropSection(const PropSection& other);
     PropSection& operator=(const PropSection&) = delete;
@@ -54,12 +70,12 @@ public:
     // Entries in ascending id order.
     std::vector<const PropEntry*> Entries() const;
 
-private:
+  private:
     mutable BlockPtrList<PropEntry> entries_{1024, 16, 16};
 };
 
 class PropSetReader {
-public:
+  public:
     PropSetReader() = default;
     // Opens the named stream of the storage for reading.
     PropSetReader(CompoundStorage& storage, std::string_view streamName);
@@ -81,7 +97,7 @@ public:
     uint16_t systemKind = 2;
     std::array<uint8_t, 16> classId{};
 
-private:
+  private:
     mutable BlockPtrList<PropSection> sections_{1024, 16, 16};
     TobPtr<ITobStream> ownStream_;
     bool valid_ = false;

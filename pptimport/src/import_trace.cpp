@@ -29,13 +29,17 @@ TraceLog::TraceLog(const std::filesystem::path& path) {
 
 TraceLog::~TraceLog() = default;
 
-void TraceLog::Close() { file_.reset(); }
+void TraceLog::Close() {
+    file_.reset();
+}
 
 void TraceLog::Raw(std::string_view s) {
     if (file_) std::fwrite(s.data(), 1, s.size(), file_.get());
 }
 
-void TraceLog::Prefix() { Raw(std::string(static_cast<size_t>(std::max(depth_, 0)) * 2, ' ')); }
+void TraceLog::Prefix() {
+    Raw(std::string(static_cast<size_t>(std::max(depth_, 0)) * 2, ' '));
+}
 
 void TraceLog::Line(std::string_view text) {
     if (!file_) return;
@@ -87,9 +91,15 @@ void TraceLog::HexDump(std::span<const uint8_t> bytes) {
     }
 }
 
-void TraceLog::WriteValue(const char* label, uint16_t value) { WriteValue(label, static_cast<uint32_t>(value)); }
-void TraceLog::WriteValue(const char* label, int16_t value) { WriteValue(label, static_cast<int32_t>(value)); }
-void TraceLog::WriteValue(const char* label, int32_t value) { WriteValue(label, static_cast<uint32_t>(value)); }
+void TraceLog::WriteValue(const char* label, uint16_t value) {
+    WriteValue(label, static_cast<uint32_t>(value));
+}
+void TraceLog::WriteValue(const char* label, int16_t value) {
+    WriteValue(label, static_cast<int32_t>(value));
+}
+void TraceLog::WriteValue(const char* label, int32_t value) {
+    WriteValue(label, static_cast<uint32_t>(value));
+}
 void TraceLog::WriteValue(const char* label, uint32_t value) {
     if (!file_) return;
     char buf[64];
@@ -110,7 +120,9 @@ std::filesystem::path TracePath() {
     return tmp / "dout.txt";
 }
 
-TraceLog* CurrentTrace() { return g_trace.get(); }
+TraceLog* CurrentTrace() {
+    return g_trace.get();
+}
 
 void StartTrace(std::string_view text) {
     g_trace.reset();

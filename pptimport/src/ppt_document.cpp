@@ -2,9 +2,11 @@
 #include <cmath>
 #include <limits>
 
+#include "pptimport/import_trace.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/atoms.h"
 #include "pptimport/src/record_cursor.h"
+#include "pptimport/src/record_names.h"
 #include "pptimport/src/record_types.h"
 
 namespace pptimport {
@@ -110,6 +112,8 @@ bool CPowerPointReader::ParseDocumentContainer(RecordCursor& cursor, const Recor
     if (!peek || peek->length > cursor.Left() - RecordHeader::kSize) return false;
     const Record r = *cursor.Next();
     const RecordHeader& h = r.header;
+    TraceRecordHeader(h);
+    if (h.type == rt::kDocument) TraceLine("Document");
     if (IsPlainContainer(h.type)) return WalkDocumentChildren(cursor, r);
     switch (h.type) {
         case rt::kNamedShow:
@@ -153,13 +157,16 @@ bool CPowerPointReader::WalkDocumentChildren(RecordCursor& cursor, const Record&
     RecordCursor child = cursor.Child(r);
     if (child.TooDeep()) return true;
     bool ok = true;
+    TraceIndent();
     while (ok && !child.AtEnd()) ok = ParseDocumentContainer(child, &r.header);
+    TraceOutdent();
     return ok;
 }
 
 bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const RecordHeader* parent) {
     switch (h.type) {
         case rt::kDocumentAtom:
+            if (b.size() != 40) TraceLine("Err PaperInfo Length");
             // A short atom keeps the defaults of what it lacks.
             slideWidth_ = I32At(b, 0, slideWidth_);
             slideHeight_ = I32At(b, 4, slideHeight_);
@@ -237,9 +244,23 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
             if (pictures_) pictures_->ExtractBlip(b);
             return true;
         case rt::kOPT:
+            if (!Is(parent, rt::kDggContainer)) return false;
+            // The default shape properties are only traced.
+            if (!b.empty() && b.size() >= 6 * size_t(h.instance))
+                for (size_t i = 0; i < h.instance; ++i) {
+                    const int id = U16At(b, 6 * i) & 0x3FFF;
+                    TracePrintf("OPT id=%s(%d), op=%x(%d)", GetEscherPropertyName(uint32_t(id)), id,
+                                U32At(b, 6 * i + 2), I32At(b, 6 * i + 2));
+                }
+            return true;
         case rt::kSplitMenuColors:
             return Is(parent, rt::kDggContainer);
+        case rt::kEndDocument:
+        case rt::kViewInfoAtom:
+        case rt::kSoundCollAtom:
+            return true;
         default:
+            TraceLine("Unprocessed...");
             return true;
     }
 }

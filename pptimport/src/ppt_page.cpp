@@ -1,8 +1,10 @@
 #include "pptimport/ppt_page.h"
 
+#include "pptimport/import_trace.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/atoms.h"
 #include "pptimport/src/record_cursor.h"
+#include "pptimport/src/record_names.h"
 #include "pptimport/src/record_types.h"
 
 namespace pptimport {
@@ -60,11 +62,13 @@ bool CPptDrawObjectCtrl::ParseSlideContainer(RecordCursor& cursor, const RecordH
     if (!peek || peek->length > cursor.Left() - RecordHeader::kSize) return false;
     if (groupDepth_ == 0) shapeSeen_ = false;
     const Record r = *cursor.Next();
+    TraceRecordHeader(r.header);
     const RecordHeader& h = r.header;
     const uint16_t t = h.type;
     auto walk = [&] { return WalkChildren(cursor, r, parent); };
 
     if (IsPageRecord(t)) {
+        TraceLine(t == rt::kNotes ? "NoteMaster" : t == rt::kHandout ? "HandoutMaster" : "NewSlide");
         if (t == rt::kHandout) {
             pageCode = 6;
             reader_.AddPageId(persistId_, 1, 0);
@@ -115,8 +119,10 @@ bool CPptDrawObjectCtrl::ParseSlideContainer(RecordCursor& cursor, const RecordH
 bool CPptDrawObjectCtrl::WalkChildren(RecordCursor& cursor, const Record& r, const RecordHeader* parent) {
     RecordCursor child = cursor.Child(r);
     if (child.TooDeep()) return true;
+    TraceIndent();
     while (!child.AtEnd())
         if (!ParseSlideContainer(child, &r.header, parent)) break;
+    TraceOutdent();
     return true;
 }
 
@@ -242,7 +248,15 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
         case rt::kMemoPropertyAtom:
             if (current_ && current_->code == kMemoCode && shape) shape->SetMemoWords(b);
             break;
+        case 0xF122:
+            TraceLine("Office 2000 Power Point Tabel");
+            break;
+        case rt::kOEPlaceholderAtom:
+            TracePrintf("nPlacementID=%d, nPlaceHolderAtom=%d, nSizeOfPlaceHolder=%d", I32At(b, 0),
+                        U8At(b, 4), U8At(b, 5));
+            break;
         default:
+            TraceLine("default(Not Defined...)");
             break;
     }
 }

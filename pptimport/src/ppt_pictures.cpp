@@ -23,13 +23,14 @@ size_t Find(Bytes hay, size_t from, size_t to, std::string_view needle) {
 
 // Metafile pictures: a 34-byte header after the UIDs (uncompressed size first, the compression byte
 // at 32: 0 deflate, 0xFE stored as is), then the data.
-std::optional<std::vector<uint8_t>> MetafileData(Bytes body, size_t u) {
+std::optional<std::vector<uint8_t>> MetafileData(Bytes body, size_t u, size_t limit) {
     const size_t start = 50 + u;
     if (body.size() <= start) return std::nullopt;
     Bytes data = body.subspan(start);
     if (U8At(body, 48 + u) == 0xFE) return std::vector<uint8_t>(data.begin(), data.end());
     std::vector<uint8_t> out;
-    if (!InflateBytes(data, InflateLimit(data.size(), U32At(body, 16 + u)), out)) return std::nullopt;
+    if (!InflateBytes(data, std::min(limit, InflateLimit(data.size(), U32At(body, 16 + u))), out))
+        return std::nullopt;
     return out;
 }
 
@@ -103,8 +104,9 @@ CEmbedImage::~CEmbedImage() {
     if (!path_.empty()) unlink(path_.c_str());
 }
 
-bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> record) {
+bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> record, size_t limit) {
     path_.clear();
+    size_ = 0;
     auto head = RecordHeader::Parse(record);
     if (!head) return false;
     // The body is bounded by what the stream holds, whatever its length says.
@@ -114,13 +116,13 @@ bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> recor
     std::string ext;
     switch (head->instance & ~1u) {
         case kEmf:
-            ext = "emf", data = MetafileData(body, u);
+            ext = "emf", data = MetafileData(body, u, limit);
             break;
         case kWmf:
-            ext = "wmf", data = MetafileData(body, u);
+            ext = "wmf", data = MetafileData(body, u, limit);
             break;
         case kPict:
-            ext = "pct", data = MetafileData(body, u);
+            ext = "pct", data = MetafileData(body, u, limit);
             break;
         case kJpeg:
             ext = "jpg";
@@ -144,10 +146,11 @@ bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> recor
         default:
             break;
     }
-    if (!data || data->empty()) return false;
+    if (!data || data->empty() || data->size() > limit) return false;
     auto path = WriteUniquePictureFile(ext, *data);
     if (!path) return false;
     path_ = *path;
+    size_ = data->size();
     return true;
 }
 
@@ -169,7 +172,9 @@ bool CImageCtrl::ExtractBlip(std::span<const uint8_t> bseBody) {
     if (entry.size <= 24) return false;
     // The record and 60 bytes past it, as far as the stream reaches.
     Bytes record = SubBytes(*pictures_, entry.offset, uint64_t(entry.size) + 60);
-    return slot->WriteBlipFile(entry, record);
+    const bool ok = slot->WriteBlipFile(entry, record, kTotalLimit - written_);
+    written_ += slot->FileSize();
+    return ok;
 }
 
 const std::string* CImageCtrl::GetFilePath(int32_t n) const {

@@ -2,8 +2,10 @@
 
 #include <unordered_set>
 
+#include "pptimport/import_trace.h"
 #include "pptimport/src/inflate.h"
 #include "pptimport/src/record_cursor.h"
+#include "pptimport/src/record_names.h"
 #include "pptimport/src/record_types.h"
 
 namespace pptimport {
@@ -30,6 +32,7 @@ CPowerPointReader::~CPowerPointReader() {
 
 void CPowerPointReader::Reset() {
     pictures_.reset();  // removes the picture files
+    if (storage_) EndTrace();
     picturesStream_.reset();
     picturesLoaded_ = false;
     document_.reset();
@@ -79,6 +82,7 @@ int CPowerPointReader::Open(const std::string& path) {
 
 int CPowerPointReader::OpenStorage(std::unique_ptr<PptStorage> storage, const std::string& path) {
     if (storage_ || !storage) return kOpenNoCompoundFile;
+    StartTrace(path);
     storage_ = std::move(storage);
     path_ = path;
     bool encrypted = false;
@@ -198,6 +202,9 @@ bool CPowerPointReader::ReadAll() {
         masterFlag_ = false;
         auto h = ReadHeader();
         if (h) {
+            TracePrintf("SLIDE ID=%u Offset=%u(%08x)", pair.id, pair.offset, pair.offset);
+            TracePrintf("head.bit.fbt = %x, length=%u for page=%zu from %zu", h->type, h->length, i,
+                        persist_.size());
             Bytes body;
             const bool read = ReadBytes(h->length, body);
             Bytes whole = Bytes(*document_).subspan(pair.offset, RecordHeader::kSize + body.size());
@@ -215,10 +222,13 @@ bool CPowerPointReader::ReadAll() {
                 page->ParseSlideContainer(cursor, &*h, nullptr);
             } else if (read && h->type == rt::kExOleObjStg) {
                 ReadOleStorage(pair.offset, body);
+            } else if (read) {
+                DumpRecord(whole);
             }
         }
         masterFlag_ = false;
         if (budget_ < 8) break;
+        if (TraceLog* t = CurrentTrace()) t->WriteNewlines(2);
     }
     return documentRead;
 }

@@ -37,11 +37,29 @@ struct StreamReader {
 // is left of the stream.
 int64_t ValueSize(uint32_t type, StreamReader& r) {
     switch (type) {
-        case 2: case 11: case 18: return 2;
-        case 3: case 4: case 9: case 10: return 4;
-        case 5: case 6: case 7: case 20: case 21: case 64: return 8;
-        case 17: return 1;
-        case 8: case 30: case 65: case 70: case 71:
+        case 2:
+        case 11:
+        case 18:
+            return 2;
+        case 3:
+        case 4:
+        case 9:
+        case 10:
+            return 4;
+        case 5:
+        case 6:
+        case 7:
+        case 20:
+        case 21:
+        case 64:
+            return 8;
+        case 17:
+            return 1;
+        case 8:
+        case 30:
+        case 65:
+        case 70:
+        case 71:
         case 31: {
             uint64_t left = r.Left();
             uint64_t n = r.U32();
@@ -49,7 +67,8 @@ int64_t ValueSize(uint32_t type, StreamReader& r) {
             if (left < 4 || bytes > left - 4) return -1;
             return static_cast<int64_t>(bytes + 4);
         }
-        default: return -1;
+        default:
+            return -1;
     }
 }
 
@@ -70,13 +89,21 @@ bool PropItem::ReadString(std::u16string& out) {
     // The count includes the terminating zero; a count of 0 is an empty string.
     uint32_t chars = n > 0 ? n - 1 : 0;
     if (type == kPropLpstr) {
-        std::string bytes(std::min<uint32_t>(chars, EndOfData()), '\0');
-        bytes.resize(Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+        // The count may claim more than the item holds: read what is there.
+        std::string bytes;
+        char piece[256];
+        for (uint32_t left = chars; left > 0;) {
+            uint32_t part = std::min<uint32_t>(left, sizeof piece);
+            uint32_t got = Read(piece, part);
+            bytes.append(piece, got);
+            left -= got;
+            if (got < part) break;
+        }
         out = platform::ToUtf16(bytes, platform::CodePage::Ansi);
     } else {
         std::u16string units;
         for (uint32_t i = 0; i < chars; ++i) {
-            uint16_t u;
+            uint16_t u = 0;
             uint8_t b[2];
             if (Read(b, 2) != 2) break;
             u = static_cast<uint16_t>(b[0] | (b[1] << 8));
@@ -101,7 +128,8 @@ bool PropItem::ReadFileTime(uint32_t& low, uint32_t& high) {
 // ---- PropSection
 
 PropSection::PropSection(const PropSection& other) : formatId(other.formatId) {
-    for (const PropEntry* e : other.Entries()) entries_.Insert(std::make_unique<PropEntry>(*e), entries_.Count());
+    for (const PropEntry* e : other.Entries())
+        entries_.Insert(std::make_unique<PropEntry>(*e), entries_.Count());
 }
 
 std::vector<const PropEntry*> PropSection::Entries() const {
@@ -187,7 +215,8 @@ void PropSection::Read(ITobStream& stream) {
 // ---- PropSetReader
 
 PropSetReader::PropSetReader(CompoundStorage& storage, std::string_view streamName) {
-    auto s = storage.OpenStream(streamName, static_cast<uint16_t>(kModeRead | kModeWrite | kModeShareExclusive));
+    auto s =
+        storage.OpenStream(streamName, static_cast<uint16_t>(kModeRead | kModeWrite | kModeShareExclusive));
     s->SetByteOrder(0xFFFF);
     if (s->IsValid()) ownStream_ = CIStream::Make(std::move(s));
     valid_ = true;

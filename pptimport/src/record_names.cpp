@@ -521,3 +521,55 @@ size_t PropertyNameCount() {
 }
 
 }  // namespace pptimport
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "pptimport/import_trace.h"
+#include "pptimport/src/record_cursor.h"
+
+namespace pptimport {
+
+void TracePrintf(const char* format, ...) {
+    TraceLog* t = CurrentTrace();
+    if (!t || !t->HasFile()) return;
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    t->Line(buf);
+}
+
+void TraceRecordHeader(const RecordHeader& h) {
+    TracePrintf("ID:%d(%s) Ver:%d Inst:%d LEN:%u(0x%x)", h.type, GetRecordName(h.type), h.version, h.instance,
+                h.length, h.length);
+}
+
+namespace {
+void Dump(Bytes record, int depth) {
+    TraceLog* t = CurrentTrace();
+    auto h = RecordHeader::Parse(record);
+    if (!t || !t->HasFile() || !h) return;
+    TraceRecordHeader(*h);
+    const Bytes body = SubBytes(record, RecordHeader::kSize, h->length);
+    if ((h->type == 1000 || h->type == 1006 || h->type == 1016) && depth < RecordCursor::kMaxDepth) {
+        size_t at = 0;
+        while (auto child = RecordHeader::Parse(SubBytes(body, at))) {
+            if (child->length > body.size() - at - RecordHeader::kSize) break;
+            t->Indent();
+            Dump(body.subspan(at, RecordHeader::kSize + child->length), depth + 1);
+            t->Outdent();
+            at += RecordHeader::kSize + child->length;
+        }
+        return;
+    }
+    t->HexDump(body);
+}
+}  // namespace
+
+void DumpRecord(std::span<const uint8_t> record) {
+    Dump(record, 0);
+}
+
+}  // namespace pptimport

@@ -18,8 +18,8 @@ using cfbtest::TempFile;
 constexpr uint16_t kRead = kModeRead | kModeNoCreate | kModeShareExclusive;
 
 std::vector<cfbtest::Node> ThreeStreams() {
-    return {cfbtest::Stream(u"PowerPoint Document", Pattern(5000)), cfbtest::Stream(u"Current User", Pattern(60, 3)),
-            cfbtest::Stream(u"Pictures", Pattern(9000, 5))};
+    return {cfbtest::Stream(u"PowerPoint Document", Pattern(5000)),
+            cfbtest::Stream(u"Current User", Pattern(60, 3)), cfbtest::Stream(u"Pictures", Pattern(9000, 5))};
 }
 
 StreamListing List(const std::vector<uint8_t>& bytes) {
@@ -156,17 +156,19 @@ TEST(CompoundChain, MasterTableBeyondTheHeaderSlots) {
 }
 
 TEST(CompoundDirectory, LoadsTreesInNameOrder) {
-    Layout l = BuildLayout({cfbtest::Stream(u"PowerPoint Document", Pattern(10)),
-                            cfbtest::Stream(u"Current User", Pattern(10)),
-                            cfbtest::Storage(u"ObjectPool", {cfbtest::Storage(u"_1", {cfbtest::Stream(u"\u0001Ole", Pattern(20))}),
-                                                             cfbtest::Stream(u"b", {}), cfbtest::Stream(u"a", {})}),
-                            cfbtest::Stream(u"한글", Pattern(3))});
+    Layout l = BuildLayout(
+        {cfbtest::Stream(u"PowerPoint Document", Pattern(10)), cfbtest::Stream(u"Current User", Pattern(10)),
+         cfbtest::Storage(u"ObjectPool",
+                          {cfbtest::Storage(u"_1", {cfbtest::Stream(u"\u0001Ole", Pattern(20))}),
+                           cfbtest::Stream(u"b", {}), cfbtest::Stream(u"a", {})}),
+         cfbtest::Stream(u"한글", Pattern(3))});
     StreamListing r = List(l.Bytes());
     ASSERT_EQ(r.result, 0u);
     std::vector<std::string> paths;
     for (auto& s : r.streams) paths.push_back(s.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"한글", "ObjectPool/a", "ObjectPool/b", "ObjectPool/_1/\u0001Ole",
-                                               "Current User", "PowerPoint Document"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"한글", "ObjectPool/a", "ObjectPool/b", "ObjectPool/_1/\u0001Ole",
+                                        "Current User", "PowerPoint Document"}));
 }
 
 TEST(CompoundDirectory, MalformedTreesAreRefused) {
@@ -185,8 +187,9 @@ TEST(CompoundDirectory, MalformedTreesAreRefused) {
     };
     for (const Case& c : cases) {
         // dir: 0 root, 1 storage "S" (child 2..), 2 and 3 streams inside it.
-        Layout l = BuildLayout({cfbtest::Storage(u"S", {cfbtest::Stream(u"aa", Pattern(5)), cfbtest::Stream(u"bb", Pattern(5)),
-                                                        cfbtest::Stream(u"c", Pattern(5))})});
+        Layout l = BuildLayout(
+            {cfbtest::Storage(u"S", {cfbtest::Stream(u"aa", Pattern(5)), cfbtest::Stream(u"bb", Pattern(5)),
+                                     cfbtest::Stream(u"c", Pattern(5))})});
         ASSERT_EQ(l.dir[1].name, u"S");
         c.damage(l);
         EXPECT_EQ(List(l.Bytes()).result, c.error) << c.what;
@@ -207,7 +210,8 @@ TEST(CompoundDirectory, ZeroReferencesDropOnlyTheEntry) {
 TEST(CompoundDirectory, AcceptsLongestNameAndDeepTrees) {
     std::u16string longest(31, u'x');
     std::vector<cfbtest::Node> many;
-    for (int i = 0; i < 3000; ++i) many.push_back(cfbtest::Stream(u"s" + std::u16string(1, char16_t(0x100 + i)), {}));
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(cfbtest::Stream(u"s" + std::u16string(1, char16_t(0x100 + i)), {}));
     many.push_back(cfbtest::Stream(longest, Pattern(7)));
     Layout l = BuildLayout(many);
     // Turn the balanced sibling tree into one long right-leaning list, as another writer may.

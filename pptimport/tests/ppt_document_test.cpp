@@ -95,6 +95,24 @@ TEST(PptDocument, FontOutsideItsCollectionEndsTheWalk) {
     EXPECT_EQ(r->GetGuides().count[0], 0);  // after the failure nothing more is read
 }
 
+TEST(PptDocument, DamagedContainersStopTheWalkWithoutOverreading) {
+    ByteVec deep = Container(2005, {FontEntity(u"Deep")});
+    for (int i = 0; i < 300; ++i) deep = Container(1010, {deep});
+    {
+        auto r = OpenDocument({deep, Container(2005, {FontEntity(u"After")})});
+        ASSERT_NE(r->GetFontName(0), nullptr);  // the too-deep font is never reached
+        EXPECT_EQ(*r->GetFontName(0), u"After");
+    }
+    {
+        // A child that claims more than its container holds ends the walk there.
+        const ByteVec env =
+            Container(1010, {Container(2005, {FontEntity(u"Before")}), RawRecord(2005, 4000, {}, 0xF)});
+        auto r = OpenDocument({env, Atom(1019, U32s({0, 10}))});
+        ASSERT_NE(r->GetFontName(0), nullptr);
+        EXPECT_EQ(r->GetGuides().count[0], 0);
+    }
+}
+
 TEST(PptDocument, MasterStylesInheritFromTheirBase) {
     const ByteVec body = Atom(4003, Cat({U16s({2}), Level(1, 32), Level(2, 28)}), 1);
     const ByteVec halfBody = Atom(4003, Cat({U16s({2}), Level({}, {}, 0), Level({}, 20, 1)}), 7);

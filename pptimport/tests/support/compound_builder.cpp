@@ -1,10 +1,10 @@
 #include "compound_builder.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace cfbtest {
 namespace {
@@ -54,7 +54,8 @@ struct Builder {
 
     // Siblings become a balanced tree: the middle name is the subtree's root.
     int32_t AddSiblings(std::vector<const Node*> nodes) {
-        std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return NameLess(a->name, b->name); });
+        std::sort(nodes.begin(), nodes.end(),
+                  [](const Node* a, const Node* b) { return NameLess(a->name, b->name); });
         return AddRange(nodes, 0, nodes.size());
     }
     int32_t AddRange(const std::vector<const Node*>& nodes, size_t lo, size_t hi) {
@@ -83,7 +84,9 @@ struct Builder {
 
 }  // namespace
 
-Node Stream(std::u16string name, std::vector<uint8_t> data) { return Node{std::move(name), false, std::move(data), {}}; }
+Node Stream(std::u16string name, std::vector<uint8_t> data) {
+    return Node{std::move(name), false, std::move(data), {}};
+}
 Node Storage(std::u16string name, std::vector<Node> children) {
     return Node{std::move(name), true, {}, std::move(children)};
 }
@@ -115,13 +118,15 @@ Layout BuildLayout(const std::vector<Node>& entries, uint16_t pageShift) {
     uint32_t ps = l.PageSize();
     std::vector<uint8_t> miniFatBytes(l.miniFat.size() * 4);
     int32_t mfFirst = b.AddPages(miniFatBytes);
-    for (size_t i = 0; i < (miniFatBytes.size() + ps - 1) / ps; ++i) l.miniFatChain.push_back(mfFirst + static_cast<int32_t>(i));
+    for (size_t i = 0; i < (miniFatBytes.size() + ps - 1) / ps; ++i)
+        l.miniFatChain.push_back(mfFirst + static_cast<int32_t>(i));
     l.miniFatStart = mfFirst;
     l.miniFatPages = static_cast<uint32_t>(l.miniFatChain.size());
 
     std::vector<uint8_t> dirBytes(l.dir.size() * 128);
     int32_t dFirst = b.AddPages(dirBytes);
-    for (size_t i = 0; i < (dirBytes.size() + ps - 1) / ps; ++i) l.dirChain.push_back(dFirst + static_cast<int32_t>(i));
+    for (size_t i = 0; i < (dirBytes.size() + ps - 1) / ps; ++i)
+        l.dirChain.push_back(dFirst + static_cast<int32_t>(i));
     l.dirStart = dFirst;
 
     // FAT and master pages cover themselves too.
@@ -155,7 +160,8 @@ Layout BuildLayout(const std::vector<Node>& entries, uint16_t pageShift) {
 std::vector<uint8_t> Layout::Bytes() const {
     uint32_t ps = PageSize();
     std::vector<std::vector<uint8_t>> out = pages;
-    auto writeWords = [&](const std::vector<int32_t>& chain, const std::vector<int32_t>& words, int32_t fill) {
+    auto writeWords = [&](const std::vector<int32_t>& chain, const std::vector<int32_t>& words,
+                          int32_t fill) {
         size_t w = 0;
         for (int32_t p : chain) {
             if (p < 0 || static_cast<size_t>(p) >= out.size()) continue;
@@ -187,7 +193,8 @@ std::vector<uint8_t> Layout::Bytes() const {
         }
         const DirRecord& r = dir[i];
         for (size_t k = 0; k < r.name.size() && k < 32; ++k) Put16(dirBytes, o + 2 * k, r.name[k]);
-        Put16(dirBytes, o + 64, static_cast<uint16_t>(r.nameLength >= 0 ? r.nameLength : 2 * r.name.size() + 2));
+        Put16(dirBytes, o + 64,
+              static_cast<uint16_t>(r.nameLength >= 0 ? r.nameLength : 2 * r.name.size() + 2));
         dirBytes[o + 66] = r.type;
         Put32(dirBytes, o + 68, static_cast<uint32_t>(r.left));
         Put32(dirBytes, o + 72, static_cast<uint32_t>(r.right));
@@ -223,7 +230,8 @@ std::string FreshPath(const std::string& stem) {
     static std::atomic<int> counter{0};
     const char* tmp = std::getenv("TMPDIR");
     std::filesystem::path dir = (tmp && *tmp) ? tmp : "/tmp";
-    return (dir / (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".bin")).string();
+    return (dir / (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".bin"))
+        .string();
 }
 }  // namespace
 
@@ -234,7 +242,9 @@ TempFile::TempFile(const std::vector<uint8_t>& bytes, const std::string& stem) :
 
 TempFile::TempFile() : path_(FreshPath("cfb-new")) {}
 
-TempFile::~TempFile() { std::filesystem::remove(path_); }
+TempFile::~TempFile() {
+    std::filesystem::remove(path_);
+}
 
 std::vector<uint8_t> TempFile::Read() const {
     std::ifstream f(path_, std::ios::binary);

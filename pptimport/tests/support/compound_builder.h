@@ -51,7 +51,7 @@ struct Layout {
     std::vector<int32_t> masterPages;         // master-FAT pages after the header's 109 slots
     std::vector<int32_t> miniFat;             // written into the mini-FAT chain
     std::vector<int32_t> miniFatChain;
-    std::vector<DirRecord> dir;               // written into the directory chain
+    std::vector<DirRecord> dir;  // written into the directory chain
     std::vector<int32_t> dirChain;
 
     std::vector<uint8_t> Bytes() const;
@@ -62,7 +62,7 @@ Layout BuildLayout(const std::vector<Node>& entries, uint16_t pageShift = 9);
 
 // A file that removes itself.
 class TempFile {
-public:
+  public:
     explicit TempFile(const std::vector<uint8_t>& bytes, const std::string& stem = "cfb");
     TempFile();  // a path only, no file
     ~TempFile();
@@ -71,7 +71,7 @@ public:
     const std::string& Path() const { return path_; }
     std::vector<uint8_t> Read() const;
 
-private:
+  private:
     std::string path_;
 };
 
