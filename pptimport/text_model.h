@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -186,6 +187,11 @@ class CTextboxStr {
     void AddInteraction(const Interaction& i) { interactions.push_back(i); }
     // Pairs the range with the latest interaction; returns the range count before.
     int32_t AddInteractionRange(int32_t first, int32_t last);
+
+  private:
+    // Where each paragraph run starts, for the lookups while character runs are read; a negative run
+    // length counts as 0 so that the starts never go back.
+    std::vector<int64_t> paraStarts_;
 };
 
 // The texts of the document's slide lists, keyed by slide persist reference and text index.
@@ -216,11 +222,20 @@ class CTextboxStringCtrl {
     int32_t GetInteractionRangeCount(int32_t ref, int32_t index) const;
     size_t Count() const { return texts_.size(); }
     const CTextboxStr* At(size_t n) const { return n < texts_.size() ? texts_[n].get() : nullptr; }
+    // The texts of one page, in list order.
+    std::vector<const CTextboxStr*> TextsOf(int32_t ref) const;
 
   private:
+    static uint64_t Key(int32_t ref, int32_t index) {
+        return uint64_t(uint32_t(ref)) << 32 | uint32_t(index);
+    }
+
     int64_t capacity_ = 0;
     bool current_ = false;  // the last text still takes atoms
     std::vector<std::unique_ptr<CTextboxStr>> texts_;
+    // Lookups by key and by page, so that many shapes and texts cost no more than their number.
+    std::unordered_map<uint64_t, size_t> byKey_;  // the first text with the key
+    std::unordered_map<int32_t, std::vector<size_t>> byRef_;
 };
 
 // The page's slide-list texts that no shape of the page refers to, in list order.

@@ -68,6 +68,12 @@ bool CTextboxStr::ParseStyleTextProp(std::span<const uint8_t> body) {
         sum += run.length;
         if (sum >= covered) break;
     }
+    paraStarts_.clear();
+    int64_t start = 0;
+    for (const CParaInfo& p : paraRuns) {
+        paraStarts_.push_back(start);
+        start += std::max(p.length, 0);
+    }
     sum = 0;
     int32_t position = 0;
     while (pos < body.size()) {
@@ -125,15 +131,26 @@ const CCharInfo* CTextboxStr::GetCharInfo() const {
 
 const CCharInfo* CTextboxStr::FindStyleCharInfo(int32_t position) const {
     if (!masterStyle) return nullptr;
-    int64_t start = 0;
-    for (const CParaInfo& p : paraRuns) {
-        if (position >= start && position < start + p.length) {
-            const CPptStyle* level = masterStyle->GetLevel(p.depth);
-            return level ? &level->charInfo : nullptr;
+    const CParaInfo* run = nullptr;
+    if (paraStarts_.size() == paraRuns.size()) {
+        // The last run starting at or before the position is the only one that can hold it.
+        auto it = std::upper_bound(paraStarts_.begin(), paraStarts_.end(), int64_t(position));
+        if (it != paraStarts_.begin()) {
+            const size_t i = size_t(it - paraStarts_.begin()) - 1;
+            if (position < paraStarts_[i] + paraRuns[i].length) run = &paraRuns[i];
         }
-        start += p.length;
+    } else {
+        int64_t start = 0;
+        for (const CParaInfo& p : paraRuns) {
+            if (position >= start && position < start + p.length) {
+                run = &p;
+                break;
+            }
+            start += std::max(p.length, 0);
+        }
     }
-    return nullptr;
+    const CPptStyle* level = run ? masterStyle->GetLevel(run->depth) : nullptr;
+    return level ? &level->charInfo : nullptr;
 }
 
 int32_t CTextboxStr::AddInteractionRange(int32_t first, int32_t last) {
@@ -144,6 +161,8 @@ int32_t CTextboxStr::AddInteractionRange(int32_t first, int32_t last) {
 
 void CTextboxStringCtrl::Reset() {
     texts_.clear();
+    byKey_.clear();
+    byRef_.clear();
     capacity_ = 0;
     current_ = false;
 }
@@ -160,6 +179,8 @@ bool CTextboxStringCtrl::NewText(int32_t ref, int32_t index, int32_t type) {
     if (int64_t(texts_.size()) >= capacity_) return false;
     auto t = std::make_unique<CTextboxStr>();
     const bool ok = t->Start(ref, index, type);
+    byKey_.emplace(Key(ref, index), texts_.size());
+    byRef_[ref].push_back(texts_.size());
     texts_.push_back(std::move(t));
     current_ = ok;
     return ok;
@@ -192,9 +213,15 @@ void CTextboxStringCtrl::AddInteractionRange(int32_t first, int32_t last) {
 }
 
 const CTextboxStr* CTextboxStringCtrl::Find(int32_t ref, int32_t index) const {
-    for (const auto& t : texts_)
-        if (t->persistRef == ref && t->index == index) return t.get();
-    return nullptr;
+    auto it = byKey_.find(Key(ref, index));
+    return it == byKey_.end() ? nullptr : texts_[it->second].get();
+}
+
+std::vector<const CTextboxStr*> CTextboxStringCtrl::TextsOf(int32_t ref) const {
+    std::vector<const CTextboxStr*> out;
+    if (auto it = byRef_.find(ref); it != byRef_.end())
+        for (size_t n : it->second) out.push_back(texts_[n].get());
+    return out;
 }
 
 bool CTextboxStringCtrl::FindText(int32_t ref, int32_t index, CTextboxStr& target,

@@ -25,11 +25,8 @@ std::vector<const CTextboxStr*> UnplacedOutlineTexts(const CPptDrawObjectCtrl& p
     std::set<int32_t> placed;
     for (int32_t i = 0; i < page.GetObjectCount(); ++i) CollectOutlineIndexes(page.GetObjectAt(i), 0, placed);
     std::vector<const CTextboxStr*> out;
-    const CTextboxStringCtrl& texts = page.Reader().Texts();
-    for (size_t i = 0; i < texts.Count(); ++i) {
-        const CTextboxStr* t = texts.At(i);
-        if (t->persistRef == page.GetPersistRef() && t->hasText && !placed.count(t->index)) out.push_back(t);
-    }
+    for (const CTextboxStr* t : page.Reader().Texts().TextsOf(page.GetPersistRef()))
+        if (t->hasText && !placed.count(t->index)) out.push_back(t);
     return out;
 }
 
