@@ -65,11 +65,19 @@ struct PageIdPair {
 class CPageIdTblCtrl {
   public:
     void AddEntry(int32_t ref, uint16_t instance, int32_t id);
-    const std::vector<PageIdPair>& List(int n) const { return lists_[static_cast<size_t>(n) % 3]; }
-    bool IsMasterRef(int32_t ref) const;
+    const std::vector<PageIdPair>& List(int n) const { return lists_[static_cast<size_t>(n) % 3].pairs; }
+    bool IsMasterRef(int32_t ref) const { return lists_[1].byRef.contains(ref); }
+    // Position in list n of the first pair with that reference or id, -1 when none.
+    int32_t FindRef(int n, int32_t ref) const;
+    int32_t FindId(int n, int32_t id) const;
 
   private:
-    std::array<std::vector<PageIdPair>, 3> lists_;  // slides, masters, notes
+    // Lookups by reference and id are indexed: files may hold very many pages.
+    struct Table {
+        std::vector<PageIdPair> pairs;
+        std::unordered_map<int32_t, int32_t> byRef, byId;
+    };
+    std::array<Table, 3> lists_;  // slides, masters, notes
 };
 
 struct ShowSettings {
@@ -179,6 +187,9 @@ class CPowerPointReader {
     void AddPageId(int32_t ref, uint16_t instance, int32_t id) { pageIds_.AddEntry(ref, instance, id); }
     const CTextboxStr* FindText(int32_t ref, int32_t index) const { return texts_.Find(ref, index); }
     const CTextboxStringCtrl& Texts() const { return texts_; }
+    // Shapes take copies of the slide lists' texts; many shapes naming one long text must not
+    // multiply it without bound. False once `chars` more would pass the limit.
+    bool ChargeTextCopy(size_t chars);
     // Takes the oldest pending text-extension list, if any.
     std::optional<TextExtensionList> TakePendingTextExtension();
     TextExtensionList& MasterTextExtension(int n) { return masterExt_[n & 1]; }
@@ -220,6 +231,7 @@ class CPowerPointReader {
     bool masterFlag_ = false;
     std::vector<OleStorageData> oleStorages_;
     size_t oleTotal_ = 0;
+    size_t copiedText_ = 0;
     SummaryInfo summary_;
 
     // Document-level tables.
@@ -240,6 +252,7 @@ class CPowerPointReader {
     Guides guides_;
     uint8_t snapToGrid_ = 0;
     std::vector<OleObject> oleObjects_;
+    std::unordered_map<uint32_t, size_t> oleIndex_;  // id -> position
     uint32_t currentOleId_ = 0;
     std::vector<Hyperlink> hyperlinks_;
     int32_t currentHyperlinkId_ = 0;
@@ -249,6 +262,7 @@ class CPowerPointReader {
     size_t pendingTaken_ = 0;
     TextExtensionList masterExt_[2];
     std::vector<std::unique_ptr<CPptDrawObjectCtrl>> pages_;
+    std::unordered_map<int32_t, CPptDrawObjectCtrl*> pageIndex_;
     CPageIdTblCtrl pageIds_;
     CTextboxStringCtrl texts_;
 };

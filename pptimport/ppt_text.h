@@ -1,6 +1,7 @@
 #pragma once
 // Text and format runs of the import: master text style levels, the texts of the slide lists.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -44,6 +45,7 @@ class CPptStyleCtrl {
 
   private:
     std::vector<std::unique_ptr<CPptStyleItem>> items_;  // oldest first
+    std::map<int32_t, const CPptStyleItem*> newest_;     // by text type
 };
 
 }  // namespace pptimport

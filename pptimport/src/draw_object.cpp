@@ -160,7 +160,9 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
                 const int32_t index = I32At(b, 0);
                 TraceF("EPP_OutlineTextRefAtom : id=%d", index);
                 outlineIndex_ = index;
-                if (const CTextboxStr* src = page.Reader().FindText(persistRef, index)) {
+                // Many shapes naming one long text must not multiply it without bound.
+                if (const CTextboxStr* src = page.Reader().FindText(persistRef, index);
+                    src && page.Reader().ChargeTextCopy(src->text.size() + src->styleTextProp.size())) {
                     src->CopyTo(text_, page.Reader());
                     if (!src->interactions.empty() && !src->ranges.empty()) {
                         text_.interactions = src->interactions;

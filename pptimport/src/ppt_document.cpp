@@ -188,17 +188,8 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
                 NamedShow& ns = namedShows_.back();
                 ns.options = show_.options;
                 ns.slides.clear();
-                const auto& slides = pageIds_.List(0);
-                for (size_t off = 0; off + 4 <= b.size(); off += 4) {
-                    const int32_t id = I32At(b, off);
-                    int32_t pos = -1;
-                    for (size_t k = 0; k < slides.size(); ++k)
-                        if (slides[k].id == id) {
-                            pos = static_cast<int32_t>(k);
-                            break;
-                        }
-                    ns.slides.push_back(pos);
-                }
+                for (size_t off = 0; off + 4 <= b.size(); off += 4)
+                    ns.slides.push_back(pageIds_.FindId(0, I32At(b, off)));
             }
             return true;
         case rt::kSoundData:
@@ -277,13 +268,12 @@ void CPowerPointReader::HandleCString(const RecordHeader& h, Bytes b, const Reco
             if (!namedShows_.empty()) namedShows_.back().name = Utf16Text(b, 60);
             break;
         case rt::kExEmbed:
-            for (auto& o : oleObjects_)
-                if (o.id == currentOleId_) {
-                    if (inst == 1) o.menuName = Utf16Text(b, 259);
-                    if (inst == 2) o.progId = Utf16Text(b, 259);
-                    if (inst == 3) o.clipboardName = Utf16Text(b, 259);
-                    break;
-                }
+            if (auto it = oleIndex_.find(currentOleId_); it != oleIndex_.end()) {
+                OleObject& o = oleObjects_[it->second];
+                if (inst == 1) o.menuName = Utf16Text(b, 259);
+                if (inst == 2) o.progId = Utf16Text(b, 259);
+                if (inst == 3) o.clipboardName = Utf16Text(b, 259);
+            }
             break;
         case rt::kExHyperlink:
             if (currentHyperlinkId_ <= 0) break;
@@ -341,9 +331,9 @@ void CPowerPointReader::AddGuide(int32_t type, int32_t pos) {
 void CPowerPointReader::AddOleObject(Bytes b) {
     const uint32_t id = U32At(b, 8);
     OleObject* obj = nullptr;
-    for (auto& o : oleObjects_)
-        if (o.id == id) obj = &o;
+    if (auto it = oleIndex_.find(id); it != oleIndex_.end()) obj = &oleObjects_[it->second];
     if (!obj) {
+        oleIndex_.emplace(id, oleObjects_.size());
         OleObject o;
         o.drawAspect = U32At(b, 0), o.type = U32At(b, 4), o.id = id;
         o.subType = U32At(b, 12), o.persistRef = U32At(b, 16), o.reserved = U32At(b, 20);

@@ -38,6 +38,7 @@ void CPowerPointReader::Reset() {
     document_.reset();
     storage_.reset();
     pages_.clear();
+    pageIndex_.clear();
     persist_.clear();
     persistIndex_.clear();
     texts_.Reset();
@@ -47,6 +48,7 @@ void CPowerPointReader::Reset() {
     masterFlag_ = false;
     oleStorages_.clear();
     oleTotal_ = 0;
+    copiedText_ = 0;
     summary_ = {};
     slideWidth_ = 5760, slideHeight_ = 4320, notesWidth_ = 4320, notesHeight_ = 5760;
     firstSlideWord_ = 1;
@@ -62,6 +64,7 @@ void CPowerPointReader::Reset() {
     guides_ = {};
     snapToGrid_ = 0;
     oleObjects_.clear();
+    oleIndex_.clear();
     currentOleId_ = 0;
     hyperlinks_.clear();
     currentHyperlinkId_ = 0;
@@ -190,6 +193,7 @@ void CPowerPointReader::AddPersistEntries(Bytes body) {
 
 CPptDrawObjectCtrl* CPowerPointReader::AddPage(int32_t persistId, uint32_t offset) {
     pages_.push_back(std::make_unique<CPptDrawObjectCtrl>(*this, persistId, offset));
+    pageIndex_.try_emplace(persistId, pages_.back().get());  // lookups find the first page of an id
     return pages_.back().get();
 }
 
@@ -260,6 +264,13 @@ void CPowerPointReader::ReadOleStorage(uint32_t offset, Bytes body) {
     oleStorages_.push_back(std::move(block));
 }
 
+bool CPowerPointReader::ChargeTextCopy(size_t chars) {
+    constexpr size_t kLimit = size_t(1) << 26;  // characters, over all shapes of one file
+    if (chars > kLimit - copiedText_) return false;
+    copiedText_ += chars;
+    return true;
+}
+
 std::optional<TextExtensionList> CPowerPointReader::TakePendingTextExtension() {
     if (pendingTaken_ >= pendingExt_.size()) return std::nullopt;
     return std::move(pendingExt_[pendingTaken_++]);
@@ -270,15 +281,22 @@ std::optional<TextExtensionList> CPowerPointReader::TakePendingTextExtension() {
 void CPageIdTblCtrl::AddEntry(int32_t ref, uint16_t instance, int32_t id) {
     if (instance > 2) return;
     auto& list = lists_[instance];
-    for (const auto& p : list)
-        if (p.ref == ref) return;
-    list.push_back({ref, id});
+    const auto pos = static_cast<int32_t>(list.pairs.size());
+    if (!list.byRef.try_emplace(ref, pos).second) return;
+    list.byId.try_emplace(id, pos);
+    list.pairs.push_back({ref, id});
 }
 
-bool CPageIdTblCtrl::IsMasterRef(int32_t ref) const {
-    for (const auto& p : lists_[1])
-        if (p.ref == ref) return true;
-    return false;
+int32_t CPageIdTblCtrl::FindRef(int n, int32_t ref) const {
+    const auto& m = lists_[static_cast<size_t>(n) % 3].byRef;
+    auto it = m.find(ref);
+    return it == m.end() ? -1 : it->second;
+}
+
+int32_t CPageIdTblCtrl::FindId(int n, int32_t id) const {
+    const auto& m = lists_[static_cast<size_t>(n) % 3].byId;
+    auto it = m.find(id);
+    return it == m.end() ? -1 : it->second;
 }
 
 CPptDrawObjectCtrl* CPowerPointReader::PageOfList(int list, int32_t n) const {
@@ -288,15 +306,13 @@ CPptDrawObjectCtrl* CPowerPointReader::PageOfList(int list, int32_t n) const {
 }
 
 CPptDrawObjectCtrl* CPowerPointReader::GetPageByPersistRef(int32_t ref) const {
-    for (const auto& p : pages_)
-        if (p->GetPersistRef() == ref) return p.get();
-    return nullptr;
+    auto it = pageIndex_.find(ref);
+    return it == pageIndex_.end() ? nullptr : it->second;
 }
 
 int32_t CPowerPointReader::GetMasterRefById(int32_t id) const {
-    for (const auto& p : pageIds_.List(1))
-        if (p.id == id) return p.ref;
-    return -1;
+    const int32_t pos = pageIds_.FindId(1, id);
+    return pos < 0 ? -1 : pageIds_.List(1)[size_t(pos)].ref;
 }
 
 CPptDrawObjectCtrl* CPowerPointReader::GetMasterPageById(int32_t id) const {
@@ -305,9 +321,8 @@ CPptDrawObjectCtrl* CPowerPointReader::GetMasterPageById(int32_t id) const {
 }
 
 int32_t CPowerPointReader::LookupPageId(int32_t ref) const {
-    for (const auto& p : pageIds_.List(0))
-        if (p.ref == ref) return p.id;
-    return -1;
+    const int32_t pos = pageIds_.FindRef(0, ref);
+    return pos < 0 ? -1 : pageIds_.List(0)[size_t(pos)].id;
 }
 
 CPptDrawObjectCtrl* CPowerPointReader::FindNotesForSlide(int32_t slideId) const {

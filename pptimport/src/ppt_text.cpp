@@ -43,20 +43,18 @@ bool CPptStyleCtrl::AddStyle(int32_t type, std::span<const uint8_t> data) {
         base = FindStyle(0);
     auto item = std::make_unique<CPptStyleItem>(type);
     const bool ok = item->Parse(data, base);
+    newest_[type] = item.get();
     items_.push_back(std::move(item));
     return ok;
 }
 
 const CPptStyleItem* CPptStyleCtrl::FindStyle(int32_t type) const {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if ((*it)->Type() == type) return it->get();
-    return nullptr;
+    auto it = newest_.find(type);
+    return it == newest_.end() ? nullptr : it->second;
 }
 
 int32_t CPptStyleCtrl::GetMaxType() const {
-    int32_t m = 0;
-    for (const auto& i : items_) m = std::max(m, i->Type());
-    return m;
+    return newest_.empty() ? 0 : std::max(0, newest_.rbegin()->first);
 }
 
 }  // namespace pptimport

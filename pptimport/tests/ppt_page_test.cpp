@@ -134,6 +134,8 @@ TEST(PptPage, ShapePropertiesComplexDataAndVertices) {
              {Container(0xF004, {Sp(1, 0xA00, 75), picOpt}), Container(0xF004, {Sp(2, 0xA00, 0), lineOpt})}));
     const auto* page = r->GetSlidePage(0);
     const auto* pic = page->GetObjectAt(0)->GetDrawObject();
+    ASSERT_NE(pic->GetPictureName(), nullptr);
+    EXPECT_EQ(*pic->GetPictureName(), u"pic.jpg");
     uint32_t v = 0;
     EXPECT_TRUE(pic->GetParameterSet().FindValue(385, v));  // fill colour absent reads as white
     EXPECT_EQ(v, 0xFFFFFFu);

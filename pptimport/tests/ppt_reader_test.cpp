@@ -1,9 +1,11 @@
 // The reader core: current user, edit chain, persist directory, the read loop, embedded storages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/record_names.h"
+#include "pptimport/tests/support/compound_builder.h"
 #include "pptimport/tests/support/ppt_builder.h"
 
 using namespace ppttest;
@@ -156,10 +158,10 @@ TEST(PptReader, EditChainThatLoopsEndsAtTheVisitedEdit) {
 
 TEST(PptReader, UnreadablePersistObjectIsSkippedAndTheRestRead) {
     DocStream d;
+    d.AddEntryAt(9, 0x7FFFFFFF);  // far past the end of the stream
     d.AddObject(1, Document({SlideList({{2, 256}, {3, 257}})}));
     d.AddObject(2, RawRecord(1006, 0x7FFFFFF0, {}, 0xF));  // longer than the stream
     d.AddObject(3, Slide({SimpleShape(1025)}));
-    d.AddObject(4, {});  // placeholder for a far offset below
     d.Commit();
     CPowerPointReader r;
     ASSERT_EQ(Open(r, d), 0);
@@ -224,6 +226,34 @@ TEST(PptReader, EmbeddedStoragesInflateWithinTheirBounds) {
         EXPECT_EQ(block.data[22], 0xAB);
         EXPECT_EQ(r.OleObjects()[0].storageIndex, 0);
     }
+}
+
+TEST(PptReader, OpensCompoundFilesReadOnlyAndLeavesThemUnchanged) {
+    DocStream d;
+    d.AddObject(1, Document({SlideList({{2, 256}})}));
+    d.AddObject(2, Slide({SimpleShape(1025)}));
+    d.Commit();
+    const auto bytes = cfbtest::BuildLayout({cfbtest::Stream(u"Current User", CurrentUser(d.LastEdit())),
+                                             cfbtest::Stream(u"PowerPoint Document", d.Bytes())})
+                           .Bytes();
+    for (bool readOnly : {false, true}) {
+        cfbtest::TempFile file(bytes, "deck");
+        if (readOnly) chmod(file.Path().c_str(), 0400);
+        CPowerPointReader r;
+        ASSERT_EQ(r.Open(file.Path()), 0) << readOnly;
+        ASSERT_NE(r.GetSlidePage(0), nullptr);
+        EXPECT_EQ(r.GetSlidePage(0)->GetObjectCount(), 1);
+        r.Reset();
+        EXPECT_EQ(file.Read(), bytes) << readOnly;
+    }
+    const auto noDocument =
+        cfbtest::BuildLayout({cfbtest::Stream(u"Current User", CurrentUser(d.LastEdit()))}).Bytes();
+    cfbtest::TempFile missing(noDocument, "deck");
+    CPowerPointReader r;
+    EXPECT_EQ(r.Open(missing.Path()), 3);
+    cfbtest::TempFile notCompound(ByteVec(600, 7), "deck");
+    CPowerPointReader r2;
+    EXPECT_EQ(r2.Open(notCompound.Path()), 1);
 }
 
 TEST(PptReader, RecordNames) {

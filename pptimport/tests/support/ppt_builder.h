@@ -33,6 +33,8 @@ class DocStream {
   public:
     // Appends a persist object; it goes into the next edit's directory.
     uint32_t AddObject(uint32_t persistId, const ByteVec& record);
+    // A directory entry for an offset where no object is (damaged on purpose).
+    void AddEntryAt(uint32_t persistId, uint32_t offset) { pending_.push_back({persistId, offset}); }
     // Appends raw bytes (not a persist object).
     uint32_t AddRaw(const ByteVec& bytes);
     // Writes the directory of the objects added since the last edit and a user-edit atom that points
