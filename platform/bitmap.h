@@ -13,7 +13,7 @@ namespace platform {
 struct SurfaceImpl;
 
 class Bitmap {
-public:
+  public:
     Bitmap() = default;  // the null bitmap
     // A width x height surface filled with black (transparent black when it has alpha).
     Bitmap(int width, int height, bool withAlpha = false);
@@ -39,7 +39,7 @@ public:
 
     SurfaceImpl* Impl() const { return impl_.get(); }
 
-private:
+  private:
     std::shared_ptr<SurfaceImpl> impl_;
 };
 

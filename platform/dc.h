@@ -37,7 +37,7 @@ struct Brush {
 struct DcState;
 
 class DeviceContext {
-public:
+  public:
     // A memory DC: draws nowhere until a bitmap is selected.
     DeviceContext();
     // A DC on a surface (a page bitmap, a window's backing image).
@@ -119,8 +119,8 @@ public:
     bool TransparentBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw, int sh,
                         COLORREF transparent);
     // Returns the number of rows drawn, 0 for a damaged bitmap.
-    int StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh, std::span<const uint8_t> bits,
-                      std::span<const uint8_t> header, DWORD rop);
+    int StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                      std::span<const uint8_t> bits, std::span<const uint8_t> header, DWORD rop);
 
     bool TextOut(int x, int y, std::u16string_view text);
     bool ExtTextOut(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const int* dx);
@@ -140,7 +140,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> d_;
     bool printing_ = false;
 };

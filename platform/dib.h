@@ -12,8 +12,8 @@ struct DibImage {
     int width = 0;
     int height = 0;  // rows, always positive
     int bitCount = 0;
-    bool hasAlpha = false;  // 32-bit image with an alpha mask
-    bool bottomUp = true;   // rows were stored bottom-up (source rows then count from the bottom)
+    bool hasAlpha = false;         // 32-bit image with an alpha mask
+    bool bottomUp = true;          // rows were stored bottom-up (source rows then count from the bottom)
     std::vector<uint32_t> pixels;  // 0xAARRGGBB, top-down rows of `width`
 };
 

@@ -17,7 +17,7 @@ struct FontImpl;
 enum class FontRendering { Hinted, Smooth };
 
 class Font {
-public:
+  public:
     Font() = default;  // the null font: a device context then uses its default font
     static Font FromLogFont(const LOGFONTA& lf, FontRendering rendering = FontRendering::Hinted);
 
@@ -40,7 +40,7 @@ public:
 
     const FontImpl* Impl() const { return impl_.get(); }
 
-private:
+  private:
     std::shared_ptr<const FontImpl> impl_;
 };
 
@@ -50,6 +50,14 @@ private:
 std::string ResolveFaceName(std::string_view faceAnsi);
 // True when the face is installed or has a substitute.
 bool IsFaceAvailable(std::string_view faceAnsi);
+
+// Makes the font service ready. Programs make their application object first; tests and tools get
+// one here. Objects that keep fonts for the whole run call it before they keep any, so that they
+// are gone before the service is.
+void InitFontService();
+// Ends what InitFontService made (tests and tools, before they exit); fonts still held must not be
+// used afterwards.
+void ShutdownFontService();
 
 // Logical resolution of the screen; a fixed value (tests use 96) replaces the screen's when set.
 int ScreenLogPixelsY();

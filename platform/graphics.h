@@ -29,7 +29,8 @@ struct Matrix {
 };
 
 constexpr uint32_t MakeArgb(int a, int r, int g, int b) {
-    return (uint32_t(a & 0xFF) << 24) | (uint32_t(r & 0xFF) << 16) | (uint32_t(g & 0xFF) << 8) | uint32_t(b & 0xFF);
+    return (uint32_t(a & 0xFF) << 24) | (uint32_t(r & 0xFF) << 16) | (uint32_t(g & 0xFF) << 8) |
+           uint32_t(b & 0xFF);
 }
 
 enum class DashStyle { Solid = 0, Dash, Dot, DashDot, DashDotDot };
@@ -40,7 +41,7 @@ enum class CombineMode { Replace = 0, Intersect, Union, Xor, Exclude, Complement
 
 struct GPen {
     uint32_t argb = 0xFF000000;
-    float width = 1.0f;  // world units
+    float width = 1.0f;                 // world units
     DashStyle dash = DashStyle::Solid;  // dash lengths are multiples of the width
     LineCap startCap = LineCap::Flat, endCap = LineCap::Flat, dashCap = LineCap::Flat;
     LineJoin join = LineJoin::Miter;
@@ -49,20 +50,20 @@ struct GPen {
 
 struct GBrushImpl;
 class GBrush {
-public:
+  public:
     static GBrush Solid(uint32_t argb);
-    static GBrush Texture(const Bitmap& tile, const Matrix& transform = {});  // tiled
+    static GBrush Texture(const Bitmap& tile, const Matrix& transform = {});             // tiled
     static GBrush LinearGradient(PointF p1, PointF p2, uint32_t argb1, uint32_t argb2);  // repeats
     uint32_t SolidColor() const;  // the colour of a solid brush, 0 for others
     const GBrushImpl& Impl() const { return *impl_; }
 
-private:
+  private:
     std::shared_ptr<const GBrushImpl> impl_;
 };
 
 struct GPathImpl;
 class GPath {
-public:
+  public:
     explicit GPath(FillMode mode = FillMode::Alternate);
     GPath(const GPath&);
     GPath& operator=(const GPath&);
@@ -74,14 +75,14 @@ public:
     void CloseFigure();
     const GPathImpl& Impl() const { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<GPathImpl> impl_;
 };
 
 // A clip: an area in device space, or everything.
 struct GClipImpl;
 class GClip {
-public:
+  public:
     GClip();  // infinite
     GClip(const GClip&);
     GClip& operator=(const GClip&);
@@ -90,7 +91,7 @@ public:
     const GClipImpl& Impl() const { return *impl_; }
     GClipImpl& Impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<GClipImpl> impl_;
 };
 
@@ -106,7 +107,7 @@ struct StringFormat {
 };
 
 class Graphics {
-public:
+  public:
     explicit Graphics(const Bitmap& image);  // a null image gives graphics that draw nothing
     // Draws on the DC's surface in its device pixels, inside the DC's clip.
     explicit Graphics(DeviceContext& dc);
@@ -144,14 +145,15 @@ public:
     Status DrawImage(const Bitmap& image, const RectF& dst, const RectF& src);
 
     // Top of the first line at layout.y; a zero width does not wrap.
-    Status DrawString(std::u16string_view text, const Font& font, const RectF& layout, const StringFormat* format,
-                      const GBrush& brush);
+    Status DrawString(std::u16string_view text, const Font& font, const RectF& layout,
+                      const StringFormat* format, const GBrush& brush);
     Status MeasureString(std::u16string_view text, const Font& font, const RectF& layout,
                          const StringFormat* format, RectF* box) const;
     // Glyph origins on the baseline, one position per character.
-    Status DrawDriverString(std::u16string_view text, const Font& font, const GBrush& brush, const PointF* positions);
+    Status DrawDriverString(std::u16string_view text, const Font& font, const GBrush& brush,
+                            const PointF* positions);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };

@@ -11,7 +11,7 @@ namespace platform {
 struct RegionImpl;
 
 class Region {
-public:
+  public:
     Region();  // empty
     Region(const Region&);
     Region& operator=(const Region&);
@@ -39,7 +39,7 @@ public:
     const RegionImpl& Impl() const { return *impl_; }
     RegionImpl& Impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<RegionImpl> impl_;
 };
 

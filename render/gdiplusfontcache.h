@@ -9,7 +9,7 @@
 #include "platform/gdi.h"
 
 class ZGdiplusFontCache {
-public:
+  public:
     explicit ZGdiplusFontCache(int capacity = 10);
     static ZGdiplusFontCache& Instance();
 
@@ -21,7 +21,7 @@ public:
     // Use count of a cached font, 0 when it is not cached.
     int UseCount(const platform::LOGFONTA& lf) const;
 
-private:
+  private:
     struct Entry {
         int useCount = 0;
         std::array<uint8_t, platform::kLogFontBytes> key{};

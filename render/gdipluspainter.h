@@ -10,7 +10,7 @@
 #include "render/painter.h"
 
 class KGdiPlusPainter : public KPainter {
-public:
+  public:
     explicit KGdiPlusPainter(CBitmap* image);
     KGdiPlusPainter(CDC* dc, BOOL flag);
     ~KGdiPlusPainter() override;
@@ -95,8 +95,8 @@ public:
     CDC* ReleaseOutput() override;
     void SetAntiAlias(BOOL on) override;
 
-    virtual void InitGraphics(int flag);                       // 99
-    virtual void CreateGraphicsFromImage(CBitmap* image);      // 100
+    virtual void InitGraphics(int flag);                   // 99
+    virtual void CreateGraphicsFromImage(CBitmap* image);  // 100
 
     void SetUpdateRect(const RECT* r);
     void FillPath(const platform::GPath& path);
@@ -111,7 +111,7 @@ public:
     const LOGFONTA& CurrentLogFont() const { return font_; }
     void SetResolutionOverride(int dpi) { resolutionOverride_ = dpi; }
 
-private:
+  private:
     enum class Kind { NullPen = 0, Pen = 1, BrushOff = 2, BrushOn = 3, Clip = 5 };
     struct Saved {
         Kind kind;

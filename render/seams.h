@@ -16,7 +16,7 @@ int GetScreenLogPixelsY(BOOL refresh, platform::DeviceContext* dc);
 
 // A bitmap of the system that draws itself into a painter by its own kind.
 class KBitmap {
-public:
+  public:
     virtual ~KBitmap() = default;
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
@@ -25,7 +25,7 @@ public:
 
 // Character positions of laid-out text keyed by character index; null when a key has no record.
 class KCharPositions {
-public:
+  public:
     virtual ~KCharPositions() = default;
     virtual const int* PositionOf(int key) const = 0;
 };

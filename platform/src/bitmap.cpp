@@ -16,9 +16,15 @@ Bitmap::Bitmap(int width, int height, bool withAlpha) {
     impl_ = std::move(s);
 }
 
-int Bitmap::Width() const { return impl_ ? impl_->image.width() : 0; }
-int Bitmap::Height() const { return impl_ ? impl_->image.height() : 0; }
-bool Bitmap::HasAlpha() const { return impl_ && impl_->image.hasAlphaChannel(); }
+int Bitmap::Width() const {
+    return impl_ ? impl_->image.width() : 0;
+}
+int Bitmap::Height() const {
+    return impl_ ? impl_->image.height() : 0;
+}
+bool Bitmap::HasAlpha() const {
+    return impl_ && impl_->image.hasAlphaChannel();
+}
 
 COLORREF Bitmap::GetPixel(int x, int y) const {
     if (!impl_ || !impl_->image.valid(x, y)) return CLR_INVALID;

@@ -37,50 +37,83 @@ namespace {
 std::optional<QPainter::CompositionMode> CompositionFor(int rop2) {
     using C = QPainter::CompositionMode;
     switch (rop2) {
-        case R2_BLACK: return C::RasterOp_ClearDestination;
-        case R2_NOTMERGEPEN: return C::RasterOp_NotSourceAndNotDestination;
-        case R2_MASKNOTPEN: return C::RasterOp_NotSourceAndDestination;
-        case R2_NOTCOPYPEN: return C::RasterOp_NotSource;
-        case R2_MASKPENNOT: return C::RasterOp_SourceAndNotDestination;
-        case R2_NOT: return C::RasterOp_NotDestination;
-        case R2_XORPEN: return C::RasterOp_SourceXorDestination;
-        case R2_NOTMASKPEN: return C::RasterOp_NotSourceOrNotDestination;
-        case R2_MASKPEN: return C::RasterOp_SourceAndDestination;
-        case R2_NOTXORPEN: return C::RasterOp_NotSourceXorDestination;
-        case R2_NOP: return std::nullopt;
-        case R2_MERGENOTPEN: return C::RasterOp_NotSourceOrDestination;
-        case R2_MERGEPENNOT: return C::RasterOp_SourceOrNotDestination;
-        case R2_MERGEPEN: return C::RasterOp_SourceOrDestination;
-        case R2_WHITE: return C::RasterOp_SetDestination;
-        default: return C::CompositionMode_SourceOver;
+        case R2_BLACK:
+            return C::RasterOp_ClearDestination;
+        case R2_NOTMERGEPEN:
+            return C::RasterOp_NotSourceAndNotDestination;
+        case R2_MASKNOTPEN:
+            return C::RasterOp_NotSourceAndDestination;
+        case R2_NOTCOPYPEN:
+            return C::RasterOp_NotSource;
+        case R2_MASKPENNOT:
+            return C::RasterOp_SourceAndNotDestination;
+        case R2_NOT:
+            return C::RasterOp_NotDestination;
+        case R2_XORPEN:
+            return C::RasterOp_SourceXorDestination;
+        case R2_NOTMASKPEN:
+            return C::RasterOp_NotSourceOrNotDestination;
+        case R2_MASKPEN:
+            return C::RasterOp_SourceAndDestination;
+        case R2_NOTXORPEN:
+            return C::RasterOp_NotSourceXorDestination;
+        case R2_NOP:
+            return std::nullopt;
+        case R2_MERGENOTPEN:
+            return C::RasterOp_NotSourceOrDestination;
+        case R2_MERGEPENNOT:
+            return C::RasterOp_SourceOrNotDestination;
+        case R2_MERGEPEN:
+            return C::RasterOp_SourceOrDestination;
+        case R2_WHITE:
+            return C::RasterOp_SetDestination;
+        default:
+            return C::CompositionMode_SourceOver;
     }
 }
 
 // Thin styled pens: lengths in pixels.
 QList<qreal> DashPattern(int style) {
     switch (style) {
-        case PS_DASH: return {18, 6};
-        case PS_DOT: return {3, 3};
-        case PS_DASHDOT: return {9, 6, 3, 6};
-        case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-        default: return {};
+        case PS_DASH:
+            return {18, 6};
+        case PS_DOT:
+            return {3, 3};
+        case PS_DASHDOT:
+            return {9, 6, 3, 6};
+        case PS_DASHDOTDOT:
+            return {9, 3, 3, 3, 3, 3};
+        default:
+            return {};
     }
 }
 
 uint32_t Rop3Pixel(uint8_t op, uint32_t p, uint32_t s, uint32_t d) {
     switch (op) {
-        case 0x00: return 0;
-        case 0xFF: return 0xFFFFFFFF;
-        case 0xCC: return s;
-        case 0xF0: return p;
-        case 0xAA: return d;
-        case 0x55: return ~d;
-        case 0x33: return ~s;
-        case 0x66: return s ^ d;
-        case 0x88: return s & d;
-        case 0xEE: return s | d;
-        case 0x5A: return p ^ d;
-        default: break;
+        case 0x00:
+            return 0;
+        case 0xFF:
+            return 0xFFFFFFFF;
+        case 0xCC:
+            return s;
+        case 0xF0:
+            return p;
+        case 0xAA:
+            return d;
+        case 0x55:
+            return ~d;
+        case 0x33:
+            return ~s;
+        case 0x66:
+            return s ^ d;
+        case 0x88:
+            return s & d;
+        case 0xEE:
+            return s | d;
+        case 0x5A:
+            return p ^ d;
+        default:
+            break;
     }
     uint32_t r = 0;
     for (int i = 0; i < 8; ++i) {
@@ -90,20 +123,28 @@ uint32_t Rop3Pixel(uint8_t op, uint32_t p, uint32_t s, uint32_t d) {
     return r;
 }
 
-bool RopUsesSource(uint8_t op) { return ((op >> 2) & 0x33) != (op & 0x33); }
+bool RopUsesSource(uint8_t op) {
+    return ((op >> 2) & 0x33) != (op & 0x33);
+}
+
+Font g_defaultFont;
 
 const Font& DefaultFont() {
-    static const Font f = [] {
+    if (g_defaultFont.IsNull()) {
         LOGFONTA lf;
         lf.lfHeight = 16;
         const std::string face = FromUtf16(u"굴림", CodePage::Ansi);
         SetFaceName(lf, face.c_str());
-        return Font::FromLogFont(lf);
-    }();
-    return f;
+        g_defaultFont = Font::FromLogFont(lf);
+    }
+    return g_defaultFont;
 }
 
 }  // namespace
+
+void ReleaseDefaultFont() {
+    g_defaultFont = Font();
+}
 
 struct DeviceContext::Impl {
     DcState s;
@@ -143,11 +184,13 @@ struct DeviceContext::Impl {
 
     std::optional<QBrush> MakeBrush(const Brush& b) const {
         switch (b.style) {
-            case BrushStyle::Solid: return QBrush(ToQColor(b.color));
+            case BrushStyle::Solid:
+                return QBrush(ToQColor(b.color));
             case BrushStyle::Pattern:
                 if (b.pattern.IsNull()) return std::nullopt;
                 return QBrush(b.pattern.Impl()->Pixels());
-            case BrushStyle::Null: return std::nullopt;
+            case BrushStyle::Null:
+                return std::nullopt;
         }
         return std::nullopt;
     }
@@ -215,8 +258,12 @@ struct DeviceContext::Impl {
     bool Stretch(int x, int y, int w, int h, const QImage& srcImg, QRect srcRect, DWORD rop);
 };
 
-DeviceContext::DeviceContext() : d_(std::make_unique<Impl>()) { d_->dpi = ScreenLogPixelsY(); }
-DeviceContext::DeviceContext(Bitmap surface) : DeviceContext() { d_->s.bitmap = std::move(surface); }
+DeviceContext::DeviceContext() : d_(std::make_unique<Impl>()) {
+    d_->dpi = ScreenLogPixelsY();
+}
+DeviceContext::DeviceContext(Bitmap surface) : DeviceContext() {
+    d_->s.bitmap = std::move(surface);
+}
 DeviceContext::~DeviceContext() {
     if (SurfaceImpl* s = d_->s.bitmap.Impl()) s->painter.reset();
 }
@@ -226,27 +273,51 @@ Bitmap DeviceContext::SelectBitmap(Bitmap b) {
     std::swap(d_->s.bitmap, b);
     return b;
 }
-Pen DeviceContext::SelectPen(const Pen& p) { return std::exchange(d_->s.pen, p); }
-Brush DeviceContext::SelectBrush(const Brush& b) { return std::exchange(d_->s.brush, b); }
-Font DeviceContext::SelectFont(const Font& f) { return std::exchange(d_->s.font, f); }
-const Bitmap& DeviceContext::CurrentBitmap() const { return d_->s.bitmap; }
-const Pen& DeviceContext::CurrentPen() const { return d_->s.pen; }
-const Brush& DeviceContext::CurrentBrush() const { return d_->s.brush; }
-const Font& DeviceContext::CurrentFont() const { return d_->CurFont(); }
+Pen DeviceContext::SelectPen(const Pen& p) {
+    return std::exchange(d_->s.pen, p);
+}
+Brush DeviceContext::SelectBrush(const Brush& b) {
+    return std::exchange(d_->s.brush, b);
+}
+Font DeviceContext::SelectFont(const Font& f) {
+    return std::exchange(d_->s.font, f);
+}
+const Bitmap& DeviceContext::CurrentBitmap() const {
+    return d_->s.bitmap;
+}
+const Pen& DeviceContext::CurrentPen() const {
+    return d_->s.pen;
+}
+const Brush& DeviceContext::CurrentBrush() const {
+    return d_->s.brush;
+}
+const Font& DeviceContext::CurrentFont() const {
+    return d_->CurFont();
+}
 
 int DeviceContext::SetROP2(int mode) {
     if (mode < R2_BLACK || mode > R2_WHITE) return 0;
     return std::exchange(d_->s.rop2, mode);
 }
-int DeviceContext::GetROP2() const { return d_->s.rop2; }
+int DeviceContext::GetROP2() const {
+    return d_->s.rop2;
+}
 int DeviceContext::SetBkMode(int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     return std::exchange(d_->s.bkMode, mode);
 }
-COLORREF DeviceContext::SetBkColor(COLORREF c) { return std::exchange(d_->s.bkColor, c & 0xFFFFFF); }
-COLORREF DeviceContext::SetTextColor(COLORREF c) { return std::exchange(d_->s.textColor, c & 0xFFFFFF); }
-COLORREF DeviceContext::GetTextColor() const { return d_->s.textColor; }
-UINT DeviceContext::SetTextAlign(UINT flags) { return std::exchange(d_->s.textAlign, flags); }
+COLORREF DeviceContext::SetBkColor(COLORREF c) {
+    return std::exchange(d_->s.bkColor, c & 0xFFFFFF);
+}
+COLORREF DeviceContext::SetTextColor(COLORREF c) {
+    return std::exchange(d_->s.textColor, c & 0xFFFFFF);
+}
+COLORREF DeviceContext::GetTextColor() const {
+    return d_->s.textColor;
+}
+UINT DeviceContext::SetTextAlign(UINT flags) {
+    return std::exchange(d_->s.textAlign, flags);
+}
 int DeviceContext::SetPolyFillMode(int mode) {
     if (mode != ALTERNATE && mode != WINDING) return 0;
     return std::exchange(d_->s.polyFillMode, mode);
@@ -255,7 +326,9 @@ int DeviceContext::SetStretchBltMode(int mode) {
     if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
     return std::exchange(d_->s.stretchMode, mode);
 }
-int DeviceContext::GetStretchBltMode() const { return d_->s.stretchMode; }
+int DeviceContext::GetStretchBltMode() const {
+    return d_->s.stretchMode;
+}
 
 int DeviceContext::SetMapMode(int mode) {
     if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
@@ -266,28 +339,56 @@ int DeviceContext::SetMapMode(int mode) {
         d_->s.vpExt = {dpi, -dpi};
     };
     switch (mode) {
-        case MM_TEXT: d_->s.winExt = d_->s.vpExt = {1, 1}; break;
-        case MM_LOMETRIC: fixed(254); break;
-        case MM_HIMETRIC: fixed(2540); break;
-        case MM_LOENGLISH: fixed(100); break;
-        case MM_HIENGLISH: fixed(1000); break;
-        case MM_TWIPS: fixed(1440); break;
-        default: break;  // the scalable modes keep the extents
+        case MM_TEXT:
+            d_->s.winExt = d_->s.vpExt = {1, 1};
+            break;
+        case MM_LOMETRIC:
+            fixed(254);
+            break;
+        case MM_HIMETRIC:
+            fixed(2540);
+            break;
+        case MM_LOENGLISH:
+            fixed(100);
+            break;
+        case MM_HIENGLISH:
+            fixed(1000);
+            break;
+        case MM_TWIPS:
+            fixed(1440);
+            break;
+        default:
+            break;  // the scalable modes keep the extents
     }
     return prev;
 }
-int DeviceContext::GetMapMode() const { return d_->s.mapMode; }
-POINT DeviceContext::SetWindowOrg(int x, int y) { return std::exchange(d_->s.winOrg, POINT{x, y}); }
-POINT DeviceContext::GetWindowOrg() const { return d_->s.winOrg; }
-POINT DeviceContext::SetViewportOrg(int x, int y) { return std::exchange(d_->s.vpOrg, POINT{x, y}); }
-POINT DeviceContext::GetViewportOrg() const { return d_->s.vpOrg; }
-SIZE DeviceContext::GetViewportExt() const { return d_->s.vpExt; }
-SIZE DeviceContext::GetWindowExt() const { return d_->s.winExt; }
+int DeviceContext::GetMapMode() const {
+    return d_->s.mapMode;
+}
+POINT DeviceContext::SetWindowOrg(int x, int y) {
+    return std::exchange(d_->s.winOrg, POINT{x, y});
+}
+POINT DeviceContext::GetWindowOrg() const {
+    return d_->s.winOrg;
+}
+POINT DeviceContext::SetViewportOrg(int x, int y) {
+    return std::exchange(d_->s.vpOrg, POINT{x, y});
+}
+POINT DeviceContext::GetViewportOrg() const {
+    return d_->s.vpOrg;
+}
+SIZE DeviceContext::GetViewportExt() const {
+    return d_->s.vpExt;
+}
+SIZE DeviceContext::GetWindowExt() const {
+    return d_->s.winExt;
+}
 
 // Isotropic mapping keeps one scale for both axes: the viewport extent shrinks on the larger axis.
 static void Isotropic(DcState& s) {
     if (s.mapMode != MM_ISOTROPIC || !s.winExt.cx || !s.winExt.cy) return;
-    const double sx = std::abs(double(s.vpExt.cx) / s.winExt.cx), sy = std::abs(double(s.vpExt.cy) / s.winExt.cy);
+    const double sx = std::abs(double(s.vpExt.cx) / s.winExt.cx),
+                 sy = std::abs(double(s.vpExt.cy) / s.winExt.cy);
     if (sx > sy) {
         const int cx = int(std::lround(std::abs(double(s.winExt.cx)) * sy));
         s.vpExt.cx = (s.vpExt.cx * s.winExt.cx < 0 ? -1 : 1) * cx * (s.winExt.cx < 0 ? -1 : 1);
@@ -352,10 +453,13 @@ int DeviceContext::SelectClipRgn(const Region* rgn, int mode) {
         d_->s.clip = Region();
         return SIMPLEREGION;
     }
-    Region base = d_->s.hasClip ? d_->s.clip : Region::Rect(0, 0, d_->s.bitmap.Width(), d_->s.bitmap.Height());
+    Region base =
+        d_->s.hasClip ? d_->s.clip : Region::Rect(0, 0, d_->s.bitmap.Width(), d_->s.bitmap.Height());
     Region out;
-    if (mode == RGN_COPY) out = *rgn;
-    else if (out.Combine(base, *rgn, mode) == RGN_ERROR) return RGN_ERROR;
+    if (mode == RGN_COPY)
+        out = *rgn;
+    else if (out.Combine(base, *rgn, mode) == RGN_ERROR)
+        return RGN_ERROR;
     d_->s.clip = std::move(out);
     d_->s.hasClip = true;
     Region visible;
@@ -377,7 +481,9 @@ int DeviceContext::GetClipBox(RECT* out) const {
     return area.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-bool DeviceContext::HasClip() const { return d_->s.hasClip; }
+bool DeviceContext::HasClip() const {
+    return d_->s.hasClip;
+}
 
 Region DeviceContext::GetClipRegion() const {
     Region r;
@@ -391,7 +497,9 @@ POINT DeviceContext::MoveTo(int x, int y) {
     }
     return std::exchange(d_->s.cur, POINT{x, y});
 }
-POINT DeviceContext::GetCurrentPosition() const { return d_->s.cur; }
+POINT DeviceContext::GetCurrentPosition() const {
+    return d_->s.cur;
+}
 
 bool DeviceContext::LineTo(int x, int y) {
     const POINT from = std::exchange(d_->s.cur, POINT{x, y});
@@ -510,7 +618,9 @@ void DeviceContext::FillRect(const RECT& r, const Brush& b) {
     if (dev.width() > 0 && dev.height() > 0) p->fillRect(dev, *brush);
 }
 
-void DeviceContext::FillSolidRect(const RECT& r, COLORREF c) { FillRect(r, Brush::Solid(c)); }
+void DeviceContext::FillSolidRect(const RECT& r, COLORREF c) {
+    FillRect(r, Brush::Solid(c));
+}
 
 bool DeviceContext::FillRgn(const Region& rgn, const Brush& b) {
     const auto brush = d_->MakeBrush(b);
@@ -588,7 +698,8 @@ bool DeviceContext::FillPath() {
 
 // Raster operation of pattern, source and destination over a device rectangle, inside the clip.
 // `src`, when given, holds the source pixels for the rectangle at its own origin.
-bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* src, std::optional<COLORREF> pat) {
+bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* src,
+                                    std::optional<COLORREF> pat) {
     SurfaceImpl* surf = s.bitmap.Impl();
     if (!surf) return false;
     QImage patImg;
@@ -606,10 +717,12 @@ bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* 
     for (const QRect& r : area) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<uint32_t*>(im.scanLine(y));
-            const uint32_t* srow = src ? reinterpret_cast<const uint32_t*>(src->constScanLine(y - dst.top())) : nullptr;
-            const uint32_t* prow = patImg.isNull() ? nullptr
-                                                   : reinterpret_cast<const uint32_t*>(
-                                                         patImg.constScanLine(y % patImg.height()));
+            const uint32_t* srow =
+                src ? reinterpret_cast<const uint32_t*>(src->constScanLine(y - dst.top())) : nullptr;
+            const uint32_t* prow =
+                patImg.isNull()
+                    ? nullptr
+                    : reinterpret_cast<const uint32_t*>(patImg.constScanLine(y % patImg.height()));
             for (int x = r.left(); x <= r.right(); ++x) {
                 const uint32_t d = line[x];
                 const uint32_t sp = srow ? srow[x - dst.left()] : 0;
@@ -634,7 +747,8 @@ static QImage SourcePixels(const DeviceContext& src, const QRect& r) {
     SurfaceImpl* s = src.Surface();
     if (!s) return {};
     QImage out = s->Pixels().copy(r);
-    return out.convertToFormat(s->image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return out.convertToFormat(s->image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
 }
 
 bool DeviceContext::BitBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, DWORD rop) {
@@ -661,7 +775,8 @@ static QImage ScaleSource(const QImage& img, int w, int h, bool smooth) {
             const int syy = std::min(img.height() - 1, int((y + 0.5) * img.height() / ah));
             const auto* srow = reinterpret_cast<const uint32_t*>(img.constScanLine(syy));
             auto* drow = reinterpret_cast<uint32_t*>(out.scanLine(y));
-            for (int x = 0; x < aw; ++x) drow[x] = srow[std::min(img.width() - 1, int((x + 0.5) * img.width() / aw))];
+            for (int x = 0; x < aw; ++x)
+                drow[x] = srow[std::min(img.width() - 1, int((x + 0.5) * img.width() / aw))];
         }
     }
     if (w < 0 || h < 0) out = out.mirrored(w < 0, h < 0);
@@ -674,23 +789,24 @@ static QRect SignedDevRect(const DeviceContext::Impl& d, int x, int y, int w, in
     *dw = b.x() - a.x();
     *dh = b.y() - a.y();
     // A negative extent covers the pixels from x + w + 1 up to x.
-    return QRect(QPoint(*dw < 0 ? b.x() + 1 : a.x(), *dh < 0 ? b.y() + 1 : a.y()), QSize(std::abs(*dw), std::abs(*dh)));
+    return QRect(QPoint(*dw < 0 ? b.x() + 1 : a.x(), *dh < 0 ? b.y() + 1 : a.y()),
+                 QSize(std::abs(*dw), std::abs(*dh)));
 }
 
-bool DeviceContext::Impl::Stretch(int x, int y, int w, int h, const QImage& srcImg, QRect srcRect, DWORD rop) {
+bool DeviceContext::Impl::Stretch(int x, int y, int w, int h, const QImage& srcImg, QRect srcRect,
+                                  DWORD rop) {
     int dw = 0, dh = 0;
     const QRect dst = SignedDevRect(*this, x, y, w, h, &dw, &dh);
     if (dst.isEmpty() || srcRect.isEmpty()) return false;
     const QImage part = srcImg.copy(srcRect.normalized());
     const bool mirrorX = (dw < 0) != (srcRect.width() < 0), mirrorY = (dh < 0) != (srcRect.height() < 0);
-    const QImage scaled =
-        ScaleSource(part, mirrorX ? -dst.width() : dst.width(), mirrorY ? -dst.height() : dst.height(),
-                    s.stretchMode == HALFTONE);
+    const QImage scaled = ScaleSource(part, mirrorX ? -dst.width() : dst.width(),
+                                      mirrorY ? -dst.height() : dst.height(), s.stretchMode == HALFTONE);
     return ApplyRop3(dst, uint8_t(rop >> 16), &scaled);
 }
 
-bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw, int sh,
-                               DWORD rop) {
+bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw,
+                               int sh, DWORD rop) {
     const uint8_t op = uint8_t(rop >> 16);
     if (!RopUsesSource(op)) return d_->ApplyRop3(d_->DevRect(x, y, x + w, y + h), op, nullptr);
     if (!src || !src->Surface()) return false;
@@ -702,8 +818,8 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* 
     return d_->Stretch(x, y, w, h, oriented, QRect(0, 0, sr.width(), sr.height()), rop);
 }
 
-bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw, int sh,
-                               BLENDFUNCTION blend) {
+bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw,
+                               int sh, BLENDFUNCTION blend) {
     if (!src || !src->Surface() || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
     const QRect sr(src->d_->Dev(sx, sy), QSize(sw, sh));
     if (!QRect(0, 0, src->CurrentBitmap().Width(), src->CurrentBitmap().Height()).contains(sr)) return false;
@@ -726,8 +842,9 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
                     const uint32_t sc = mul((sp >> shift) & 0xFF, ca), dc = (dp >> shift) & 0xFF;
                     return std::min<uint32_t>(255, sc + mul(dc, 255 - sa)) << shift;
                 };
-                const uint32_t a = im.hasAlphaChannel() ? (std::min<uint32_t>(255, sa + mul(qAlpha(dp), 255 - sa)) << 24)
-                                                        : 0xFF000000u;
+                const uint32_t a = im.hasAlphaChannel()
+                                       ? (std::min<uint32_t>(255, sa + mul(qAlpha(dp), 255 - sa)) << 24)
+                                       : 0xFF000000u;
                 line[xx] = a | ch(16) | ch(8) | ch(0);
             }
         }
@@ -735,8 +852,8 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
     return true;
 }
 
-bool DeviceContext::TransparentBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw,
-                                   int sh, COLORREF transparent) {
+bool DeviceContext::TransparentBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy,
+                                   int sw, int sh, COLORREF transparent) {
     if (!src || !src->Surface() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
     SurfaceImpl* surf = d_->s.bitmap.Impl();
     if (!surf) return false;
@@ -773,9 +890,12 @@ int DeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int
     return sh;
 }
 
-bool DeviceContext::TextOut(int x, int y, std::u16string_view text) { return ExtTextOut(x, y, 0, nullptr, text, nullptr); }
+bool DeviceContext::TextOut(int x, int y, std::u16string_view text) {
+    return ExtTextOut(x, y, 0, nullptr, text, nullptr);
+}
 
-bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const int* dx) {
+bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
+                               const int* dx) {
     const Font& font = d_->CurFont();
     const TEXTMETRICA tm = font.Metrics();
     const bool updateCp = (d_->s.textAlign & TA_UPDATECP) != 0;
@@ -800,7 +920,9 @@ bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     const QPoint ref = d_->Dev(x, y);
     const UINT h = d_->s.textAlign & TA_CENTER, v = d_->s.textAlign & TA_BASELINE;
     const int x0 = h == TA_CENTER ? ref.x() - width / 2 : h == TA_RIGHT ? ref.x() - width : ref.x();
-    const int base = v == TA_BASELINE ? ref.y() : v == TA_BOTTOM ? ref.y() - tm.tmDescent : ref.y() + tm.tmAscent;
+    const int base = v == TA_BASELINE ? ref.y()
+                     : v == TA_BOTTOM ? ref.y() - tm.tmDescent
+                                      : ref.y() + tm.tmAscent;
     if (rect && (options & ETO_OPAQUE))
         p->fillRect(d_->DevRect(rect->left, rect->top, rect->right, rect->bottom), ToQColor(d_->s.bkColor));
     if (rect && (options & ETO_CLIPPED))
@@ -896,13 +1018,17 @@ int DeviceContext::DrawText(std::u16string_view text, RECT* rect, UINT format) {
     }
     int y = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineH) / 2;
-        else if (format & DT_BOTTOM) y = rect->bottom - lineH;
+        if (format & DT_VCENTER)
+            y = rect->top + (rect->bottom - rect->top - lineH) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - lineH;
     }
     const UINT align = SetTextAlign(TA_LEFT | TA_TOP);
     for (const auto& l : lines) {
         const int w = font.Extent(l).cx;
-        const int x = (format & DT_CENTER) ? rect->left + (boxW - w) / 2 : (format & DT_RIGHT) ? rect->right - w : rect->left;
+        const int x = (format & DT_CENTER)  ? rect->left + (boxW - w) / 2
+                      : (format & DT_RIGHT) ? rect->right - w
+                                            : rect->left;
         ExtTextOut(x, y, (format & DT_NOCLIP) ? 0u : UINT(ETO_CLIPPED), rect, l, nullptr);
         y += lineH;
     }
@@ -910,7 +1036,9 @@ int DeviceContext::DrawText(std::u16string_view text, RECT* rect, UINT format) {
     return total;
 }
 
-SIZE DeviceContext::GetTextExtent(std::u16string_view text) const { return d_->CurFont().Extent(text); }
+SIZE DeviceContext::GetTextExtent(std::u16string_view text) const {
+    return d_->CurFont().Extent(text);
+}
 
 bool DeviceContext::GetTextMetrics(TEXTMETRICA* tm) const {
     if (!tm) return false;
@@ -921,15 +1049,23 @@ bool DeviceContext::GetTextMetrics(TEXTMETRICA* tm) const {
 int DeviceContext::GetDeviceCaps(int index) const {
     const int w = d_->s.bitmap.Width(), h = d_->s.bitmap.Height();
     switch (index) {
-        case HORZRES: return w;
-        case VERTRES: return h;
-        case BITSPIXEL: return 32;
-        case PLANES: return 1;
+        case HORZRES:
+            return w;
+        case VERTRES:
+            return h;
+        case BITSPIXEL:
+            return 32;
+        case PLANES:
+            return 1;
         case LOGPIXELSX:
-        case LOGPIXELSY: return d_->dpi;
-        case HORZSIZE: return int(std::lround(w * 25.4 / d_->dpi));
-        case VERTSIZE: return int(std::lround(h * 25.4 / d_->dpi));
-        default: return 0;
+        case LOGPIXELSY:
+            return d_->dpi;
+        case HORZSIZE:
+            return int(std::lround(w * 25.4 / d_->dpi));
+        case VERTSIZE:
+            return int(std::lround(h * 25.4 / d_->dpi));
+        default:
+            return 0;
     }
 }
 
@@ -937,6 +1073,8 @@ void DeviceContext::SetLogPixels(int dpi) {
     if (dpi > 0) d_->dpi = dpi;
 }
 
-SurfaceImpl* DeviceContext::Surface() const { return d_->s.bitmap.Impl(); }
+SurfaceImpl* DeviceContext::Surface() const {
+    return d_->s.bitmap.Impl();
+}
 
 }  // namespace platform

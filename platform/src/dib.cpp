@@ -8,7 +8,7 @@ namespace {
 
 // Little-endian reads that fail instead of reading past the end.
 class Cursor {
-public:
+  public:
     explicit Cursor(std::span<const uint8_t> data) : data_(data) {}
     bool Skip(size_t n) {
         if (n > data_.size() - pos_) return false;
@@ -25,7 +25,7 @@ public:
     size_t Pos() const { return pos_; }
     std::span<const uint8_t> Rest() const { return data_.subspan(pos_); }
 
-private:
+  private:
     std::span<const uint8_t> data_;
     size_t pos_ = 0;
 };
@@ -91,8 +91,15 @@ std::optional<Header> ReadHeader(Cursor& c) {
     }
     if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide) return std::nullopt;
     switch (h.bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return std::nullopt;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return std::nullopt;
     }
     const bool fields = h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS;
     if (h.compression != BI_RGB && !(fields && (h.bitCount == 16 || h.bitCount == 32))) return std::nullopt;
@@ -144,16 +151,20 @@ std::optional<DibImage> ReadPixels(const Header& h, std::span<const uint8_t> bit
             uint32_t px = 0;
             if (h.bitCount <= 8) {
                 const int per = 8 / h.bitCount;
-                const uint32_t idx = (src[x / per] >> (8 - h.bitCount * (x % per + 1))) & ((1u << h.bitCount) - 1);
+                const uint32_t idx =
+                    (src[x / per] >> (8 - h.bitCount * (x % per + 1))) & ((1u << h.bitCount) - 1);
                 px = idx < h.palette.size() ? h.palette[idx] : 0xFF000000u;
             } else if (h.bitCount == 24) {
-                px = 0xFF000000u | (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
+                px = 0xFF000000u | (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) |
+                     src[3 * x];
             } else {
-                const uint32_t v = h.bitCount == 16 ? uint32_t(src[2 * x] | (src[2 * x + 1] << 8))
-                                                    : uint32_t(src[4 * x] | (src[4 * x + 1] << 8) |
-                                                               (src[4 * x + 2] << 16) | (uint32_t(src[4 * x + 3]) << 24));
+                const uint32_t v = h.bitCount == 16
+                                       ? uint32_t(src[2 * x] | (src[2 * x + 1] << 8))
+                                       : uint32_t(src[4 * x] | (src[4 * x + 1] << 8) |
+                                                  (src[4 * x + 2] << 16) | (uint32_t(src[4 * x + 3]) << 24));
                 const uint32_t a = h.masks[3] ? Field(v, h.masks[3]) : 0xFF;
-                px = (a << 24) | (Field(v, h.masks[0]) << 16) | (Field(v, h.masks[1]) << 8) | Field(v, h.masks[2]);
+                px = (a << 24) | (Field(v, h.masks[0]) << 16) | (Field(v, h.masks[1]) << 8) |
+                     Field(v, h.masks[2]);
             }
             dst[x] = px;
         }

@@ -16,12 +16,18 @@
 
 namespace platform {
 
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "pemora";
+char* g_argv[] = {g_arg0, nullptr};
+std::unique_ptr<QGuiApplication> g_app;
+
+}  // namespace
+
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char arg0[] = "pemora";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication app(argc, argv);
+    g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
 }
 
 namespace {
@@ -57,7 +63,9 @@ struct FontRecord : FontImpl {
     std::optional<Measures> m;
 };
 
-const Measures& MeasuresOf(const FontImpl& f) { return *static_cast<const FontRecord&>(f).m; }
+const Measures& MeasuresOf(const FontImpl& f) {
+    return *static_cast<const FontRecord&>(f).m;
+}
 
 }  // namespace
 
@@ -76,6 +84,15 @@ bool IsFaceAvailable(std::string_view faceAnsi) {
     return !utf8.empty() && QFontDatabase::hasFamily(QString::fromStdString(utf8));
 }
 
+void InitFontService() {
+    EnsureGuiApplication();
+}
+
+void ShutdownFontService() {
+    ReleaseDefaultFont();
+    g_app.reset();
+}
+
 int ScreenLogPixelsY() {
     if (g_fixedDpi > 0) return g_fixedDpi;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -83,7 +100,9 @@ int ScreenLogPixelsY() {
     return 96;
 }
 
-void SetFixedScreenDpi(int dpi) { g_fixedDpi = dpi > 0 ? dpi : 0; }
+void SetFixedScreenDpi(int dpi) {
+    g_fixedDpi = dpi > 0 ? dpi : 0;
+}
 
 Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
     EnsureGuiApplication();
@@ -91,11 +110,13 @@ Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
     rec->lf = lf;
     rec->rendering = rendering;
     const auto faceEnd = std::find(lf.lfFaceName.begin(), lf.lfFaceName.end(), '\0');
-    rec->family = ResolveFaceName(std::string_view(lf.lfFaceName.data(), size_t(faceEnd - lf.lfFaceName.begin())));
+    rec->family =
+        ResolveFaceName(std::string_view(lf.lfFaceName.data(), size_t(faceEnd - lf.lfFaceName.begin())));
 
     QFont f(QString::fromStdString(rec->family));
     f.setKerning(false);
-    f.setHintingPreference(rendering == FontRendering::Hinted ? QFont::PreferFullHinting : QFont::PreferNoHinting);
+    f.setHintingPreference(rendering == FontRendering::Hinted ? QFont::PreferFullHinting
+                                                              : QFont::PreferNoHinting);
     f.setWeight(QFont::Weight(lf.lfWeight <= 0 ? 400 : std::clamp<int>(lf.lfWeight, 1, 1000)));
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
@@ -160,9 +181,15 @@ Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
 
 static const LOGFONTA kNoLogFont{};
 
-const LOGFONTA& Font::LogFont() const { return impl_ ? impl_->lf : kNoLogFont; }
-std::string Font::Family() const { return impl_ ? impl_->family : std::string(); }
-TEXTMETRICA Font::Metrics() const { return impl_ ? MeasuresOf(*impl_).tm : TEXTMETRICA{}; }
+const LOGFONTA& Font::LogFont() const {
+    return impl_ ? impl_->lf : kNoLogFont;
+}
+std::string Font::Family() const {
+    return impl_ ? impl_->family : std::string();
+}
+TEXTMETRICA Font::Metrics() const {
+    return impl_ ? MeasuresOf(*impl_).tm : TEXTMETRICA{};
+}
 
 SIZE Font::Extent(std::u16string_view text) const {
     if (!impl_) return {};
@@ -176,13 +203,27 @@ float Font::ExtentF(std::u16string_view text) const {
     return float(MeasuresOf(*impl_).fm.horizontalAdvance(QString::fromStdU16String(std::u16string(text))));
 }
 
-float Font::EmPixels() const { return impl_ ? impl_->em : 0; }
-float Font::AscentF() const { return impl_ ? float(MeasuresOf(*impl_).fm.ascent()) : 0; }
-float Font::DescentF() const { return impl_ ? float(MeasuresOf(*impl_).fm.descent()) : 0; }
-float Font::LineSpacingF() const { return impl_ ? float(MeasuresOf(*impl_).fm.lineSpacing()) : 0; }
-int Font::DesignUnitsPerEm() const { return impl_ ? MeasuresOf(*impl_).upem : 0; }
-int Font::DesignAscent() const { return impl_ ? MeasuresOf(*impl_).designAscent : 0; }
-int Font::DesignDescent() const { return impl_ ? MeasuresOf(*impl_).designDescent : 0; }
+float Font::EmPixels() const {
+    return impl_ ? impl_->em : 0;
+}
+float Font::AscentF() const {
+    return impl_ ? float(MeasuresOf(*impl_).fm.ascent()) : 0;
+}
+float Font::DescentF() const {
+    return impl_ ? float(MeasuresOf(*impl_).fm.descent()) : 0;
+}
+float Font::LineSpacingF() const {
+    return impl_ ? float(MeasuresOf(*impl_).fm.lineSpacing()) : 0;
+}
+int Font::DesignUnitsPerEm() const {
+    return impl_ ? MeasuresOf(*impl_).upem : 0;
+}
+int Font::DesignAscent() const {
+    return impl_ ? MeasuresOf(*impl_).designAscent : 0;
+}
+int Font::DesignDescent() const {
+    return impl_ ? MeasuresOf(*impl_).designDescent : 0;
+}
 
 const QFont& FontFor(const Font& f) {
     static const QFont fallback;

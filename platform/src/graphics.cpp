@@ -27,18 +27,27 @@ QPainterPath RegionPath(const Region& r) {
 
 QVector<qreal> DashOf(DashStyle d) {
     switch (d) {
-        case DashStyle::Dash: return {3, 1};
-        case DashStyle::Dot: return {1, 1};
-        case DashStyle::DashDot: return {3, 1, 1, 1};
-        case DashStyle::DashDotDot: return {3, 1, 1, 1, 1, 1};
-        default: return {};
+        case DashStyle::Dash:
+            return {3, 1};
+        case DashStyle::Dot:
+            return {1, 1};
+        case DashStyle::DashDot:
+            return {3, 1, 1, 1};
+        case DashStyle::DashDotDot:
+            return {3, 1, 1, 1, 1, 1};
+        default:
+            return {};
     }
 }
 
 QPen ToQPen(const GPen& g) {
     QPen p(ArgbToQColor(g.argb), g.width);
-    p.setCapStyle(g.startCap == LineCap::Flat ? Qt::FlatCap : g.startCap == LineCap::Square ? Qt::SquareCap : Qt::RoundCap);
-    p.setJoinStyle(g.join == LineJoin::Miter ? Qt::MiterJoin : g.join == LineJoin::Bevel ? Qt::BevelJoin : Qt::RoundJoin);
+    p.setCapStyle(g.startCap == LineCap::Flat     ? Qt::FlatCap
+                  : g.startCap == LineCap::Square ? Qt::SquareCap
+                                                  : Qt::RoundCap);
+    p.setJoinStyle(g.join == LineJoin::Miter   ? Qt::MiterJoin
+                   : g.join == LineJoin::Bevel ? Qt::BevelJoin
+                                               : Qt::RoundJoin);
     p.setMiterLimit(g.miterLimit);
     const auto dash = DashOf(g.dash);
     if (!dash.isEmpty()) p.setDashPattern(dash);
@@ -52,7 +61,9 @@ QPolygonF ToPolygon(const POINT* pts, int count) {
     return poly;
 }
 
-QString ToQ(std::u16string_view t) { return QString(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size())); }
+QString ToQ(std::u16string_view t) {
+    return QString(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
+}
 
 }  // namespace
 
@@ -88,7 +99,9 @@ GBrush GBrush::LinearGradient(PointF p1, PointF p2, uint32_t argb1, uint32_t arg
     return b;
 }
 
-uint32_t GBrush::SolidColor() const { return impl_ ? impl_->solid : 0; }
+uint32_t GBrush::SolidColor() const {
+    return impl_ ? impl_->solid : 0;
+}
 
 GPath::GPath(FillMode mode) : impl_(std::make_unique<GPathImpl>()) {
     impl_->path.setFillRule(mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
@@ -113,9 +126,15 @@ void GPath::AddBeziers(const POINT* pts, int count) {
         impl_->path.cubicTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
 }
 
-void GPath::AddRectangle(const RectF& r) { impl_->path.addRect(QRectF(r.x, r.y, r.width, r.height)); }
-void GPath::AddEllipse(const RectF& r) { impl_->path.addEllipse(QRectF(r.x, r.y, r.width, r.height)); }
-void GPath::CloseFigure() { impl_->path.closeSubpath(); }
+void GPath::AddRectangle(const RectF& r) {
+    impl_->path.addRect(QRectF(r.x, r.y, r.width, r.height));
+}
+void GPath::AddEllipse(const RectF& r) {
+    impl_->path.addEllipse(QRectF(r.x, r.y, r.width, r.height));
+}
+void GPath::CloseFigure() {
+    impl_->path.closeSubpath();
+}
 
 GClip::GClip() : impl_(std::make_unique<GClipImpl>()) {}
 GClip::GClip(const GClip& o) : impl_(std::make_unique<GClipImpl>(*o.impl_)) {}
@@ -124,7 +143,9 @@ GClip& GClip::operator=(const GClip& o) {
     return *this;
 }
 GClip::~GClip() = default;
-bool GClip::IsInfinite() const { return impl_->infinite; }
+bool GClip::IsInfinite() const {
+    return impl_->infinite;
+}
 
 struct Graphics::Impl {
     Bitmap surface;
@@ -154,7 +175,8 @@ struct Graphics::Impl {
             p.setClipRegion(base);
         else
             p.setClipping(false);
-        if (!clip.IsInfinite()) p.setClipPath(clip.Impl().path, hasBase ? Qt::IntersectClip : Qt::ReplaceClip);
+        if (!clip.IsInfinite())
+            p.setClipPath(clip.Impl().path, hasBase ? Qt::IntersectClip : Qt::ReplaceClip);
         p.setTransform(shapes ? ShapeTransform() : WorldToDevice());
         return &p;
     }
@@ -164,15 +186,25 @@ struct Graphics::Impl {
         const QPainterPath cur = c.infinite ? Everything() : c.path;
         QPainterPath out;
         switch (mode) {
-            case CombineMode::Replace: out = dev; break;
-            case CombineMode::Intersect: out = c.infinite ? dev : cur.intersected(dev); break;
+            case CombineMode::Replace:
+                out = dev;
+                break;
+            case CombineMode::Intersect:
+                out = c.infinite ? dev : cur.intersected(dev);
+                break;
             case CombineMode::Union:
                 if (c.infinite) return;
                 out = cur.united(dev);
                 break;
-            case CombineMode::Xor: out = cur.subtracted(dev).united(dev.subtracted(cur)); break;
-            case CombineMode::Exclude: out = cur.subtracted(dev); break;
-            case CombineMode::Complement: out = dev.subtracted(cur); break;
+            case CombineMode::Xor:
+                out = cur.subtracted(dev).united(dev.subtracted(cur));
+                break;
+            case CombineMode::Exclude:
+                out = cur.subtracted(dev);
+                break;
+            case CombineMode::Complement:
+                out = dev.subtracted(cur);
+                break;
         }
         c.infinite = false;
         c.path = out.simplified();
@@ -198,31 +230,51 @@ Graphics::Graphics(DeviceContext& dc) : d_(std::make_unique<Impl>()) {
 
 Graphics::~Graphics() = default;
 
-bool Graphics::IsValid() const { return d_->surface.Impl() != nullptr; }
-void Graphics::SetAntiAlias(bool on) { d_->antiAlias = on; }
-bool Graphics::AntiAlias() const { return d_->antiAlias; }
-float Graphics::DpiX() const { return d_->dpi; }
-float Graphics::DpiY() const { return d_->dpi; }
+bool Graphics::IsValid() const {
+    return d_->surface.Impl() != nullptr;
+}
+void Graphics::SetAntiAlias(bool on) {
+    d_->antiAlias = on;
+}
+bool Graphics::AntiAlias() const {
+    return d_->antiAlias;
+}
+float Graphics::DpiX() const {
+    return d_->dpi;
+}
+float Graphics::DpiY() const {
+    return d_->dpi;
+}
 
-void Graphics::SetTransform(const Matrix& m) { d_->world = QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy); }
+void Graphics::SetTransform(const Matrix& m) {
+    d_->world = QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
+}
 Matrix Graphics::GetTransform() const {
     const QTransform& t = d_->world;
     return {float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()), float(t.dx()), float(t.dy())};
 }
 
-void Graphics::SetClip(const Region& rgn, CombineMode mode) { d_->Combine(d_->WorldToDevice().map(RegionPath(rgn)), mode); }
+void Graphics::SetClip(const Region& rgn, CombineMode mode) {
+    d_->Combine(d_->WorldToDevice().map(RegionPath(rgn)), mode);
+}
 
 void Graphics::SetClip(const GClip& clip, CombineMode mode) {
     if (clip.IsInfinite()) {
-        if (mode == CombineMode::Replace || mode == CombineMode::Union) d_->clip = GClip();
-        else d_->Combine(Everything(), mode);
+        if (mode == CombineMode::Replace || mode == CombineMode::Union)
+            d_->clip = GClip();
+        else
+            d_->Combine(Everything(), mode);
         return;
     }
     d_->Combine(clip.Impl().path, mode);
 }
 
-GClip Graphics::GetClip() const { return d_->clip; }
-void Graphics::ResetClip() { d_->clip = GClip(); }
+GClip Graphics::GetClip() const {
+    return d_->clip;
+}
+void Graphics::ResetClip() {
+    d_->clip = GClip();
+}
 
 RECT Graphics::GetClipBounds() const {
     if (d_->clip.IsInfinite()) return {-30000, -30000, 30000, 30000};
@@ -324,10 +376,12 @@ Status Graphics::FillRegion(const GBrush& b, const Region& rgn) {
 
 Status Graphics::DrawImage(const Bitmap& image, const RectF& dst, const RectF& src) {
     if (image.IsNull()) return Status::InvalidParameter;
-    const QImage pixels = image.SameSurface(d_->surface) ? image.Impl()->Pixels().copy() : image.Impl()->Pixels();
+    const QImage pixels =
+        image.SameSurface(d_->surface) ? image.Impl()->Pixels().copy() : image.Impl()->Pixels();
     QPainter* p = d_->Begin(false);
     if (!p) return Status::WrongState;
-    p->drawImage(QRectF(dst.x, dst.y, dst.width, dst.height), pixels, QRectF(src.x, src.y, src.width, src.height));
+    p->drawImage(QRectF(dst.x, dst.y, dst.width, dst.height), pixels,
+                 QRectF(src.x, src.y, src.width, src.height));
     return Status::Ok;
 }
 
@@ -336,8 +390,10 @@ namespace {
 std::vector<QString> Lines(std::u16string_view text) {
     std::vector<QString> out(1);
     for (char16_t c : text) {
-        if (c == u'\n') out.emplace_back();
-        else if (c != u'\r') out.back() += QChar(c);
+        if (c == u'\n')
+            out.emplace_back();
+        else if (c != u'\r')
+            out.back() += QChar(c);
     }
     return out;
 }
@@ -353,8 +409,8 @@ struct Layout {
 
 }  // namespace
 
-Status Graphics::DrawString(std::u16string_view text, const Font& font, const RectF& layout, const StringFormat* format,
-                            const GBrush& brush) {
+Status Graphics::DrawString(std::u16string_view text, const Font& font, const RectF& layout,
+                            const StringFormat* format, const GBrush& brush) {
     if (font.IsNull()) return Status::InvalidParameter;
     const QFont& qf = FontFor(font);
     const QFontMetricsF fm(qf);
@@ -367,8 +423,11 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
     const StringAlignment align = format ? format->align : StringAlignment::Near;
     if (wrap) {
         int flags = Qt::TextWordWrap | Qt::AlignTop;
-        flags |= align == StringAlignment::Center ? Qt::AlignHCenter : align == StringAlignment::Far ? Qt::AlignRight : Qt::AlignLeft;
-        p->drawText(QRectF(layout.x + pad, layout.y, std::max(0.0f, layout.width - 2 * pad), layout.height > 0 ? layout.height : kFar),
+        flags |= align == StringAlignment::Center ? Qt::AlignHCenter
+                 : align == StringAlignment::Far  ? Qt::AlignRight
+                                                  : Qt::AlignLeft;
+        p->drawText(QRectF(layout.x + pad, layout.y, std::max(0.0f, layout.width - 2 * pad),
+                           layout.height > 0 ? layout.height : kFar),
                     flags, ToQ(text));
         return Status::Ok;
     }
@@ -376,8 +435,10 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
     for (const QString& line : Lines(text)) {
         const float w = float(fm.horizontalAdvance(line));
         float x = layout.x + pad;
-        if (align == StringAlignment::Center) x = layout.x + (layout.width - w) / 2;
-        else if (align == StringAlignment::Far) x = layout.x + layout.width - w - pad;
+        if (align == StringAlignment::Center)
+            x = layout.x + (layout.width - w) / 2;
+        else if (align == StringAlignment::Far)
+            x = layout.x + layout.width - w - pad;
         p->drawText(QPointF(x, y + fm.ascent()), line);
         y += float(fm.lineSpacing());
     }
@@ -400,7 +461,8 @@ Status Graphics::MeasureString(std::u16string_view text, const Font& font, const
     } else {
         const auto lines = Lines(text);
         for (const QString& line : lines)
-            out.width = std::max(out.width, float(fm.horizontalAdvance(trailing ? line : TrimTrailing(line))));
+            out.width =
+                std::max(out.width, float(fm.horizontalAdvance(trailing ? line : TrimTrailing(line))));
         out.width += 2 * pad;
         out.height = float(fm.lineSpacing()) * float(lines.size());
     }
@@ -415,7 +477,8 @@ Status Graphics::DrawDriverString(std::u16string_view text, const Font& font, co
     if (!p) return Status::WrongState;
     p->setFont(FontFor(font));
     p->setPen(QPen(brush.Impl().brush, 0));
-    for (size_t i = 0; i < text.size(); ++i) p->drawText(QPointF(positions[i].x, positions[i].y), QString(QChar(text[i])));
+    for (size_t i = 0; i < text.size(); ++i)
+        p->drawText(QPointF(positions[i].x, positions[i].y), QString(QChar(text[i])));
     return Status::Ok;
 }
 

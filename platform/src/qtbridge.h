@@ -58,12 +58,19 @@ struct GClipImpl {
     QPainterPath path;  // device space
 };
 
-inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-inline QColor ArgbToQColor(uint32_t argb) { return QColor::fromRgba(argb); }
-inline COLORREF FromQRgb(QRgb p) { return RGB(qRed(p), qGreen(p), qBlue(p)); }
+inline QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline QColor ArgbToQColor(uint32_t argb) {
+    return QColor::fromRgba(argb);
+}
+inline COLORREF FromQRgb(QRgb p) {
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
 
 // Fonts need a GUI application object; programs make one in main, tests get one here.
 void EnsureGuiApplication();
+void ReleaseDefaultFont();  // the device contexts' default font, before the service ends
 const QFont& FontFor(const Font& f);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/region.h"
 
+#include <QPainter>
 #include <QPolygon>
 
 #include "platform/src/qtbridge.h"
@@ -12,7 +13,9 @@ Region& Region::operator=(const Region& o) {
     *impl_ = *o.impl_;
     return *this;
 }
-Region::Region(Region&& o) noexcept : impl_(std::make_unique<RegionImpl>()) { std::swap(impl_, o.impl_); }
+Region::Region(Region&& o) noexcept : impl_(std::make_unique<RegionImpl>()) {
+    std::swap(impl_, o.impl_);
+}
 Region& Region::operator=(Region&& o) noexcept {
     std::swap(impl_, o.impl_);
     return *this;
@@ -47,24 +50,51 @@ static QPolygon ToPolygon(const POINT* pts, int count) {
 Region Region::Polygon(const POINT* points, int count, int fillMode) {
     Region r;
     if (points && count >= 3)
-        r.impl_->region = QRegion(ToPolygon(points, count), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        r.impl_->region =
+            QRegion(ToPolygon(points, count), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return r;
 }
 
 Region Region::PolyPolygon(const POINT* points, const int* counts, int polygons, int fillMode) {
-    // Alternate filling over all edges is the exclusive-or of the parts; winding filling is taken as
-    // their union (parts of opposite direction nested in each other do not cut holes).
+    // The parts fill together by the rule over all of their edges: drawn as one path into a mask whose
+    // rows become the region's spans.
     Region r;
-    if (!points || !counts) return r;
-    const Qt::FillRule rule = fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    if (!points || !counts || polygons <= 0) return r;
+    QPainterPath path;
+    path.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     int at = 0;
     for (int p = 0; p < polygons; ++p) {
+        if (counts[p] < 0) return r;
         if (counts[p] >= 3) {
-            QRegion part(ToPolygon(points + at, counts[p]), rule);
-            r.impl_->region = fillMode == WINDING ? r.impl_->region.united(part) : r.impl_->region.xored(part);
+            QPolygonF poly(ToPolygon(points + at, counts[p]));
+            poly << poly.first();
+            path.addPolygon(poly);
         }
-        at += std::max(0, counts[p]);
+        at += counts[p];
     }
+    const QRect box = path.boundingRect().toAlignedRect();
+    if (box.isEmpty() || qint64(box.width()) * box.height() > (qint64(1) << 26)) return r;
+    QImage mask(box.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.translate(-box.topLeft());
+        painter.fillPath(path, Qt::white);
+    }
+    QRegion out;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < mask.width();) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.width() && row[x]) ++x;
+            out += QRect(box.left() + start, box.top() + y, x - start, 1);
+        }
+    }
+    r.impl_->region = out;
     return r;
 }
 
@@ -72,12 +102,23 @@ int Region::Combine(const Region& a, const Region& b, int mode) {
     const QRegion& qa = a.impl_->region;
     const QRegion& qb = b.impl_->region;
     switch (mode) {
-        case RGN_AND: impl_->region = qa.intersected(qb); break;
-        case RGN_OR: impl_->region = qa.united(qb); break;
-        case RGN_XOR: impl_->region = qa.xored(qb); break;
-        case RGN_DIFF: impl_->region = qa.subtracted(qb); break;
-        case RGN_COPY: impl_->region = qa; break;
-        default: return RGN_ERROR;
+        case RGN_AND:
+            impl_->region = qa.intersected(qb);
+            break;
+        case RGN_OR:
+            impl_->region = qa.united(qb);
+            break;
+        case RGN_XOR:
+            impl_->region = qa.xored(qb);
+            break;
+        case RGN_DIFF:
+            impl_->region = qa.subtracted(qb);
+            break;
+        case RGN_COPY:
+            impl_->region = qa;
+            break;
+        default:
+            return RGN_ERROR;
     }
     return Kind();
 }
@@ -87,7 +128,9 @@ int Region::Kind() const {
     return impl_->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-bool Region::IsEmpty() const { return impl_->region.isEmpty(); }
+bool Region::IsEmpty() const {
+    return impl_->region.isEmpty();
+}
 
 RECT Region::Box() const {
     if (impl_->region.isEmpty()) return {};
@@ -95,15 +138,22 @@ RECT Region::Box() const {
     return {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
 }
 
-bool Region::Contains(int x, int y) const { return impl_->region.contains(QPoint(x, y)); }
-void Region::Offset(int dx, int dy) { impl_->region.translate(dx, dy); }
+bool Region::Contains(int x, int y) const {
+    return impl_->region.contains(QPoint(x, y));
+}
+void Region::Offset(int dx, int dy) {
+    impl_->region.translate(dx, dy);
+}
 
 std::vector<RECT> Region::Rects() const {
     std::vector<RECT> out;
-    for (const QRect& r : impl_->region) out.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    for (const QRect& r : impl_->region)
+        out.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     return out;
 }
 
-bool operator==(const Region& a, const Region& b) { return a.impl_->region == b.impl_->region; }
+bool operator==(const Region& a, const Region& b) {
+    return a.impl_->region == b.impl_->region;
+}
 
 }  // namespace platform

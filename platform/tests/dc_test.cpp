@@ -102,8 +102,8 @@ TEST(DcPens, ThinPensDashWithTheirOwnPatternsWidePensStaySolid) {
     w.dc.MoveTo(5, 4);
     w.dc.LineTo(25, 4);
     for (int x = 5; x <= 25; ++x) EXPECT_EQ(w.bmp.GetPixel(x, 4), 0u) << x;  // solid
-    EXPECT_EQ(w.bmp.GetPixel(3, 4), 0u);       // round cap reaches past the end point
-    EXPECT_NE(w.bmp.GetPixel(3, 2), 0u);       // but not its corner
+    EXPECT_EQ(w.bmp.GetPixel(3, 4), 0u);  // round cap reaches past the end point
+    EXPECT_NE(w.bmp.GetPixel(3, 2), 0u);  // but not its corner
 }
 
 TEST(DcPens, CosmeticPenStaysOnePixelUnderScaling) {
@@ -131,7 +131,7 @@ TEST(DcFill, PolygonFillModes) {
         c.dc.SelectBrush(Brush::Solid(0));
         c.dc.SetPolyFillMode(mode);
         c.dc.Polygon(star, 5);
-        EXPECT_EQ(c.bmp.GetPixel(10, 3), 0u);  // a point
+        EXPECT_EQ(c.bmp.GetPixel(10, 3), 0u);                             // a point
         EXPECT_EQ(c.bmp.GetPixel(10, 10) == 0, mode == WINDING) << mode;  // the centre
     }
 }
@@ -163,6 +163,15 @@ TEST(DcClip, FiveCombineModes) {
         EXPECT_EQ(c.bmp.GetPixel(2, 5) == 0, k.inA) << k.mode;
         EXPECT_EQ(c.bmp.GetPixel(12, 5) == 0, k.inB && k.mode != RGN_COPY) << k.mode;
     }
+    // Two squares, one inside the other and drawn the other way round.
+    const POINT squares[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {3, 7}, {7, 7}, {7, 3}};
+    const POINT same[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {7, 3}, {7, 7}, {3, 7}};
+    const int counts[] = {4, 4};
+    EXPECT_FALSE(Region::PolyPolygon(squares, counts, 2, ALTERNATE).Contains(5, 5));
+    EXPECT_FALSE(Region::PolyPolygon(squares, counts, 2, WINDING).Contains(5, 5));
+    EXPECT_TRUE(Region::PolyPolygon(same, counts, 2, WINDING).Contains(5, 5));
+    EXPECT_TRUE(Region::PolyPolygon(squares, counts, 2, WINDING).Contains(1, 1));
+    EXPECT_FALSE(Region::PolyPolygon(squares, counts, 2, WINDING).Contains(10, 5));
     EXPECT_EQ(Region::Ellipse(0, 0, 10, 10).Contains(0, 0), false);
     EXPECT_EQ(Region::Ellipse(0, 0, 10, 10).Contains(5, 5), true);
     EXPECT_EQ(Region::Rect(0, 0, 10, 10).Contains(10, 5), false);
@@ -192,8 +201,13 @@ TEST(DcRop, Rop2ModesOnWhite) {
     struct Case {
         int rop;
         COLORREF expect;
-    } cases[] = {{R2_BLACK, 0}, {R2_WHITE, 0xFFFFFF}, {R2_NOT, 0}, {R2_COPYPEN, RGB(255, 0, 0)},
-                 {R2_NOTCOPYPEN, RGB(0, 255, 255)}, {R2_MASKPEN, RGB(255, 0, 0)}, {R2_NOP, 0xFFFFFF}};
+    } cases[] = {{R2_BLACK, 0},
+                 {R2_WHITE, 0xFFFFFF},
+                 {R2_NOT, 0},
+                 {R2_COPYPEN, RGB(255, 0, 0)},
+                 {R2_NOTCOPYPEN, RGB(0, 255, 255)},
+                 {R2_MASKPEN, RGB(255, 0, 0)},
+                 {R2_NOP, 0xFFFFFF}};
     for (const Case& k : cases) {
         Canvas c(4, 1);
         c.dc.SetROP2(k.rop);
@@ -213,12 +227,18 @@ TEST(DcBlit, RasterOperations) {
         DWORD rop;
         COLORREF expect;  // at (1,1) over a destination of 0x0F0F0F with pattern red
     } cases[] = {
-        {SRCCOPY, RGB(0x12, 0x34, 0x56)},       {SRCINVERT, RGB(0x1D, 0x3B, 0x59)},
-        {SRCAND, RGB(0x02, 0x04, 0x06)},        {SRCPAINT, RGB(0x1F, 0x3F, 0x5F)},
-        {NOTSRCCOPY, RGB(0xED, 0xCB, 0xA9)},    {DSTINVERT, RGB(0xF0, 0xF0, 0xF0)},
-        {PATCOPY, RGB(255, 0, 0)},              {PATINVERT, RGB(0xF0, 0x0F, 0x0F)},
-        {BLACKNESS, 0},                         {WHITENESS, 0xFFFFFF},
-        {MERGECOPY, RGB(0x12, 0, 0)},           {SRCERASE, RGB(0x10, 0x30, 0x50)},
+        {SRCCOPY, RGB(0x12, 0x34, 0x56)},
+        {SRCINVERT, RGB(0x1D, 0x3B, 0x59)},
+        {SRCAND, RGB(0x02, 0x04, 0x06)},
+        {SRCPAINT, RGB(0x1F, 0x3F, 0x5F)},
+        {NOTSRCCOPY, RGB(0xED, 0xCB, 0xA9)},
+        {DSTINVERT, RGB(0xF0, 0xF0, 0xF0)},
+        {PATCOPY, RGB(255, 0, 0)},
+        {PATINVERT, RGB(0xF0, 0x0F, 0x0F)},
+        {BLACKNESS, 0},
+        {WHITENESS, 0xFFFFFF},
+        {MERGECOPY, RGB(0x12, 0, 0)},
+        {SRCERASE, RGB(0x10, 0x30, 0x50)},
     };
     for (const Case& k : cases) {
         Bitmap dst(4, 4);

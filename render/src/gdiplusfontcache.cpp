@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-ZGdiplusFontCache::ZGdiplusFontCache(int capacity) : capacity_(std::max(1, capacity)) {}
+ZGdiplusFontCache::ZGdiplusFontCache(int capacity) : capacity_(std::max(1, capacity)) {
+    platform::InitFontService();
+}
 
 ZGdiplusFontCache& ZGdiplusFontCache::Instance() {
     static ZGdiplusFontCache cache;
@@ -19,8 +21,9 @@ platform::Font ZGdiplusFontCache::GetFont(const platform::LOGFONTA& lf) {
     }
     if (int(entries_.size()) >= capacity_) {
         // The least used goes; among equals the one whose key sorts first.
-        auto victim = std::min_element(entries_.begin(), entries_.end(),
-                                       [](const auto& a, const auto& b) { return a->useCount < b->useCount; });
+        auto victim = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+            return a->useCount < b->useCount;
+        });
         entries_.erase(victim);
         at = std::lower_bound(entries_.begin(), entries_.end(), key, less);
     }
@@ -33,7 +36,9 @@ platform::Font ZGdiplusFontCache::GetFont(const platform::LOGFONTA& lf) {
     return font;
 }
 
-void ZGdiplusFontCache::Clear() { entries_.clear(); }
+void ZGdiplusFontCache::Clear() {
+    entries_.clear();
+}
 
 int ZGdiplusFontCache::UseCount(const platform::LOGFONTA& lf) const {
     const auto key = platform::LogFontBytes(lf);

@@ -17,7 +17,9 @@ uint32_t Argb(COLORREF c, int transparency) {
     return platform::MakeArgb(255 - (transparency & 0xFF), GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-COLORREF ToColorRef(uint32_t argb) { return RGB(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)); }
+COLORREF ToColorRef(uint32_t argb) {
+    return RGB(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb));
+}
 
 std::u16string_view Text(const char16_t* text, int count) {
     return text && count > 0 ? std::u16string_view(text, size_t(count)) : std::u16string_view();
@@ -43,12 +45,16 @@ KGdiPlusPainter::KGdiPlusPainter(CDC* dc, BOOL flag) : KPainter(dc, TRUE) {
     pen_.argb = 0;
     if (!flag) KGdiPlusPainter::PrepareDC(dc);
     outDc_ = dc;
-    if (dc) graphics_ = std::make_unique<platform::Graphics>(*dc);
-    else graphics_ = std::make_unique<platform::Graphics>(CBitmap());
+    if (dc)
+        graphics_ = std::make_unique<platform::Graphics>(*dc);
+    else
+        graphics_ = std::make_unique<platform::Graphics>(CBitmap());
     KGdiPlusPainter::InitGraphics(flag);
 }
 
-KGdiPlusPainter::~KGdiPlusPainter() { KGdiPlusPainter::ReleaseOutput(); }
+KGdiPlusPainter::~KGdiPlusPainter() {
+    KGdiPlusPainter::ReleaseOutput();
+}
 
 void KGdiPlusPainter::InitGraphics(int) {
     if (graphics_) graphics_->SetAntiAlias(true);
@@ -84,11 +90,19 @@ void KGdiPlusPainter::FillAndOutline(const std::function<void(const GBrush&)>& f
     if (outlineOn_) outline(pen_);
 }
 
-int KGdiPlusPainter::GetPainterKind() { return kPainterGdiPlus; }
+int KGdiPlusPainter::GetPainterKind() {
+    return kPainterGdiPlus;
+}
 void KGdiPlusPainter::PrepareDC(CDC*) {}  // no print-preview DCs: nothing to record
-CDC* KGdiPlusPainter::GetHdc() { return outDc_ ? outDc_ : attrDc_.get(); }
-int KGdiPlusPainter::GetLevel() { return 3; }
-BOOL KGdiPlusPainter::CanUseRasterOps() { return FALSE; }
+CDC* KGdiPlusPainter::GetHdc() {
+    return outDc_ ? outDc_ : attrDc_.get();
+}
+int KGdiPlusPainter::GetLevel() {
+    return 3;
+}
+BOOL KGdiPlusPainter::CanUseRasterOps() {
+    return FALSE;
+}
 
 int KGdiPlusPainter::DrawLine(const POINT* from, const POINT* to) {
     if (from && to) DrawLine(from->x, from->y, to->x, to->y);
@@ -106,12 +120,15 @@ void KGdiPlusPainter::FillSolidRect(const RECT* r, COLORREF c, int transparency)
 }
 
 void KGdiPlusPainter::FillSolidRect(int x, int y, int w, int h, COLORREF c, int transparency) {
-    if (graphics_) graphics_->FillRectangle(GBrush::Solid(Argb(c, transparency)), RectF{float(x), float(y), float(w), float(h)});
+    if (graphics_)
+        graphics_->FillRectangle(GBrush::Solid(Argb(c, transparency)),
+                                 RectF{float(x), float(y), float(w), float(h)});
 }
 
 BOOL KGdiPlusPainter::Polygon(const POINT* pts, int count) {
-    FillAndOutline([&](const GBrush& b) { graphics_->FillPolygon(b, pts, count, platform::FillMode::Alternate); },
-                   [&](const GPen& p) { graphics_->DrawPolygon(p, pts, count); });
+    FillAndOutline(
+        [&](const GBrush& b) { graphics_->FillPolygon(b, pts, count, platform::FillMode::Alternate); },
+        [&](const GPen& p) { graphics_->DrawPolygon(p, pts, count); });
     return 1;
 }
 
@@ -141,7 +158,9 @@ BOOL KGdiPlusPainter::FillClosedBezier(const POINT* pts, int count) {
     return 1;
 }
 
-BOOL KGdiPlusPainter::Ellipse(const RECT* r) { return r && Ellipse(r->left, r->top, r->right, r->bottom); }
+BOOL KGdiPlusPainter::Ellipse(const RECT* r) {
+    return r && Ellipse(r->left, r->top, r->right, r->bottom);
+}
 
 BOOL KGdiPlusPainter::Ellipse(int l, int t, int r, int b) {
     const RectF box{float(l), float(t), float(r - l), float(b - t)};
@@ -156,18 +175,25 @@ POINT KGdiPlusPainter::MoveTo(int x, int y) {
 }
 
 POINT KGdiPlusPainter::LineTo(int x, int y) {
-    if (graphics_) graphics_->DrawLine(pen_, PointF{float(cur_.x), float(cur_.y)}, PointF{float(x), float(y)});
+    if (graphics_)
+        graphics_->DrawLine(pen_, PointF{float(cur_.x), float(cur_.y)}, PointF{float(x), float(y)});
     cur_ = {x, y};
     return {1, 0};
 }
 
-BOOL KGdiPlusPainter::Rectangle(const RECT* r) { return r && Rectangle(r->left, r->top, r->right, r->bottom); }
+BOOL KGdiPlusPainter::Rectangle(const RECT* r) {
+    return r && Rectangle(r->left, r->top, r->right, r->bottom);
+}
 
 BOOL KGdiPlusPainter::Rectangle(int l, int t, int r, int b) {
     // The outline keeps inside the right and bottom edge, as the GDI painter's does.
     FillAndOutline(
-        [&](const GBrush& br) { graphics_->FillRectangle(br, RectF{float(l), float(t), float(r - l), float(b - t)}); },
-        [&](const GPen& p) { graphics_->DrawRectangle(p, RectF{float(l), float(t), float(r - l - 1), float(b - t - 1)}); });
+        [&](const GBrush& br) {
+            graphics_->FillRectangle(br, RectF{float(l), float(t), float(r - l), float(b - t)});
+        },
+        [&](const GPen& p) {
+            graphics_->DrawRectangle(p, RectF{float(l), float(t), float(r - l - 1), float(b - t - 1)});
+        });
     return 1;
 }
 
@@ -191,9 +217,15 @@ BOOL KGdiPlusPainter::RestoreDC(int) {
     return 1;
 }
 
-int KGdiPlusPainter::GetDeviceCaps(int index) { return outDc_ ? outDc_->GetDeviceCaps(index) : 0; }
-POINT KGdiPlusPainter::GetWindowOrg() { return outDc_ ? outDc_->GetWindowOrg() : POINT{}; }
-POINT KGdiPlusPainter::SetWindowOrg(int x, int y) { return outDc_ ? outDc_->SetWindowOrg(x, y) : POINT{}; }
+int KGdiPlusPainter::GetDeviceCaps(int index) {
+    return outDc_ ? outDc_->GetDeviceCaps(index) : 0;
+}
+POINT KGdiPlusPainter::GetWindowOrg() {
+    return outDc_ ? outDc_->GetWindowOrg() : POINT{};
+}
+POINT KGdiPlusPainter::SetWindowOrg(int x, int y) {
+    return outDc_ ? outDc_->SetWindowOrg(x, y) : POINT{};
+}
 
 POINT KGdiPlusPainter::GetViewportOrg() {
     if (!graphics_) return {};
@@ -212,7 +244,9 @@ POINT KGdiPlusPainter::SetViewportOrg(int x, int y) {
     return prev;
 }
 
-platform::Font KGdiPlusPainter::CachedFont() const { return ZGdiplusFontCache::Instance().GetFont(font_); }
+platform::Font KGdiPlusPainter::CachedFont() const {
+    return ZGdiplusFontCache::Instance().GetFont(font_);
+}
 
 int KGdiPlusPainter::GetTextAscent() {
     const platform::Font f = CachedFont();
@@ -226,12 +260,14 @@ int KGdiPlusPainter::GetTextDescent() {
     return int(std::trunc(double(f.DesignDescent()) * f.EmPixels() / f.DesignUnitsPerEm()));
 }
 
-int KGdiPlusPainter::GetTextHeight() { return int(std::trunc(CachedFont().LineSpacingF() + 0.5)); }
+int KGdiPlusPainter::GetTextHeight() {
+    return int(std::trunc(CachedFont().LineSpacingF() + 0.5));
+}
 
 int KGdiPlusPainter::GetAveCharWidth() {
     RectF box;
-    if (!graphics_ || graphics_->MeasureString(u"M", CachedFont(), RectF{0, 0, 1000000, 1000000}, nullptr, &box) !=
-                          platform::Status::Ok)
+    if (!graphics_ || graphics_->MeasureString(u"M", CachedFont(), RectF{0, 0, 1000000, 1000000}, nullptr,
+                                               &box) != platform::Status::Ok)
         return 0;
     return int(std::trunc(box.width + 0.5));
 }
@@ -254,17 +290,28 @@ int KGdiPlusPainter::SelectClipRgn(const CRgn* rgn, int mode) {
     if (!rgn || !graphics_) return 1;
     CombineMode m = CombineMode::Replace;
     switch (mode) {
-        case platform::RGN_AND: m = CombineMode::Intersect; break;
-        case platform::RGN_OR: m = CombineMode::Union; break;
-        case platform::RGN_XOR: m = CombineMode::Xor; break;
-        case platform::RGN_DIFF: m = CombineMode::Exclude; break;
-        default: break;
+        case platform::RGN_AND:
+            m = CombineMode::Intersect;
+            break;
+        case platform::RGN_OR:
+            m = CombineMode::Union;
+            break;
+        case platform::RGN_XOR:
+            m = CombineMode::Xor;
+            break;
+        case platform::RGN_DIFF:
+            m = CombineMode::Exclude;
+            break;
+        default:
+            break;
     }
     graphics_->SetClip(*rgn, m);
     return 1;
 }
 
-int KGdiPlusPainter::SelectClipRgn(const CRgn* rgn) { return SelectClipRgn(rgn, platform::RGN_COPY); }
+int KGdiPlusPainter::SelectClipRgn(const CRgn* rgn) {
+    return SelectClipRgn(rgn, platform::RGN_COPY);
+}
 
 int KGdiPlusPainter::DrawDashedFrame(const RECT* r) {
     PushPen(1, 1, 0, 255);
@@ -280,17 +327,20 @@ BOOL KGdiPlusPainter::DrawBitmapStretched(CBitmap* bitmap, const RECT* dst) {
     return graphics_->DrawImage(*bitmap,
                                 RectF{float(dst->left), float(dst->top), float(dst->right - dst->left),
                                       float(dst->bottom - dst->top)},
-                                RectF{0, 0, float(bitmap->Width()), float(bitmap->Height())}) == platform::Status::Ok;
+                                RectF{0, 0, float(bitmap->Width()), float(bitmap->Height())}) ==
+           platform::Status::Ok;
 }
 
 int KGdiPlusPainter::FillRectWithPattern(const RECT* r, CBitmap* pattern, int, DWORD) {
     if (graphics_ && r && pattern && !pattern->IsNull())
-        graphics_->FillRectangle(GBrush::Texture(*pattern),
-                                 RectF{float(r->left), float(r->top), float(r->right - r->left), float(r->bottom - r->top)});
+        graphics_->FillRectangle(
+            GBrush::Texture(*pattern),
+            RectF{float(r->left), float(r->top), float(r->right - r->left), float(r->bottom - r->top)});
     return 1;
 }
 
-void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY, int maxWidth, int maxHeight) {
+void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY, int maxWidth,
+                                 int maxHeight) {
     if (!graphics_ || !bitmap || bitmap->IsNull()) return;
     int w = bitmap->Width() - srcX, h = bitmap->Height() - srcY;
     if (maxWidth >= 0 && maxWidth < w) w = maxWidth;
@@ -303,7 +353,9 @@ void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int sr
 void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY) {
     DrawBitmap(x, y, bitmap, srcX, srcY, -1, -1);
 }
-void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap) { DrawBitmap(x, y, bitmap, 0, 0, -1, -1); }
+void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap) {
+    DrawBitmap(x, y, bitmap, 0, 0, -1, -1);
+}
 
 int KGdiPlusPainter::PushNullPen() {
     gpens_.push_back(Saved{Kind::NullPen, pen_, outlineOn_, {}, 0});
@@ -381,7 +433,8 @@ void KGdiPlusPainter::PopCurrentClip() {
 BOOL KGdiPlusPainter::GetTextExtent(const char16_t* text, int count, SIZE* size) {
     if (!graphics_ || !size) return FALSE;
     RectF box;
-    if (graphics_->MeasureString(Text(text, count), CachedFont(), RectF{}, &format_, &box) != platform::Status::Ok)
+    if (graphics_->MeasureString(Text(text, count), CachedFont(), RectF{}, &format_, &box) !=
+        platform::Status::Ok)
         return FALSE;
     *size = {int(std::trunc(box.width + 0.5)), int(std::trunc(box.height + 0.5))};
     return TRUE;
@@ -396,7 +449,8 @@ BOOL KGdiPlusPainter::MeasureTextInBox(const char16_t* text, int count, const RE
     if (!graphics_ || !size || !box) return FALSE;
     RectF out;
     const RectF layout{float(box->left), float(box->top), float(box->right), float(box->bottom)};
-    if (graphics_->MeasureString(Text(text, count), CachedFont(), layout, nullptr, &out) != platform::Status::Ok)
+    if (graphics_->MeasureString(Text(text, count), CachedFont(), layout, nullptr, &out) !=
+        platform::Status::Ok)
         return FALSE;
     *size = {int(std::trunc(out.width + 0.5)), int(std::trunc(out.height + 0.5))};
     return TRUE;
@@ -413,19 +467,21 @@ BOOL KGdiPlusPainter::TextOut(int x, int y, const char16_t* text, int count) {
 BOOL KGdiPlusPainter::DrawTextInBox(const char16_t* text, int count, const RECT* box, int alignment) {
     if (!text || !box) return FALSE;
     platform::StringFormat f;
-    f.align = alignment == 1 ? platform::StringAlignment::Center
+    f.align = alignment == 1   ? platform::StringAlignment::Center
               : alignment == 2 ? platform::StringAlignment::Far
                                : platform::StringAlignment::Near;
     if (graphics_)
-        graphics_->DrawString(Text(text, count), CachedFont(),
-                              RectF{float(box->left), float(box->top), float(std::abs(box->right - box->left)),
-                                    float(std::abs(box->bottom - box->top))},
-                              &f, GBrush::Solid(textArgb_));
+        graphics_->DrawString(
+            Text(text, count), CachedFont(),
+            RectF{float(box->left), float(box->top), float(std::abs(box->right - box->left)),
+                  float(std::abs(box->bottom - box->top))},
+            &f, GBrush::Solid(textArgb_));
     return 1;
 }
 
-int KGdiPlusPainter::DrawTextWithPositions(const char16_t* text, int count, int x, int y, const RECT*, int firstIndex,
-                                           const KCharPositions* positions, int zoomPercent, BOOL) {
+int KGdiPlusPainter::DrawTextWithPositions(const char16_t* text, int count, int x, int y, const RECT*,
+                                           int firstIndex, const KCharPositions* positions, int zoomPercent,
+                                           BOOL) {
     if (count < 1) return 0;
     if (!positions) return TextOut(x, y, text, count);
     auto scale = [&](int i) { return ScaledPosition(*positions, firstIndex + i, zoomPercent); };
@@ -433,7 +489,9 @@ int KGdiPlusPainter::DrawTextWithPositions(const char16_t* text, int count, int 
     std::vector<PointF> origins(static_cast<size_t>(count));
     const int base = scale(0);
     for (int i = 0; i < count; ++i) origins[size_t(i)] = PointF{float(scale(i) + x - base), float(y)};
-    if (graphics_) graphics_->DrawDriverString(Text(text, count), CachedFont(), GBrush::Solid(textArgb_), origins.data());
+    if (graphics_)
+        graphics_->DrawDriverString(Text(text, count), CachedFont(), GBrush::Solid(textArgb_),
+                                    origins.data());
     return 1;
 }
 

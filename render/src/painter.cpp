@@ -16,7 +16,9 @@ std::u16string_view Text(const char16_t* text, int count) {
 
 KPainter::KPainter() = default;
 
-KPainter::KPainter(CBitmap* bitmap) { SelectBitmapOnce(bitmap); }
+KPainter::KPainter(CBitmap* bitmap) {
+    SelectBitmapOnce(bitmap);
+}
 
 KPainter::KPainter(CDC* dc, BOOL skipPrepare) {
     if (!skipPrepare) KPainter::PrepareDC(dc);
@@ -29,7 +31,9 @@ KPainter::~KPainter() {
     KPainter::ReleaseOutput();
 }
 
-int KPainter::GetPainterKind() { return kPainterGdi; }
+int KPainter::GetPainterKind() {
+    return kPainterGdi;
+}
 
 void KPainter::InitAttachedDC() {
     if (!dc_) return;
@@ -38,7 +42,9 @@ void KPainter::InitAttachedDC() {
 }
 
 void KPainter::PrepareDC(CDC*) {}
-CDC* KPainter::GetHdc() { return dc_; }
+CDC* KPainter::GetHdc() {
+    return dc_;
+}
 
 BOOL KPainter::CreateMemoryDC(CDC*) {
     if (dc_) return FALSE;
@@ -47,7 +53,9 @@ BOOL KPainter::CreateMemoryDC(CDC*) {
     return TRUE;
 }
 
-BOOL KPainter::AttachCompatibleDC(CDC* reference) { return CreateMemoryDC(reference); }
+BOOL KPainter::AttachCompatibleDC(CDC* reference) {
+    return CreateMemoryDC(reference);
+}
 
 BOOL KPainter::DeleteDC() {
     // Only a DC the painter made is deleted; a caller's DC stays with its owner.
@@ -59,10 +67,18 @@ BOOL KPainter::DeleteDC() {
     return TRUE;
 }
 
-BOOL KPainter::IsPrinting() { return dc_ && dc_->IsPrinting(); }
-int KPainter::GetLevel() { return 1; }
-BOOL KPainter::IsPreviewDC() { return preview_; }
-BOOL KPainter::CanUseRasterOps() { return TRUE; }
+BOOL KPainter::IsPrinting() {
+    return dc_ && dc_->IsPrinting();
+}
+int KPainter::GetLevel() {
+    return 1;
+}
+BOOL KPainter::IsPreviewDC() {
+    return preview_;
+}
+BOOL KPainter::CanUseRasterOps() {
+    return TRUE;
+}
 
 int KPainter::DrawLine(const POINT* from, const POINT* to) {
     if (dc_ && from && to) {
@@ -93,9 +109,15 @@ BOOL KPainter::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWOR
     return dc_ && dc_->BitBlt(x, y, w, h, src, sx, sy, rop);
 }
 
-int KPainter::SetStretchBltMode(int mode) { return dc_ ? dc_->SetStretchBltMode(mode) : 0; }
-BOOL KPainter::Polygon(const POINT* pts, int count) { return dc_ && dc_->Polygon(pts, count); }
-BOOL KPainter::Polyline(const POINT* pts, int count) { return dc_ && dc_->Polyline(pts, count); }
+int KPainter::SetStretchBltMode(int mode) {
+    return dc_ ? dc_->SetStretchBltMode(mode) : 0;
+}
+BOOL KPainter::Polygon(const POINT* pts, int count) {
+    return dc_ && dc_->Polygon(pts, count);
+}
+BOOL KPainter::Polyline(const POINT* pts, int count) {
+    return dc_ && dc_->Polyline(pts, count);
+}
 BOOL KPainter::PolyPolygon(const POINT* pts, const int* counts, int polygons) {
     return dc_ && dc_->PolyPolygon(pts, counts, polygons);
 }
@@ -111,11 +133,21 @@ BOOL KPainter::FillClosedBezier(const POINT* pts, int count) {
     return TRUE;
 }
 
-int KPainter::ReservedOp(int, int, int) { return 0; }
-BOOL KPainter::Ellipse(const RECT* r) { return r && Ellipse(r->left, r->top, r->right, r->bottom); }
-BOOL KPainter::Ellipse(int l, int t, int r, int b) { return dc_ && dc_->Ellipse(l, t, r, b); }
-int KPainter::SetPolyFillMode(int mode) { return dc_ ? dc_->SetPolyFillMode(mode) : 0; }
-POINT KPainter::MoveTo(int x, int y) { return dc_ ? dc_->MoveTo(x, y) : POINT{}; }
+int KPainter::ReservedOp(int, int, int) {
+    return 0;
+}
+BOOL KPainter::Ellipse(const RECT* r) {
+    return r && Ellipse(r->left, r->top, r->right, r->bottom);
+}
+BOOL KPainter::Ellipse(int l, int t, int r, int b) {
+    return dc_ && dc_->Ellipse(l, t, r, b);
+}
+int KPainter::SetPolyFillMode(int mode) {
+    return dc_ ? dc_->SetPolyFillMode(mode) : 0;
+}
+POINT KPainter::MoveTo(int x, int y) {
+    return dc_ ? dc_->MoveTo(x, y) : POINT{};
+}
 
 POINT KPainter::LineTo(int x, int y) {
     // The BOOL result of the line read as a point: (1, 0) on success.
@@ -123,8 +155,12 @@ POINT KPainter::LineTo(int x, int y) {
     return POINT{int(int16_t(ok & 0xFFFF)), int(int16_t((uint32_t(ok) >> 16) & 0xFFFF))};
 }
 
-BOOL KPainter::Rectangle(const RECT* r) { return r && Rectangle(r->left, r->top, r->right, r->bottom); }
-BOOL KPainter::Rectangle(int l, int t, int r, int b) { return dc_ && dc_->Rectangle(l, t, r, b); }
+BOOL KPainter::Rectangle(const RECT* r) {
+    return r && Rectangle(r->left, r->top, r->right, r->bottom);
+}
+BOOL KPainter::Rectangle(int l, int t, int r, int b) {
+    return dc_ && dc_->Rectangle(l, t, r, b);
+}
 
 int KPainter::DrawText(const std::string& text, RECT* r, UINT format) {
     return DrawText(text.data(), int(text.size()), r, format);
@@ -148,11 +184,21 @@ int KPainter::DrawLine(int x1, int y1, int x2, int y2) {
     return 1;
 }
 
-int KPainter::SetBkMode(int mode) { return dc_ ? dc_->SetBkMode(mode) : 0; }
-COLORREF KPainter::SetTextColor(COLORREF c) { return dc_ ? dc_->SetTextColor(c) : platform::CLR_INVALID; }
-UINT KPainter::SetTextAlign(UINT flags) { return dc_ ? dc_->SetTextAlign(flags) : 0; }
-int KPainter::SetROP2(int mode) { return dc_ ? dc_->SetROP2(mode) : 0; }
-int KPainter::GetROP2() { return dc_ ? dc_->GetROP2() : 0; }
+int KPainter::SetBkMode(int mode) {
+    return dc_ ? dc_->SetBkMode(mode) : 0;
+}
+COLORREF KPainter::SetTextColor(COLORREF c) {
+    return dc_ ? dc_->SetTextColor(c) : platform::CLR_INVALID;
+}
+UINT KPainter::SetTextAlign(UINT flags) {
+    return dc_ ? dc_->SetTextAlign(flags) : 0;
+}
+int KPainter::SetROP2(int mode) {
+    return dc_ ? dc_->SetROP2(mode) : 0;
+}
+int KPainter::GetROP2() {
+    return dc_ ? dc_->GetROP2() : 0;
+}
 
 BOOL KPainter::LPtoDP(POINT* pts, int count) {
     if (!dc_ || !pts) return FALSE;
@@ -175,21 +221,51 @@ BOOL KPainter::LPtoDP(RECT* r) {
     return TRUE;
 }
 
-int KPainter::SetMapMode(int mode) { return dc_ ? dc_->SetMapMode(mode) : 0; }
-int KPainter::SaveDC() { return dc_ ? dc_->SaveDC() : 0; }
-BOOL KPainter::RestoreDC(int saved) { return dc_ && dc_->RestoreDC(saved); }
-int KPainter::GetDeviceCaps(int index) { return dc_ ? dc_->GetDeviceCaps(index) : 0; }
-POINT KPainter::GetWindowOrg() { return dc_ ? dc_->GetWindowOrg() : POINT{}; }
-POINT KPainter::SetWindowOrg(int x, int y) { return dc_ ? dc_->SetWindowOrg(x, y) : POINT{}; }
-POINT KPainter::GetViewportOrg() { return dc_ ? dc_->GetViewportOrg() : POINT{}; }
-POINT KPainter::SetViewportOrg(int x, int y) { return dc_ ? dc_->SetViewportOrg(x, y) : POINT{}; }
-SIZE KPainter::SetViewportExt(int cx, int cy) { return dc_ ? dc_->SetViewportExt(cx, cy) : SIZE{}; }
-BOOL KPainter::PlayEnhMetaFile(const EnhMetafile*, const RECT*) { return FALSE; }
-BOOL KPainter::PlayMetaFile(const WinMetafile*) { return FALSE; }
-BOOL KPainter::GetTextMetrics(TEXTMETRICA* tm) { return dc_ && dc_->GetTextMetrics(tm); }
-int KPainter::GetClipBox(RECT* r) { return dc_ ? dc_->GetClipBox(r) : platform::RGN_ERROR; }
-int KPainter::SelectClipRgn(const CRgn* rgn, int mode) { return dc_ ? dc_->SelectClipRgn(rgn, mode) : platform::RGN_ERROR; }
-int KPainter::SelectClipRgn(const CRgn* rgn) { return SelectClipRgn(rgn, platform::RGN_COPY); }
+int KPainter::SetMapMode(int mode) {
+    return dc_ ? dc_->SetMapMode(mode) : 0;
+}
+int KPainter::SaveDC() {
+    return dc_ ? dc_->SaveDC() : 0;
+}
+BOOL KPainter::RestoreDC(int saved) {
+    return dc_ && dc_->RestoreDC(saved);
+}
+int KPainter::GetDeviceCaps(int index) {
+    return dc_ ? dc_->GetDeviceCaps(index) : 0;
+}
+POINT KPainter::GetWindowOrg() {
+    return dc_ ? dc_->GetWindowOrg() : POINT{};
+}
+POINT KPainter::SetWindowOrg(int x, int y) {
+    return dc_ ? dc_->SetWindowOrg(x, y) : POINT{};
+}
+POINT KPainter::GetViewportOrg() {
+    return dc_ ? dc_->GetViewportOrg() : POINT{};
+}
+POINT KPainter::SetViewportOrg(int x, int y) {
+    return dc_ ? dc_->SetViewportOrg(x, y) : POINT{};
+}
+SIZE KPainter::SetViewportExt(int cx, int cy) {
+    return dc_ ? dc_->SetViewportExt(cx, cy) : SIZE{};
+}
+BOOL KPainter::PlayEnhMetaFile(const EnhMetafile*, const RECT*) {
+    return FALSE;
+}
+BOOL KPainter::PlayMetaFile(const WinMetafile*) {
+    return FALSE;
+}
+BOOL KPainter::GetTextMetrics(TEXTMETRICA* tm) {
+    return dc_ && dc_->GetTextMetrics(tm);
+}
+int KPainter::GetClipBox(RECT* r) {
+    return dc_ ? dc_->GetClipBox(r) : platform::RGN_ERROR;
+}
+int KPainter::SelectClipRgn(const CRgn* rgn, int mode) {
+    return dc_ ? dc_->SelectClipRgn(rgn, mode) : platform::RGN_ERROR;
+}
+int KPainter::SelectClipRgn(const CRgn* rgn) {
+    return SelectClipRgn(rgn, platform::RGN_COPY);
+}
 
 int KPainter::GetTextAscent() {
     TEXTMETRICA tm;
@@ -245,7 +321,8 @@ int KPainter::PushNullPen() {
 int KPainter::PushPen(int style, int width, COLORREF c, int) {
     // Cap and join flags only shape the GDI+ painter's pens.
     if (!dc_) return 1;
-    History h{EntryType::Pen, dc_->SelectPen(platform::Pen{style, width, c}), {}, false, {}, {style, int(c), width}};
+    History h{EntryType::Pen,        dc_->SelectPen(platform::Pen{style, width, c}), {}, false, {},
+              {style, int(c), width}};
     pens_.push_back(std::move(h));
     return 1;
 }
@@ -276,7 +353,9 @@ BOOL KPainter::SelectFontIndirect(LOGFONTA* lf, int widthPercent) {
         lf->lfWidth = widthPercent * font.Metrics().tmAveCharWidth / 100;
         font = platform::Font::FromLogFont(*lf);
     }
-    previousFont_ = dc_->SelectFont(font);
+    // A second selection without a release keeps the DC's own font as the one to restore.
+    platform::Font replaced = dc_->SelectFont(font);
+    if (!fontSelected_) previousFont_ = std::move(replaced);
     fontSelected_ = true;
     return TRUE;
 }
@@ -343,12 +422,15 @@ void KPainter::ReleaseGdiFont() {
     fontKey_ = {};
 }
 
-void KPainter::ReleaseFont() { ReleaseGdiFont(); }
+void KPainter::ReleaseFont() {
+    ReleaseGdiFont();
+}
 
 void KPainter::PushCurrentClip() {
     // The clip itself is kept, so that a clip of any shape, or none, comes back as it was.
     if (!dc_) return;
-    History h{EntryType::Clip, {}, {}, dc_->HasClip(), dc_->HasClip() ? dc_->GetClipRegion() : CRgn(), {0, 0, 0}};
+    History h{EntryType::Clip, {}, {}, dc_->HasClip(), dc_->HasClip() ? dc_->GetClipRegion() : CRgn(),
+              {0, 0, 0}};
     clips_.push_back(std::move(h));
 }
 
@@ -368,8 +450,9 @@ BOOL KPainter::DrawTextInBox(const char16_t* text, int count, const RECT* box, i
     return dc_ && dc_->TextOut(box->left, box->top, Text(text, count));
 }
 
-int KPainter::DrawTextWithPositions(const char16_t* text, int count, int x, int y, const RECT* clip, int firstIndex,
-                                    const KCharPositions* positions, int zoomPercent, BOOL plain) {
+int KPainter::DrawTextWithPositions(const char16_t* text, int count, int x, int y, const RECT* clip,
+                                    int firstIndex, const KCharPositions* positions, int zoomPercent,
+                                    BOOL plain) {
     if (!dc_) return 1;
     if (plain) {
         dc_->TextOut(x, y, Text(text, count));
@@ -429,8 +512,12 @@ void KPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY, int
     dc_->BitBlt(x, y, w, h, &src, srcX, srcY, platform::SRCCOPY);
 }
 
-void KPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY) { DrawBitmap(x, y, bitmap, srcX, srcY, -1, -1); }
-void KPainter::DrawBitmap(int x, int y, CBitmap* bitmap) { DrawBitmap(x, y, bitmap, 0, 0, -1, -1); }
+void KPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY) {
+    DrawBitmap(x, y, bitmap, srcX, srcY, -1, -1);
+}
+void KPainter::DrawBitmap(int x, int y, CBitmap* bitmap) {
+    DrawBitmap(x, y, bitmap, 0, 0, -1, -1);
+}
 
 CDC* KPainter::ReleaseOutput() {
     ReleaseGdiFont();
@@ -450,8 +537,8 @@ BOOL KPainter::DrawKBitmapAt(KBitmap* bitmap, int x, int y, DWORD rop, int trans
     return DrawKBitmap(bitmap, &dst, nullptr, rop, transparency, 0, 0, 0, -1);
 }
 
-BOOL KPainter::DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* src, DWORD rop, int transparency, int, int,
-                           int, int) {
+BOOL KPainter::DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* src, DWORD rop, int transparency,
+                           int, int, int, int) {
     return bitmap && dst && bitmap->DrawTo(*this, *dst, src, rop, transparency);
 }
 
@@ -476,4 +563,6 @@ KClientPainter::~KClientPainter() {
     windowDc_ = nullptr;
 }
 
-int KClientPainter::GetPainterKind() { return kPainterClient; }
+int KClientPainter::GetPainterKind() {
+    return kPainterClient;
+}

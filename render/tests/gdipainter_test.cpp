@@ -41,7 +41,9 @@ TEST(GdiPainter, ClientPainterScrollsAndReleasesItsWindowDc) {
     EXPECT_EQ(view.canvas.bmp.GetPixel(5, 5), 0u);
 }
 
-LOGFONTA SelectedFont(CDC& dc) { return dc.CurrentFont().LogFont(); }
+LOGFONTA SelectedFont(CDC& dc) {
+    return dc.CurrentFont().LogFont();
+}
 
 TEST(GdiPainter, SelectFontHeightsAndKey) {
     Canvas c(4, 4);
@@ -59,7 +61,8 @@ TEST(GdiPainter, SelectFontHeightsAndKey) {
     struct Case {
         int size, zoom, dpi;
         LONG height;
-    } cases[] = {{-20, 50, 96, 10}, {0, 100, 96, -1}, {10, 150, 96, -20}, {12, 100, 0, -16}, {24, 50, 120, -20}};
+    } cases[] = {
+        {-20, 50, 96, 10}, {0, 100, 96, -1}, {10, 150, 96, -20}, {12, 100, 0, -16}, {24, 50, 120, -20}};
     for (const Case& k : cases) {
         ASSERT_TRUE(p.SelectFont("Arial", k.size, 0, k.zoom, 100, 0, k.dpi));
         EXPECT_EQ(SelectedFont(c.dc).lfHeight, k.height) << k.size << " " << k.zoom;
@@ -70,8 +73,12 @@ TEST(GdiPainter, SelectFontHeightsAndKey) {
                              n.lfHeight = -26;
                              platform::SetFaceName(n, "Arial");
                              return n;
-                         }()).Metrics().tmAveCharWidth;
+                         }())
+                             .Metrics()
+                             .tmAveCharWidth;
     EXPECT_EQ(SelectedFont(c.dc).lfWidth, 80 * natural / 100);
+    LOGFONTA direct = SelectedFont(c.dc);
+    ASSERT_TRUE(p.SelectFontIndirect(&direct, 100));  // selected again without a release
     p.ReleaseFont();
     EXPECT_EQ(p.CurrentFontKey().size, 0);
     EXPECT_TRUE(c.dc.CurrentFont().LogFont().lfHeight == 16);  // the DC's own font is back
@@ -124,8 +131,8 @@ TEST(GdiPainter, FillClosedBezierNeedsThirteenPoints) {
     Canvas c(30, 30);
     KPainter p(&c.dc, TRUE);
     p.PushSolidBrush(0, 0);
-    POINT pts[13] = {{15, 2},  {22, 2},  {28, 8},  {28, 15}, {28, 22}, {22, 28}, {15, 28},
-                     {8, 28},  {2, 22},  {2, 15},  {2, 8},   {8, 2},   {15, 2}};
+    POINT pts[13] = {{15, 2}, {22, 2}, {28, 8}, {28, 15}, {28, 22}, {22, 28}, {15, 28},
+                     {8, 28}, {2, 22}, {2, 15}, {2, 8},   {8, 2},   {15, 2}};
     EXPECT_EQ(p.FillClosedBezier(pts, 12), FALSE);
     EXPECT_FALSE(c.Inked(15, 15));
     EXPECT_EQ(p.FillClosedBezier(pts, 13), TRUE);
@@ -164,7 +171,9 @@ TEST(GdiPainter, BitmapsAndOutput) {
 
 struct Positions : KCharPositions {
     std::vector<int> v;
-    const int* PositionOf(int key) const override { return key >= 0 && key < int(v.size()) ? &v[size_t(key)] : nullptr; }
+    const int* PositionOf(int key) const override {
+        return key >= 0 && key < int(v.size()) ? &v[size_t(key)] : nullptr;
+    }
 };
 
 TEST(GdiPainter, TextWithPositionsAdvancesByScaledPositions) {
@@ -184,6 +193,27 @@ TEST(GdiPainter, TextWithPositionsAdvancesByScaledPositions) {
         pb.TextOut(5 + step1 + step2, 5, u"C", 1);
         EXPECT_EQ(a.bmp.GetBits(), b.bmp.GetBits()) << zoom;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiPainter, DashedFrameLeavesTheDcAsItWas) {
+    Canvas c(40, 10);
+    KPainter p(&c.dc, TRUE);
+    const platform::Pen pen = c.dc.CurrentPen();
+    c.dc.SetBkColor(RGB(255, 0, 0));
+    EXPECT_EQ(p.DrawDashedFrame(nullptr), 1);
+    const RECT r{0, 0, 40, 10};
+    EXPECT_EQ(p.DrawDashedFrame(&r), 1);
+    std::string top;
+    for (int x = 0; x < 30; ++x) top += c.Inked(x, 0) ? '#' : '.';
+    // Dashes of 18 with gaps of 6 left transparent, not filled with the red background.
+    EXPECT_NE(top.find(std::string(18, '#') + "......#"), std::string::npos) << top;
+    EXPECT_FALSE(c.Inked(20, 5));  // no fill
+    EXPECT_EQ(c.dc.CurrentPen(), pen);
+    EXPECT_EQ(c.dc.SetBkMode(platform::OPAQUE), platform::OPAQUE);
 }
 
 }  // namespace
