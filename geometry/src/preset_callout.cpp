@@ -9,10 +9,6 @@ namespace geometry::preset {
 
 namespace {
 
-bool Between(int type, int lo, int hi) {
-    return type >= lo && type <= hi;
-}
-
 // The line of a line callout meets the box 1800 units beside it, 1800 below its top.
 constexpr int64_t kAttach = 1800;
 

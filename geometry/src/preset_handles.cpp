@@ -12,13 +12,9 @@
 
 namespace geometry {
 
-namespace {
+using preset::In;
 
-bool In(int type, std::initializer_list<int> set) {
-    for (int t : set)
-        if (t == type) return true;
-    return false;
-}
+namespace {
 
 int64_t Abs(int64_t v) {
     return v < 0 ? -v : v;

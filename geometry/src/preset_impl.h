@@ -3,6 +3,7 @@
 // values from files (anything a 32-bit field holds) never overflow on their way to a point.
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,15 @@
 #include "geometry/presetshape.h"
 
 namespace geometry::preset {
+
+inline bool In(int type, std::initializer_list<int> set) {
+    for (int t : set)
+        if (t == type) return true;
+    return false;
+}
+inline bool Between(int type, int lo, int hi) {
+    return type >= lo && type <= hi;
+}
 
 // Far beyond any drawable coordinate, small enough that sums and differences of a few such values
 // stay inside 64 bits.

@@ -7,18 +7,8 @@
 
 namespace geometry {
 
-namespace {
-
-bool In(int type, std::initializer_list<int> set) {
-    for (int t : set)
-        if (t == type) return true;
-    return false;
-}
-bool Between(int type, int lo, int hi) {
-    return type >= lo && type <= hi;
-}
-
-}  // namespace
+using preset::Between;
+using preset::In;
 
 PresetClass PresetShapeClass(int type) {
     if (Between(type, 1, 13) || In(type, {15, 55, 56, 58, 59, 60}) || Between(type, 66, 72) ||
