@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/wintypes.h"
+#include "docmodel/records.h"
 
 namespace geometry {
 
@@ -20,6 +21,11 @@ struct PackedHsv {
     uint8_t value = 0;
     friend bool operator==(const PackedHsv&, const PackedHsv&) = default;
 };
+
+// Fill the first six bytes of a colour entry as a direct colour (kind 0); the palette index is left
+// as it was. MakeColorRecord keeps the value's fourth byte.
+void MakeColorEntry(docmodel::ColorEntry& out, uint8_t r, uint8_t g, uint8_t b);
+void MakeColorRecord(docmodel::ColorEntry& out, uint32_t color);
 
 inline int Max3(int a, int b, int c) {
     return a > b ? (a > c ? a : c) : (b > c ? b : c);

@@ -14,7 +14,7 @@ namespace geometry {
 inline constexpr double kTenthsToRadians = 0.0017453288888888891;
 
 // Angles.
-int32_t AddAngle(int32_t a, int32_t b);                // wrapped once into 0..3599
+int32_t AddAngle(int64_t a, int64_t b);                // the sum wrapped once into 0..3599
 int32_t ReferenceAngle(int32_t a);                     // folded into 0..900 against the nearer horizontal
 bool IsAngleInTrailingHalfTurn(int32_t a, int32_t b);  // b within the closed half-turn ending at a
 POINT GetPolarPoint(int32_t angle, int32_t radius);

@@ -2,7 +2,7 @@
 // Rotating, skewing and flipping whole drawing objects, also about a pivot other than their own
 // centre (groups, arrays, a multi-object selection).
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/wintypes.h"
@@ -21,7 +21,7 @@ class TransformableObject {
     virtual RECT GetObjectRectEx() const = 0;
     virtual POINT GetObjectCenter() const = 0;
     virtual RECT Frame() const = 0;
-    virtual std::unique_ptr<ObjectTransform>& Transform() = 0;
+    virtual std::optional<ObjectTransform>& Transform() = 0;
     virtual void OffsetObject(int32_t dx, int32_t dy) = 0;
     // Recomputes frame, bounds and text area after a change.
     virtual void UpdateObjectGeometry() = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/wintypes.h"
+#include "docmodel/records.h"
 
 namespace geometry {
 
@@ -18,12 +19,7 @@ enum PathPointFlag : uint16_t {
 };
 
 // x and y in document units (or device pixels where the caller works in pixels). Stored as 10 bytes.
-struct PathPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    uint16_t flags = 0;
-    friend bool operator==(const PathPoint&, const PathPoint&) = default;
-};
+using PathPoint = docmodel::PathPoint;
 
 // A flattened outline run. A closed run repeats its first point at its end.
 struct PointRun {

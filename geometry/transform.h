@@ -2,17 +2,18 @@
 // Object transforms: flips, rotation and skew in tenths of a degree, applied to point lists about a
 // centre and undone again when edited points return to the object's own space.
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <span>
 
 #include "base/wintypes.h"
+#include "docmodel/records.h"
 #include "geometry/pathpoint.h"
 
 namespace geometry {
 
-// The object's shadow record, laid out and deep-copied by the document model. While a transform holds
-// one it stays allocated even when it is the identity.
-struct ShadowRecord;
+// Flip bits, rotation and skews, and the object's shadow record: while a transform holds one it stays
+// allocated even when it is the identity.
+using ObjectTransform = docmodel::ObjectTransform;
 
 enum TransformFlag : uint16_t {
     kFlipHorizontal = 0x10,
@@ -31,31 +32,26 @@ enum TransformStep : int {
 inline constexpr int kMaxSkew = 850;         // skews are set within -850..850
 inline constexpr int kSkewApplyLimit = 899;  // point transforms ignore skews beyond this
 
-struct ObjectTransform {
-    uint16_t flags = 0;    // kFlipHorizontal | kFlipVertical
-    int16_t rotation = 0;  // -3599..3599, positive counter-clockwise on the screen
-    int16_t skewX = 0;     // x moves by tan(skewX) x (centre y - y)
-    int16_t skewY = 0;     // y moves by tan(skewY) x (centre x - x)
-    uint32_t carried = 0;  // stored and copied, not interpreted here
-    std::shared_ptr<ShadowRecord> shadow;
-};
-
 bool HasTransform(const ObjectTransform& t);
 inline bool HasTransform(const ObjectTransform* t) {
     return t && HasTransform(*t);
+}
+inline const ObjectTransform* Get(const std::optional<ObjectTransform>& record) {
+    return record ? &*record : nullptr;
 }
 
 // A relative to B: flags that differ, angles subtracted without wrapping. Only A: A's four fields;
 // only B: B inverted; neither: identity.
 ObjectTransform DiffTransforms(const ObjectTransform* a, const ObjectTransform* b);
 
-// One editing step on a record (made when null). Returns null when the result is the identity and
-// no shadow record keeps it. Rotations stay within -3599..3599; skews are clamped to -850..850.
-std::unique_ptr<ObjectTransform> ApplyTransformStep(std::unique_ptr<ObjectTransform> record, int kind,
-                                                    int value, bool absolute);
-// Adds t to the record (after clearing its four fields when reset); null for an identity result.
-std::unique_ptr<ObjectTransform> ComposeTransform(std::unique_ptr<ObjectTransform> record,
-                                                  const ObjectTransform& t, bool reset);
+// One editing step on the record (made when absent). The record is dropped when the result is the
+// identity and no shadow record keeps it; returns the record or null. Rotations stay within
+// -3599..3599, a flip's 3600 - r included; skews are clamped to -850..850.
+ObjectTransform* ApplyTransformStep(std::optional<ObjectTransform>& record, int kind, int value,
+                                    bool absolute);
+// Adds t to the record (after clearing its four fields when reset); dropped for an identity result.
+ObjectTransform* ComposeTransform(std::optional<ObjectTransform>& record, const ObjectTransform& t,
+                                  bool reset);
 
 // Primitives, in place. Results are rounded to the nearest unit (halves away from zero), so that a
 // transform followed by its inverse gives the points back exactly where the steps are exact.

@@ -8,36 +8,20 @@
 #include <vector>
 
 #include "base/wintypes.h"
+#include "docmodel/records.h"
+#include "docmodel/velmar_doc.h"
 #include "geometry/pathpoint.h"
 
 struct ZCharAttrib;  // character attributes of the rich-text engine
 
 namespace geometry {
 
-// The current page's palette table, owned by the document.
-struct PaletteTable;
-
-// The fields of the document's view block that the drawing base reads and writes. All but the zoom
-// are in document units.
-struct DrawViewState {
-    int32_t zoomPercent = 100;  // 10..6000, kept there by the zoom commands
-    int32_t halfZoom = 50;      // zoomPercent / 2; every writer of the zoom writes both
-    int32_t viewAreaOriginX = 0;
-    int32_t viewAreaOriginY = 0;
-    int32_t scrollOriginX = 0;  // the document point at device pixel (0, 0)
-    int32_t scrollOriginY = 0;
-    int32_t windowWidth = 0;  // the window's client size in document units
-    int32_t windowHeight = 0;
-    int32_t pageOffsetX = 0;  // where the page's top-left corner lies inside the canvas
-    int32_t pageOffsetY = 0;
-    int32_t canvasWidth = 0;  // the scrollable canvas: twice the page
-    int32_t canvasHeight = 0;
-
-    void SetZoom(int32_t percent) {
-        zoomPercent = percent;
-        halfZoom = percent / 2;
-    }
-};
+// The document's view block. The drawing base reads zoomPercent and halfZoom, the view-area and scroll
+// origins, the window size in document units and pageMetrics: the page offset inside the canvas
+// (left, top) and the canvas size (right, bottom).
+using DocViewState = docmodel::DocViewState;
+// The current page's palette: the colours that palette-colour lookups read. Owned by the document.
+using PaletteTable = std::span<const docmodel::ColorRecord>;
 
 // Classes of TestSegmentArea and friends.
 enum ClipClass : int {
@@ -75,10 +59,10 @@ class CVelmarDraw {
     virtual int GetLineHeight(const ZCharAttrib& attributes) const;
 
     // Binding.
-    void BindViewState(DrawViewState* state) { view_ = state; }
-    DrawViewState* viewState() const { return view_; }
-    void SetContext(const PaletteTable* table) { palette_ = table; }
-    const PaletteTable* paletteTable() const { return palette_; }
+    void BindViewState(DocViewState* state) { view_ = state; }
+    DocViewState* viewState() const { return view_; }
+    void SetContext(PaletteTable table) { palette_ = table; }
+    PaletteTable paletteTable() const { return palette_; }
 
     // Scroll origin.
     void SetViewArea(int32_t x, int32_t y, int32_t widthPixels, int32_t heightPixels);
@@ -126,14 +110,14 @@ class CVelmarDraw {
     int32_t ScrollX() const { return view_ ? view_->scrollOriginX : 0; }
     int32_t ScrollY() const { return view_ ? view_->scrollOriginY : 0; }
 
-    DrawViewState* view_ = nullptr;
+    DocViewState* view_ = nullptr;
     RECT clip_{};
     std::array<RECT, 16> saved_{};
     int depth_ = 0;
     int unsaved_ = 0;  // saves beyond the 16 places, still to be matched by restores
     int resolution_;
     int screenResolution_;
-    const PaletteTable* palette_ = nullptr;
+    PaletteTable palette_;
 };
 
 // Crossing of a segment with the vertical line at x (or the horizontal line at y), interpolated from

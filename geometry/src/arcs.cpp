@@ -67,6 +67,8 @@ int MakeArcPolyline(POINT centre, int32_t rx, int32_t ry, int32_t step, int32_t 
     if (step <= 0) step = 50;
     int64_t sweep = int64_t{end} - start;
     if (sweep <= 0) sweep += 3600;
+    // Angles far outside a turn would only repeat the ellipse, at the cost of millions of points.
+    sweep = std::clamp<int64_t>(sweep, 1, 3600);
     size_t first = out.size();
     out.push_back(Offset(centre, GetEllipsePoint(rx, ry, Wrap3600(start))));
     for (int64_t c = step; c < step + sweep; c += step)
@@ -114,8 +116,10 @@ int MakeArcBezier(POINT centre, int32_t rx, int32_t ry, int32_t step, int32_t st
     if (whole) {
         s = 0;
         e = 3600;
-    } else if (e < s) {
-        e += 3600;
+    } else {
+        if (e < s) e += 3600;
+        // More than a turn repeats the ellipse: keep the part of the sweep beyond whole turns.
+        if (e - s > 3600) e = s + (e - s) % 3600;
     }
     // Whole quarters between qs and qe are written exactly; the partial ends are sampled and fitted. A
     // sweep under a quarter is one sampled piece.
@@ -124,7 +128,8 @@ int MakeArcBezier(POINT centre, int32_t rx, int32_t ry, int32_t step, int32_t st
         qs = -FloorDiv(-s, 900) * 900;
         qe = FloorDiv(e, 900) * 900;
     }
-    const int32_t sampling = -(step == 0 ? 50 : std::abs(step));
+    const int32_t sampling =
+        static_cast<int32_t>(-(step == 0 ? 50 : std::min<int64_t>(std::abs(int64_t{step}), 3600)));
     const size_t first = out.size();
     if (e != qe) MakeArcPieceBezier(cx, cy, rx, ry, ClampToInt(e), ClampToInt(qe), sampling, out, true);
     if (qs < qe) {
@@ -240,7 +245,7 @@ int IntersectLines(POINT a1, POINT a2, POINT b1, POINT b2, POINT& out) {
 
 int IntersectLinesByAngle(int32_t a, POINT p, int32_t b, POINT q, POINT& out) {
     auto dg = [](int64_t v) { return (v + 5) / 10; };
-    const int64_t between = dg(AddAngle(a, -b));
+    const int64_t between = dg(AddAngle(a, -int64_t{b}));
     if (between == 0 || between == 180) {
         out = p;
         return between == 0 ? 1 : 0;

@@ -39,6 +39,20 @@ Channels Split(COLORREF rgb) {
 
 }  // namespace
 
+void MakeColorEntry(docmodel::ColorEntry& out, uint8_t r, uint8_t g, uint8_t b) {
+    out.red = r;
+    out.green = g;
+    out.blue = b;
+    out.fourth = 0;
+    out.kind = 0;
+    out.marker = 0;
+}
+
+void MakeColorRecord(docmodel::ColorEntry& out, uint32_t color) {
+    MakeColorEntry(out, GetRValue(color), GetGValue(color), GetBValue(color));
+    out.fourth = static_cast<uint8_t>(color >> 24);
+}
+
 PackedHls RgbToHls(COLORREF rgb) {
     Channels c = Split(rgb);
     int l = ((c.mx + c.mn) / 2) * 100 / 255;
@@ -81,17 +95,23 @@ COLORREF HlsToRgb(const PackedHls& hls) {
                 HlsValue(m1, m2, h - 120) * 255 / 100);
 }
 
-COLORREF HsvToRgb(int hue, int s, int value) {
-    if (s == 0) return Pack(value * 255 / 100, value * 255 / 100, value * 255 / 100);
+COLORREF HsvToRgb(int hueIn, int saturation, int valueIn) {
+    // 64-bit steps: out-of-range inputs must not overflow before the channels are limited.
+    const int64_t s = saturation, value = valueIn;
+    auto channel = [](int64_t percent) {
+        return static_cast<int>(std::clamp<int64_t>(percent * 255 / 100, -1, 256));
+    };
+    if (s == 0) return Pack(channel(value), channel(value), channel(value));
+    int64_t hue = hueIn;
     if (hue > 359)
         hue -= 360;
     else if (hue < 0)
         hue += 360;
-    int i = hue / 60, f = hue % 60;
-    int v = value * 255 / 100;
-    int p = ((100 - s) * value / 100) * 255 / 100;
-    int q = ((100 - s * f / 60) * value / 100) * 255 / 100;
-    int t = ((100 - (60 - f) * s / 60) * value / 100) * 255 / 100;
+    const int64_t i = hue / 60, f = hue % 60;
+    const int v = channel(value);
+    const int p = channel((100 - s) * value / 100);
+    const int q = channel((100 - s * f / 60) * value / 100);
+    const int t = channel((100 - (60 - f) * s / 60) * value / 100);
     switch (i) {
         case 0:
             return Pack(v, t, p);
@@ -118,11 +138,11 @@ COLORREF GetShadeTintColor(COLORREF rgb, int position, int scale) {
     PackedHsv hsv = RgbToHsv(rgb);
     int v = hsv.value, s = hsv.saturation;
     if (e <= n / 2) {
-        v = TruncToInt(v * std::min(e, 100) * 0.01);
+        v = TruncToInt(double(v) * std::min(e, 100) * 0.01);
     } else {
         int e2 = std::min(e - n / 2, n / 2);
-        v = TruncToInt(v + (100 - v) * e2 * 0.01);
-        s = TruncToInt(s - e2 * s * 0.01);
+        v = TruncToInt(v + double(100 - v) * e2 * 0.01);
+        s = TruncToInt(s - double(e2) * s * 0.01);
     }
     return HsvToRgb(hsv.hue, s, v);
 }

@@ -16,8 +16,8 @@ int64_t Abs64(int64_t v) {
 
 }  // namespace
 
-int32_t AddAngle(int32_t a, int32_t b) {
-    int64_t r = int64_t{a} + b;
+int32_t AddAngle(int64_t a, int64_t b) {
+    int64_t r = a + b;
     if (r < 0)
         r += 3600;
     else if (r >= 3600)
@@ -245,7 +245,7 @@ bool HitTestPolygons(const PointRunSet& set, POINT p, int32_t t, uint32_t flags)
         for (const PointRun& run : set.runs) {
             const auto& pts = run.points;
             if (IsPointOnPolyline(pts, p, t)) return true;
-            if (run.closed && pts.size() > 2 && IsPointOnSegment(pts[pts.size() - 2], pts[0], p, t))
+            if (run.closed && pts.size() >= 2 && IsPointOnSegment(pts[pts.size() - 2], pts[0], p, t))
                 return true;
         }
     }

@@ -55,7 +55,7 @@ void MoveByRotation(TransformableObject& object, POINT v, int angle) {
 }
 
 // Identity without a shadow record frees the record; a shadow keeps it, cleared.
-void DropTransform(std::unique_ptr<ObjectTransform>& record) {
+void DropTransform(std::optional<ObjectTransform>& record) {
     if (record && record->shadow) {
         record->flags = 0;
         record->rotation = record->skewX = record->skewY = 0;
@@ -105,8 +105,7 @@ int TransformObject(TransformableObject& object, int kind, int value, int option
                 MoveBy(object, 0, 2 * (int64_t{pivot->y} - c.y));
         }
     }
-    auto& record = object.Transform();
-    record = ApplyTransformStep(std::move(record), kind, value, (options & kTransformAbsolute) != 0);
+    ApplyTransformStep(object.Transform(), kind, value, (options & kTransformAbsolute) != 0);
     object.UpdateObjectGeometry();
     return 1;
 }
@@ -130,7 +129,7 @@ int ApplyObjectTransform(TransformableObject& object, const ObjectTransform* rec
 
 int TransformObjectLike(TransformableObject& object, TransformableObject& model) {
     const POINT centre = model.GetObjectCenter();
-    return ApplyObjectTransform(object, model.Transform().get(), 0, &centre);
+    return ApplyObjectTransform(object, Get(model.Transform()), 0, &centre);
 }
 
 int SetObjectTransform(TransformableObject& object, const ObjectTransform& t, POINT pivot, bool absolute,
@@ -147,7 +146,7 @@ int SetObjectTransform(TransformableObject& object, const ObjectTransform& t, PO
     const POINT v{ClampToInt(int64_t{c.x} - pivot.x), ClampToInt(int64_t{c.y} - pivot.y)};
     if (draw.DocToDevice(v.x) != 0 || draw.DocToDevice(v.y) != 0)
         MoveByRotation(object, v, absolute ? t.rotation - current : t.rotation);
-    record = ComposeTransform(std::move(record), t, absolute);
+    ComposeTransform(record, t, absolute);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "geometry/bezier.h"
 #include "geometry/geomath.h"
+#include "geometry/numeric.h"
 #include "geometry/transform.h"
 
 namespace geometry {
@@ -69,10 +70,8 @@ bool PathPointArray::GetBounds(RECT& out) const {
         return false;
     }
     out = GetPathBounds(points());
-    out.right =
-        static_cast<int32_t>(std::min<int64_t>(int64_t{out.right} + 1, std::numeric_limits<int32_t>::max()));
-    out.bottom =
-        static_cast<int32_t>(std::min<int64_t>(int64_t{out.bottom} + 1, std::numeric_limits<int32_t>::max()));
+    out.right = ClampToInt(int64_t{out.right} + 1);
+    out.bottom = ClampToInt(int64_t{out.bottom} + 1);
     return count_ >= 2;
 }
 
@@ -88,8 +87,8 @@ void PathPointArray::Rotate(int angle, std::optional<POINT> centre) {
 
 void PathPointArray::Offset(int32_t dx, int32_t dy) {
     for (PathPoint& p : points()) {
-        p.x = static_cast<int32_t>(std::clamp<int64_t>(int64_t{p.x} + dx, INT32_MIN, INT32_MAX));
-        p.y = static_cast<int32_t>(std::clamp<int64_t>(int64_t{p.y} + dy, INT32_MIN, INT32_MAX));
+        p.x = ClampToInt(int64_t{p.x} + dx);
+        p.y = ClampToInt(int64_t{p.y} + dy);
     }
 }
 

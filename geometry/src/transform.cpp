@@ -19,9 +19,9 @@ int16_t ClampSkew(int64_t s) {
     return static_cast<int16_t>(std::clamp<int64_t>(s, -kMaxSkew, kMaxSkew));
 }
 
-std::unique_ptr<ObjectTransform> KeepOrFree(std::unique_ptr<ObjectTransform> record) {
-    if (!HasTransform(*record) && !record->shadow) return nullptr;
-    return record;
+ObjectTransform* KeepOrDrop(std::optional<ObjectTransform>& record) {
+    if (!HasTransform(*record) && !record->shadow) record.reset();
+    return record ? &*record : nullptr;
 }
 
 template <typename P>
@@ -138,9 +138,9 @@ ObjectTransform DiffTransforms(const ObjectTransform* a, const ObjectTransform* 
     return out;
 }
 
-std::unique_ptr<ObjectTransform> ApplyTransformStep(std::unique_ptr<ObjectTransform> record, int kind,
-                                                    int value, bool absolute) {
-    if (!record) record = std::make_unique<ObjectTransform>();
+ObjectTransform* ApplyTransformStep(std::optional<ObjectTransform>& record, int kind, int value,
+                                    bool absolute) {
+    if (!record) record.emplace();
     ObjectTransform& t = *record;
     switch (kind) {
         case kStepRotate:
@@ -161,19 +161,19 @@ std::unique_ptr<ObjectTransform> ApplyTransformStep(std::unique_ptr<ObjectTransf
         default:
             break;
     }
-    return KeepOrFree(std::move(record));
+    return KeepOrDrop(record);
 }
 
-std::unique_ptr<ObjectTransform> ComposeTransform(std::unique_ptr<ObjectTransform> record,
-                                                  const ObjectTransform& t, bool reset) {
-    if (!record) record = std::make_unique<ObjectTransform>();
+ObjectTransform* ComposeTransform(std::optional<ObjectTransform>& record, const ObjectTransform& t,
+                                  bool reset) {
+    if (!record) record.emplace();
     ObjectTransform& r = *record;
     if (reset) r.flags = 0, r.rotation = 0, r.skewX = 0, r.skewY = 0;
     r.flags ^= t.flags;
     r.rotation = WrapRotation(int64_t{r.rotation} + t.rotation);
     r.skewX = ClampSkew(int64_t{r.skewX} + t.skewX);
     r.skewY = ClampSkew(int64_t{r.skewY} + t.skewY);
-    return KeepOrFree(std::move(record));
+    return KeepOrDrop(record);
 }
 
 void RotatePathPoints(std::span<PathPoint> p, int angle, POINT c) {

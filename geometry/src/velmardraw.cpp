@@ -145,45 +145,47 @@ void CVelmarDraw::SetViewArea(int32_t x, int32_t y, int32_t widthPixels, int32_t
 
 void CVelmarDraw::SetScrollOrigin(int mode, int32_t x, int32_t y, bool centre) {
     if (!view_) return;
-    const DrawViewState& v = *view_;
-    const int64_t spareX = int64_t{v.canvasWidth} - v.windowWidth,
-                  spareY = int64_t{v.canvasHeight} - v.windowHeight;
+    const DocViewState& v = *view_;
+    const int64_t spareX = int64_t{v.pageMetrics.right} - v.windowWidth,
+                  spareY = int64_t{v.pageMetrics.bottom} - v.windowHeight;
     if (mode == 1) {
         SetOriginX(ClampToInt((spareX - x) / 2), centre);
         SetOriginY(ClampToInt((spareY - y) / 2), centre);
     } else if (mode == 2) {
-        SetOriginX(ClampToInt(std::min<int64_t>(spareX, x) + v.pageOffsetX), centre);
-        SetOriginY(ClampToInt(std::min<int64_t>(spareY, y) + v.pageOffsetY), centre);
+        SetOriginX(ClampToInt(std::min<int64_t>(spareX, x) + v.pageMetrics.left), centre);
+        SetOriginY(ClampToInt(std::min<int64_t>(spareY, y) + v.pageMetrics.top), centre);
     } else {
-        if (int64_t{v.scrollOriginX} + v.windowWidth > v.canvasWidth)
+        if (int64_t{v.scrollOriginX} + v.windowWidth > v.pageMetrics.right)
             SetOriginX(ClampToInt(std::max<int64_t>(spareX, 0)), centre);
-        if (int64_t{v.scrollOriginY} + v.windowHeight > v.canvasHeight)
+        if (int64_t{v.scrollOriginY} + v.windowHeight > v.pageMetrics.bottom)
             SetOriginY(ClampToInt(std::max<int64_t>(spareY, 0)), centre);
     }
 }
 
 void CVelmarDraw::SetOriginX(int32_t a, bool centre) {
     if (!view_) return;
-    DrawViewState& v = *view_;
-    const bool smaller = v.canvasWidth < v.windowWidth;
+    DocViewState& v = *view_;
+    const bool smaller = v.pageMetrics.right < v.windowWidth;
     if (centre && smaller)
-        v.scrollOriginX = ClampToInt(-((int64_t{v.windowWidth} - v.canvasWidth) / 2) - v.pageOffsetX);
+        v.scrollOriginX =
+            ClampToInt(-((int64_t{v.windowWidth} - v.pageMetrics.right) / 2) - v.pageMetrics.left);
     else if (centre || smaller)
-        v.scrollOriginX = Diff(a, v.pageOffsetX);
+        v.scrollOriginX = Diff(a, v.pageMetrics.left);
     else
-        v.scrollOriginX = ClampToInt(-int64_t{v.pageOffsetX});
+        v.scrollOriginX = ClampToInt(-int64_t{v.pageMetrics.left});
 }
 
 void CVelmarDraw::SetOriginY(int32_t a, bool centre) {
     if (!view_) return;
-    DrawViewState& v = *view_;
-    const bool smaller = v.canvasHeight <= v.windowHeight;
+    DocViewState& v = *view_;
+    const bool smaller = v.pageMetrics.bottom <= v.windowHeight;
     if (centre && smaller)
-        v.scrollOriginY = ClampToInt(-((int64_t{v.windowHeight} - v.canvasHeight) / 2) - v.pageOffsetY);
+        v.scrollOriginY =
+            ClampToInt(-((int64_t{v.windowHeight} - v.pageMetrics.bottom) / 2) - v.pageMetrics.top);
     else if (centre || smaller)
-        v.scrollOriginY = Diff(a, v.pageOffsetY);
+        v.scrollOriginY = Diff(a, v.pageMetrics.top);
     else
-        v.scrollOriginY = ClampToInt(-int64_t{v.pageOffsetY});
+        v.scrollOriginY = ClampToInt(-int64_t{v.pageMetrics.top});
 }
 
 void CVelmarDraw::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -376,7 +378,7 @@ int32_t FitScaleToLength(int32_t a, int32_t b) {
     if (available < 1) available += 40;
     if (available < 1 || a == 0) return 16384;  // nothing to fit, or nothing to divide by
     const float ratio = static_cast<float>(available) / static_cast<float>(a);
-    return static_cast<int32_t>(std::clamp(static_cast<double>(ratio) * 16384.0, 1.0, 16384.0));
+    return TruncToInt(std::clamp(static_cast<double>(ratio) * 16384.0, 1.0, 16384.0));
 }
 
 int32_t FitScaleToSize(int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -387,7 +389,7 @@ int32_t FitScaleToSize(int32_t a, int32_t b, int32_t c, int32_t d) {
     const double rw = a == 0 ? inf : static_cast<double>(static_cast<float>(double(w) / a));
     const double rh = b == 0 ? inf : double(h) / b;
     const double scale = std::min(rw, rh) * 16384.0;
-    return static_cast<int32_t>(std::clamp(scale, 1.0, 16384.0));
+    return TruncToInt(std::clamp(scale, 1.0, 16384.0));
 }
 
 }  // namespace geometry

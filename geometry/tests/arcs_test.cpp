@@ -35,7 +35,8 @@ TEST(Arcs, PolylineSteps) {
                    {0, 0, 900, kArcPie, 21},
                    {0, 0, 900, kArcChord, 20},
                    {0, 900, 900, kArcOpen, 73},
-                   {-10, 0, 900, kArcOpen, 19}}) {
+                   {-10, 0, 900, kArcOpen, 19},
+                   {0, -2000000000, 2000000000, kArcOpen, 73}}) {
         std::vector<POINT> out;
         EXPECT_EQ(MakeArcPolyline({10, 10}, 100, 100, c.step, c.start, c.end, c.closing, out), int(c.count));
         ASSERT_EQ(out.size(), c.count) << c.step << " " << c.start;
@@ -73,6 +74,9 @@ TEST(Arcs, PartialBezierArcs) {
     out.clear();
     EXPECT_EQ(MakeArcBezier({0, 0}, 100, 100, 0, 850, 950, kArcPie, out), 6);
     EXPECT_EQ(out[4], (PathPoint{0, 0, kPathLine}));
+    out.clear();
+    EXPECT_EQ(MakeArcBezier({0, 0}, 100, 100, INT32_MIN, 0, 450, kArcOpen, out),
+              2);  // one coarse step: a chord
 }
 
 TEST(Arcs, CircleArcFromTangents) {
@@ -109,6 +113,7 @@ TEST(Lines, Intersections) {
     ASSERT_EQ(IntersectLinesByAngle(450, {0, 0}, 1350, {10, 0}, x), 1);
     EXPECT_NEAR(x.x, 5, 1);
     EXPECT_NEAR(x.y, -5, 1);
+    (void)IntersectLinesByAngle(0, {0, 0}, INT32_MIN, {5, 5}, x);  // extreme angles must not overflow
 }
 
 }  // namespace

@@ -7,6 +7,14 @@
 namespace geometry {
 namespace {
 
+TEST(Color, EntriesFillTheirFirstSixBytes) {
+    docmodel::ColorEntry e{9, 9, 9, 9, 1, 0x60, 44};
+    MakeColorEntry(e, 1, 2, 3);
+    EXPECT_EQ(e, (docmodel::ColorEntry{1, 2, 3, 0, 0, 0, 44}));
+    MakeColorRecord(e, 0x7F112233);
+    EXPECT_EQ(e, (docmodel::ColorEntry{0x33, 0x22, 0x11, 0x7F, 0, 0, 44}));
+}
+
 // A hue just below red: HLS adds the turn before truncating (359), HSV after (0).
 TEST(Color, RgbToHlsAndHsv) {
     struct Case {
@@ -43,7 +51,8 @@ TEST(Color, HsvToRgbAtSectorBoundaries) {
                    {360, 100, 100, RGB(255, 0, 0)},
                    {-60, 100, 100, RGB(255, 0, 255)},
                    {200, 0, 50, RGB(127, 127, 127)},
-                   {0, 100, 150, RGB(255, 0, 0)}}) {
+                   {0, 100, 150, RGB(255, 0, 0)},
+                   {0, 100, 2000000000, RGB(255, 0, 0)}}) {
         EXPECT_EQ(HsvToRgb(c.h, c.s, c.v), c.rgb) << c.h << " " << c.s << " " << c.v;
     }
 }

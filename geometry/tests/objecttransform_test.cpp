@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shadow_stub.h"
-
 #include "geometry/velmardraw.h"
 
 namespace geometry {
@@ -13,7 +11,7 @@ namespace {
 struct FakeObject : TransformableObject {
     int kind = 2;
     RECT rect{};
-    std::unique_ptr<ObjectTransform> transform;
+    std::optional<ObjectTransform> transform;
     std::vector<TransformableObject*> members;
     TransformableObject* child = nullptr;
     int updates = 0;
@@ -26,7 +24,7 @@ struct FakeObject : TransformableObject {
                 (std::min(rect.top, rect.bottom) + std::max(rect.top, rect.bottom)) / 2};
     }
     RECT Frame() const override { return rect; }
-    std::unique_ptr<ObjectTransform>& Transform() override { return transform; }
+    std::optional<ObjectTransform>& Transform() override { return transform; }
     void OffsetObject(int32_t dx, int32_t dy) override {
         rect.left += dx;
         rect.right += dx;
@@ -110,14 +108,16 @@ TEST(ObjectTransform, ApplyRecordSkipsSkews) {
     EXPECT_EQ(ApplyObjectTransform(o, nullptr, 0, nullptr), 0);
 
     FakeObject model(2, {100, 100, 120, 120}), follower(2, {100, 90, 120, 110});
-    model.transform = std::make_unique<ObjectTransform>();
+    model.transform.emplace();
     model.transform->rotation = 1800;
     EXPECT_EQ(TransformObjectLike(follower, model), 1);
     EXPECT_EQ(follower.rect, (RECT{100, 110, 120, 130}));  // turned half a turn about the model's centre
 }
 
 TEST(ObjectTransform, SetAndClear) {
-    DrawViewState view;
+    DocViewState view;
+    view.zoomPercent = 100;
+    view.halfZoom = 50;
     CVelmarDraw draw;
     draw.SetResolution(96);
     draw.BindViewState(&view);
@@ -147,9 +147,9 @@ TEST(ObjectTransform, SetAndClear) {
 
 TEST(ObjectTransform, ClearingKeepsAShadowRecord) {
     FakeObject o(2, {0, 0, 10, 10});
-    o.transform = std::make_unique<ObjectTransform>();
+    o.transform.emplace();
     o.transform->rotation = 450;
-    o.transform->shadow = MakeStubShadow();
+    o.transform->shadow.emplace();
     EXPECT_EQ(ClearObjectTransform(o), 1);
     ASSERT_TRUE(o.transform);
     EXPECT_FALSE(HasTransform(*o.transform));

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shadow_stub.h"
-
 #include <cstdlib>
 #include <vector>
 
@@ -69,9 +67,10 @@ TEST(Transform, SkewLimits) {
 
 TEST(Transform, StepsWrapClampAndFree) {
     auto rot = [](int start, int value, bool absolute) {
-        auto r = ApplyTransformStep(std::make_unique<ObjectTransform>(Make(0, start)), kStepRotate, value,
-                                    absolute);
-        return r ? int(r->rotation) : 0;
+        std::optional<ObjectTransform> r = Make(0, start);
+        ObjectTransform* t = ApplyTransformStep(r, kStepRotate, value, absolute);
+        EXPECT_EQ(t != nullptr, r.has_value());
+        return t ? int(t->rotation) : 0;
     };
     EXPECT_EQ(rot(2000, 2000, false), 400);
     EXPECT_EQ(rot(-2000, -2000, false), -400);
@@ -79,42 +78,44 @@ TEST(Transform, StepsWrapClampAndFree) {
     EXPECT_EQ(rot(100, -100, false), 0);
     EXPECT_EQ(rot(0, 9000, true), 1800);  // far beyond a turn still lands in range
 
-    auto flipped =
-        ApplyTransformStep(std::make_unique<ObjectTransform>(Make(0, -900)), kStepFlipHorizontal, 0, false);
-    ASSERT_TRUE(flipped);
+    std::optional<ObjectTransform> flipped = Make(0, -900);
+    ASSERT_TRUE(ApplyTransformStep(flipped, kStepFlipHorizontal, 0, false));
     EXPECT_EQ(flipped->rotation, 900);  // 3600 - (-900), wrapped
     EXPECT_EQ(flipped->flags, kFlipHorizontal);
 
-    auto skew = ApplyTransformStep(nullptr, kStepSkewX, 800, false);
-    skew = ApplyTransformStep(std::move(skew), kStepSkewX, 100, false);
+    std::optional<ObjectTransform> skew;
+    ApplyTransformStep(skew, kStepSkewX, 800, false);
+    ApplyTransformStep(skew, kStepSkewX, 100, false);
     EXPECT_EQ(skew->skewX, 850);
-    skew = ApplyTransformStep(std::move(skew), kStepSkewY, -2000, true);
+    ApplyTransformStep(skew, kStepSkewY, -2000, true);
     EXPECT_EQ(skew->skewY, -850);
 
-    auto twice = ApplyTransformStep(nullptr, kStepFlipHorizontal, 0, false);
-    ASSERT_TRUE(twice);
-    EXPECT_FALSE(ApplyTransformStep(std::move(twice), kStepFlipHorizontal, 0, false));
-    EXPECT_FALSE(ApplyTransformStep(nullptr, 3, 100, false));  // unknown kinds change nothing
+    std::optional<ObjectTransform> twice;
+    ASSERT_TRUE(ApplyTransformStep(twice, kStepFlipHorizontal, 0, false));
+    EXPECT_FALSE(ApplyTransformStep(twice, kStepFlipHorizontal, 0, false));
+    EXPECT_FALSE(twice);
+    std::optional<ObjectTransform> none;
+    EXPECT_FALSE(ApplyTransformStep(none, 3, 100, false));  // unknown kinds change nothing
 
-    auto kept = std::make_unique<ObjectTransform>(Make(kFlipVertical, 0));
-    kept->shadow = MakeStubShadow();
-    kept = ApplyTransformStep(std::move(kept), kStepFlipVertical, 0, false);
+    std::optional<ObjectTransform> kept = Make(kFlipVertical, 0);
+    kept->shadow.emplace();
+    ApplyTransformStep(kept, kStepFlipVertical, 0, false);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(HasTransform(*kept));
 }
 
 TEST(Transform, ComposeAndDiff) {
-    auto r = ComposeTransform(std::make_unique<ObjectTransform>(Make(kFlipHorizontal, 3000, 800)),
-                              Make(kFlipHorizontal | kFlipVertical, 1000, 100, -50), false);
-    ASSERT_TRUE(r);
+    std::optional<ObjectTransform> r = Make(kFlipHorizontal, 3000, 800);
+    ASSERT_TRUE(ComposeTransform(r, Make(kFlipHorizontal | kFlipVertical, 1000, 100, -50), false));
     EXPECT_EQ(r->flags, kFlipVertical);
     EXPECT_EQ(r->rotation, 400);
     EXPECT_EQ(r->skewX, 850);
     EXPECT_EQ(r->skewY, -50);
-    r = ComposeTransform(std::move(r), Make(0, 100), true);
+    ComposeTransform(r, Make(0, 100), true);
     EXPECT_EQ(r->flags, 0);
     EXPECT_EQ(r->rotation, 100);
-    EXPECT_FALSE(ComposeTransform(std::move(r), Make(0, 0), true));
+    EXPECT_FALSE(ComposeTransform(r, Make(0, 0), true));
+    EXPECT_FALSE(r);
 
     ObjectTransform a = Make(kFlipHorizontal, 900, 10, 20),
                     b = Make(kFlipHorizontal | kFlipVertical, -900, 30, 0);

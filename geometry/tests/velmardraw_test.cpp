@@ -8,11 +8,13 @@ namespace geometry {
 namespace {
 
 struct Bound {
-    DrawViewState state;
+    DocViewState state;
     CVelmarDraw draw;
     Bound(int dpi, int zoom) {
         draw.SetResolution(dpi);
-        state.SetZoom(zoom);
+        state.zoomPercent = zoom;
+        state.halfZoom = zoom / 2;
+        state.scrollOriginX = state.scrollOriginY = 0;
         draw.BindViewState(&state);
     }
 };
@@ -95,7 +97,10 @@ TEST(Units, PointsAndRectanglesUseTheScrollOrigin) {
 }
 
 TEST(ScrollOrigin, CentringAndRange) {
-    DrawViewState v;
+    DocViewState v;
+    v.zoomPercent = 100;
+    v.halfZoom = 50;
+    v.pageMetrics = {};
     CVelmarDraw d;
     d.SetResolution(96);
     d.BindViewState(&v);
@@ -103,16 +108,16 @@ TEST(ScrollOrigin, CentringAndRange) {
     EXPECT_EQ(v.windowWidth, 163890);
     EXPECT_EQ(v.windowHeight, 81970);
     v.windowWidth = 3000;
-    v.canvasWidth = 2000;
+    v.pageMetrics.right = 2000;
     v.windowHeight = 3000;
-    v.canvasHeight = 3000;
+    v.pageMetrics.bottom = 3000;
     d.SetScrollOrigin(1, 0, 0, false);
     EXPECT_EQ(v.scrollOriginX, -500);  // a canvas narrower than the window is centred
     EXPECT_EQ(v.scrollOriginY, 0);     // equal heights count as smaller for y
     d.SetOriginX(0, true);
     EXPECT_EQ(v.scrollOriginX, -500);
-    v.canvasWidth = 10000;
-    v.pageOffsetX = 2500;
+    v.pageMetrics.right = 10000;
+    v.pageMetrics.left = 2500;
     d.SetScrollOrigin(1, 0, 0, false);
     EXPECT_EQ(v.scrollOriginX, -2500);  // a large canvas shows from its top-left
     d.SetScrollOrigin(2, 9000, 0, true);
