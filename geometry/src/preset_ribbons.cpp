@@ -268,6 +268,92 @@ int Scrolls(int type, int part, const Box& b, PresetOutline& out) {
     return code;
 }
 
+// The curved ribbon's base curve: a quarter arc rising from the lower left to the middle, its first
+// control point on its start point. raise lifts it in template space.
+std::array<PathPoint, 4> BaseCurve(double c, double raise) {
+    Points a;
+    AppendQuarterArc(a, 0, 10000 - raise, 5000, 10000 - raise - c, kUnit, kUnit, false, true);
+    a.v[1].x = a.v[0].x, a.v[1].y = a.v[0].y;
+    return {a.v[0], a.v[1], a.v[2], a.v[3]};
+}
+
+// Piece 0 (before x) or piece 1 (from x on) of a curve; a curve that does not reach x stays whole
+// before it and leaves nothing after it, one that starts beyond x the other way round.
+std::vector<PathPoint> CutAtX(const std::array<PathPoint, 4>& curve, double x, int piece) {
+    const std::vector<PathPoint> whole(curve.begin(), curve.end());
+    if (x >= curve[3].x) return piece == 0 ? whole : std::vector<PathPoint>{};
+    if (x <= curve[0].x) return piece == 0 ? std::vector<PathPoint>{} : whole;
+    std::array<PathPoint, 4> q = curve;
+    const POINT s1{ClampToInt(T(x)), -30000}, s2{ClampToInt(T(x)), 40000};
+    const int n = SplitBezierAtLine(std::span<PathPoint, 4>(q), s1, s2, piece);
+    if (n == 0) return piece == 0 ? whole : std::vector<PathPoint>{};
+    return {q.begin(), q.begin() + n};
+}
+
+// Where the curve crosses x.
+double YAtX(const std::array<PathPoint, 4>& curve, double x) {
+    const auto before = CutAtX(curve, x, 0);
+    return before.empty() ? curve[0].y : before.back().y;
+}
+
+int CurvedRibbon(int type, int part, const Box& b, PresetOutline& out) {
+    const auto& a = b.a;
+    const double k = std::trunc(a[0] * 10000.0 / 21600), f = std::trunc((a[0] + 2700.0) * 10000 / 21600);
+    const double a1 = type == 108 ? a[1] : 21600.0 - a[1], a2 = type == 108 ? a[2] : 21600.0 - a[2];
+    const double c = std::trunc(a2 * 10000 / 21600), d = std::trunc(a1 * 10000 / 21600);
+    const double g = std::trunc((21600 - a2 - a1) * 10000 / 21600);
+    const auto base = BaseCurve(c, 0);
+    Points p;
+    switch (part) {
+        case 0:
+        case 1: {
+            std::vector<PathPoint> edge = CutAtX(base, f, 0);
+            ScaleInPlace(edge, b);
+            for (const auto& q : edge) p.Add(q);
+            const int64_t lift = T(double(b.h) * d / 10000);
+            for (auto it = edge.rbegin(); it != edge.rend(); ++it)
+                p.Add(it->x, int64_t{it->y} - lift, it->flags);
+            const double u = 10000 - YAtX(base, 1270);
+            p.Add(T(1270 * double(b.w) / 10000), b.h - T(double(b.h) * (u + d / 2) / 10000), kPathLine);
+            FinishFlags(p);
+            Close(p, kEndClosedPath);
+            if (part == 1) MirrorPathPointsX(p.v, ClampToInt(b.w / 2));
+            break;
+        }
+        case 2:
+        case 3: {
+            const double yk = YAtX(base, k), yf = YAtX(base, f);
+            p.Add(T(k), T(yk - g), kPathLine);
+            p.Add(T(f), T(yf), kPathLine);
+            p.Add(T(f), T(yf - d), kPathLine);
+            p.Add(T(k), T(yk - d - g), kPathLine);
+            FinishFlags(p);
+            Close(p, kEndClosedPath);
+            ScaleInPlace(p.v, b);
+            if (part == 3) MirrorPathPointsX(p.v, ClampToInt(b.w / 2));
+            break;
+        }
+        case 4: {
+            const auto raised = BaseCurve(c, g);
+            std::vector<PathPoint> top = CutAtX(raised, k, 1);
+            const size_t n = top.size();
+            for (size_t i = n; i-- > 0;)
+                top.push_back({ClampToInt(10000 - int64_t{top[i].x}), top[i].y, top[i].flags});
+            for (const auto& q : top) p.Add(q);
+            for (auto it = top.rbegin(); it != top.rend(); ++it) p.Add(it->x, T(it->y - d), it->flags);
+            FinishFlags(p);
+            Close(p, kEndClosedPath);
+            ScaleInPlace(p.v, b);
+            break;
+        }
+        default:
+            return kPartNone;
+    }
+    if (p.size() < 2) return kPartNone;
+    if (type == 107) MirrorPathPointsY(p.v, ClampToInt(b.h / 2));
+    return PathResult(std::move(p), out);
+}
+
 }  // namespace
 
 int BuildRibbonOutline(int type, int part, const Box& b, PresetOutline& out) {
@@ -283,6 +369,9 @@ int BuildRibbonOutline(int type, int part, const Box& b, PresetOutline& out) {
         case 97:
         case 98:
             return Scrolls(type, part, b, out);
+        case 107:
+        case 108:
+            return CurvedRibbon(type, part, b, out);
         default:
             return kPartNone;
     }
