@@ -403,3 +403,44 @@ TEST(PresetTypes, CalloutClassAnswers) {
 
 }  // namespace
 }  // namespace geometry
+
+namespace geometry {
+namespace {
+
+std::vector<PathPoint> Outline(int type, PresetAdjusts a, std::array<int32_t, 4> box) {
+    auto g = CVelmarBasicShape::CreateGeometry(type, box, a.data());
+    PresetOutline out;
+    g->BuildOutline(0, out);
+    return out.points;
+}
+
+// Values no handle would store but a file may hold.
+TEST(PresetOutlines, AdjustsBeyondTheHandles) {
+    // A bent-up arrow whose head fills the box has no bar left to divide: its thickness is 0.
+    std::vector<POINT> got;
+    for (const auto& q : Outline(90, {21600, 18000, 6000}, {0, 0, 2001, 1001})) got.push_back({q.x, q.y});
+    const std::vector<POINT> bent{{2000, 0}, {2000, 277},  {1666, 277}, {1666, 1000}, {0, 1000},
+                                  {0, 1000}, {2334, 1000}, {2334, 277}, {2000, 277},  {2000, 0}};
+    EXPECT_EQ(got, bent);
+    // A no-symbol's bar cannot grow wider than the ring's hole: past 7200 it stays the widest one.
+    const auto widest = Outline(57, {7200}, {0, 0, 1001, 1001});
+    EXPECT_EQ(Outline(57, {10800}, {0, 0, 1001, 1001}), widest);
+    EXPECT_EQ(Outline(57, {9000}, {0, 0, 1001, 1001}), widest);
+    EXPECT_EQ(Outline(57, {-5}, {0, 0, 1001, 1001}), Outline(57, {0}, {0, 0, 1001, 1001}));
+}
+
+TEST(PresetOutlines, CloudBubblesFollowTheTail) {
+    auto parts = Build(106, {0, 0, 21601, 21601});
+    ASSERT_EQ(parts.size(), 4u);
+    // The smallest bubble sits on the tail (700, 27000) at the defaults, as near as a direction in
+    // tenths of a degree reaches over 19000 units.
+    const RECT& last = parts[3].rect;
+    EXPECT_NEAR((last.left + last.right) / 2, 700, 30);
+    EXPECT_NEAR((last.top + last.bottom) / 2, 27000, 30);
+    // A tail inside the cloud leaves no trail of bubbles.
+    PresetAdjusts inside{10800, 12000};
+    EXPECT_EQ(Build(106, {0, 0, 21601, 21601}, &inside).size(), 1u);
+}
+
+}  // namespace
+}  // namespace geometry
