@@ -3,7 +3,7 @@
 // widening a preset's stored bounds to take in its handles or its callout tail.
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <optional>
 
 #include "base/wintypes.h"
 #include "geometry/presetshape.h"
@@ -18,7 +18,7 @@ struct PresetShapeRecord {
     int32_t type = 0;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     PresetAdjusts adjust{};
-    std::unique_ptr<ObjectTransform> transform;
+    std::optional<ObjectTransform> transform;  // as the record holds it
 };
 
 // A handle placed outside the box sits this far beyond its edge.

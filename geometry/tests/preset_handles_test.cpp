@@ -154,7 +154,7 @@ TEST(PresetHandles, DegenerateBoxesAndWildAdjusts) {
 
 TEST(PresetFlips, FoldedIntoThePointsOfAnOrdinaryType) {
     PresetShapeRecord r = Record(13, 0, 0, 2000, 1000);
-    r.transform = std::make_unique<ObjectTransform>();
+    r.transform.emplace();
     r.transform->flags = kFlipHorizontal | kFlipVertical;
     RECT bounds{0, 0, 2000, 1000};
     NormalizePresetShapeFlip(&r, bounds);
@@ -162,22 +162,22 @@ TEST(PresetFlips, FoldedIntoThePointsOfAnOrdinaryType) {
     EXPECT_EQ(r.x2, 0);
     EXPECT_EQ(r.y1, 1000);
     EXPECT_EQ(r.y2, 0);
-    EXPECT_EQ(r.transform, nullptr);  // nothing left in it
+    EXPECT_FALSE(r.transform.has_value());  // nothing left in it
 
     // A rotation stays; only the flip bit goes.
-    r.transform = std::make_unique<ObjectTransform>();
+    r.transform.emplace();
     r.transform->flags = kFlipHorizontal;
     r.transform->rotation = 450;
     NormalizePresetShapeFlip(&r, bounds);
     EXPECT_EQ(r.x1, 0);
-    ASSERT_NE(r.transform, nullptr);
+    ASSERT_TRUE(r.transform.has_value());
     EXPECT_EQ(r.transform->flags, 0);
     EXPECT_EQ(r.transform->rotation, 450);
 }
 
 TEST(PresetFlips, CalloutKeepsItsBoxAndMirrorsItsTail) {
     PresetShapeRecord r = Record(41, 0, 0, 21600, 10800);
-    r.transform = std::make_unique<ObjectTransform>();
+    r.transform.emplace();
     r.transform->flags = kFlipHorizontal;
     RECT bounds{0, 0, 21600, 10800};
     NormalizePresetShapeFlip(&r, bounds);
@@ -185,12 +185,12 @@ TEST(PresetFlips, CalloutKeepsItsBoxAndMirrorsItsTail) {
     EXPECT_EQ(r.x2, 21600);
     EXPECT_EQ(r.adjust[0], 21600 + 8288);  // the tail now lies right of the box
     EXPECT_EQ(r.adjust[1], 24200);
-    EXPECT_EQ(r.transform, nullptr);
+    EXPECT_FALSE(r.transform.has_value());
     // The bounds take in the mirrored tail.
     EXPECT_EQ(bounds, (RECT{0, 0, 29888, 12100}));
 
     PresetShapeRecord v = Record(180, 0, 0, 21600, 21600);
-    v.transform = std::make_unique<ObjectTransform>();
+    v.transform.emplace();
     v.transform->flags = kFlipVertical;
     NormalizePresetShapeFlip(&v, bounds);
     EXPECT_EQ(v.adjust[1], 21600 - 25000);
