@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/wintypes.h"
+#include "docmodel/records.h"
 #include "geometry/pathpoint.h"
 
 namespace geometry {
@@ -84,12 +85,32 @@ class CBasicCalloutShapeObj : public CBasicShapeObj {
 enum class PresetClass { kNone, kBasic, kGroup, kCallout };
 PresetClass PresetShapeClass(int type);
 
+// What a build takes of a kind-24 record besides its line and fill. The record's type and defining
+// points come from its preset data; the anchor and the adjust block are passed alongside until the
+// record carries them.
+struct PresetShapeParams {
+    int32_t anchorAngle = 0;
+    int32_t anchorLength = 0;
+    PresetAdjusts adjust{};
+};
+
+// The preset-shape catalogue. It holds no state.
 class CVelmarBasicShape {
   public:
     virtual ~CVelmarBasicShape() = default;
     // Null for a type without geometry. points are x1, y1, x2, y2; adjusts null gives zeroes.
     static std::unique_ptr<CBasicShapeObj> CreateGeometry(int type, const std::array<int32_t, 4>& points,
                                                           const int32_t* adjusts);
+    // The drawing object of a kind-24 record, or null (not a preset, no geometry, nothing built). The
+    // source record is never changed. withoutText leaves the text layout out of the copied extras.
+    static docmodel::ObjectPtr CreateShapeObject(const docmodel::ObjectRecord* record,
+                                                 const PresetShapeParams& params, bool withoutText);
+    // One part made from a part code; null for a code that makes nothing (or a path of fewer than two
+    // points). origin is the first defining point.
+    static docmodel::ObjectPtr MakePartObject(const CBasicShapeObj& shape, POINT origin,
+                                              PresetOutline&& outline, bool withLine,
+                                              const docmodel::LineRecord& line,
+                                              const docmodel::FillRecord& fill);
 };
 
 // Every part of the shape, in order, until the first kPartNone.

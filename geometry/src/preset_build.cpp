@@ -1,5 +1,6 @@
 // Preset shapes built into drawing objects: one part, or a group of parts with their shades.
-#include "geometry/presetbuild.h"
+#include "geometry/presetshade.h"
+#include "geometry/presetshape.h"
 
 #include <type_traits>
 #include <variant>
@@ -85,8 +86,9 @@ void SetFillShadeWord(FillRecord& fill, int16_t word) {
     WithWords(fill, [word](uint16_t& lo, uint16_t&) { lo = static_cast<uint16_t>(word); });
 }
 
-ObjectPtr MakePresetPartObject(const CBasicShapeObj& shape, POINT origin, PresetOutline&& outline,
-                               bool withLine, const LineRecord& line, const FillRecord& fill) {
+ObjectPtr CVelmarBasicShape::MakePartObject(const CBasicShapeObj& shape, POINT origin,
+                                            PresetOutline&& outline, bool withLine, const LineRecord& line,
+                                            const FillRecord& fill) {
     switch (outline.code) {
         case kPartPath: {
             if (outline.points.size() < 2) return nullptr;
@@ -134,8 +136,8 @@ ObjectPtr MakePresetPartObject(const CBasicShapeObj& shape, POINT origin, Preset
     }
 }
 
-ObjectPtr CreatePresetShapeObject(const ObjectRecord* record, const PresetShapeParams& params,
-                                  bool withoutText) {
+ObjectPtr CVelmarBasicShape::CreateShapeObject(const ObjectRecord* record, const PresetShapeParams& params,
+                                               bool withoutText) {
     if (!record || record->kind != docmodel::kPreset) return nullptr;
     const auto* preset = record->as<docmodel::PresetData>();
     if (!preset) return nullptr;
@@ -152,7 +154,7 @@ ObjectPtr CreatePresetShapeObject(const ObjectRecord* record, const PresetShapeP
     if (shape->GetPartCount() <= 1) {
         PresetOutline o;
         shape->BuildOutline(0, o);
-        result = MakePresetPartObject(*shape, origin, std::move(o), true, preset->line, preset->fill);
+        result = MakePartObject(*shape, origin, std::move(o), true, preset->line, preset->fill);
     } else {
         result = NewObject(docmodel::kGroup);
         if (!result) return nullptr;
@@ -168,7 +170,7 @@ ObjectPtr CreatePresetShapeObject(const ObjectRecord* record, const PresetShapeP
             LineRecord line = preset->line;
             if (borderless && i == 0) line.style = 0;
             ObjectPtr part =
-                MakePresetPartObject(*shape, origin, std::move(o), shape->PartHasLine(i), line, preset->fill);
+                MakePartObject(*shape, origin, std::move(o), shape->PartHasLine(i), line, preset->fill);
             if (!part) break;
             if (shaded) {
                 FillRecord* fill = docmodel::ObjectFill(*part);

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "docmodel/object_ops.h"
-#include "geometry/presetbuild.h"
+#include "geometry/presetshade.h"
+#include "geometry/presetshape.h"
 
 namespace geometry {
 namespace {
@@ -36,19 +37,19 @@ const docmodel::ObjectChain& Members(const ObjectPtr& o) {
 }
 
 TEST(PresetBuild, NothingForWhatIsNoPreset) {
-    EXPECT_EQ(CreatePresetShapeObject(nullptr, {}, false), nullptr);
+    EXPECT_EQ(CVelmarBasicShape::CreateShapeObject(nullptr, {}, false), nullptr);
     for (int type : {14, 20, 75, 150, 129}) {
         auto src = Source(type, {0, 0, 1000, 1000});
-        EXPECT_EQ(CreatePresetShapeObject(src.get(), Defaults(type), false), nullptr) << type;
+        EXPECT_EQ(CVelmarBasicShape::CreateShapeObject(src.get(), Defaults(type), false), nullptr) << type;
     }
     auto rect = docmodel::CreateDrawObject(0);
     rect->setKind(docmodel::kRectangle);
-    EXPECT_EQ(CreatePresetShapeObject(rect.get(), {}, false), nullptr);
+    EXPECT_EQ(CVelmarBasicShape::CreateShapeObject(rect.get(), {}, false), nullptr);
 }
 
 TEST(PresetBuild, SinglePartsTakeTheLineAndFill) {
     auto src = Source(2, {100, 200, 2260, 1280});
-    auto obj = CreatePresetShapeObject(src.get(), Defaults(2), false);
+    auto obj = CVelmarBasicShape::CreateShapeObject(src.get(), Defaults(2), false);
     ASSERT_NE(obj, nullptr);
     ASSERT_EQ(obj->kind, docmodel::kRectangle);
     EXPECT_EQ(obj->frame, (RECT{100, 200, 2259, 1279}));
@@ -58,7 +59,7 @@ TEST(PresetBuild, SinglePartsTakeTheLineAndFill) {
     EXPECT_EQ(d->line.style, 1);
 
     src = Source(13, {100, 200, 21701, 21801});
-    obj = CreatePresetShapeObject(src.get(), Defaults(13), false);
+    obj = CVelmarBasicShape::CreateShapeObject(src.get(), Defaults(13), false);
     ASSERT_NE(obj, nullptr);
     ASSERT_EQ(obj->kind, docmodel::kShape);
     const auto* path = obj->as<docmodel::PathData>();
@@ -75,7 +76,7 @@ TEST(PresetBuild, ShadedCube) {
     } cases[] = {{1, 228, -72}, {4, 382, 333}};
     for (const auto& c : cases) {
         auto src = Source(16, {0, 0, 21601, 10801}, c.fillType);
-        auto obj = CreatePresetShapeObject(src.get(), Defaults(16), false);
+        auto obj = CVelmarBasicShape::CreateShapeObject(src.get(), Defaults(16), false);
         ASSERT_NE(obj, nullptr);
         ASSERT_EQ(obj->kind, docmodel::kGroup);
         const auto* g = obj->as<docmodel::GroupData>();
@@ -97,7 +98,7 @@ TEST(PresetBuild, ShadedCube) {
 
 TEST(PresetBuild, BevelKeepsItsFaceLast) {
     auto src = Source(84, {0, 0, 1001, 1001});
-    auto obj = CreatePresetShapeObject(src.get(), Defaults(84), false);
+    auto obj = CVelmarBasicShape::CreateShapeObject(src.get(), Defaults(84), false);
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(obj->as<docmodel::GroupData>()->mainPart, 4);
     EXPECT_EQ(GetFillShadeWord(*docmodel::ObjectFill(*Members(obj)[3])), -272);
@@ -106,18 +107,18 @@ TEST(PresetBuild, BevelKeepsItsFaceLast) {
 TEST(PresetBuild, CalloutTextBoxIsBorderlessAndTheSourceStays) {
     auto src = Source(41, {0, 0, 21601, 10801});
     const docmodel::LineRecord before = src->as<docmodel::PresetData>()->line;
-    auto first = CreatePresetShapeObject(src.get(), Defaults(41), false);
+    auto first = CVelmarBasicShape::CreateShapeObject(src.get(), Defaults(41), false);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(Members(first).size(), 2u);
     EXPECT_EQ(docmodel::ObjectLine(*Members(first)[0])->style, 0);
     EXPECT_EQ(docmodel::ObjectLine(*Members(first)[1])->style, 1);
     EXPECT_EQ(src->as<docmodel::PresetData>()->line, before);
-    auto second = CreatePresetShapeObject(src.get(), Defaults(41), false);
+    auto second = CVelmarBasicShape::CreateShapeObject(src.get(), Defaults(41), false);
     EXPECT_EQ(docmodel::ObjectLine(*Members(second)[0])->style, 0);
     EXPECT_EQ(docmodel::ObjectLine(*Members(second)[1])->style, 1);
     // A callout whose box keeps its border.
     src = Source(47, {0, 0, 21601, 10801});
-    auto bordered = CreatePresetShapeObject(src.get(), Defaults(47), false);
+    auto bordered = CVelmarBasicShape::CreateShapeObject(src.get(), Defaults(47), false);
     EXPECT_EQ(docmodel::ObjectLine(*Members(bordered)[0])->style, 1);
 }
 
@@ -126,11 +127,11 @@ TEST(PresetBuild, ExtrasFollowButNotTheTransform) {
     src->transform.emplace();
     src->transform->rotation = 300;
     docmodel::InitTextLayout(*src);
-    auto obj = CreatePresetShapeObject(src.get(), {}, false);
+    auto obj = CVelmarBasicShape::CreateShapeObject(src.get(), {}, false);
     ASSERT_NE(obj, nullptr);
     EXPECT_FALSE(obj->transform.has_value());
     EXPECT_TRUE(obj->textLayout.has_value());
-    obj = CreatePresetShapeObject(src.get(), {}, true);
+    obj = CVelmarBasicShape::CreateShapeObject(src.get(), {}, true);
     EXPECT_FALSE(obj->textLayout.has_value());
 }
 
