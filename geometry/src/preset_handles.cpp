@@ -451,7 +451,7 @@ void MoveOrdinary(Drag& d, int type, int handle) {
     } else if (type == 186) {
         Abs(f.dx) < Abs(f.dy) ? d.Set(0, kX, 0, 5400) : d.Set(0, kY, 0, 5400);
     } else if (type == 19) {
-        if (h1 || h2) d.Store(h1 ? 1 : 0, ArcAngleValue(f, d.point(), false) << 16);
+        if (h1 || h2) d.Store(h1 ? 1 : 0, ArcAngleValue(f, d.point(), false) * 65536);
     } else if (In(type, {22, 85, 86})) {
         d.Set(0, kY, 0, 10800);
     } else if (In(type, {53, 54})) {
@@ -509,14 +509,14 @@ void MoveOrdinary(Drag& d, int type, int handle) {
         d.Set(0, kX, 3375, 21600), d.Set(1, kY, 0, 10800);
     } else if (type == 95) {
         const int64_t deg = ArcAngleValue(f, d.point(), true);
-        d.Store(0, (deg << 16) | (a(0) & 0xFFFF));
+        d.Store(0, deg * 65536 + (a(0) & 0xFFFF));
         d.Store(1, CentreDistance(f, d.point()));
     } else if (type == 96) {
         d.Set(0, kY, 15510, 17600);
     } else if (In(type, {97, 98})) {
         d.Set(0, type == 97 ? kY : kX, 0, 5400, 43200);
     } else if (type == 99) {
-        if (h1 || h2) d.Store(h1 ? 0 : 1, ArcAngleValue(f, d.point(), false) << 16);
+        if (h1 || h2) d.Store(h1 ? 0 : 1, ArcAngleValue(f, d.point(), false) * 65536);
         if (h2) d.Store(2, CentreDistance(f, d.point()));
     } else if (In(type, {102, 103})) {
         if (h1) d.Set(0, kY, 10800, 2 * a(1) - 21600);
