@@ -119,6 +119,13 @@ TEST(PresetHandles, Drags) {
          {5000, 0},
          0,
          {{0, static_cast<int32_t>(0xFFA60000u)}}},
+        {"right-angled line: the line keeps its direction",
+         180,
+         {0, 0, 21600, 21600},
+         1,
+         {-3000, 30000},
+         1,
+         {{0, -3000}, {1, 30000}, {2, 19000}, {3, 30000}}},
         {"no handle for a plain rectangle", 1, {0, 0, 100, 100}, 1, {50, 50}, 0, {}},
     };
     for (const auto& c : cases) {
