@@ -158,7 +158,9 @@ TEST(PresetHandles, DegenerateBoxesAndWildAdjusts) {
     for (int type = 1; type <= 188; ++type)
         for (int32_t v : wild)
             for (const auto& box :
-                 {std::array<int32_t, 4>{5, 5, 5, 5}, std::array<int32_t, 4>{0, 0, 2000, 1000}}) {
+                 {std::array<int32_t, 4>{5, 5, 5, 5}, std::array<int32_t, 4>{0, 0, 2000, 1000},
+                  std::array<int32_t, 4>{std::numeric_limits<int32_t>::min(), 0,
+                                         std::numeric_limits<int32_t>::max(), 9}}) {
                 PresetShapeRecord r = Record(type, box[0], box[1], box[2], box[3]);
                 r.adjust.fill(v);
                 std::array<POINT, 3> h{};

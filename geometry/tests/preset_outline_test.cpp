@@ -110,7 +110,9 @@ TEST(PresetOutlines, EveryTypeAtItsDefaults) {
 TEST(PresetOutlines, ExtremeAdjustsInEverySlot) {
     const int32_t values[] = {std::numeric_limits<int32_t>::min(), 0, 10800, 21600,
                               std::numeric_limits<int32_t>::max()};
-    const std::array<int32_t, 4> boxes[] = {{0, 0, 2001, 1001}, {0, 0, 1, 1}, {2001, 1001, 0, 0}};
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const std::array<int32_t, 4> boxes[] = {
+        {0, 0, 2001, 1001}, {0, 0, 1, 1}, {2001, 1001, 0, 0}, {kMin, kMin, kMax, kMax}, {kMax, 0, kMin, 5}};
     for (int t : AllTypes())
         for (const auto& box : boxes)
             for (size_t slot = 0; slot < 8; ++slot)
