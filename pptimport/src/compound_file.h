@@ -197,7 +197,7 @@ class CompoundMiniStream : public CompoundChainStream {
     uint32_t Write(const uint8_t* src, uint32_t n) override;
     CompoundPage* GetPhysPage(bool) override { return nullptr; }
 
-private:
+  private:
     uint32_t Transfer(uint8_t* read, const uint8_t* write, uint32_t n);
 };
 

@@ -1,0 +1,81 @@
+#pragma once
+// A document's own defaults for new objects, its recent colours, and the program-wide tool-state
+// block of the editing layer with its undo recorder.
+#include <cstdint>
+#include <vector>
+
+#include "docmodel/byte_cursor.h"
+#include "docmodel/records.h"
+
+namespace docmodel {
+
+class CDefaultPropertyManager {
+  public:
+    CDefaultPropertyManager() { ResetToSettings(); }
+    virtual ~CDefaultPropertyManager() = default;
+
+    void ResetToSettings();
+    void GetFillDefaults(FillRecord& fill) const;
+    void GetLineDefaults(LineRecord& line) const;
+    void GetTextAttrDefaults(TextAttribute& attr) const;
+    ColorRecord GetTextColorDefaults() const;
+    void InitTextBlock(ObjectRecord& obj) const;
+    // Resets, then reads the stored block; the bytes read (0 with `ok` false when it is cut short).
+    size_t Read(ByteReader& in, bool* ok = nullptr);
+
+    bool hasFill() const { return hasFill_ != 0; }
+    bool hasLine() const { return hasLine_ != 0; }
+    bool hasText() const { return hasText_ != 0; }
+
+  private:
+    FillRecord fill_;
+    LineRecord line_;
+    TextAttribute text_;
+    ColorRecord textColor_;
+    uint16_t textColorTail_ = 0;
+    uint32_t hasFill_ = 0, hasLine_ = 0, hasText_ = 0;
+};
+
+class CRecentColorManager {
+  public:
+    virtual ~CRecentColorManager() = default;
+    // Empties the list, then reads the value, the count and the colours; returns the count read.
+    int32_t Read(ByteReader& in);
+    const std::vector<COLORREF>& colours() const { return colours_; }
+    uint32_t value() const { return value_; }
+    void Add(COLORREF c) { colours_.push_back(c); }
+
+  private:
+    std::vector<COLORREF> colours_;
+    uint32_t value_ = 0;
+};
+
+constexpr int32_t kNoAction = 22780;
+
+// The editing layer's drawing-tool state.
+struct DrawToolState {
+    uint16_t mode = 0;     // 16 table tool, 22 table creation, 18 handle tracking
+    uint16_t subType = 0;  // 1 pen, 2 eraser
+    void SetToolSubType(uint16_t t) { subType = t; }
+};
+
+struct ToolStateBlock {
+    int32_t actionKey = kNoAction;
+    uint16_t toolMode = 0;
+    uint16_t values = 0;
+    uint16_t subType = 0;
+    uint16_t value = 0;
+    DrawToolState tools;
+    uint32_t pending = 1;
+};
+
+ToolStateBlock& ToolState();
+
+// The undo recorder keeps nothing: the action key never leaves kNoAction, so no action is closed.
+class CUndoRecorder {
+  public:
+    static void EndAction(int force);
+    static int CheckAction(int32_t key, uint16_t mode, uint16_t subType, uint16_t value);
+};
+
+}  // namespace docmodel

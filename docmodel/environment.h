@@ -1,0 +1,44 @@
+#pragma once
+// What the document model reads of the application environment: default records for new documents
+// and objects, the user texts of a new summary, the working font entries, the running object number.
+// The shell fills this one process-wide block at start-up.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "docmodel/page_record.h"
+#include "docmodel/records.h"
+
+namespace docmodel {
+
+struct DocEnvironment {
+    LineRecord defaultLine1;  // the default line
+    LineRecord defaultLine2;  // the editor's current line
+    FillRecord defaultFill;
+    ColorRecord defaultColor;
+    uint16_t defaultColorTail = 0;  // the two bytes after the colour in its 16-byte value
+    TextAttribute defaultTextAttr;
+    // Values copied into a cleared document's view and grid settings: four u16, two i32, two u16 and
+    // a 20-byte block.
+    std::array<uint16_t, 4> viewWords{};
+    std::array<int32_t, 2> viewLongs{};
+    std::array<uint16_t, 2> viewTailWords{};
+    std::array<uint8_t, 20> viewBlock{};
+    int16_t dimension = 1;
+    std::u16string userName, userCompany, userDepartment, userFurther;
+    std::array<ZLanguageFtObj, 2> fontEntries;
+    int32_t objectCounter = 1;  // running object numbers; never reset
+    int32_t screenDpi = 96;
+    // The page properties given to a document's first page (a 10 x 7.5 inch screen page until the
+    // shell loads its settings).
+    PageProperties defaultPage = [] {
+        PageProperties p;
+        p.width = 163840;
+        p.height = 122880;
+        return p;
+    }();
+};
+
+DocEnvironment& Environment();
+
+}  // namespace docmodel

@@ -1,0 +1,127 @@
+#include "docmodel/default_properties.h"
+
+#include "docmodel/environment.h"
+#include "docmodel/object_ops.h"
+#include "docmodel/record_io.h"
+
+namespace docmodel {
+
+void CDefaultPropertyManager::ResetToSettings() {
+    const DocEnvironment& env = Environment();
+    CopyFillData(fill_, env.defaultFill);
+    line_ = env.defaultLine1;
+    text_ = env.defaultTextAttr;
+    textColor_ = env.defaultColor;
+    textColorTail_ = env.defaultColorTail;
+    hasFill_ = hasLine_ = hasText_ = 0;
+}
+
+void CDefaultPropertyManager::GetFillDefaults(FillRecord& fill) const {
+    ReplaceFillData(fill, hasFill_ ? fill_ : Environment().defaultFill, true);
+}
+
+void CDefaultPropertyManager::GetLineDefaults(LineRecord& line) const {
+    line = hasLine_ ? line_ : Environment().defaultLine1;
+}
+
+void CDefaultPropertyManager::GetTextAttrDefaults(TextAttribute& attr) const {
+    if (hasText_) {
+        attr = text_;
+        attr.value12 = 0;
+    } else {
+        attr = Environment().defaultTextAttr;
+    }
+}
+
+ColorRecord CDefaultPropertyManager::GetTextColorDefaults() const {
+    return hasText_ ? textColor_ : Environment().defaultColor;
+}
+
+void CDefaultPropertyManager::InitTextBlock(ObjectRecord& obj) const {
+    InitTextLayout(obj);
+    if (!hasText_) return;
+    obj.textLayout->attr = text_;
+    obj.textLayout->color = textColor_;
+    obj.textLayout->word54 = textColorTail_;
+}
+
+size_t CDefaultPropertyManager::Read(ByteReader& in, bool* ok) {
+    ResetToSettings();
+    const size_t start = in.pos();
+    const uint32_t hasFill = in.u32(), hasLine = in.u32(), hasText = in.u32();
+    if (hasFill) {
+        FillRecord fill;
+        ReadFillRecord(in, fill);
+        if (auto* g = std::get_if<GradientFill>(&fill.body)) {
+            if (g->stopCount > 0) {
+                GradientStops stops;
+                ReadGradientStops(in, stops);
+                g->stops = stops;
+            }
+            g->stopCount = static_cast<int16_t>(g->usedStops());
+        } else if (auto* p = std::get_if<PictureFill>(&fill.body)) {
+            if (p->length > 0 && static_cast<size_t>(p->length) <= in.remaining()) {
+                std::vector<uint8_t> data(static_cast<size_t>(p->length));
+                in.bytes(data);
+                p->data = std::move(data);
+            } else if (p->length > 0) {
+                in.skip(static_cast<size_t>(p->length));  // fails the cursor: the block is cut short
+            } else {
+                p->length = 0;
+            }
+        }
+        ReplaceFillData(fill_, fill, true);
+    }
+    if (hasLine) ReadLineRecord(in, line_);
+    if (hasText) {
+        ReadTextAttribute(in, text_);
+        text_.fontSet = in.u16();
+        ReadColorRecord(in, textColor_);
+    }
+    const bool good = in.ok();
+    if (ok) *ok = good;
+    if (!good) {
+        ResetToSettings();
+        return 0;
+    }
+    hasFill_ = hasFill ? 1 : 0;
+    hasLine_ = hasLine ? 1 : 0;
+    hasText_ = hasText ? 1 : 0;
+    return in.pos() - start;
+}
+
+int32_t CRecentColorManager::Read(ByteReader& in) {
+    colours_.clear();
+    value_ = in.u32();
+    const int32_t count = in.i32();
+    for (int32_t i = 0; i < count && in.ok(); ++i) {
+        const uint32_t c = in.u32();
+        if (in.ok()) colours_.push_back(c);
+    }
+    return count;
+}
+
+ToolStateBlock& ToolState() {
+    static ToolStateBlock block;
+    return block;
+}
+
+void CUndoRecorder::EndAction(int force) {
+    ToolStateBlock& b = ToolState();
+    if (force == 0 && b.pending == 0) return;
+    b.pending = 1;
+    if (b.toolMode != 0) CheckAction(kNoAction, 0, 0, 0);
+}
+
+int CUndoRecorder::CheckAction(int32_t key, uint16_t mode, uint16_t subType, uint16_t value) {
+    ToolStateBlock& b = ToolState();
+    if (b.actionKey != kNoAction && key == b.actionKey && mode == b.toolMode && subType == b.subType &&
+        value == b.value) {
+        EndAction(1);
+    } else {
+        b.pending = 1;
+    }
+    return 0;
+}
+
+}  // namespace docmodel

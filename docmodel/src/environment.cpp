@@ -1,0 +1,10 @@
+#include "docmodel/environment.h"
+
+namespace docmodel {
+
+DocEnvironment& Environment() {
+    static DocEnvironment env;
+    return env;
+}
+
+}  // namespace docmodel

@@ -1,0 +1,307 @@
+#pragma once
+// The in-memory presentation: slides and master pages with their layers and object chains, the
+// document-wide settings and view state, and the members other subsystems hang off it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docmodel/default_properties.h"
+#include "docmodel/page_record.h"
+#include "docmodel/pairlists.h"
+#include "docmodel/records.h"
+#include "docmodel/text_services.h"
+
+namespace docmodel {
+
+// A growing array of pages. Pages are held by pointer, so a page stays where it is while the array
+// grows; `capacity` is the array's record count as files and callers see it (steps of 12).
+struct PageSet {
+    int32_t current = 0;
+    int16_t capacity = 0;
+    std::vector<std::unique_ptr<PageRecord>> pages;
+    int16_t count() const { return static_cast<int16_t>(pages.size()); }
+    PageRecord* at(int i) const {
+        return i >= 0 && i < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(i)].get() : nullptr;
+    }
+};
+
+struct PrintSettings {
+    uint32_t flags = 0;  // 0x1000000 / 0x2000000 follow slide 0's orientation
+    std::array<int32_t, 4> margins{};
+    int32_t value = 0;
+    uint16_t printKind = 0;
+    uint16_t word = 0;
+    std::optional<std::string> rangeText;  // at most 255 bytes
+};
+
+struct ViewGridSettings {
+    uint16_t displayFlags = 0;
+    uint16_t word2 = 0;
+    std::array<uint16_t, 4> words{};
+    std::array<int32_t, 2> longs{};  // half the current page's width and height
+    std::array<uint16_t, 2> tailWords{};
+    std::array<uint8_t, 20> block{};
+};
+
+// The view block that the drawing base reads: where the document is shown and at which zoom.
+struct DocViewState {
+    std::u16string path;      // at most 254 units
+    std::u16string fileName;  // at most 62 units
+    uint16_t stateWord1 = 0, stateWord2 = 0;
+    int32_t viewCentreX = 0, viewCentreY = 0;
+    int32_t zoomPercent = 387;
+    int32_t halfZoom = 193;
+    int32_t viewAreaOriginX = 0, viewAreaOriginY = 0;
+    int32_t dpi = 96;
+    int32_t scrollOriginX = 0, scrollOriginY = 0;
+    int32_t windowWidth = 100, windowHeight = 100;
+    RECT pageMetrics{0, 0, 3000, 3000};  // pageOffsetX, pageOffsetY, canvasWidth, canvasHeight
+    RECT workMetrics{0, 0, 3000, 3000};
+};
+
+struct InfoArea {
+    std::array<uint8_t, 94> head{};  // the chunk's head and its document values
+    std::u16string title, subject, author, further, company, department, summary4, date;
+};
+
+struct NamedSlideList {
+    std::array<int32_t, 2> values{};
+    std::u16string name;  // at most 60 units
+    std::vector<uint32_t> slides;
+};
+
+struct ZoomHistory {
+    static constexpr int kDepth = 6;
+    struct Entry {
+        int32_t zoom = 0;
+        int32_t originX = 0, originY = 0, width = 0, height = 0;
+    };
+    std::array<Entry, kDepth> entries{};
+    int32_t length = 0;
+};
+
+enum PageKind { kSlidePage = 1, kTitleOrSlideMaster = 2, kNotesMaster = 3, kHandoutMaster = 4 };
+
+class CVelmarDoc {
+  public:
+    CVelmarDoc();
+    virtual ~CVelmarDoc();
+    CVelmarDoc(const CVelmarDoc&) = delete;
+    CVelmarDoc& operator=(const CVelmarDoc&) = delete;
+
+    // Lifetime.
+    void Clear();
+    void ResetSummary();
+    int Reset(int withMasters);
+    void SelectFirstSlide();
+
+    // Simple properties.
+    void SetPathName(std::u16string_view path);
+    KString GetPathName(bool full) const;
+    void SetFileSize(uint32_t size) { fileSize_ = size; }
+    void SetOpenedFromFile(uint32_t v) { openedFromFile_ = v; }
+    uint32_t SetModifiedFlag(uint32_t v) { return modified_ = v; }
+    bool IsModified() const { return modified_ != 0; }
+    uint32_t GetPageMode() const { return pageMode_; }
+    uint32_t UpdateOrientationFlags();
+    void SlideNoteBytes(std::string& text, bool store, int slide);
+    void SlideNoteText(std::u16string& text, bool store, int slide);
+    void SetSummaryText1(const std::u16string& title) { info_.title = title.substr(0, 63); }
+    void SetSummaryText2(const std::u16string& subject) { info_.subject = subject.substr(0, 255); }
+    void SetSummaryText3(const std::u16string& author) { info_.author = author.substr(0, 31); }
+    void SetSummaryText4(const std::u16string& text) { info_.summary4 = text.substr(0, 255); }
+    // Values 1..4, stored unchanged.
+    void SetSummaryValue(int i, uint64_t v) {
+        if (i >= 1 && i <= 4) summaryTimes_[static_cast<size_t>(i - 1)] = v;
+    }
+
+    // Pages.
+    PageRecord* GetPageRecord(int n, int kind);
+    int FindMasterPageIndex(int kind, int n) const;
+    int FindMasterByKind(uint16_t mask) const;
+    PageRecord* GetMasterPage(int n) const { return masters_.at(n); }
+    PageRecord* GetMasterPage1(int n) const { return masters_.at(n - 1); }
+    int GetMasterOrdinal(int i) const;
+    int GetCurrentPageIndex(bool slide) const;
+    int SetCurrentPage(int n, int mode);
+    PageRecord* currentPage() const { return currentPage_; }
+    int AppendSlide();
+    int InsertSlide(int n, int source);
+    void DeleteSlide(int n);
+    void DeleteAllSlides();
+    int ClearSlide(int n);
+    void InitPageRecord(PageRecord& page);
+    int InitPageProperties(PageSet& set, int n, const PageRecord* source);
+    void InitSlideFrom(int n, int source, bool clearTiming, bool copyBackground);
+    void FreePageContents(PageRecord& page);
+    static void SetPageName(PageRecord& page, std::string_view name);
+    int AddMasterPage(uint16_t kind, int source);
+    void EnsureMasterPages(bool applyScheme);
+    void DeleteMasterPages(bool keepNotes);
+    void AssignSlideMasters(int first, int end, int master);
+    int GetSlideMaster(int n) const;
+    static void SetPageMaster(PageRecord& page, int n) { page.props.master = static_cast<uint16_t>(n); }
+    void SetCurrentSlideData(const PageProperties& props);
+    void SetCurrentSlideField(uint16_t value);
+    int GetSlidePageSetup(int n, PageProperties& out);
+    void SetSlidesBackground(int first, int end, uint16_t flags, const FillRecord& fill);
+    void ApplyPaperToMasterPages(int first, int end, int orientation);
+    static void ResizePageContents(PageRecord& page, SIZE size);
+    static void ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old);
+    static int SetPageFormByte(const std::vector<ObjectRecord*>& objects, uint8_t value);
+
+    // Page arrays and metrics.
+    static int EnsurePageCapacity(PageSet& set, int n);
+    int InitPage(int index, int master);
+    static void UpdatePageMetrics(PageRecord& page, const SIZE* size);
+    int SetPageSetup(int index, const PageProperties& props);
+    int SetCurrentPageSetup(const PageProperties& props);
+    int SetPageSizeAll(int16_t paper, int16_t orientation, int32_t width, int32_t height);
+    SIZE GetPageExtent(int index, int kind);
+    int16_t GetPageOrientation(int index, int kind);
+    ColorRecord GetFillColour(const FillRecord& fill) const;
+    ColorRecord GetPageBackgroundColour(int index, int kind);
+
+    // Layers (of the current page unless a page is given).
+    int AddLayer(const char* name, uint16_t flags, int position);
+    int SetLayerName(int n, std::string_view name, PageRecord* page = nullptr);
+    uint16_t GetLayerFlags(int n) const;
+    uint16_t SetLayerFlags(int n, uint16_t flags);
+    uint16_t GetCurrentLayerFlags() const;
+    uint16_t GetObjectLayerFlags(ObjectRecord& obj) const;
+    int SetCurrentLayer(int n, PageRecord* page, bool mark);
+    void MoveLayer(int n, int position);
+
+    // Placeholder texts.
+    void RestorePlaceholderTexts(const std::vector<ObjectRecord*>& objects, IntStrList* saved);
+    void RestorePlaceholderText(ObjectRecord& obj, IntStrList* saved);
+    void SetDefaultFontSet(TextAttribute& attr);
+    // The colour that stands for an object's fill (the given one, a text box's second fill, its own),
+    // or the current page's background when it has none.
+    ColorRecord ResolveObjectColour(const ObjectRecord& obj, const FillRecord* fill);
+
+    // Prompt texts and guides.
+    void RememberPromptTexts(const PageRecord& page);
+    int GetGuides(Guides& out) const;
+    void SetGuidesAll(const Guides& guides);
+    void SetCurrentGuides(const Guides& guides);
+    int EnsureGuides();
+
+    // Zoom.
+    int ZoomToRect(const RECT& target, const RECT& window, int zoom);
+    void PopZoom();
+
+    // Object chains.
+    // Append and insert take the record only when they accept it (a full chain leaves it with the caller).
+    int AppendObject(PageRecord& page, ObjectPtr&& obj);
+    int InsertObjectAfter(PageRecord& page, const ObjectRecord* after, ObjectPtr&& obj);
+    ObjectRecord* InsertNewObjectAfter(const ObjectRecord* obj);
+    // Takes obj out of the page's chain; its position, or -1. The record goes to `out` when given.
+    int UnlinkObject(PageRecord& page, const ObjectRecord* obj, ObjectPtr* out = nullptr);
+    static int CountAllObjects(const PageRecord& page);
+    static int CountGroupMembers(const ObjectRecord& group);
+    static int GetObjectIndex(const PageRecord& page, const ObjectRecord* obj);
+    ObjectRecord* FindObjectByIndex(int n) const;
+    int32_t GetObjectId(const ObjectRecord* obj) const { return obj ? obj->runningNumber : -1; }
+    int32_t GetPrevObjectId(const ObjectRecord* obj) const;
+    ObjectRecord* FindObjectById(int32_t id) const;
+    ObjectRecord* FindSlideObjectById(int n, int32_t id) const;
+    int GetObjectCount(int n) const;
+    ObjectRecord* GetPageObject(int n, int i) const;
+    ObjectRecord* GetCurrentPageObject(int i) const;
+    static int SetObjectState(ObjectRecord* obj, uint16_t value);
+    static uint16_t GetObjectState(const ObjectRecord* obj) { return obj ? obj->paintWord : 0; }
+    bool IsObjectInPage(const ObjectRecord* obj) const;
+    int DestroyObject(const ObjectRecord* obj, PageRecord* page);
+    int DeleteObject(const ObjectRecord* obj, PageRecord* page);
+    ObjectPtr DetachObject(const ObjectRecord* obj, int* position = nullptr);
+
+    // Connections.
+    int LinkConnector(ObjectRecord& obj, uint16_t site, ObjectRecord* counterpart, ObjectRecord* connector);
+    void SetConnectorStart(ObjectRecord& connector, const ConnectorEnd& end);
+    void SetConnectorEnd(ObjectRecord& connector, const ConnectorEnd& end);
+    void DetachConnectorEnds(ObjectRecord& connector, int bits);
+    int DisconnectObject(ObjectRecord& obj);
+    int ResolveConnections(PageRecord& page);
+    int ResolveCurrentPageConnections() { return currentPage_ ? ResolveConnections(*currentPage_) : 0; }
+
+    // State the other subsystems read.
+    PageSet& slides() { return slides_; }
+    PageSet& masters() { return masters_; }
+    DocViewState& view() { return view_; }
+    const DocViewState& view() const { return view_; }
+    PrintSettings& printSettings() { return print_; }
+    ViewGridSettings& viewGrid() { return viewGrid_; }
+    InfoArea& info() { return info_; }
+    uint16_t firstSlideNumber() const { return firstSlideNumber_; }
+    const ZoomHistory& zoomHistory() const { return zoomHistory_; }
+    CDefaultPropertyManager& defaultProperties() { return defaults_; }
+    CRecentColorManager& recentColours() { return recentColours_; }
+    ZCharFormatPool& formatPool() { return *formatPool_; }
+    ZLanguageFontTable& fontTable(int i) { return fontTables_[static_cast<size_t>(i & 1)]; }
+    WStringPairList& stringProperties() { return stringPairs_; }
+    KWStringList& strings() { return strings_; }
+
+  private:
+    void ClearPageSet(PageSet& set);
+    // Takes every object of a chain (members included) out of the connection lists it is in.
+    void DisconnectAll(ObjectChain& chain);
+    void InitFirstSlide(PageRecord& page);
+    int ResolveObject(ObjectRecord& obj, int bound, const std::vector<ObjectRecord*>& order);
+    int ResolveChain(ObjectChain& chain, int& number, int bound, const std::vector<ObjectRecord*>& order);
+    void ApplyDefaultLayout();
+    void ShowMessage(const std::string& text) const;
+
+    std::array<ZLanguageFontTable, 2> fontTables_;
+    std::unique_ptr<ZCharFormatPool> formatPool_;
+    std::unique_ptr<ZTextEditFormatterBreakWords> lineBreaker_;
+    PageSet slides_;
+    PrintSettings print_;
+    TextStyleTable defaultStyles_;
+    uint16_t styleLimit_ = 0;
+    uint16_t firstSlideNumber_ = 1;
+    ViewGridSettings viewGrid_;
+    DocViewState view_;
+    PageRecord* currentPage_ = nullptr;
+    std::vector<NamedSlideList> namedSlideLists_;
+    std::array<uint8_t, 34> showSettings_{};
+    PageSet masters_;
+    uint32_t pageMode_ = 1;
+    std::array<uint8_t, 256> header_{};
+    InfoArea info_;
+    std::vector<uint32_t> styleRemap_;
+    uint32_t openedFromFile_ = 0;
+    uint32_t compatibility_ = 0;
+    uint32_t fileSize_ = 0;
+    uint32_t modified_ = 0;
+    WStringPairList stringPairs_;
+    KWStringList strings_;
+    std::array<uint64_t, 4> summaryTimes_{};
+    uint64_t clock_ = 0;
+    CRecentColorManager recentColours_;
+    CDefaultPropertyManager defaults_;
+    ZoomHistory zoomHistory_;
+    const PageRecord* resolving_ = nullptr;
+};
+
+// The objects of a page in pre-order (each group before its members).
+std::vector<ObjectRecord*> PreOrder(const PageRecord& page);
+
+// Object trees for blob packing.
+int CountObjectsDeep(const ObjectRecord& obj);
+int FlattenObjectTree(std::vector<const ObjectRecord*>& list, int n, const ObjectRecord& obj);
+int FindInIntArray(const std::vector<int32_t>& values, int32_t value);
+
+// Object lookups that need no document.
+ObjectRecord* FindObjectAt(const PageRecord& page, int i);
+ObjectRecord* FindObjectById(const PageRecord& page, int32_t id);
+ObjectRecord* FindPrevObject(const PageRecord& page, const ObjectRecord* obj);
+int RemoveConnectorLink(ObjectRecord& obj, const ObjectRecord* connector);
+
+// The program-wide prompt texts taken from placeholders (kinds 1..4); freed at program end.
+const std::optional<std::string>& PromptText(int kind);
+void FreeDocumentGlobals();
+
+}  // namespace docmodel
