@@ -285,6 +285,22 @@ TEST(CompoundTempStream, SpillsPastThirtyTwoKiBIntoAPrivateFile) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST(CompoundChainStream, SeekToTheEndOfAWholePage) {
+    cfbtest::Layout l = cfbtest::BuildLayout({cfbtest::Stream(u"s", Pattern(5120))});
+    TempFile f(l.Bytes());
+    CompoundFile io;
+    ASSERT_TRUE(io.OpenFile(f.Path(), kModeRead));
+    ASSERT_TRUE(io.Load());
+    CompoundDataStream s(io, &io.fat->Table(), nullptr, l.dir[1].start, 5120u);
+    // 5120 bytes are ten whole pages: the end is the far side of the tenth page.
+    EXPECT_TRUE(s.SeekToPage(5120));
+    EXPECT_EQ(s.CurrentPage(), l.dir[1].start + 9);
+    EXPECT_EQ(s.Offset(), 512u);
+    EXPECT_TRUE(s.SeekToPage(512));
+    EXPECT_EQ(s.CurrentPage(), l.dir[1].start + 1);
+    EXPECT_EQ(s.Offset(), 0u);
+}
+
 TEST(CompoundFatTable, FindBlockTakesTheFirstRunLongEnough) {
     struct Case {
         std::vector<int32_t> entries;
