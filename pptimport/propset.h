@@ -65,6 +65,9 @@ class PropSection {
     void AddProperty(uint32_t id, std::span<const uint8_t> bytes);
     bool GetProperty(uint32_t id, PropItem& item) const;
     void Read(ITobStream& stream);
+    // The same, keeping at most `budget` bytes in all (lowered by what is kept): overlapping offsets
+    // in a crafted stream cannot make the copies grow with the square of its size.
+    void Read(ITobStream& stream, uint64_t& budget);
 
     std::array<uint8_t, 16> formatId{};
     // Entries in ascending id order.

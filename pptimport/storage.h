@@ -16,6 +16,7 @@ namespace pptimport {
 
 class CompoundFile;
 class CompoundDirEntry;
+struct CompoundDirEntryRecord;
 
 // Sharing bits of the open mode; kModeInternal passes every mode check.
 constexpr uint16_t kModeShareRead = 0x400;
@@ -115,11 +116,13 @@ class CompoundStorage : public CompoundBase {
   private:
     CompoundStorage(std::shared_ptr<CompoundFile> io, CompoundDirEntry* entry, uint16_t mode,
                     std::string name);
-    CompoundDirEntry* LookUpOrCreate(const void* record, bool generated, EntryType type, uint16_t mode);
-    std::unique_ptr<CompoundStream> OpenStreamBy(const void* record, bool generated, uint16_t mode);
-    std::unique_ptr<CompoundStorage> OpenStorageBy(const void* record, bool generated, uint16_t mode,
-                                                   bool direct, std::string name);
-    bool HasEntry(const void* record, EntryType type) const;
+    CompoundDirEntry* LookUpOrCreate(const CompoundDirEntryRecord& name, bool generated, EntryType type,
+                                     uint16_t mode);
+    std::unique_ptr<CompoundStream> OpenStreamBy(const CompoundDirEntryRecord& name, bool generated,
+                                                 uint16_t mode);
+    std::unique_ptr<CompoundStorage> OpenStorageBy(const CompoundDirEntryRecord& name, bool generated,
+                                                   uint16_t mode, bool direct, std::string label);
+    bool HasEntry(const CompoundDirEntryRecord& name, EntryType type) const;
 
     std::string name_;
     bool root_ = false;

@@ -22,14 +22,6 @@ void CompoundDirEntryRecord::SetName(std::string_view eightBit) {
     nameLength = static_cast<uint16_t>(2 * eightBit.size() + 2);
 }
 
-void CompoundDirEntryRecord::SetName(std::u16string_view wide) {
-    narrowName.clear();
-    name.fill(0);
-    size_t n = std::min<size_t>(wide.size(), name.size() - 1);
-    for (size_t i = 0; i < n; ++i) name[i] = wide[i];
-    nameLength = static_cast<uint16_t>(2 * n + 2);
-}
-
 std::u16string CompoundDirEntryRecord::Name() const {
     std::u16string out;
     size_t units = std::min<size_t>(nameLength / 2, name.size());

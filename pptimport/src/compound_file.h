@@ -241,7 +241,6 @@ struct CompoundDirEntryRecord {
     std::string narrowName;
 
     void SetName(std::string_view eightBit);
-    void SetName(std::u16string_view wide);
     std::u16string Name() const;
     bool NameLengthOk() const;
     void Parse(std::span<const uint8_t> bytes);

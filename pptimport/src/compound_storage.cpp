@@ -216,9 +216,8 @@ CompoundDirEntryRecord StoredName(const StorageEntryInfo& info) {
 }
 }  // namespace
 
-CompoundDirEntry* CompoundStorage::LookUpOrCreate(const void* record, bool generated, EntryType type,
-                                                  uint16_t mode) {
-    const auto& rec = *static_cast<const CompoundDirEntryRecord*>(record);
+CompoundDirEntry* CompoundStorage::LookUpOrCreate(const CompoundDirEntryRecord& rec, bool generated,
+                                                  EntryType type, uint16_t mode) {
     CompoundDirEntry* e = io_->dir->Find(entry_, rec);
     if (!e) {
         if (!(mode & kModeNoCreate)) e = io_->dir->Create(entry_, rec, type);
@@ -238,8 +237,8 @@ CompoundDirEntry* CompoundStorage::LookUpOrCreate(const void* record, bool gener
     return e;
 }
 
-std::unique_ptr<CompoundStream> CompoundStorage::OpenStreamBy(const void* record, bool generated,
-                                                              uint16_t mode) {
+std::unique_ptr<CompoundStream> CompoundStorage::OpenStreamBy(const CompoundDirEntryRecord& record,
+                                                              bool generated, uint16_t mode) {
     if (!entry_ || entry_->invalid) return std::make_unique<CompoundStream>(io_, nullptr, mode);
     CompoundDirEntry* e = LookUpOrCreate(record, generated, EntryType::Stream, mode);
     if (e) e->direct = entry_->direct;
@@ -251,16 +250,16 @@ std::unique_ptr<CompoundStream> CompoundStorage::OpenStreamBy(const void* record
 
 std::unique_ptr<CompoundStream> CompoundStorage::OpenStream(std::string_view name, uint16_t mode) {
     CompoundDirEntryRecord rec = name.empty() ? GeneratedName(EntryType::Stream) : NameRecord(name);
-    return OpenStreamBy(&rec, name.empty(), mode);
+    return OpenStreamBy(rec, name.empty(), mode);
 }
 
 std::unique_ptr<CompoundStream> CompoundStorage::OpenStream(const StorageEntryInfo& info, uint16_t mode) {
     CompoundDirEntryRecord rec = StoredName(info);
-    return OpenStreamBy(&rec, false, mode);
+    return OpenStreamBy(rec, false, mode);
 }
 
-std::unique_ptr<CompoundStorage> CompoundStorage::OpenStorageBy(const void* record, bool generated,
-                                                                uint16_t mode, bool direct,
+std::unique_ptr<CompoundStorage> CompoundStorage::OpenStorageBy(const CompoundDirEntryRecord& record,
+                                                                bool generated, uint16_t mode, bool direct,
                                                                 std::string name) {
     if (!entry_ || entry_->invalid)
         return std::unique_ptr<CompoundStorage>(new CompoundStorage(io_, nullptr, mode, std::move(name)));
@@ -282,30 +281,30 @@ std::unique_ptr<CompoundStorage> CompoundStorage::OpenStorageBy(const void* reco
 std::unique_ptr<CompoundStorage> CompoundStorage::OpenStorage(std::string_view name, uint16_t mode,
                                                               bool direct) {
     CompoundDirEntryRecord rec = name.empty() ? GeneratedName(EntryType::Storage) : NameRecord(name);
-    return OpenStorageBy(&rec, name.empty(), mode, direct, std::string(name));
+    return OpenStorageBy(rec, name.empty(), mode, direct, std::string(name));
 }
 
 std::unique_ptr<CompoundStorage> CompoundStorage::OpenStorage(const StorageEntryInfo& info, uint16_t mode,
                                                               bool direct) {
     CompoundDirEntryRecord rec = StoredName(info);
-    return OpenStorageBy(&rec, false, mode, direct, Narrow(info.name));
+    return OpenStorageBy(rec, false, mode, direct, Narrow(info.name));
 }
 
-bool CompoundStorage::HasEntry(const void* record, EntryType type) const {
+bool CompoundStorage::HasEntry(const CompoundDirEntryRecord& record, EntryType type) const {
     if (!entry_ || !io_->dir) return false;
-    CompoundDirEntry* e = io_->dir->Find(entry_, *static_cast<const CompoundDirEntryRecord*>(record));
+    CompoundDirEntry* e = io_->dir->Find(entry_, record);
     if (!e || e->invalid) return false;
     return type == EntryType::Stream ? e->Type() == EntryType::Stream : e->IsStorage();
 }
 
 bool CompoundStorage::HasStorage(std::string_view name) const {
     CompoundDirEntryRecord r = NameRecord(name);
-    return HasEntry(&r, EntryType::Storage);
+    return HasEntry(r, EntryType::Storage);
 }
 
 bool CompoundStorage::HasStream(std::string_view name) const {
     CompoundDirEntryRecord r = NameRecord(name);
-    return HasEntry(&r, EntryType::Stream);
+    return HasEntry(r, EntryType::Stream);
 }
 
 bool CompoundStorage::Commit() {

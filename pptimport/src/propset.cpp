@@ -19,8 +19,10 @@ struct StreamReader {
     void Bytes(uint8_t* dst, uint32_t n) {
         uint32_t got = 0;
         s.Read(dst, n, &got);
+        if (got < n) ended = true;
         std::fill(dst + std::min(got, n), dst + n, 0);
     }
+    bool ended = false;  // the stream gave less than asked: its data ends before its size
     uint16_t U16() {
         uint8_t b[2];
         Bytes(b, 2);
@@ -167,14 +169,26 @@ bool PropSection::GetProperty(uint32_t id, PropItem& item) const {
     return false;
 }
 
+// A budget of a few times the stream's size leaves room for every honest property set.
+static uint64_t ReadBudget(ITobStream& stream) {
+    uint64_t size = 0;
+    stream.GetSize(&size);
+    return 4 * size + 0x10000;
+}
+
 void PropSection::Read(ITobStream& stream) {
+    uint64_t budget = ReadBudget(stream);
+    Read(stream, budget);
+}
+
+void PropSection::Read(ITobStream& stream, uint64_t& budget) {
     StreamReader r(stream);
     uint64_t start = r.Tell();
     uint32_t sectionSize = r.U32();
     uint32_t count = r.U32();
     // Each property needs 8 bytes of the list.
     count = static_cast<uint32_t>(std::min<uint64_t>(count, r.Left() / 8));
-    for (uint32_t k = 0; k < count; ++k) {
+    for (uint32_t k = 0; k < count && !r.ended; ++k) {
         uint32_t id = r.U32();
         uint32_t offset = r.U32();
         uint64_t back = r.Tell();
@@ -193,6 +207,8 @@ void PropSection::Read(ITobStream& stream) {
                 r.SeekTo(r.Tell() + std::min<uint64_t>(length, r.Left()));
             }
             uint64_t end = r.Tell();
+            if (end - at > budget) break;
+            budget -= end - at;
             std::vector<uint8_t> bytes(static_cast<size_t>(end - at));
             r.SeekTo(at);
             r.Bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -200,7 +216,9 @@ void PropSection::Read(ITobStream& stream) {
         } else {
             uint32_t type = r.U32();
             int64_t size = ValueSize(type, r);
+            if (size >= 0 && static_cast<uint64_t>(size) + 4 > budget) break;
             if (size >= 0) {
+                budget -= static_cast<uint64_t>(size) + 4;
                 std::vector<uint8_t> bytes(static_cast<size_t>(size + 4));
                 r.SeekTo(at);
                 r.Bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -237,19 +255,22 @@ uint32_t PropSetReader::Read(ITobStream* stream) {
     r.Bytes(classId.data(), 16);
     uint32_t count = r.U32();
     count = static_cast<uint32_t>(std::min<uint64_t>(count, r.Left() / 20));
-    for (uint32_t i = 0; i < count; ++i) {
+    uint64_t budget = ReadBudget(*stream);
+    uint32_t read = 0;
+    for (; read < count; ++read) {
         auto section = std::make_unique<PropSection>();
         r.Bytes(section->formatId.data(), 16);
         uint32_t offset = r.U32();
+        if (r.ended) break;
         uint64_t back = r.Tell();
         if (offset < r.size) {
             r.SeekTo(offset);
-            section->Read(*stream);
+            section->Read(*stream, budget);
         }
         sections_.Insert(std::move(section), sections_.Count());
         r.SeekTo(back);
     }
-    return count;
+    return read;
 }
 
 bool PropSetReader::GetProperty(uint32_t id, PropItem& item) const {

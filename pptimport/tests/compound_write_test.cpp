@@ -173,6 +173,25 @@ TEST(CompoundWrite, FatGrowsPastTheHeaderSlots) {
     EXPECT_EQ(ReadAll(root, "huge"), Pattern(n, 3));
 }
 
+TEST(CompoundWrite, PathsLongerThan511Bytes) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path();
+    for (int i = 0; i < 8; ++i) dir /= std::string(90, static_cast<char>('a' + i));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "presentation.ppt").string();
+    ASSERT_GT(path.size(), 700u);
+    {
+        CompoundStorage root(path, kModeRead | kModeWrite | kModeTruncate, true);
+        ASSERT_EQ(root.GetError(), 0u);
+        WriteStream(root, "s", Pattern(5000));
+        ASSERT_TRUE(root.Commit());
+    }
+    TobPtr<ITobStorage> st;
+    ASSERT_EQ(OpenCompoundStorage(path, kModeRead, st), 0u);
+    EXPECT_EQ(ListCompoundStreams(path).streams.size(), 1u);
+    st.Reset();
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / std::string(90, 'a'));
+}
+
 TEST(CompoundWrite, ReadOnlyFilesAreNotWritten) {
     cfbtest::Layout l = cfbtest::BuildLayout({cfbtest::Stream(u"a", Pattern(100))});
     TempFile f(l.Bytes());
@@ -264,6 +283,22 @@ TEST(CompoundTempStream, SpillsPastThirtyTwoKiBIntoAPrivateFile) {
     std::string path = t.SpillPath();
     owner.reset();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(CompoundChainStream, SeekToTheEndOfAWholePage) {
+    cfbtest::Layout l = cfbtest::BuildLayout({cfbtest::Stream(u"s", Pattern(5120))});
+    TempFile f(l.Bytes());
+    CompoundFile io;
+    ASSERT_TRUE(io.OpenFile(f.Path(), kModeRead));
+    ASSERT_TRUE(io.Load());
+    CompoundDataStream s(io, &io.fat->Table(), nullptr, l.dir[1].start, 5120u);
+    // 5120 bytes are ten whole pages: the end is the far side of the tenth page.
+    EXPECT_TRUE(s.SeekToPage(5120));
+    EXPECT_EQ(s.CurrentPage(), l.dir[1].start + 9);
+    EXPECT_EQ(s.Offset(), 512u);
+    EXPECT_TRUE(s.SeekToPage(512));
+    EXPECT_EQ(s.CurrentPage(), l.dir[1].start + 1);
+    EXPECT_EQ(s.Offset(), 0u);
 }
 
 TEST(CompoundFatTable, FindBlockTakesTheFirstRunLongEnough) {

@@ -152,6 +152,7 @@ TEST_F(PropSetTest, CountsBeyondTheStreamAreBounded) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        uint32_t declaredSize = 0;  // the directory's size for the stream, when not its length
     };
     std::vector<uint8_t> hugeSections = PropertySet({{2, Typed(3, {1, 0, 0, 0})}});
     hugeSections[24] = hugeSections[25] = hugeSections[26] = hugeSections[27] = 0xFF;
@@ -167,23 +168,52 @@ TEST_F(PropSetTest, CountsBeyondTheStreamAreBounded) {
         {"section count", hugeSections},
         {"section offset", hugeSectionOffset},
         {"short stream", std::vector<uint8_t>{0xFE, 0xFF, 0, 0}},
+        // The directory claims 10 MB but the chain holds one page: reading stops where the data ends.
+        {"size beyond the data", hugeSections, 10000000},
     };
     for (const Case& c : cases) {
         PropSetReader fresh;
         cfbtest::Layout l = cfbtest::BuildLayout({cfbtest::Stream(u"p", c.bytes)});
+        if (c.declaredSize) l.dir[1].size = c.declaredSize;
         cfbtest::TempFile f(l.Bytes());
         TobPtr<ITobStorage> st;
         ASSERT_EQ(OpenCompoundStorage(f.Path(), kModeRead, st), 0u);
         TobPtr<ITobStream> s;
         ASSERT_EQ(st->OpenStream(u"p", kModeRead | kModeShareExclusive, s), 0u);
-        EXPECT_LE(fresh.Read(s.get()), c.bytes.size() / 20) << c.what;
+        // At most what one page of data can hold.
+        EXPECT_LE(fresh.Read(s.get()), std::max<size_t>(c.bytes.size(), 512) / 20 + 1) << c.what;
         std::u16string out;
         fresh.GetString(2, out);
         EXPECT_LE(out.size(), 2u) << c.what;
         uint64_t size = 0;
         s->GetSize(&size);
-        EXPECT_EQ(size, c.bytes.size()) << c.what;  // nothing grew the stream
+        EXPECT_EQ(size, c.declaredSize ? c.declaredSize : c.bytes.size())
+            << c.what;  // nothing grew the stream
     }
+}
+
+TEST_F(PropSetTest, OverlappingValuesAreKeptWithinABudget) {
+    // Thousands of properties all pointing at one 60 KB blob would otherwise copy it thousands of times.
+    std::vector<uint8_t> blob = Counted(65, 60000, std::vector<uint8_t>(60000, 0x33));
+    std::vector<Prop> props = {{2, blob}};
+    std::vector<uint8_t> bytes = PropertySet(props);
+    // Rewrite the section as 8000 entries that share the blob's offset.
+    const size_t sec = 48;
+    const uint32_t count = 8000;
+    std::vector<uint8_t> section;
+    U32(section, 8 + 8 * count + static_cast<uint32_t>(blob.size()));
+    U32(section, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        U32(section, 2 + i);
+        U32(section, 8 + 8 * count);
+    }
+    section.insert(section.end(), blob.begin(), blob.end());
+    bytes.resize(sec);
+    bytes.insert(bytes.end(), section.begin(), section.end());
+    Load(bytes);
+    auto entries = reader_.Section(0)->Entries();
+    EXPECT_GT(entries.size(), 0u);
+    EXPECT_LT(entries.size(), 10u);
 }
 
 }  // namespace
