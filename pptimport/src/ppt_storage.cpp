@@ -1,5 +1,7 @@
 #include "pptimport/ppt_storage.h"
 
+#include <algorithm>
+
 #include "pptimport/propset.h"
 #include "pptimport/storage.h"
 
@@ -21,11 +23,19 @@ class CompoundPptStorage : public PptStorage {
         if (storage_->OpenStream(wide.c_str(), kReadMode, stream) != 0 || !stream) return std::nullopt;
         uint64_t size = 0;
         if (stream->GetSize(&size) != 0 || size > kMaxStreamSize) return std::nullopt;
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        uint32_t done = 0;
-        if (size > 0) stream->Read(bytes.data(), static_cast<uint32_t>(size), &done);
-        // A stream whose chain ends early keeps what could be read.
-        bytes.resize(done);
+        // Read in pieces: the stored size is only a claim, so memory grows with what the file really
+        // holds. A stream whose chain ends early keeps what could be read.
+        constexpr uint64_t kPiece = uint64_t(1) << 20;
+        std::vector<uint8_t> bytes;
+        while (bytes.size() < size) {
+            const size_t at = bytes.size();
+            const uint64_t want = std::min(kPiece, size - at);
+            bytes.resize(at + static_cast<size_t>(want));
+            uint32_t done = 0;
+            stream->Read(bytes.data() + at, static_cast<uint32_t>(want), &done);
+            bytes.resize(at + done);
+            if (done < want) break;
+        }
         return bytes;
     }
 
