@@ -143,6 +143,110 @@ TEST(KBitmap, PackedDibDrawsOnTheDcAndAnswersZero) {
     EXPECT_TRUE(dib.HasImage());
 }
 
+// Both painters on white 12 x 12 surfaces, used through the common interface.
+struct BothPainters {
+    Canvas gdi{12, 12};
+    Bitmap plusSurface = Canvas::Fixed96(12, 12);
+    KPainter gdiPainter{&gdi.dc, TRUE};
+    KGdiPlusPainter plusPainter{&plusSurface};
+    KPainter& Gdi() { return gdiPainter; }
+    KPainter& Plus() { return plusPainter; }
+};
+
+TEST(KBitmap, PictureAttributesThroughEachPainter) {
+    const COLORREF original = RGB(40, 120, 200);
+    struct Case {
+        const char* what;
+        int mode, brightness, contrast, colour;
+        COLORREF plus;  // the GDI painter ignores the attributes and draws the original
+    };
+    const Case cases[] = {
+        {"none", 0, 0, 0, -1, original},
+        {"greyscale", 1, 0, 0, -1, RGB(105, 105, 105)},
+        {"recoloured", 1, 0, 0, int(kBlue), kBlue},
+        {"black and white of the grey", 2, 0, 0, -1, kBlack},
+        {"brightness 50", 0, 50, 0, -1, RGB(167, 247, 255)},
+        {"contrast 100", 0, 0, 100, -1, RGB(0, 0, 255)},
+        {"contrast -100", 0, 0, -100, -1, RGB(128, 128, 128)},
+        {"brightness 20, contrast 50", 0, 20, 50, -1, RGB(71, 111, 255)},
+    };
+    const uint32_t argb = 0xFF000000u | (40u << 16) | (120u << 8) | 200u;
+    for (const auto& c : cases) {
+        KBitmap image;
+        image.SetGdiplusBitmap(PictureOf(4, 4, argb, argb), 1);
+        KBitmap handle;
+        handle.Attach(Solid(4, 4, original, original));
+        const RECT dst{2, 2, 10, 10};
+        for (KBitmap* b : {&image, &handle}) {
+            const bool hasImage = b == &image;
+            BothPainters p;
+            EXPECT_EQ(p.Gdi().DrawKBitmap(b, &dst, nullptr, platform::SRCCOPY, 0, c.mode, c.brightness,
+                                          c.contrast, c.colour),
+                      1);
+            EXPECT_EQ(p.Plus().DrawKBitmap(b, &dst, nullptr, platform::SRCCOPY, 0, c.mode, c.brightness,
+                                           c.contrast, c.colour),
+                      1);
+            EXPECT_EQ(p.gdi.bmp.GetPixel(5, 5), original) << c.what;
+            // The handle has no colour of its own to recolour with: it goes grey instead.
+            const COLORREF want = !hasImage && c.colour >= 0 ? RGB(105, 105, 105) : c.plus;
+            EXPECT_TRUE(Near(p.plusSurface.GetPixel(5, 5), want))
+                << c.what << (hasImage ? " image " : " handle ") << std::hex << p.plusSurface.GetPixel(5, 5);
+            EXPECT_EQ(p.plusSurface.GetPixel(11, 11), kWhite) << c.what;
+        }
+        // The picture slot itself: nothing on the GDI painter, the adjusted picture on the other.
+        BothPainters p;
+        const Picture picture = *PictureOf(4, 4, argb, argb);
+        EXPECT_EQ(p.Gdi().DrawPictureWithAttributes(&picture, &dst, nullptr, 0, 0, c.mode, c.brightness,
+                                                    c.contrast, c.colour),
+                  1);
+        EXPECT_EQ(p.gdi.bmp.GetPixel(5, 5), kWhite) << c.what;
+        EXPECT_EQ(p.Plus().DrawPictureWithAttributes(&picture, &dst, nullptr, 0, 0, c.mode, c.brightness,
+                                                     c.contrast, c.colour),
+                  1);
+        EXPECT_TRUE(Near(p.plusSurface.GetPixel(5, 5), c.plus)) << c.what;
+    }
+    BothPainters p;
+    EXPECT_EQ(p.Plus().DrawPictureWithAttributes(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, -1), 0);
+    EXPECT_EQ(p.Plus().DrawKBitmap(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, -1), 0);
+    KBitmap empty;
+    const RECT dst{0, 0, 4, 4};
+    EXPECT_EQ(p.Plus().DrawKBitmap(&empty, &dst, nullptr, 0, 0, 0, 0, 0, -1), 0);
+}
+
+TEST(KBitmap, AtItsOwnSizeAndPatternTilesThroughEachPainter) {
+    KBitmap b;
+    b.Attach(Solid(4, 2, kRed, kBlue));
+    Bitmap tile = Solid(2, 2, kRed, kRed);
+    const RECT area{0, 6, 4, 10};
+    struct Case {
+        const char* what;
+        KPainter& (BothPainters::*painter)();
+        COLORREF (*pixel)(BothPainters&, int, int);
+        COLORREF tiled;
+    };
+    const Case cases[] = {
+        {"gdi", &BothPainters::Gdi, [](BothPainters& p, int x, int y) { return p.gdi.bmp.GetPixel(x, y); },
+         kRed},
+        {"gdi+", &BothPainters::Plus,
+         [](BothPainters& p, int x, int y) { return p.plusSurface.GetPixel(x, y); }, RGB(255, 127, 127)},
+    };
+    for (const auto& c : cases) {
+        BothPainters both;
+        KPainter& p = (both.*c.painter)();
+        EXPECT_EQ(p.DrawKBitmapAt(&b, 3, 1, platform::SRCCOPY, 0), 1) << c.what;
+        EXPECT_EQ(c.pixel(both, 3, 1), kRed) << c.what;
+        EXPECT_EQ(c.pixel(both, 6, 2), kBlue) << c.what;
+        EXPECT_EQ(c.pixel(both, 7, 1), kWhite) << c.what;  // the bitmap's own width and no more
+        EXPECT_EQ(c.pixel(both, 3, 3), kWhite) << c.what;
+        // Half transparency counts only on the anti-aliased painter.
+        EXPECT_EQ(p.FillRectWithPattern(&area, &tile, 128, platform::PATCOPY), 1) << c.what;
+        EXPECT_TRUE(Near(c.pixel(both, 2, 8), c.tiled)) << c.what << std::hex << " " << c.pixel(both, 2, 8);
+        EXPECT_EQ(c.pixel(both, 5, 8), kWhite) << c.what;
+    }
+    BothPainters both;
+    EXPECT_EQ(both.Plus().FillRectWithPattern(&area, nullptr, 0, platform::PATCOPY), 0);
+}
+
 TEST(KBitmap, QueriesByKind) {
     for (int kind = 1; kind <= 7; ++kind) {
         KBitmap b(kind, 0);
