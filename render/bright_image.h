@@ -13,7 +13,7 @@
 #include "docmodel/image_kit.h"
 #include "platform/bitmap.h"
 
-#include "render/seams.h"
+class KBitmap;
 
 // The pixels of a bitmap as the system's bitmap queries give them: rows top-down, each padded to 16 bits,
 // and for 1, 4 and 8 bits per pixel the bitmap's colour table (entries blue, green, red, 0 as

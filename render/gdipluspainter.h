@@ -93,7 +93,12 @@ class KGdiPlusPainter : public KPainter {
     void DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY) override;
     void DrawBitmap(int x, int y, CBitmap* bitmap) override;
     CDC* ReleaseOutput() override;
+    BOOL DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* src, DWORD rop, int transparency,
+                     int colourMode, int brightness, int contrast, int colour) override;
     void SetAntiAlias(BOOL on) override;
+    BOOL DrawPictureWithAttributes(const platform::Picture* image, const RECT* dst, const RECT* src,
+                                   DWORD rop, int transparency, int colourMode, int brightness, int contrast,
+                                   int colour) override;
 
     virtual void InitGraphics(int flag);                   // 99
     virtual void CreateGraphicsFromImage(CBitmap* image);  // 100

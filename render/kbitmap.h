@@ -13,11 +13,10 @@
 #include "platform/image.h"
 #include "render/bright_image.h"
 #include "render/painter.h"
-#include "render/seams.h"
 
 class KGdiPlusPainter;
 
-class KBitmapImpl final : public KBitmap {
+class KBitmap {
   public:
     enum : int {
         kPlain = 1,
@@ -29,14 +28,16 @@ class KBitmapImpl final : public KBitmap {
         kImage = 7
     };
 
-    KBitmapImpl() = default;
-    KBitmapImpl(int kind, int value) : kind_(kind), value_(value) {}
+    KBitmap() = default;
+    KBitmap(int kind, int value) : kind_(kind), value_(value) {}
     // Kind 3 and the like: the mask (black where the picture shows, white where the background does).
-    KBitmapImpl(int kind, platform::Bitmap mask) : kind_(kind), mask_(std::move(mask)) {}
+    KBitmap(int kind, platform::Bitmap mask) : kind_(kind), mask_(std::move(mask)) {}
     // Kind 6 over packed DIBs that stay their owner's and must outlive the bitmap.
-    KBitmapImpl(std::span<const uint8_t> dib, std::span<const uint8_t> maskDib)
+    KBitmap(std::span<const uint8_t> dib, std::span<const uint8_t> maskDib)
         : kind_(kPackedDib), dib_(dib), maskDib_(maskDib) {}
-    ~KBitmapImpl() override;
+    ~KBitmap();
+    KBitmap(const KBitmap&) = delete;
+    KBitmap& operator=(const KBitmap&) = delete;
 
     int Kind() const { return kind_; }
     int Value() const { return value_; }
@@ -58,17 +59,13 @@ class KBitmapImpl final : public KBitmap {
                           platform::Bitmap extra = {});
     void CopyFromRasterImage(const CBrightImageChannelBase& source);
 
-    // The packed-DIB kind draws itself on the painter's DC and answers 0; every other kind answers what
-    // the painter's rule for it gives.
+    // The packed-DIB kind draws itself on the painter's DC and answers 0; every other kind goes to the
+    // painter's DrawKBitmap with the given source or the whole bitmap, and answers what it gives.
     int Draw(KPainter& painter, int transparency, const RECT* dst, const RECT* src, DWORD rop, int colourMode,
              int brightness, int contrast, int colour);
     COLORREF GetAverageColor() const;
     void SelectFrame(int index);
     BOOL SaveToFile(std::string_view path, int quality);
-
-    int GetWidth() const override { return GetSize().cx; }
-    int GetHeight() const override { return GetSize().cy; }
-    BOOL DrawTo(KPainter& painter, const RECT& dst, const RECT* src, DWORD rop, int transparency) override;
 
     // The GDI painter's rule for this bitmap's kind on `dc`.
     BOOL DrawWithGdi(platform::DeviceContext& dc, const RECT& dst, const RECT& src, DWORD rop);
@@ -77,7 +74,7 @@ class KBitmapImpl final : public KBitmap {
                          int transparency, int colourMode, int brightness, int contrast, int colour);
 
   private:
-    friend BOOL StretchBitmap(KBitmapImpl*, int, int, BOOL, COLORREF, KPainter*);
+    friend BOOL StretchBitmap(KBitmap*, int, int, BOOL, COLORREF, KPainter*);
     int DrawPackedDib(KPainter& painter, const RECT& dst);
 
     int kind_ = kPlain;
@@ -95,7 +92,7 @@ class KBitmapImpl final : public KBitmap {
 // Scales the bitmap in place to width x height (smoothly for an image; for a handle stretched, or centred
 // on the background colour without stretch). 0 for a size that is not positive or already right, or a
 // bitmap with nothing to scale.
-BOOL StretchBitmap(KBitmapImpl* bitmap, int width, int height, BOOL stretch, COLORREF background,
+BOOL StretchBitmap(KBitmap* bitmap, int width, int height, BOOL stretch, COLORREF background,
                    KPainter* painter);
 
 // (59 R + 30 G + 11 B) / 100 in all three bytes; without keepGrey thresholded to black or white at 128.
@@ -125,4 +122,4 @@ void SetPictureFromBitmap(std::unique_ptr<platform::Picture>& slot, const platfo
 
 // Icons in "Icons/kr" beside the program, else "Icons/en"; empty when in neither.
 std::string ResolveIconPath(std::string_view name);
-std::unique_ptr<KBitmapImpl> LoadIconImage(std::string_view name, BOOL asGdiplus);
+std::unique_ptr<KBitmap> LoadIconImage(std::string_view name, BOOL asGdiplus);

@@ -13,6 +13,11 @@
 #include "platform/gdi.h"
 #include "render/seams.h"
 
+class KBitmap;
+namespace platform {
+class Picture;
+}
+
 using CDC = platform::DeviceContext;
 using CBitmap = platform::Bitmap;
 using CRgn = platform::Region;
@@ -131,8 +136,9 @@ class KPainter {
     virtual BOOL DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* src, DWORD rop, int transparency,
                              int colourMode, int brightness, int contrast, int colour);  // 96
     virtual void SetAntiAlias(BOOL on);                                                  // 97
-    virtual BOOL DrawPictureWithAttributes(CBitmap* image, const RECT* dst, const RECT* src, DWORD rop,
-                                           int transparency, int colourMode, int brightness, int contrast,
+    virtual BOOL DrawPictureWithAttributes(const platform::Picture* image, const RECT* dst, const RECT* src,
+                                           DWORD rop, int transparency, int colourMode, int brightness,
+                                           int contrast,
                                            int colour);  // 98
 
     // The font of the last successful SelectFont; set while size is not 0.

@@ -8,20 +8,9 @@ namespace platform {
 class DeviceContext;
 }
 
-class KPainter;
-
 // LOGPIXELSY of the given DC, or of the screen when none is given. The value is remembered: without
 // refresh a remembered value is returned without asking; every query stores its answer.
 int GetScreenLogPixelsY(BOOL refresh, platform::DeviceContext* dc);
-
-// A bitmap of the system that draws itself into a painter by its own kind.
-class KBitmap {
-  public:
-    virtual ~KBitmap() = default;
-    virtual int GetWidth() const = 0;
-    virtual int GetHeight() const = 0;
-    virtual BOOL DrawTo(KPainter& painter, const RECT& dst, const RECT* src, DWORD rop, int transparency) = 0;
-};
 
 // Character positions of laid-out text keyed by character index; null when a key has no record.
 class KCharPositions {

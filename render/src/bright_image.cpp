@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "base/paths.h"
-#include "render/seams.h"
+#include "render/kbitmap.h"
 
 namespace {
 

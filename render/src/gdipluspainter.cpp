@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "render/gdiplusfontcache.h"
+#include "render/kbitmap.h"
+#include "render/picture_drawing.h"
 
 using platform::CombineMode;
 using platform::GBrush;
@@ -331,12 +333,9 @@ BOOL KGdiPlusPainter::DrawBitmapStretched(CBitmap* bitmap, const RECT* dst) {
            platform::Status::Ok;
 }
 
-int KGdiPlusPainter::FillRectWithPattern(const RECT* r, CBitmap* pattern, int, DWORD) {
-    if (graphics_ && r && pattern && !pattern->IsNull())
-        graphics_->FillRectangle(
-            GBrush::Texture(*pattern),
-            RectF{float(r->left), float(r->top), float(r->right - r->left), float(r->bottom - r->top)});
-    return 1;
+int KGdiPlusPainter::FillRectWithPattern(const RECT* r, CBitmap* pattern, int transparency, DWORD rop) {
+    if (!pattern) return 0;
+    return FillWithBitmapTiles(*this, r, pattern, transparency, rop, 100, nullptr);
 }
 
 void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY, int maxWidth,
@@ -355,6 +354,23 @@ void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int sr
 }
 void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap) {
     DrawBitmap(x, y, bitmap, 0, 0, -1, -1);
+}
+
+// The kind of the bitmap does not count here: its image, or its handle, with the picture attributes.
+BOOL KGdiPlusPainter::DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* src, DWORD rop,
+                                  int transparency, int colourMode, int brightness, int contrast,
+                                  int colour) {
+    return bitmap ? bitmap->DrawWithGdiPlus(*this, dst, src, rop, transparency, colourMode, brightness,
+                                            contrast, colour)
+                  : FALSE;
+}
+
+BOOL KGdiPlusPainter::DrawPictureWithAttributes(const platform::Picture* image, const RECT* dst,
+                                                const RECT* src, DWORD rop, int transparency, int colourMode,
+                                                int brightness, int contrast, int colour) {
+    return image ? ::DrawPictureWithAttributes(*this, *image, dst, src, rop, transparency, colourMode,
+                                               brightness, contrast, colour)
+                 : FALSE;
 }
 
 int KGdiPlusPainter::PushNullPen() {

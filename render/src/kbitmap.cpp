@@ -8,7 +8,6 @@
 #include "platform/picture_bitmap.h"
 #include "platform/services.h"
 #include "render/gdipluspainter.h"
-#include "render/picture_drawing.h"
 
 namespace {
 
@@ -72,22 +71,22 @@ const char* MimeOfType(int type) {
 
 }  // namespace
 
-KBitmapImpl::~KBitmapImpl() {
+KBitmap::~KBitmap() {
     frameCount_ = 0;
 }
 
-BOOL KBitmapImpl::HasImage() const {
+BOOL KBitmap::HasImage() const {
     return raster_ || !handle_.IsNull() || !dib_.empty() || image_;
 }
 
-SIZE KBitmapImpl::GetSize() const {
+SIZE KBitmap::GetSize() const {
     if (raster_) return {raster_->Width(), raster_->Height()};
     if (!handle_.IsNull()) return {handle_.Width(), handle_.Height()};
     if (image_) return {image_->Width(), image_->Height()};
     return {};
 }
 
-int KBitmapImpl::GetDataSize() const {
+int KBitmap::GetDataSize() const {
     if (raster_) return raster_->DataSize();
     if (!handle_.IsNull()) return handle_.Width() * 4 * handle_.Height();
     if (image_) {
@@ -97,21 +96,21 @@ int KBitmapImpl::GetDataSize() const {
     return 0;
 }
 
-void KBitmapImpl::SetGdiplusBitmap(std::unique_ptr<Picture> image, int frameCount, Bitmap extra) {
+void KBitmap::SetGdiplusBitmap(std::unique_ptr<Picture> image, int frameCount, Bitmap extra) {
     image_ = std::move(image);
     extra_ = std::move(extra);
     frameCount_ = frameCount;
     kind_ = kImage;
 }
 
-void KBitmapImpl::CopyFromRasterImage(const CBrightImageChannelBase& source) {
+void KBitmap::CopyFromRasterImage(const CBrightImageChannelBase& source) {
     raster_ = std::make_unique<CBrightImageChannel>();
     raster_->Create(source.Width(), source.Height(), 32, 0xFFFFFF);
     for (int y = 0; y < source.Height(); ++y)
         for (int x = 0; x < source.Width(); ++x) raster_->SetPixel(x, y, source.GetPixel(x, y));
 }
 
-int KBitmapImpl::DrawPackedDib(KPainter& painter, const RECT& dst) {
+int KBitmap::DrawPackedDib(KPainter& painter, const RECT& dst) {
     DeviceContext* dc = painter.GetHdc();
     const uint32_t headerSize = ReadU32(dib_, 0);
     if (!dc || headerSize < 40) return 0;
@@ -133,24 +132,16 @@ int KBitmapImpl::DrawPackedDib(KPainter& painter, const RECT& dst) {
     return 0;
 }
 
-int KBitmapImpl::Draw(KPainter& painter, int transparency, const RECT* dst, const RECT* src, DWORD rop,
-                      int colourMode, int brightness, int contrast, int colour) {
+int KBitmap::Draw(KPainter& painter, int transparency, const RECT* dst, const RECT* src, DWORD rop,
+                  int colourMode, int brightness, int contrast, int colour) {
     if (!dst) return 0;
     if (!dib_.empty()) return DrawPackedDib(painter, *dst);
     const SIZE size = GetSize();
     const RECT from = src ? *src : RECT{0, 0, size.cx, size.cy};
-    if (painter.GetPainterKind() == kPainterGdiPlus)
-        return DrawWithGdiPlus(static_cast<KGdiPlusPainter&>(painter), dst, &from, rop, transparency,
-                               colourMode, brightness, contrast, colour);
-    DeviceContext* dc = painter.GetHdc();
-    return dc ? DrawWithGdi(*dc, *dst, from, rop) : 0;
+    return painter.DrawKBitmap(this, dst, &from, rop, transparency, colourMode, brightness, contrast, colour);
 }
 
-BOOL KBitmapImpl::DrawTo(KPainter& painter, const RECT& dst, const RECT* src, DWORD rop, int transparency) {
-    return Draw(painter, transparency, &dst, src, rop, 0, 0, 0, -1);
-}
-
-BOOL KBitmapImpl::DrawWithGdi(DeviceContext& dc, const RECT& dst, const RECT& src, DWORD rop) {
+BOOL KBitmap::DrawWithGdi(DeviceContext& dc, const RECT& dst, const RECT& src, DWORD rop) {
     const int w = dst.right - dst.left, h = dst.bottom - dst.top;
     const int sw = src.right - src.left, sh = src.bottom - src.top;
     Bitmap picture = handle_;
@@ -190,21 +181,21 @@ BOOL KBitmapImpl::DrawWithGdi(DeviceContext& dc, const RECT& dst, const RECT& sr
     }
 }
 
-BOOL KBitmapImpl::DrawWithGdiPlus(KGdiPlusPainter& painter, const RECT* dst, const RECT* src, DWORD rop,
-                                  int transparency, int colourMode, int brightness, int contrast,
-                                  int colour) {
+BOOL KBitmap::DrawWithGdiPlus(KGdiPlusPainter& painter, const RECT* dst, const RECT* src, DWORD rop,
+                              int transparency, int colourMode, int brightness, int contrast, int colour) {
     if (image_) {
-        DrawPictureWithAttributes(painter, *image_, dst, src, rop, transparency, colourMode, brightness,
-                                  contrast, colour);
+        painter.DrawPictureWithAttributes(image_.get(), dst, src, rop, transparency, colourMode, brightness,
+                                          contrast, colour);
         return 1;
     }
     if (handle_.IsNull()) return 0;
-    DrawPictureWithAttributes(painter, platform::FromBitmap(handle_), dst, src, rop, transparency, colourMode,
-                              brightness, contrast, -1);
+    const Picture picture = platform::FromBitmap(handle_);
+    painter.DrawPictureWithAttributes(&picture, dst, src, rop, transparency, colourMode, brightness, contrast,
+                                      -1);
     return 1;
 }
 
-COLORREF KBitmapImpl::GetAverageColor() const {
+COLORREF KBitmap::GetAverageColor() const {
     const SIZE size = GetSize();
     if (handle_.IsNull() && !raster_) return 0;
     const int stepX = std::max<int>(size.cx / 5, 1), stepY = std::max<int>(size.cy / 5, 1);
@@ -220,11 +211,11 @@ COLORREF KBitmapImpl::GetAverageColor() const {
                static_cast<uint8_t>(sum[2] / n));
 }
 
-void KBitmapImpl::SelectFrame(int index) {
+void KBitmap::SelectFrame(int index) {
     if (image_ && frameCount_ >= 2 && index >= 0 && index < frameCount_) image_->SelectFrame(index);
 }
 
-BOOL KBitmapImpl::SaveToFile(std::string_view path, int quality) {
+BOOL KBitmap::SaveToFile(std::string_view path, int quality) {
     if (!image_) return 0;
     if (const char* mime = MimeOfType(GetPictureType(path)))
         if (platform::SavePicture(*image_, mime, std::filesystem::path(std::string(path)))) return 1;
@@ -233,8 +224,7 @@ BOOL KBitmapImpl::SaveToFile(std::string_view path, int quality) {
     return SaveBitmapViaImageKit(&flat, path, quality);
 }
 
-BOOL StretchBitmap(KBitmapImpl* kb, int width, int height, BOOL stretch, COLORREF background,
-                   KPainter* painter) {
+BOOL StretchBitmap(KBitmap* kb, int width, int height, BOOL stretch, COLORREF background, KPainter* painter) {
     if (!kb || width <= 0 || height <= 0) return 0;
     if (kb->image_) {
         auto scaled = kb->image_->Resampled(width, height);
@@ -267,10 +257,10 @@ BOOL StretchBitmap(KBitmapImpl* kb, int width, int height, BOOL stretch, COLORRE
         }
         return out;
     };
-    Bitmap picture = rebuild(kb->handle_, 0,
-                             kb->kind_ == KBitmapImpl::kPlain ? platform::HALFTONE : platform::COLORONCOLOR);
+    Bitmap picture =
+        rebuild(kb->handle_, 0, kb->kind_ == KBitmap::kPlain ? platform::HALFTONE : platform::COLORONCOLOR);
     if (picture.IsNull()) return 0;
-    if (kb->kind_ == KBitmapImpl::kMasked && !kb->mask_.IsNull())
+    if (kb->kind_ == KBitmap::kMasked && !kb->mask_.IsNull())
         kb->mask_ = rebuild(kb->mask_, 0, platform::COLORONCOLOR);
     kb->handle_ = std::move(picture);
     return 1;
@@ -364,14 +354,14 @@ std::string ResolveIconPath(std::string_view name) {
     return {};
 }
 
-std::unique_ptr<KBitmapImpl> LoadIconImage(std::string_view name, BOOL asGdiplus) {
+std::unique_ptr<KBitmap> LoadIconImage(std::string_view name, BOOL asGdiplus) {
     const std::string path = ResolveIconPath(name);
     if (path.empty()) return nullptr;
     if (!asGdiplus) return nullptr;  // the raster-image loader has no pictures
     auto picture = platform::DecodePictureFile(path);
     if (!picture) return nullptr;
     const int frames = picture->FrameCount();
-    auto bitmap = std::make_unique<KBitmapImpl>();
+    auto bitmap = std::make_unique<KBitmap>();
     bitmap->SetGdiplusBitmap(std::make_unique<Picture>(std::move(*picture)), frames);
     return bitmap;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "render/kbitmap.h"
 
 namespace {
 
@@ -533,18 +534,23 @@ CDC* KPainter::ReleaseOutput() {
 
 BOOL KPainter::DrawKBitmapAt(KBitmap* bitmap, int x, int y, DWORD rop, int transparency) {
     if (!bitmap) return FALSE;
-    const RECT dst{x, y, x + bitmap->GetWidth(), y + bitmap->GetHeight()};
+    const SIZE size = bitmap->GetSize();
+    const RECT dst{x, y, x + size.cx, y + size.cy};
     return DrawKBitmap(bitmap, &dst, nullptr, rop, transparency, 0, 0, 0, -1);
 }
 
-BOOL KPainter::DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* src, DWORD rop, int transparency,
-                           int, int, int, int) {
-    return bitmap && dst && bitmap->DrawTo(*this, *dst, src, rop, transparency);
+// The rule of the bitmap's kind; the GDI painter draws opaque and has no picture attributes.
+BOOL KPainter::DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* src, DWORD rop, int, int, int, int,
+                           int) {
+    if (!bitmap || !dst || !dc_) return FALSE;
+    const SIZE size = bitmap->GetSize();
+    return bitmap->DrawWithGdi(*dc_, *dst, src ? *src : RECT{0, 0, size.cx, size.cy}, rop);
 }
 
 void KPainter::SetAntiAlias(BOOL) {}
 
-BOOL KPainter::DrawPictureWithAttributes(CBitmap*, const RECT*, const RECT*, DWORD, int, int, int, int, int) {
+BOOL KPainter::DrawPictureWithAttributes(const platform::Picture*, const RECT*, const RECT*, DWORD, int, int,
+                                         int, int, int) {
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/image.h"
 #include "platform/tests/scratch.h"
+#include "render/kbitmap.h"
 
 namespace {
 

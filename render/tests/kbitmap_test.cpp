@@ -50,7 +50,7 @@ const std::vector<uint8_t>& TwoPixelDib() {
 
 struct KindCase {
     const char* what;
-    std::function<std::unique_ptr<KBitmapImpl>()> make;
+    std::function<std::unique_ptr<KBitmap>()> make;
     COLORREF canvas;
     COLORREF gdiLeft, gdiRight;          // at the middle of the left and right halves of an 8 x 4 draw
     COLORREF gdiPlusLeft, gdiPlusRight;  // the same through the anti-aliased painter
@@ -58,7 +58,7 @@ struct KindCase {
 
 std::vector<KindCase> KindCases() {
     auto withHandle = [](int kind, int value, Bitmap handle) {
-        auto b = std::make_unique<KBitmapImpl>(kind, value);
+        auto b = std::make_unique<KBitmap>(kind, value);
         b->Attach(std::move(handle));
         return b;
     };
@@ -74,7 +74,7 @@ std::vector<KindCase> KindCases() {
          kWhite, RGB(255, 127, 127), RGB(255, 127, 127), RGB(255, 127, 127), RGB(255, 127, 127)},
         {"masked",
          [=] {
-             auto b = std::make_unique<KBitmapImpl>(3, Solid(8, 4, kBlack, kWhite));
+             auto b = std::make_unique<KBitmap>(3, Solid(8, 4, kBlack, kWhite));
              b->Attach(Solid(8, 4, kRed, kBlack));
              return b;
          },
@@ -89,7 +89,7 @@ std::vector<KindCase> KindCases() {
          RGB(127, 127, 127), RGB(127, 127, 127), kBlack, kBlack},
         {"image",
          [=] {
-             auto b = std::make_unique<KBitmapImpl>();
+             auto b = std::make_unique<KBitmap>();
              b->SetGdiplusBitmap(PictureOf(8, 4, 0xFFFF0000, 0x00000000), 1);
              return b;
          },
@@ -134,7 +134,7 @@ TEST(KBitmap, EachKindThroughEachPainter) {
 TEST(KBitmap, PackedDibDrawsOnTheDcAndAnswersZero) {
     Canvas gdi(6, 2);
     KPainter painter(&gdi.dc, TRUE);
-    KBitmapImpl dib(TwoPixelDib(), {});
+    KBitmap dib(TwoPixelDib(), {});
     const RECT dst{0, 0, 4, 2};
     EXPECT_EQ(dib.Draw(painter, 0, &dst, nullptr, platform::SRCCOPY, 0, 0, 0, -1), 0);
     EXPECT_EQ(gdi.bmp.GetPixel(0, 0), kBlue);
@@ -143,16 +143,120 @@ TEST(KBitmap, PackedDibDrawsOnTheDcAndAnswersZero) {
     EXPECT_TRUE(dib.HasImage());
 }
 
+// Both painters on white 12 x 12 surfaces, used through the common interface.
+struct BothPainters {
+    Canvas gdi{12, 12};
+    Bitmap plusSurface = Canvas::Fixed96(12, 12);
+    KPainter gdiPainter{&gdi.dc, TRUE};
+    KGdiPlusPainter plusPainter{&plusSurface};
+    KPainter& Gdi() { return gdiPainter; }
+    KPainter& Plus() { return plusPainter; }
+};
+
+TEST(KBitmap, PictureAttributesThroughEachPainter) {
+    const COLORREF original = RGB(40, 120, 200);
+    struct Case {
+        const char* what;
+        int mode, brightness, contrast, colour;
+        COLORREF plus;  // the GDI painter ignores the attributes and draws the original
+    };
+    const Case cases[] = {
+        {"none", 0, 0, 0, -1, original},
+        {"greyscale", 1, 0, 0, -1, RGB(105, 105, 105)},
+        {"recoloured", 1, 0, 0, int(kBlue), kBlue},
+        {"black and white of the grey", 2, 0, 0, -1, kBlack},
+        {"brightness 50", 0, 50, 0, -1, RGB(167, 247, 255)},
+        {"contrast 100", 0, 0, 100, -1, RGB(0, 0, 255)},
+        {"contrast -100", 0, 0, -100, -1, RGB(128, 128, 128)},
+        {"brightness 20, contrast 50", 0, 20, 50, -1, RGB(71, 111, 255)},
+    };
+    const uint32_t argb = 0xFF000000u | (40u << 16) | (120u << 8) | 200u;
+    for (const auto& c : cases) {
+        KBitmap image;
+        image.SetGdiplusBitmap(PictureOf(4, 4, argb, argb), 1);
+        KBitmap handle;
+        handle.Attach(Solid(4, 4, original, original));
+        const RECT dst{2, 2, 10, 10};
+        for (KBitmap* b : {&image, &handle}) {
+            const bool hasImage = b == &image;
+            BothPainters p;
+            EXPECT_EQ(p.Gdi().DrawKBitmap(b, &dst, nullptr, platform::SRCCOPY, 0, c.mode, c.brightness,
+                                          c.contrast, c.colour),
+                      1);
+            EXPECT_EQ(p.Plus().DrawKBitmap(b, &dst, nullptr, platform::SRCCOPY, 0, c.mode, c.brightness,
+                                           c.contrast, c.colour),
+                      1);
+            EXPECT_EQ(p.gdi.bmp.GetPixel(5, 5), original) << c.what;
+            // The handle has no colour of its own to recolour with: it goes grey instead.
+            const COLORREF want = !hasImage && c.colour >= 0 ? RGB(105, 105, 105) : c.plus;
+            EXPECT_TRUE(Near(p.plusSurface.GetPixel(5, 5), want))
+                << c.what << (hasImage ? " image " : " handle ") << std::hex << p.plusSurface.GetPixel(5, 5);
+            EXPECT_EQ(p.plusSurface.GetPixel(11, 11), kWhite) << c.what;
+        }
+        // The picture slot itself: nothing on the GDI painter, the adjusted picture on the other.
+        BothPainters p;
+        const Picture picture = *PictureOf(4, 4, argb, argb);
+        EXPECT_EQ(p.Gdi().DrawPictureWithAttributes(&picture, &dst, nullptr, 0, 0, c.mode, c.brightness,
+                                                    c.contrast, c.colour),
+                  1);
+        EXPECT_EQ(p.gdi.bmp.GetPixel(5, 5), kWhite) << c.what;
+        EXPECT_EQ(p.Plus().DrawPictureWithAttributes(&picture, &dst, nullptr, 0, 0, c.mode, c.brightness,
+                                                     c.contrast, c.colour),
+                  1);
+        EXPECT_TRUE(Near(p.plusSurface.GetPixel(5, 5), c.plus)) << c.what;
+    }
+    BothPainters p;
+    EXPECT_EQ(p.Plus().DrawPictureWithAttributes(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, -1), 0);
+    EXPECT_EQ(p.Plus().DrawKBitmap(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, -1), 0);
+    KBitmap empty;
+    const RECT dst{0, 0, 4, 4};
+    EXPECT_EQ(p.Plus().DrawKBitmap(&empty, &dst, nullptr, 0, 0, 0, 0, 0, -1), 0);
+}
+
+TEST(KBitmap, AtItsOwnSizeAndPatternTilesThroughEachPainter) {
+    KBitmap b;
+    b.Attach(Solid(4, 2, kRed, kBlue));
+    Bitmap tile = Solid(2, 2, kRed, kRed);
+    const RECT area{0, 6, 4, 10};
+    struct Case {
+        const char* what;
+        KPainter& (BothPainters::*painter)();
+        COLORREF (*pixel)(BothPainters&, int, int);
+        COLORREF tiled;
+    };
+    const Case cases[] = {
+        {"gdi", &BothPainters::Gdi, [](BothPainters& p, int x, int y) { return p.gdi.bmp.GetPixel(x, y); },
+         kRed},
+        {"gdi+", &BothPainters::Plus,
+         [](BothPainters& p, int x, int y) { return p.plusSurface.GetPixel(x, y); }, RGB(255, 127, 127)},
+    };
+    for (const auto& c : cases) {
+        BothPainters both;
+        KPainter& p = (both.*c.painter)();
+        EXPECT_EQ(p.DrawKBitmapAt(&b, 3, 1, platform::SRCCOPY, 0), 1) << c.what;
+        EXPECT_EQ(c.pixel(both, 3, 1), kRed) << c.what;
+        EXPECT_EQ(c.pixel(both, 6, 2), kBlue) << c.what;
+        EXPECT_EQ(c.pixel(both, 7, 1), kWhite) << c.what;  // the bitmap's own width and no more
+        EXPECT_EQ(c.pixel(both, 3, 3), kWhite) << c.what;
+        // Half transparency counts only on the anti-aliased painter.
+        EXPECT_EQ(p.FillRectWithPattern(&area, &tile, 128, platform::PATCOPY), 1) << c.what;
+        EXPECT_TRUE(Near(c.pixel(both, 2, 8), c.tiled)) << c.what << std::hex << " " << c.pixel(both, 2, 8);
+        EXPECT_EQ(c.pixel(both, 5, 8), kWhite) << c.what;
+    }
+    BothPainters both;
+    EXPECT_EQ(both.Plus().FillRectWithPattern(&area, nullptr, 0, platform::PATCOPY), 0);
+}
+
 TEST(KBitmap, QueriesByKind) {
     for (int kind = 1; kind <= 7; ++kind) {
-        KBitmapImpl b(kind, 0);
+        KBitmap b(kind, 0);
         EXPECT_EQ(b.HasTransparency(), kind >= 2 && kind <= 5) << kind;
         EXPECT_EQ(b.IsAlpha(), kind == 2) << kind;
         EXPECT_FALSE(b.HasImage());
         EXPECT_EQ(b.GetSize(), (SIZE{0, 0}));
         EXPECT_EQ(b.GetDataSize(), 0);
     }
-    KBitmapImpl image;
+    KBitmap image;
     auto picture = std::make_unique<Picture>(10, 3, 24, false);
     image.SetGdiplusBitmap(std::move(picture), 1);
     EXPECT_EQ(image.Kind(), 7);
@@ -162,7 +266,7 @@ TEST(KBitmap, QueriesByKind) {
     CBrightImageChannelBase raster;
     raster.Create(2, 2, 8, 0, TRUE);
     raster.SetPixel(1, 1, 200);
-    KBitmapImpl copy;
+    KBitmap copy;
     copy.CopyFromRasterImage(raster);
     EXPECT_EQ(copy.Raster()->BitsPerPixel(), 32);
     EXPECT_EQ(copy.Raster()->GetPixel(1, 1) & 0xFFFFFF, 0xC8C8C8u);
@@ -170,7 +274,7 @@ TEST(KBitmap, QueriesByKind) {
 }
 
 TEST(KBitmap, StretchingAndBands) {
-    KBitmapImpl b;
+    KBitmap b;
     b.Attach(Solid(4, 2, kRed, kRed));
     EXPECT_EQ(StretchBitmap(&b, 4, 2, TRUE, 0, nullptr), 0);  // already that size
     EXPECT_EQ(StretchBitmap(&b, 0, 2, TRUE, 0, nullptr), 0);
@@ -182,11 +286,11 @@ TEST(KBitmap, StretchingAndBands) {
     EXPECT_EQ(StretchBitmap(&b, 16, 12, TRUE, 0, nullptr), 1);
     EXPECT_EQ(b.Handle().GetPixel(15, 11), kBlue);
 
-    KBitmapImpl image;
+    KBitmap image;
     image.SetGdiplusBitmap(PictureOf(4, 4, 0xFFFF0000, 0xFFFF0000), 1);
     EXPECT_EQ(StretchBitmap(&image, 9, 3, TRUE, 0, nullptr), 1);
     EXPECT_EQ(image.GetSize(), (SIZE{9, 3}));
-    KBitmapImpl empty;
+    KBitmap empty;
     EXPECT_EQ(StretchBitmap(&empty, 9, 3, TRUE, 0, nullptr), 0);
 
     struct Case {
@@ -211,16 +315,16 @@ TEST(KBitmap, AverageColourAndGrey) {
     grid.Fill(0xFF0000FF);
     for (int y = 10; y < 100; y += 20)
         for (int x = 10; x < 100; x += 20) grid.SetPixel(x, y, kRed);
-    KBitmapImpl b;
+    KBitmap b;
     b.Attach(grid);
     EXPECT_EQ(b.GetAverageColor(), kRed);  // only the 25 grid points count
     Bitmap small(3, 3);
     small.Fill(0xFF000000);
     small.SetPixel(2, 2, RGB(90, 0, 0));
-    KBitmapImpl s;
+    KBitmap s;
     s.Attach(small);
     EXPECT_EQ(s.GetAverageColor(), RGB(10, 0, 0));  // all nine pixels
-    EXPECT_EQ(KBitmapImpl().GetAverageColor(), 0u);
+    EXPECT_EQ(KBitmap().GetAverageColor(), 0u);
 
     struct Case {
         COLORREF in;
@@ -234,7 +338,7 @@ TEST(KBitmap, AverageColourAndGrey) {
 
 TEST(KBitmap, SaveToFileByType) {
     ScratchFolder dir;
-    KBitmapImpl b;
+    KBitmap b;
     b.SetGdiplusBitmap(PictureOf(4, 2, 0xFFFF0000, 0x800000FF), 1);
     struct Case {
         const char* file;
@@ -250,7 +354,7 @@ TEST(KBitmap, SaveToFileByType) {
             EXPECT_EQ(ReadAll(path).substr(0, c.head.size()), c.head) << c.file;
         }
     }
-    EXPECT_EQ(KBitmapImpl().SaveToFile((dir.path() / "x.png").string(), 80), 0);
+    EXPECT_EQ(KBitmap().SaveToFile((dir.path() / "x.png").string(), 80), 0);
 }
 
 TEST(KBitmap, IconsFromTheProgramFolder) {
