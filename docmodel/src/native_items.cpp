@@ -17,7 +17,8 @@ int32_t AreaLong(const ObjectRecord& obj, size_t at) {
     return static_cast<int32_t>(v);
 }
 void SetAreaLong(ObjectRecord& obj, size_t at, int32_t value) {
-    for (size_t i = 0; i < 4; ++i) obj.areaPlain[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    for (size_t i = 0; i < 4; ++i)
+        obj.areaPlain[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
 // The new id of an item of the source table in the target table; 0 when the source lacks it.
@@ -39,7 +40,9 @@ int ForEachObjectMedia(ObjectRecord& obj, Fn&& fn) {
     return n;
 }
 
-int MediaIdCount(const ObjectRecord& obj) { return obj.kind == 21 ? 2 : obj.kind == 22 ? 1 : 0; }
+int MediaIdCount(const ObjectRecord& obj) {
+    return obj.kind == 21 ? 2 : obj.kind == 22 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -49,7 +52,9 @@ int32_t MediaItemId(const ObjectRecord& obj, int which) {
 void SetMediaItemId(ObjectRecord& obj, int which, int32_t id) {
     if (which >= 0 && which < MediaIdCount(obj)) SetAreaLong(obj, kMediaIds[which], id);
 }
-int32_t OleItemId(const ObjectRecord& obj) { return obj.kind == 25 ? AreaLong(obj, kOleId) : 0; }
+int32_t OleItemId(const ObjectRecord& obj) {
+    return obj.kind == 25 ? AreaLong(obj, kOleId) : 0;
+}
 void SetOleItemId(ObjectRecord& obj, int32_t id) {
     if (obj.kind == 25) SetAreaLong(obj, kOleId, id);
 }

@@ -47,8 +47,8 @@ constexpr size_t kInfoSize = 1528;
 constexpr size_t kItemHeadSize = 524;
 constexpr size_t kOldStyleSize = 560;
 constexpr size_t kOldAttributeSize = 272;
-constexpr unsigned kKeepLayers = 0x001, kTiming = 0x010, kSchemes = 0x020, kNote = 0x040,
-                   kAnimation = 0x080, kHeaderFooter = 0x100, kMasterKind = 0x120, kPageStyles = 0x200;
+constexpr unsigned kKeepLayers = 0x001, kTiming = 0x010, kSchemes = 0x020, kNote = 0x040, kAnimation = 0x080,
+                   kHeaderFooter = 0x100, kMasterKind = 0x120, kPageStyles = 0x200;
 
 // Little-endian access to an image held in a byte buffer.
 uint16_t Get16(const std::vector<uint8_t>& b, size_t o) {
@@ -69,7 +69,8 @@ void Zero(std::vector<uint8_t>& b, size_t o, size_t n) {
     std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(o), n, uint8_t{0});
 }
 void Move(std::vector<uint8_t>& dst, size_t to, const std::vector<uint8_t>& src, size_t from, size_t n) {
-    std::copy_n(src.begin() + static_cast<std::ptrdiff_t>(from), n, dst.begin() + static_cast<std::ptrdiff_t>(to));
+    std::copy_n(src.begin() + static_cast<std::ptrdiff_t>(from), n,
+                dst.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 void AppendUtf8(std::string& out, uint32_t c) {
@@ -122,7 +123,8 @@ struct ChunkHead {
 
 class NativeReader {
   public:
-    NativeReader(CVelmarDoc& doc, NativeFileExtras& extras, std::vector<uint8_t> bytes, NativeProgress* progress)
+    NativeReader(CVelmarDoc& doc, NativeFileExtras& extras, std::vector<uint8_t> bytes,
+                 NativeProgress* progress)
         : doc_(doc), x_(extras), file_(std::move(bytes)), progress_(progress) {}
 
     int Run(int mode);
@@ -154,15 +156,18 @@ class NativeReader {
     }
     void Report(uint64_t pos) {
         if (progress_)
-            progress_->Report(0, static_cast<int>(std::max<uint64_t>(size(), 1) - 1), static_cast<int>(pos), 1);
+            progress_->Report(0, static_cast<int>(std::max<uint64_t>(size(), 1) - 1), static_cast<int>(pos),
+                              1);
     }
 
     uint64_t ReadFillData(uint64_t base, FillRecord& fill, uint32_t pointer);
-    uint64_t ReadSized(uint64_t base, uint32_t pointer, int32_t& length, std::optional<std::vector<uint8_t>>& data);
+    uint64_t ReadSized(uint64_t base, uint32_t pointer, int32_t& length,
+                       std::optional<std::vector<uint8_t>>& data);
     uint64_t ReadMedia(uint64_t base, MediaReference& media, const Slots& slots);
     uint64_t ReadStyleEntries(uint64_t pos, TextStyleTable& table, int n);
     uint64_t ReadStyleEntry(uint64_t pos, TextStyleRecord& entry);
-    void ConvertOldAttribute(const std::vector<uint8_t>& old, size_t at, std::vector<uint8_t>& img, size_t to);
+    void ConvertOldAttribute(const std::vector<uint8_t>& old, size_t at, std::vector<uint8_t>& img,
+                             size_t to);
     bool ReadText(uint64_t recStart, int32_t length, uint32_t pointer, TextBody& text);
     std::optional<TextAttribute> ReadAttribute(uint64_t recStart, uint32_t pointer);
     std::vector<PathPoint> ReadPoints(uint64_t pos, int count);
@@ -175,8 +180,8 @@ class NativeReader {
         if (pos >= size()) return {};
         return Block(pos, static_cast<size_t>(std::min<uint64_t>(n, size() - pos)));
     }
-    void ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectRecord& obj, const ObjectSlots& s, int depth,
-                      int& result);
+    void ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectRecord& obj, const ObjectSlots& s,
+                      int depth, int& result);
     void ReadPicture(uint64_t recStart, ObjectRecord& obj, const ObjectSlots& s,
                      const std::vector<uint8_t>* oldImage);
     void ReadSubRecords(uint64_t recStart, ObjectRecord& obj, const ObjectSlots& s);
@@ -247,7 +252,8 @@ void NativeReader::ConvertOldAttribute(const std::vector<uint8_t>& old, size_t a
     Put16(img, to + 4, Get16(old, at + 6));
     Put16(img, to + 6, Get16(old, at + 10));
     std::string face;
-    for (size_t i = at + 12; i < at + kOldAttributeSize && old[i] != 0; ++i) face.push_back(static_cast<char>(old[i]));
+    for (size_t i = at + 12; i < at + kOldAttributeSize && old[i] != 0; ++i)
+        face.push_back(static_cast<char>(old[i]));
     uint16_t set = 0;
     if (NativeHooks().addFontFaceSet) set = NativeHooks().addFontFaceSet(doc_, face);
     Put16(img, to + 8, set);
@@ -300,7 +306,8 @@ uint64_t NativeReader::ReadStyleEntries(uint64_t pos, TextStyleTable& table, int
     if (n <= 0) return 0;
     const size_t stored = v_ >= 790 ? kTextStyleSize : kOldStyleSize;
     // Never more entries than the rest of the file could hold.
-    n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(n), (size() - std::min(pos, size())) / stored));
+    n = static_cast<int>(
+        std::min<uint64_t>(static_cast<uint64_t>(n), (size() - std::min(pos, size())) / stored));
     table.capacity = static_cast<uint16_t>((n + 15) / 16 * 16);
     table.entries.resize(static_cast<size_t>(n));
     uint64_t at = pos;
@@ -341,13 +348,15 @@ std::vector<PathPoint> NativeReader::ReadPoints(uint64_t pos, int count) {
     return pts;
 }
 
-ObjectPtr NativeReader::ReadNested(uint64_t recStart, uint64_t chunkEnd, uint32_t offset, int depth, bool* failed) {
+ObjectPtr NativeReader::ReadNested(uint64_t recStart, uint64_t chunkEnd, uint32_t offset, int depth,
+                                   bool* failed) {
     if (failed) *failed = false;
     if (static_cast<int32_t>(offset) <= 0) return nullptr;
     return ReadNestedAt(recStart, recStart + offset, chunkEnd, depth, failed);
 }
 
-ObjectPtr NativeReader::ReadNestedAt(uint64_t parentRec, uint64_t start, uint64_t chunkEnd, int depth, bool* failed) {
+ObjectPtr NativeReader::ReadNestedAt(uint64_t parentRec, uint64_t start, uint64_t chunkEnd, int depth,
+                                     bool* failed) {
     if (failed) *failed = false;
     ChunkHead head;
     // A nested chunk lies inside its parent, past the parent's record start, and within the depth limit.
@@ -385,9 +394,10 @@ void NativeReader::ReadPicture(uint64_t recStart, ObjectRecord& obj, const Objec
             f.palette.resize(static_cast<size_t>(palCount));
             for (auto& c : f.palette) c = pr.u32();
         }
-        const uint64_t bits = f.width > 0 && f.height > 0 && f.bitCount > 0
-                                  ? uint64_t(f.height) * ((uint64_t(f.bitCount) * uint64_t(f.width) + 31) / 32) * 4
-                                  : 0;
+        const uint64_t bits =
+            f.width > 0 && f.height > 0 && f.bitCount > 0
+                ? uint64_t(f.height) * ((uint64_t(f.bitCount) * uint64_t(f.width) + 31) / 32) * 4
+                : 0;
         if (bitsPtr != 0 && bits > 0 && Fits(recStart + bitsPtr, bits))
             f.pixels = Block(recStart + bitsPtr, static_cast<size_t>(bits));
         d->frameCount = 1;
@@ -421,7 +431,8 @@ void NativeReader::ReadPicture(uint64_t recStart, ObjectRecord& obj, const Objec
             ReadPictureFrame(r, f, &fs);
             pos += kPictureFrameSize;
             const int16_t pal = static_cast<int16_t>(fs.counts[0]);
-            if (pal > 0 && static_cast<int32_t>(fs.pointers[0]) > 0 && Fits(recStart + fs.pointers[0], pal * 4ull)) {
+            if (pal > 0 && static_cast<int32_t>(fs.pointers[0]) > 0 &&
+                Fits(recStart + fs.pointers[0], pal * 4ull)) {
                 ByteReader pr = At(recStart + fs.pointers[0], pal * 4ull);
                 f.palette.resize(static_cast<size_t>(pal));
                 for (auto& c : f.palette) c = pr.u32();
@@ -495,7 +506,8 @@ void NativeReader::ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectReco
                 }
                 b->frame = frame;
             }
-            const int32_t length = obj.kind == 9 ? obj.as<TextData>()->text.length : obj.as<TextBoxData>()->text.length;
+            const int32_t length =
+                obj.kind == 9 ? obj.as<TextData>()->text.length : obj.as<TextBoxData>()->text.length;
             if (obj.kind == 9 && x_.compatibility) {
                 text->clear();
                 text->length = 0;
@@ -515,7 +527,8 @@ void NativeReader::ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectReco
                 const uint64_t start = recStart + position;
                 ChunkHead head;
                 if (start >= chunkEnd || !Head(start, head)) break;
-                if (ObjectPtr m = ReadNestedAt(recStart, start, chunkEnd, depth, nullptr)) d->members.push_back(std::move(m));
+                if (ObjectPtr m = ReadNestedAt(recStart, start, chunkEnd, depth, nullptr))
+                    d->members.push_back(std::move(m));
                 if (static_cast<int32_t>(head.length) <= 0) break;
                 position += head.length;
             }
@@ -525,7 +538,8 @@ void NativeReader::ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectReco
         }
         case 12: {
             auto* d = obj.as<ArrayData>();
-            const int64_t cells = int64_t(std::max<int16_t>(d->grid.columns, 0)) * std::max<int16_t>(d->grid.rows, 0);
+            const int64_t cells =
+                int64_t(std::max<int16_t>(d->grid.columns, 0)) * std::max<int16_t>(d->grid.rows, 0);
             if (k.pointers[1] != 0 && cells > 0 && Fits(recStart + k.pointers[1], uint64_t(cells) * 8)) {
                 ByteReader r = At(recStart + k.pointers[1], uint64_t(cells) * 8);
                 d->grid.offsets.resize(static_cast<size_t>(cells));
@@ -538,7 +552,8 @@ void NativeReader::ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectReco
         case 18: {
             auto* d = obj.as<TableData>();
             const int64_t cells = int64_t(std::max<int16_t>(d->columns, 0)) * std::max<int16_t>(d->rows, 0);
-            if (k.pointers[0] == 0 || cells <= 0 || !Fits(recStart + k.pointers[0], uint64_t(cells) * kTableCellSize))
+            if (k.pointers[0] == 0 || cells <= 0 ||
+                !Fits(recStart + k.pointers[0], uint64_t(cells) * kTableCellSize))
                 break;
             d->cells.resize(static_cast<size_t>(cells));
             uint64_t pos = recStart + k.pointers[0];
@@ -713,7 +728,8 @@ void NativeReader::ReadSubRecords(uint64_t recStart, ObjectRecord& obj, const Ob
             }
             t.shadow = std::move(sh);
         }
-        if (t.flags != 0 || t.rotation != 0 || t.skewX != 0 || t.skewY != 0 || t.shadow) obj.transform = std::move(t);
+        if (t.flags != 0 || t.rotation != 0 || t.skewX != 0 || t.skewY != 0 || t.shadow)
+            obj.transform = std::move(t);
     }
     obj.link.reset();
     if (s.link != 0) {
@@ -736,8 +752,10 @@ void NativeReader::ReadSubRecords(uint64_t recStart, ObjectRecord& obj, const Ob
             l.connectionCount = 0;
         } else {
             l.connections.resize(static_cast<size_t>((l.connectionCount + 3) / 4 * 4));
-            ByteReader cr = At(recStart + ls.pointers[1], static_cast<uint64_t>(l.connectionCount) * kLinkEntrySize);
-            for (int i = 0; i < l.connectionCount; ++i) ReadLinkEntry(cr, l.connections[static_cast<size_t>(i)]);
+            ByteReader cr =
+                At(recStart + ls.pointers[1], static_cast<uint64_t>(l.connectionCount) * kLinkEntrySize);
+            for (int i = 0; i < l.connectionCount; ++i)
+                ReadLinkEntry(cr, l.connections[static_cast<size_t>(i)]);
         }
         obj.link = std::move(l);
     }
@@ -839,7 +857,8 @@ std::vector<uint8_t> ConvertOldPageBody(const std::vector<uint8_t>& b) {
     return p;
 }
 
-uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, unsigned flags, int masterIndex) {
+uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, unsigned flags,
+                                int masterIndex) {
     std::vector<uint8_t> img;
     if (v_ >= 775) {
         img = Block(body, kPageImageSize);
@@ -961,7 +980,8 @@ uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, 
         page.headerFooter = std::move(hf);
     }
     page.textStyles = TextStyleTable{};
-    if ((flags & kPageStyles) && s.counts[4] > 0) ReadStyleEntries(s.pointers[7], page.textStyles, s.counts[4]);
+    if ((flags & kPageStyles) && s.counts[4] > 0)
+        ReadStyleEntries(s.pointers[7], page.textStyles, s.counts[4]);
     page.pageForm = parsed.pageForm;
     if (v_ >= 513) page.guides = parsed.guides;  // each page keeps its own guides
     if (!(flags & kKeepLayers)) {
@@ -1109,7 +1129,8 @@ int NativeReader::Run(int mode) {
     Report(256);
     x_.magic = Get32(head, 128);
     v_ = x_.version = Get16(head, 228);
-    if (x_.magic != kNativeMagicOld && x_.magic != kNativeMagicMid && x_.magic != kNativeMagic) return kNativeNotOurs;
+    if (x_.magic != kNativeMagicOld && x_.magic != kNativeMagicMid && x_.magic != kNativeMagic)
+        return kNativeNotOurs;
     if ((v_ & 0x7F00) > 0x300) return kNativeTooNew;
     x_.firstSlideNumber = v_ >= 791 ? Get16(head, 230) : 1;
     const uint32_t defaultsAt = Get32(head, 232);
@@ -1120,7 +1141,8 @@ int NativeReader::Run(int mode) {
     const uint64_t bodyLength = info.length >= kHeadSize ? info.length - kHeadSize : 0;
     // The info area holds 1528 bytes; a longer body is read that far and the rest skipped.
     std::vector<uint8_t> body = Block(256 + kHeadSize, kInfoSize);
-    if (bodyLength < kInfoSize) Zero(body, static_cast<size_t>(bodyLength), kInfoSize - static_cast<size_t>(bodyLength));
+    if (bodyLength < kInfoSize)
+        Zero(body, static_cast<size_t>(bodyLength), kInfoSize - static_cast<size_t>(bodyLength));
     uint64_t pos = 256 + kHeadSize + bodyLength;
     Report(pos);
     PrintSettings& print = doc_.printSettings();
@@ -1187,7 +1209,8 @@ int NativeReader::Run(int mode) {
     if (v_ >= 772) {
         ReadCustomShows(pos);
         ChunkHead cs;
-        if (Head(pos, cs) && cs.tag == kTagCustomShows && static_cast<int32_t>(cs.length) > 0) pos += cs.length;
+        if (Head(pos, cs) && cs.tag == kTagCustomShows && static_cast<int32_t>(cs.length) > 0)
+            pos += cs.length;
     }
     Report(pos);
 
@@ -1206,7 +1229,8 @@ int NativeReader::Run(int mode) {
         PageRecord& page = *doc_.slides().at(index);
         readEnd = position + kHeadSize + kPageImageSize;
         if (!(mode & kNativeOneSlide) || i == (mode & 0xFFFF))
-            readEnd = std::max(readEnd, ReadPage(page, position + kHeadSize, position + kHeadSize, 0x3F0, -1));
+            readEnd =
+                std::max(readEnd, ReadPage(page, position + kHeadSize, position + kHeadSize, 0x3F0, -1));
         position += slide.length;
         Report(position);
         doc_.ResolveConnections(page);
@@ -1245,7 +1269,8 @@ int NativeReader::Run(int mode) {
         if (progress_) progress_->Report(0, 0, 0, 0);
     }
     print.flags &= ~0x3000000u;
-    if (v_ < 784 && NativeHooks().convertEmbeddedPictures) NativeHooks().convertEmbeddedPictures(doc_, x_.items);
+    if (v_ < 784 && NativeHooks().convertEmbeddedPictures)
+        NativeHooks().convertEmbeddedPictures(doc_, x_.items);
     if (doc_.slides().count() > 0)
         doc_.SetCurrentPage(std::min<int>(currentSlide, doc_.slides().count() - 1), kSlidePage);
     return 0;

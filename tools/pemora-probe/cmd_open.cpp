@@ -21,10 +21,11 @@ std::string Objects(const ObjectChain& chain) {
     for (size_t i = 0; i < chain.size(); ++i) {
         const auto& o = *chain[i];
         if (i) out += ", ";
-        out += "{\"kind\": " + std::to_string(o.kind) + ", \"frame\": [" + std::to_string(o.frame.left) + ", " +
-               std::to_string(o.frame.top) + ", " + std::to_string(o.frame.right) + ", " +
+        out += "{\"kind\": " + std::to_string(o.kind) + ", \"frame\": [" + std::to_string(o.frame.left) +
+               ", " + std::to_string(o.frame.top) + ", " + std::to_string(o.frame.right) + ", " +
                std::to_string(o.frame.bottom) + "]";
-        if (const ObjectChain* members = docmodel::GroupMembers(o)) out += ", \"children\": " + Objects(*members);
+        if (const ObjectChain* members = docmodel::GroupMembers(o))
+            out += ", \"children\": " + Objects(*members);
         out += "}";
     }
     return out + "]";
@@ -85,7 +86,8 @@ int Run(const std::vector<std::string>& args) {
     json += "], \"items\": " + std::to_string(extras.items.GetCount()) + ", \"custom_shows\": [";
     for (size_t i = 0; i < extras.customShows.size(); ++i) {
         const auto& show = extras.customShows[i];
-        json += std::string(i ? ", " : "") + "{\"name\": " + probe::JsonString(Utf8(show.name)) + ", \"slides\": [";
+        json += std::string(i ? ", " : "") + "{\"name\": " + probe::JsonString(Utf8(show.name)) +
+                ", \"slides\": [";
         for (size_t j = 0; j < show.slides.size(); ++j)
             json += std::string(j ? ", " : "") + std::to_string(show.slides[j]);
         json += "]}";

@@ -55,7 +55,9 @@ class ObjectChunk {
     std::vector<uint8_t> bytes_;
 };
 
-inline ObjectChunk Shape(uint16_t kind, RECT frame) { return ObjectChunk(kind, frame); }
+inline ObjectChunk Shape(uint16_t kind, RECT frame) {
+    return ObjectChunk(kind, frame);
+}
 
 // A group whose members follow its image, in order.
 inline ObjectChunk Group(RECT frame, std::vector<ObjectChunk> members, uint16_t tag = 112) {
@@ -251,7 +253,8 @@ struct FileComposer {
         Head(out, 1, 6 + 1528);
         const size_t info = out.size();
         out.resize(info + 1528, 0);
-        Put16(out, info, static_cast<uint16_t>(slideCount >= 0 ? slideCount : static_cast<int16_t>(slides.size())));
+        Put16(out, info,
+              static_cast<uint16_t>(slideCount >= 0 ? slideCount : static_cast<int16_t>(slides.size())));
         const std::u16string title = u"Composed";
         for (size_t i = 0; i < title.size(); ++i) Put16(out, info + 88 + 2 * i, title[i]);
         // Text styles: none.
@@ -277,8 +280,8 @@ struct FileComposer {
         if (version >= 801) out.resize(out.size() + 12, 0);  // default properties: none
         for (const auto& m : masters) Page(out, m, 230);
         for (const auto& item : items) {
-            const uint32_t stored = item.storedSize == UINT32_MAX ? static_cast<uint32_t>(item.data.size())
-                                                                   : item.storedSize;
+            const uint32_t stored =
+                item.storedSize == UINT32_MAX ? static_cast<uint32_t>(item.data.size()) : item.storedSize;
             Head(out, 250, static_cast<uint32_t>(6 + 524 + item.data.size()));
             std::vector<uint8_t> h(524, 0);
             Put16(h, 0, item.kind);
