@@ -293,11 +293,12 @@ uint64_t NativeReader::ReadStyleEntry(uint64_t pos, TextStyleRecord& entry) {
     if (v_ < 786) Put16(img, 144, 100);
     ByteReader r(img);
     ReadTextStyle(r, entry);
+    // The next entry starts where the last read of its fills' data ended.
     const uint64_t base = pos + stored;
-    uint64_t read = stored;
-    read += ReadFillData(base, entry.fillA, fillA);
-    read += ReadFillData(base, entry.fillB, fillB);
-    return read;
+    uint64_t end = base;
+    if (const uint64_t n = ReadFillData(base, entry.fillA, fillA)) end = base + fillA + n;
+    if (const uint64_t n = ReadFillData(base, entry.fillB, fillB)) end = base + fillB + n;
+    return end - pos;
 }
 
 uint64_t NativeReader::ReadStyleEntries(uint64_t pos, TextStyleTable& table, int n) {
@@ -878,7 +879,9 @@ uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, 
             Put16(img, 964, code < 7 ? kOldPaper[code] : 256);
         }
     }
-    if (v_ < 787) Put32(img, 1292, static_cast<uint32_t>(int32_t{static_cast<int16_t>(Get16(img, 1254))}));
+    // An old body's count was placed by the conversion; the 16-bit count is a field of the page image only.
+    if (v_ >= 775 && v_ < 787)
+        Put32(img, 1292, static_cast<uint32_t>(int32_t{static_cast<int16_t>(Get16(img, 1254))}));
     Put16(img, 1080, 0);
     if (v_ < 769) {
         Put16(img, 1718, 0);

@@ -476,3 +476,128 @@ TEST(BinaryItems, ReferencesAreCountedAndRemapped) {
 
 }  // namespace
 }  // namespace docmodel
+
+namespace docmodel {
+namespace {
+
+// Stored style entries: the fixed fields, and a gradient stop table after the second entry.
+std::vector<uint8_t> StyleEntries(uint16_t version, int count) {
+    const bool old = version < 790;
+    const size_t size = old ? 560 : 308;
+    const size_t line266 = old ? 518 : 266;
+    std::vector<uint8_t> out;
+    for (int i = 0; i < count; ++i) {
+        std::vector<uint8_t> e(size, 0);
+        Put16(e, 0, static_cast<uint16_t>(i));
+        Put16(e, line266, 3);
+        if (i == 1) {
+            Put16(e, 76, 3);
+            Put16(e, 76 + 42, 2);
+            Put32(e, 76 + 44, 4);
+            e.resize(size + 4 + 160, 0);
+            Put16(e, size + 4, 25);  // first stop position
+        }
+        out.insert(out.end(), e.begin(), e.end());
+    }
+    return out;
+}
+
+TEST(NativeReader, TextStyleEntries) {
+    for (uint16_t version : {789, 801}) {
+        FileComposer f = OneSlide({}, version);
+        f.styleCount = 17;
+        f.styleBytes = StyleEntries(version, 17);
+        Opened o;
+        Open(o, f.Build());
+        ASSERT_EQ(o.result, 0) << version;
+        const TextStyleTable& t = o.extras.styles;
+        EXPECT_EQ(t.capacity, 32) << version;
+        ASSERT_EQ(t.entries.size(), 17u) << version;
+        for (int i = 0; i < 17; ++i) {
+            const auto& e = t.entries[static_cast<size_t>(i)];
+            EXPECT_EQ(e.plain[0], i) << version;
+            EXPECT_EQ(e.plain[34], 1) << version;
+            EXPECT_EQ(e.plain[36], 18) << version;
+            EXPECT_EQ(e.plain[40], 23) << version;
+            EXPECT_EQ(e.level, 3) << version;
+            EXPECT_EQ(e.para226, 9) << version;
+        }
+        const auto* g = std::get_if<GradientFill>(&t.entries[1].fillA.body);
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(g->stops.has_value()) << version;
+        EXPECT_EQ(g->stops->positions[0], 25) << version;
+        EXPECT_EQ(o.doc.slides().count(), 1) << version;
+    }
+}
+
+TEST(NativeReader, OldPageBodies) {
+    // A 2050-byte body of a file before 775: layers, paper, name and the object table move places.
+    struct Case {
+        uint16_t version;
+        uint16_t storedPaper, paper;
+    } cases[] = {{774, 2, 2}, {513, 2, 9}, {512, 9, 256}};
+    for (const auto& c : cases) {
+        FileComposer f = OneSlide({}, c.version);
+        std::vector<uint8_t> bytes = f.Build();
+        const uint32_t slide = bytes[256 + 6 + 4] | (bytes[256 + 6 + 5] << 8) | (bytes[256 + 6 + 6] << 16);
+        bytes.resize(slide);
+        std::vector<uint8_t> body(2050, 0);
+        Put16(body, 0, 2);
+        Put16(body, 964, c.storedPaper);
+        Put32(body, 968, 300000);
+        Put32(body, 972, 200000);
+        const std::string name = "Old";
+        std::copy(name.begin(), name.end(), body.begin() + 1052);
+        Put16(body, 1222, 1);
+        ObjectChunk obj = native_test::Shape(2, kBox);
+        std::vector<uint8_t> chunk = obj.Bytes();
+        const size_t bodySize = c.version < 513 ? 1280 : 2050;
+        Put32(body, 1224, static_cast<uint32_t>(slide + 6 + bodySize));
+        body.resize(bodySize);
+        FileComposer::Head(bytes, 220, static_cast<uint32_t>(6 + bodySize + chunk.size()));
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        Opened o;
+        Open(o, bytes);
+        ASSERT_EQ(o.result, 0) << c.version;
+        const PageRecord& page = *o.doc.slides().at(0);
+        EXPECT_EQ(page.layerCount, 2) << c.version;
+        EXPECT_EQ(page.props.paperCode, c.paper) << c.version;
+        EXPECT_EQ(page.props.width, 300000) << c.version;
+        EXPECT_EQ(page.props.name, "Old") << c.version;
+        EXPECT_EQ(page.props.background.type(), 1) << c.version;
+        EXPECT_EQ(page.objectCount(), 1) << c.version;
+    }
+}
+
+TEST(NativeReader, OldObjectForms) {
+    // Text layouts of 380 bytes before 789 store left, top, width and height.
+    ObjectChunk t = native_test::Shape(2, kBox);
+    std::vector<uint8_t> layout(380, 0);
+    Put32(layout, 4, 500);
+    Put32(layout, 12, 9000);
+    t.Set32(42, t.Append(layout));
+    // Preset adjust values before 791 are eight 16-bit values.
+    ObjectChunk preset = native_test::Shape(24, kBox);
+    for (int i = 0; i < 8; ++i) preset.Set16(204 + 2 * i, static_cast<uint16_t>(-100 * (i + 1)));
+    FileComposer f = OneSlide({t, preset}, 786);
+    Opened o;
+    Open(o, f.Build());
+    ASSERT_EQ(o.result, 0);
+    ASSERT_EQ(o.doc.slides().at(0)->objectCount(), 2);
+    const PageRecord& page = *o.doc.slides().at(0);
+    ASSERT_TRUE(page.objects[0]->textLayout.has_value());
+    EXPECT_EQ(page.objects[0]->textLayout->insets.left, 500);
+    EXPECT_EQ(page.objects[0]->textLayout->insets.right, 500);
+    // The widened values: the i32 at record +204 + 4i.
+    const auto& area = page.objects[1]->areaPlain;
+    for (int i = 0; i < 8; ++i) {
+        const size_t at = 204 - 80 + 4 * static_cast<size_t>(i);
+        const int32_t v = static_cast<int32_t>(area[at] | (area[at + 1] << 8) | (area[at + 2] << 16) |
+                                               (static_cast<uint32_t>(area[at + 3]) << 24));
+        EXPECT_EQ(v, -100 * (i + 1)) << i;
+    }
+}
+
+}  // namespace
+}  // namespace docmodel

@@ -197,6 +197,8 @@ struct FileComposer {
     std::vector<std::string> fonts;
     std::vector<ComposedShow> shows;
     bool endChunk = true;
+    int16_t styleCount = 0;
+    std::vector<uint8_t> styleBytes;  // the stored entries, with their fills' data
 
     static void Head(std::vector<uint8_t>& out, uint16_t tag, uint32_t length) {
         const size_t at = out.size();
@@ -257,9 +259,11 @@ struct FileComposer {
               static_cast<uint16_t>(slideCount >= 0 ? slideCount : static_cast<int16_t>(slides.size())));
         const std::u16string title = u"Composed";
         for (size_t i = 0; i < title.size(); ++i) Put16(out, info + 88 + 2 * i, title[i]);
-        // Text styles: none.
-        Head(out, styleTag, 8);
+        // Text styles: the entries as given.
+        Head(out, styleTag, static_cast<uint32_t>(8 + styleBytes.size()));
         out.resize(out.size() + 2, 0);
+        Put16(out, out.size() - 2, static_cast<uint16_t>(styleCount));
+        out.insert(out.end(), styleBytes.begin(), styleBytes.end());
         if (version >= 772) {
             const size_t start = out.size();
             Head(out, 740, 0);
