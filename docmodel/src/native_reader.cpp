@@ -1225,7 +1225,8 @@ int NativeReader::Run(int mode) {
         if (index < 0) break;
         ChunkHead slide;
         if (!Head(position, slide)) return kNativeReadFailed;
-        if (slide.tag != kTagSlide) {
+        // A slide chunk shorter than its head would be read again and again: the slides end there.
+        if (slide.tag != kTagSlide || slide.length < kHeadSize) {
             ended = true;
             break;
         }

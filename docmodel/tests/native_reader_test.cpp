@@ -601,3 +601,60 @@ TEST(NativeReader, OldObjectForms) {
 
 }  // namespace
 }  // namespace docmodel
+
+namespace docmodel {
+namespace {
+
+TEST(NativeReader, DefaultPropertiesAndRecentColoursInBothPlaces) {
+    for (bool afterTail : {false, true}) {
+        FileComposer f = native_test::SampleFile();
+        f.defaultsAfterTail = afterTail;
+        f.defaults.assign(12 + 32, 0);
+        Put32(f.defaults, 4, 1);  // a line record
+        Put16(f.defaults, 12, 1);
+        f.recentColours = {0x0000FF, 0x00FF00};
+        Opened o;
+        Open(o, f.Build());
+        ASSERT_EQ(o.result, 0) << afterTail;
+        EXPECT_TRUE(o.doc.defaultProperties().hasLine()) << afterTail;
+        EXPECT_FALSE(o.doc.defaultProperties().hasFill()) << afterTail;
+        EXPECT_EQ(o.doc.recentColours().colours().size(), 2u) << afterTail;
+        EXPECT_EQ(o.doc.masters().count(), 1) << afterTail;
+        EXPECT_EQ(o.extras.items.GetCount(), 2) << afterTail;
+    }
+}
+
+TEST(NativeReader, SlideChunkShorterThanItsHeadEndsTheSlides) {
+    FileComposer f = native_test::SampleFile();
+    std::vector<uint8_t> bytes = f.Build();
+    const uint32_t slide = bytes[256 + 6 + 4] | (bytes[256 + 6 + 5] << 8) | (bytes[256 + 6 + 6] << 16);
+    Put16(bytes, 256 + 6, 0x7FFF);
+    Put32(bytes, slide + 2, 0);
+    Opened o;
+    Open(o, bytes);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.doc.slides().count(), 1);
+}
+
+TEST(NativeReader, EffectsAndActionsCarryTheirMedia) {
+    ObjectChunk obj = native_test::Shape(2, kBox);
+    std::vector<uint8_t> effect(108, 0);
+    Put16(effect, 0, 1);
+    Put32(effect, 14 + 8, 3);            // first media: 3 bytes of data
+    Put32(effect, 14 + 12, 0x7FFFFFF0);  // at an offset beyond the file: no data
+    Put32(effect, 60 + 16, 9);           // second media: item 9
+    obj.Set32(60, obj.Append(effect));
+    Opened o;
+    Open(o, OneSlide({native_test::WithSoundAction(obj, 4)}).Build());
+    ASSERT_EQ(o.result, 0);
+    const ObjectRecord& r = FirstObject(o);
+    ASSERT_TRUE(r.effect.has_value());
+    EXPECT_EQ(r.effect->a.media.dataLength, 0);
+    EXPECT_FALSE(r.effect->a.media.data);
+    EXPECT_EQ(r.effect->b.media.itemId, 9);
+    ASSERT_TRUE(r.actions.has_value());
+    EXPECT_EQ(r.actions->entries.at(0).media.itemId, 4);
+}
+
+}  // namespace
+}  // namespace docmodel

@@ -198,6 +198,9 @@ struct FileComposer {
     std::vector<ComposedShow> shows;
     bool endChunk = true;
     int16_t styleCount = 0;
+    bool defaultsAfterTail = false;  // the default-property block after the end chunk's head
+    std::vector<uint8_t> defaults = std::vector<uint8_t>(12, 0);
+    std::vector<uint32_t> recentColours;
     std::vector<uint8_t> styleBytes;  // the stored entries, with their fills' data
 
     static void Head(std::vector<uint8_t>& out, uint16_t tag, uint32_t length) {
@@ -281,7 +284,7 @@ struct FileComposer {
         }
         Put32(out, info + 4, static_cast<uint32_t>(out.size()));
         for (const auto& p : slides) Page(out, p, p.tag);
-        if (version >= 801) out.resize(out.size() + 12, 0);  // default properties: none
+        if (version >= 801 && !defaultsAfterTail) out.insert(out.end(), defaults.begin(), defaults.end());
         for (const auto& m : masters) Page(out, m, 230);
         for (const auto& item : items) {
             const uint32_t stored =
@@ -299,7 +302,16 @@ struct FileComposer {
             out.insert(out.end(), f.begin(), f.end());
         }
         if (endChunk) Head(out, 990, 6);
-        if (version >= 801) out.resize(out.size() + 8, 0);  // recent colours: none
+        if (version >= 801 && defaultsAfterTail) {
+            Put32(out, 232, static_cast<uint32_t>(out.size()));
+            out.insert(out.end(), defaults.begin(), defaults.end());
+        }
+        if (version >= 801) {
+            const size_t at = out.size();
+            out.resize(at + 8 + 4 * recentColours.size(), 0);
+            Put32(out, at + 4, static_cast<uint32_t>(recentColours.size()));
+            for (size_t i = 0; i < recentColours.size(); ++i) Put32(out, at + 8 + 4 * i, recentColours[i]);
+        }
         return out;
     }
 };
