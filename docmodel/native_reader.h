@@ -67,8 +67,6 @@ struct NativeReadHooks {
     std::function<void(CVelmarDoc& doc)> applyDefaultMasterLayouts;
     // The font-set index a document gives an old text attribute's face name (UTF-8); 0 unset.
     std::function<uint16_t(CVelmarDoc& doc, const std::string& face)> addFontFaceSet;
-    // Pictures of files below 784 that still embed their frames, turned into binary items.
-    std::function<void(CVelmarDoc& doc, CVelmarDocBinCache& items)> convertEmbeddedPictures;
 };
 NativeReadHooks& NativeHooks();
 

@@ -658,3 +658,57 @@ TEST(NativeReader, EffectsAndActionsCarryTheirMedia) {
 
 }  // namespace
 }  // namespace docmodel
+
+namespace docmodel {
+namespace {
+
+// A picture holding one 2 x 2 frame of 8 bits with a 4-entry palette.
+ObjectChunk FramedPicture() {
+    ObjectChunk p(8, kBox);
+    const uint32_t at = p.AppendZeros(0);
+    std::vector<uint8_t> frame(82, 0);
+    Put32(frame, 0, 40);
+    Put32(frame, 4, 2);
+    Put32(frame, 8, 2);
+    Put16(frame, 14, 8);
+    Put16(frame, 40, 4);
+    Put32(frame, 44, at + 82 + 8);  // the palette, after the rows
+    Put32(frame, 48, 1);
+    frame.insert(frame.end(), {1, 2, 0, 0, 3, 4, 0, 0});  // the pixel rows follow the entry
+    frame.insert(frame.end(), 16, 0x7F);
+    p.Append(frame);
+    p.Set16(82, 1);
+    p.Set32(96, at);
+    return p;
+}
+
+TEST(NativeReader, PictureFramesAndTheirConversionInOldFiles) {
+    Opened o;
+    Open(o, OneSlide({FramedPicture()}).Build());
+    ASSERT_EQ(o.result, 0);
+    const auto* pic = FirstObject(o).as<PictureData>();
+    ASSERT_TRUE(pic->frames.has_value());
+    ASSERT_EQ(pic->frames->size(), 1u);
+    const PictureFrame& f = pic->frames->front();
+    EXPECT_EQ(f.palette.size(), 4u);
+    ASSERT_TRUE(f.pixels.has_value());
+    EXPECT_EQ(*f.pixels, (std::vector<uint8_t>{1, 2, 0, 0, 3, 4, 0, 0}));
+
+    FileComposer old = OneSlide({FramedPicture()}, 783);
+    old.items = {{2, 5, std::vector<uint8_t>(4, 1)}};  // skipped before 784
+    Opened p;
+    Open(p, old.Build());
+    ASSERT_EQ(p.result, 0);
+    const auto* converted = FirstObject(p).as<PictureData>();
+    EXPECT_FALSE(converted->frames.has_value());
+    EXPECT_EQ(converted->pictureType, 17);
+    ASSERT_EQ(p.extras.items.GetCount(), 1);
+    const CVelmarCacheItem* item = p.extras.items.FindItem(converted->itemNumber);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetKind(), 17);
+    // Head (18 bytes), one entry head, its palette and its rows.
+    EXPECT_EQ(item->GetDataSize(), 18 + 40 + 2 + 2 + 8 + 16 + 16 + 8);
+}
+
+}  // namespace
+}  // namespace docmodel
