@@ -262,6 +262,31 @@ void NativeReader::ConvertOldAttribute(const std::vector<uint8_t>& old, size_t a
     Put16(img, to + 8, set);
 }
 
+// Style entries are taken field by field: the places the field readers skip stay zero.
+void ClearColourPlaces(std::vector<uint8_t>& img, size_t at) {
+    const uint8_t kind = img[at + 4];
+    if (kind != 2 && kind != 4 && kind != 8) Zero(img, at + 8, 6);
+}
+
+void ClearFillPlaces(std::vector<uint8_t>& img, size_t at) {
+    const uint16_t type = Get16(img, at);
+    static constexpr size_t kReadUpTo[] = {2, 20, 42, 48, 36, 60};
+    const size_t keep = type < 6 ? kReadUpTo[type] : 2;
+    Zero(img, at + keep, kFillRecordSize - keep);
+    if (type >= 1 && type <= 5) ClearColourPlaces(img, at + 2);
+    if (type >= 2 && type <= 5) ClearColourPlaces(img, at + 16);
+}
+
+void ClearStylePlaces(std::vector<uint8_t>& img) {
+    ClearColourPlaces(img, 44 + 10);
+    Zero(img, 44 + 24, 8);
+    ClearFillPlaces(img, 76);
+    ClearFillPlaces(img, 160);
+    ClearColourPlaces(img, 224 + 22);
+    Zero(img, 224 + 36, 4);
+    Zero(img, 268, 40);
+}
+
 uint64_t NativeReader::ReadStyleEntry(uint64_t pos, TextStyleRecord& entry) {
     const size_t stored = v_ >= 790 ? kTextStyleSize : kOldStyleSize;
     std::vector<uint8_t> img = Block(pos, kTextStyleSize);
@@ -270,7 +295,7 @@ uint64_t NativeReader::ReadStyleEntry(uint64_t pos, TextStyleRecord& entry) {
         ConvertOldAttribute(old, 140, img, 140);
         Move(img, 160, old, 412, 64 + 40 + 4);
     }
-    Zero(img, 268, 40);
+    ClearStylePlaces(img);
     // Fill pointers are stored offsets: take them before the typed record forgets them.
     const uint32_t ptrA = Get32(img, 76 + 44), ptrB = Get32(img, 160 + 44);
     auto pointerOf = [&](size_t off, uint32_t gradientPtr) {
@@ -1154,7 +1179,10 @@ int NativeReader::Run(int mode) {
     PrintSettings& print = doc_.printSettings();
     if (v_ >= 779) {
         print.flags = Get32(body, 8);
+        for (size_t i = 0; i < 4; ++i) print.margins[i] = static_cast<int32_t>(Get32(body, 8 + 4 + 4 * i));
+        print.value = static_cast<int32_t>(Get32(body, 8 + 20));
         print.printKind = Get16(body, 8 + 24);
+        print.word = Get16(body, 8 + 26);
         if (Get32(body, 8 + 28) != 0) {
             std::vector<uint8_t> text = Block(pos, 256);
             pos += 256;
@@ -1173,6 +1201,10 @@ int NativeReader::Run(int mode) {
     ViewGridSettings& grid = doc_.viewGrid();
     grid.displayFlags = v_ <= 792 ? 2 : Get16(body, 44);
     grid.word2 = Get16(body, 46);
+    for (size_t i = 0; i < 4; ++i) grid.words[i] = Get16(body, 48 + 2 * i);
+    for (size_t i = 0; i < 2; ++i) grid.longs[i] = static_cast<int32_t>(Get32(body, 56 + 4 * i));
+    for (size_t i = 0; i < 2; ++i) grid.tailWords[i] = Get16(body, 64 + 2 * i);
+    std::copy_n(body.begin() + 68, grid.block.size(), grid.block.begin());
     std::copy(body.begin(), body.end(), x_.info.begin());
     {
         InfoArea& area = doc_.info();
@@ -1223,6 +1255,7 @@ int NativeReader::Run(int mode) {
     uint64_t position = firstSlideAt;
     uint64_t readEnd = position;
     bool ended = false;
+    size_t defaultsSize = 0;
     for (int i = 0; i < slideCount; ++i) {
         const int index = doc_.AppendSlide();
         if (index < 0) break;
@@ -1252,7 +1285,7 @@ int NativeReader::Run(int mode) {
                 position = at + used;
             } else {
                 ByteReader dr = At(defaultsAt, size());
-                doc_.defaultProperties().Read(dr);
+                defaultsSize = doc_.defaultProperties().Read(dr);
             }
         }
         Report(position);
@@ -1264,11 +1297,7 @@ int NativeReader::Run(int mode) {
         Report(stop);
         if (v_ >= 801) {
             uint64_t at = stop;
-            if (defaultsAt != 0) {
-                ByteReader dr = At(defaultsAt, size());
-                CDefaultPropertyManager probe;
-                at += probe.Read(dr);
-            }
+            if (defaultsAt != 0) at += defaultsSize;  // the block stands there
             ByteReader cr = At(at, size());
             doc_.recentColours().Read(cr);
         }

@@ -490,6 +490,13 @@ std::vector<uint8_t> StyleEntries(uint16_t version, int count) {
         std::vector<uint8_t> e(size, 0);
         Put16(e, 0, static_cast<uint16_t>(i));
         Put16(e, line266, 3);
+        if (i == 0) {
+            // A solid fill whose colour is of kind 5: its last six bytes and the unread places stay zero.
+            Put16(e, 76, 1);
+            e[76 + 2 + 4] = 5;
+            std::fill_n(e.begin() + 76 + 2 + 8, 6, 0xAA);
+            e[76 + 20] = 0x55;
+        }
         if (i == 1) {
             Put16(e, 76, 3);
             Put16(e, 76 + 42, 2);
@@ -522,6 +529,11 @@ TEST(NativeReader, TextStyleEntries) {
             EXPECT_EQ(e.level, 3) << version;
             EXPECT_EQ(e.para226, 9) << version;
         }
+        const auto* solid = std::get_if<SolidFill>(&t.entries[0].fillA.body);
+        ASSERT_NE(solid, nullptr) << version;
+        EXPECT_EQ(solid->color.detail, (std::array<uint8_t, 4>{})) << version;
+        EXPECT_EQ(solid->color.plain, 0) << version;
+        EXPECT_EQ(solid->alpha, 0) << version;
         const auto* g = std::get_if<GradientFill>(&t.entries[1].fillA.body);
         ASSERT_NE(g, nullptr);
         ASSERT_TRUE(g->stops.has_value()) << version;
