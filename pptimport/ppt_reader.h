@@ -186,6 +186,7 @@ class CPowerPointReader {
     bool IsMasterBeingRead() const { return masterFlag_; }
     void AddPageId(int32_t ref, uint16_t instance, int32_t id) { pageIds_.AddEntry(ref, instance, id); }
     const CTextboxStr* FindText(int32_t ref, int32_t index) const { return texts_.Find(ref, index); }
+    const CTextboxStringCtrl& Texts() const { return texts_; }
     // Shapes take copies of the slide lists' texts; many shapes naming one long text must not
     // multiply it without bound. False once `chars` more would pass the limit.
     bool ChargeTextCopy(size_t chars);

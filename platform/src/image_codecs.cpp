@@ -126,13 +126,18 @@ std::optional<Picture> DecodePackedDib(std::span<const uint8_t> bytes) {
     const uint32_t headerSize = r.U32();
     if (!r.ok() || headerSize < 12 || headerSize > bytes.size()) return std::nullopt;
     uint32_t bitCount = 0, compression = 0, colours = 0, entrySize = 4, masks = 0;
+    int64_t width = 0, height = 0;
     if (headerSize == 12) {
-        r.Skip(6);
+        width = r.U16();
+        height = r.U16();
+        r.Skip(2);
         bitCount = r.U16();
         entrySize = 3;
     } else {
         if (headerSize < 40) return std::nullopt;
-        r.Skip(10);
+        width = r.I32();
+        height = r.I32();
+        r.Skip(2);
         bitCount = r.U16();
         compression = r.U32();
         r.Skip(12);
@@ -144,7 +149,18 @@ std::optional<Picture> DecodePackedDib(std::span<const uint8_t> bytes) {
     if (colours == 0 && bitCount <= 8) colours = 1u << bitCount;
     if (colours > 256 && bitCount <= 8) return std::nullopt;
     const uint64_t offset = 14 + uint64_t{headerSize} + masks + uint64_t{colours} * entrySize;
-    if (offset > bytes.size() + 14) return std::nullopt;
+    if (offset > bytes.size() + 14 || width <= 0 || height == 0) return std::nullopt;
+    // The rows must be there before anything is allocated for them: uncompressed rows take their whole
+    // size, run-length pairs stand for at most 255 pixels.
+    const int64_t rows = height < 0 ? -height : height;
+    const int64_t available = static_cast<int64_t>(bytes.size() + 14 - offset);
+    if (compression == 1 || compression == 2) {
+        if (width * rows > available * 128) return std::nullopt;
+    } else if (compression == 0 || compression == 3 || compression == 6) {
+        if ((width * bitCount + 31) / 32 * 4 * rows > available) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
     std::vector<uint8_t> file;
     file.reserve(bytes.size() + 14);
     const uint64_t total = bytes.size() + 14;

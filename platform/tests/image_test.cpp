@@ -66,6 +66,15 @@ TEST(ImageDecode, PackedDibGetsItsFileHeaderBack) {
     EXPECT_EQ(p->Pixel(0, 0), kRed);
     EXPECT_EQ(p->Pixel(1, 1), kBlue);
 
+    // Rows that are not there are refused before anything is allocated for them.
+    Bytes tall = dib;
+    tall[8] = 2, tall[9] = 0, tall[10] = 0, tall[11] = 0xFF;  // 16777214 rows, top-down
+    Bytes rle = dib;
+    rle[16] = 1;                         // run-length: two bytes stand for at most 255 pixels
+    rle[4] = 0, rle[5] = 0, rle[6] = 1;  // 65536 wide
+    EXPECT_FALSE(platform::DecodePackedDib(tall));
+    EXPECT_FALSE(platform::DecodePackedDib(rle));
+    EXPECT_FALSE(platform::DecodePackedDib(Bytes(dib.begin(), dib.end() - 1)));
     for (size_t cut : {0u, 3u, 20u, 44u})
         EXPECT_FALSE(platform::DecodePackedDib(Bytes(dib.begin(), dib.begin() + cut))) << cut;
 }

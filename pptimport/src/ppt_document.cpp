@@ -56,52 +56,7 @@ int32_t GuidePosition(int32_t pos) {
     return static_cast<int32_t>(std::trunc(v));
 }
 
-uint32_t MapAutoNumberScheme(uint32_t w) {
-    switch (w) {
-        case 1:
-            return 6;
-        case 0x10001:
-            return 4;
-        case 0x20001:
-            return 5;
-        case 0x30001:
-            return 1;
-        case 0x70001:
-            return 3;
-        case 0x120001:
-            return 2;
-        case 0x1B0001:
-            return 7;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
-
-void ReadPP9Records(std::span<const uint8_t> data, TextExtensionList& list, int mode) {
-    size_t off = mode == 1 ? 2 : 0;
-    const size_t tail = mode == 1 ? 4 : 8;
-    while (data.size() >= off + 4) {
-        const uint32_t mask = U32At(data, off);
-        off += 4;
-        if (mask == 0) {
-            list.push_back({0, 0, 0});
-        } else if ((mask & (1u << 23)) && U16At(data, off, 0xFFFF) != 0xFFFF) {
-            list.push_back({4, U16At(data, off), 0});
-            off += 2;
-            if (mask & (1u << 24)) off += 4;
-            if (mask & (1u << 25)) off += 2;
-        } else {
-            if (mask & (1u << 23)) off += 2;
-            uint32_t style = 1, start = 0;
-            if (mask & (1u << 24)) style = MapAutoNumberScheme(U32At(data, off)), off += 4;
-            if (mask & (1u << 25)) start = U16At(data, off), off += 2;
-            list.push_back({2, style, start});
-        }
-        off += tail;
-    }
-}
 
 void CFontNameCtrl::AddFont(int32_t index, std::span<const uint8_t> body, uint32_t recordLength) {
     if (recordLength <= 32) return;
@@ -391,45 +346,6 @@ void CPowerPointReader::AddOleObject(Bytes b) {
     if (auto it = persistIndex_.find(ref); it != persistIndex_.end()) {
         obj->storageOffset = persist_[it->second].offset;
         obj->hasStorageOffset = true;
-    }
-}
-
-bool CPowerPointReader::ParseSlideListChild(RecordCursor& list, const RecordHeader& listHeader,
-                                            int32_t& currentRef) {
-    auto peek = list.PeekHeader();
-    if (!peek || peek->length > list.Left() - RecordHeader::kSize) return false;
-    if (peek->type == rt::kInteractiveInfo) {
-        // Only the head is taken; the container's atoms follow as members of the list.
-        list.NextHeaderOnly();
-        return true;
-    }
-    const Record r = *list.Next();
-    const Bytes b = r.body;
-    CTextboxStr* last = texts_.Last();
-    switch (r.header.type) {
-        case rt::kSlidePersistAtom:
-            currentRef = I32At(b, 0);
-            pageIds_.AddEntry(currentRef, listHeader.instance, I32At(b, 12));
-            return texts_.Reserve(I32At(b, 8));
-        case rt::kTextHeaderAtom:
-            return texts_.NewText(currentRef, r.header.instance, I32At(b, 0));
-        case rt::kTextCharsAtom:
-            if (last) last->SetText(b);
-            return true;
-        case rt::kTextBytesAtom:
-            if (last) last->SetText8(b);
-            return true;
-        case rt::kStyleTextPropAtom:
-            if (last) last->styleTextProp.assign(b.begin(), b.end());
-            return true;
-        case rt::kTxInteractiveInfoAtom:
-            if (last) last->AddInteractionRange(I32At(b, 0), I32At(b, 4));
-            return true;
-        case rt::kInteractiveInfoAtom:
-            if (last && U8At(b, 8) != 0) last->AddInteraction(ReadInteraction(b));
-            return true;
-        default:
-            return true;
     }
 }
 

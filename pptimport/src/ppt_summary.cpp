@@ -14,6 +14,14 @@ void ForEachShape(const ObjectItem* item, int depth, Visit&& visit) {
     visit(*item);
 }
 
+// Paragraph breaks as "\n", without a break at the end.
+std::u16string ProbeText(std::u16string t) {
+    for (char16_t& c : t)
+        if (c == u'\r') c = u'\n';
+    while (!t.empty() && t.back() == u'\n') t.pop_back();
+    return t;
+}
+
 }  // namespace
 
 int32_t CountShapes(const CPptDrawObjectCtrl& page) {
@@ -30,11 +38,9 @@ std::vector<std::u16string> PageTexts(const CPptDrawObjectCtrl& page) {
             const drawObject* shape = item.GetDrawObject();
             const CTextboxStr* text = shape ? shape->GetText() : nullptr;
             if (!text || !text->hasText) return;
-            std::u16string t = text->text;
-            for (char16_t& c : t)
-                if (c == u'\r') c = u'\n';
-            out.push_back(std::move(t));
+            out.push_back(ProbeText(text->text));
         });
+    for (const CTextboxStr* t : UnplacedOutlineTexts(page)) out.push_back(ProbeText(t->text));
     return out;
 }
 
