@@ -49,8 +49,7 @@ struct NativeFileExtras {
     std::array<uint8_t, 34> showSettings{};
     TextStyleTable styles;
     std::vector<std::string> languageFonts;  // the file's language-font entries, UTF-8
-    CVelmarDocBinCache items;
-    std::vector<uint32_t> styleRemap;  // nothing fills it: every stored style number ends as "none"
+    std::vector<uint32_t> styleRemap;        // nothing fills it: every stored style number ends as "none"
     uint16_t styleLimit = 0;
     uint16_t firstSlideNumber = 1;  // the number shown for slide index 0
 

@@ -21,7 +21,6 @@ void NativeFileExtras::Reset() {
     showSettings = {};
     styles = TextStyleTable{};
     languageFonts.clear();
-    items.RemoveAll();
     styleRemap.clear();
     styleLimit = 0;
     firstSlideNumber = 1;
@@ -1075,8 +1074,8 @@ void NativeReader::ReadItem(uint64_t body, uint64_t length) {
     std::u16string name;
     ReadPathBuffer(r, name);
     if (length < uint64_t(dataSize) + kItemHeadSize || !Fits(body + kItemHeadSize, dataSize)) return;
-    x_.items.AddItem(Block(body + kItemHeadSize, dataSize), kind, flags, KWString(name),
-                     static_cast<uint16_t>(id & 0xFFFF));
+    doc_.GetBinCache().AddItem(Block(body + kItemHeadSize, dataSize), kind, flags, KWString(name),
+                               static_cast<uint16_t>(id & 0xFFFF));
 }
 
 void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
@@ -1305,7 +1304,7 @@ int NativeReader::Run(int mode) {
         if (progress_) progress_->Report(0, 0, 0, 0);
     }
     print.flags &= ~0x3000000u;
-    if (v_ < 784) FixUpOldFile(doc_, x_.items);
+    if (v_ < 784) FixUpOldFile(doc_, doc_.GetBinCache());
     if (doc_.slides().count() > 0)
         doc_.SetCurrentPage(std::min<int>(currentSlide, doc_.slides().count() - 1), kSlidePage);
     return 0;

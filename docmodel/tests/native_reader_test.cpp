@@ -104,7 +104,7 @@ TEST(NativeReader, ReadsEveryKindAndNestedObjects) {
     ASSERT_EQ(o.doc.masters().count(), 1);
     EXPECT_EQ(o.doc.masters().at(0)->masterKind, 2);
     EXPECT_EQ(o.doc.masters().at(0)->objectCount(), 1);
-    EXPECT_EQ(o.extras.items.GetCount(), 2);
+    EXPECT_EQ(o.doc.GetBinCache().GetCount(), 2);
     EXPECT_EQ(o.extras.languageFonts, std::vector<std::string>{"Nanum Gothic"});
     ASSERT_EQ(o.extras.customShows.size(), 1u);
     EXPECT_EQ(o.extras.customShows[0].name, u"Short");
@@ -157,7 +157,7 @@ TEST(NativeReader, OneSlideModeReadsOnlyThatSlide) {
     EXPECT_EQ(o.doc.slides().at(1)->objectCount(), 0);
     EXPECT_EQ(o.doc.slides().at(2)->objectCount(), 3);
     EXPECT_EQ(o.doc.masters().count(), 1);
-    EXPECT_EQ(o.extras.items.GetCount(), 2);
+    EXPECT_EQ(o.doc.GetBinCache().GetCount(), 2);
 }
 
 TEST(NativeReader, SlideChunkOfAnotherTagEndsTheRead) {
@@ -169,7 +169,7 @@ TEST(NativeReader, SlideChunkOfAnotherTagEndsTheRead) {
     EXPECT_EQ(o.doc.slides().count(), 1);
     EXPECT_EQ(o.doc.slides().at(0)->objectCount(), 0);
     EXPECT_EQ(o.doc.masters().count(), 0);
-    EXPECT_EQ(o.extras.items.GetCount(), 0);
+    EXPECT_EQ(o.doc.GetBinCache().GetCount(), 0);
 }
 
 TEST(NativeReader, ProgressEndsWithAZeroReport) {
@@ -333,8 +333,8 @@ TEST(NativeReader, TailWalkAndItems) {
     f.fonts = {"Face", "Face", "Other"};
     Opened o;
     Open(o, f.Build());
-    EXPECT_EQ(o.extras.items.GetCount(), 1);
-    EXPECT_NE(o.extras.items.FindItem(5), nullptr);
+    EXPECT_EQ(o.doc.GetBinCache().GetCount(), 1);
+    EXPECT_NE(o.doc.GetBinCache().FindItem(5), nullptr);
     EXPECT_EQ(o.extras.languageFonts.size(), 2u);
 
     // Items are skipped before 784; a file without an end chunk reads to its end.
@@ -344,7 +344,7 @@ TEST(NativeReader, TailWalkAndItems) {
     Opened p;
     Open(p, old.Build());
     EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(p.extras.items.GetCount(), 0);
+    EXPECT_EQ(p.doc.GetBinCache().GetCount(), 0);
     EXPECT_EQ(p.extras.languageFonts.size(), 2u);
 }
 
@@ -450,15 +450,15 @@ TEST(BinaryItems, ReferencesAreCountedAndRemapped) {
     Open(o, f.Build());
     ASSERT_EQ(o.result, 0);
     PageRecord& page = *o.doc.slides().at(0);
-    EXPECT_EQ(AddBinaryReferences(o.extras.items, *page.objects[0]), 2);
-    EXPECT_EQ(o.extras.items.FindItem(1)->GetReferenceCount(), 2);
-    EXPECT_EQ(AddBinaryReferences(o.extras.items, *page.objects[1]), 1);
+    EXPECT_EQ(AddBinaryReferences(o.doc.GetBinCache(), *page.objects[0]), 2);
+    EXPECT_EQ(o.doc.GetBinCache().FindItem(1)->GetReferenceCount(), 2);
+    EXPECT_EQ(AddBinaryReferences(o.doc.GetBinCache(), *page.objects[1]), 1);
 
     // Into a table that already holds other items: every id moves, those of actions included.
     CVelmarDocBinCache target;
     target.AddItem(std::vector<uint8_t>(4, 9), 2, 0, KWString(), 0);
     target.AddItem(std::vector<uint8_t>(4, 8), 2, 0, KWString(), 0);
-    EXPECT_EQ(RemapPageItems(target, o.extras.items, page), 4);
+    EXPECT_EQ(RemapPageItems(target, o.doc.GetBinCache(), page), 4);
     const uint16_t pic =
         static_cast<uint16_t>(GroupMembers(*page.objects[0])->at(0)->as<PictureData>()->itemNumber);
     EXPECT_EQ(target.FindItem(pic)->GetKind(), 2);
@@ -470,7 +470,7 @@ TEST(BinaryItems, ReferencesAreCountedAndRemapped) {
     // A pattern fill whose item the source lacks keeps its id and still counts.
     FillRecord fill = FillRecord::OfType(4);
     std::get<PatternFill>(fill.body).itemNumber = 77;
-    EXPECT_EQ(RemapFillItem(target, o.extras.items, fill), 1);
+    EXPECT_EQ(RemapFillItem(target, o.doc.GetBinCache(), fill), 1);
     EXPECT_EQ(GetFillItemId(fill), 77);
 }
 
@@ -601,14 +601,9 @@ TEST(NativeReader, OldObjectForms) {
     ASSERT_TRUE(page.objects[0]->textLayout.has_value());
     EXPECT_EQ(page.objects[0]->textLayout->insets.left, 500);
     EXPECT_EQ(page.objects[0]->textLayout->insets.right, 500);
-    // The widened values: the i32 at record +204 + 4i.
-    const auto& area = page.objects[1]->areaPlain;
-    for (int i = 0; i < 8; ++i) {
-        const size_t at = 204 - 80 + 4 * static_cast<size_t>(i);
-        const int32_t v = static_cast<int32_t>(area[at] | (area[at + 1] << 8) | (area[at + 2] << 16) |
-                                               (static_cast<uint32_t>(area[at + 3]) << 24));
-        EXPECT_EQ(v, -100 * (i + 1)) << i;
-    }
+    const auto* widened = page.objects[1]->as<PresetData>();
+    ASSERT_NE(widened, nullptr);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(widened->adjust[static_cast<size_t>(i)], -100 * (i + 1)) << i;
 }
 
 }  // namespace
@@ -632,7 +627,7 @@ TEST(NativeReader, DefaultPropertiesAndRecentColoursInBothPlaces) {
         EXPECT_FALSE(o.doc.defaultProperties().hasFill()) << afterTail;
         EXPECT_EQ(o.doc.recentColours().colours().size(), 2u) << afterTail;
         EXPECT_EQ(o.doc.masters().count(), 1) << afterTail;
-        EXPECT_EQ(o.extras.items.GetCount(), 2) << afterTail;
+        EXPECT_EQ(o.doc.GetBinCache().GetCount(), 2) << afterTail;
     }
 }
 
@@ -714,8 +709,8 @@ TEST(NativeReader, PictureFramesAndTheirConversionInOldFiles) {
     const auto* converted = FirstObject(p).as<PictureData>();
     EXPECT_FALSE(converted->frames.has_value());
     EXPECT_EQ(converted->pictureType, 17);
-    ASSERT_EQ(p.extras.items.GetCount(), 1);
-    const CVelmarCacheItem* item = p.extras.items.FindItem(converted->itemNumber);
+    ASSERT_EQ(p.doc.GetBinCache().GetCount(), 1);
+    const CVelmarCacheItem* item = p.doc.GetBinCache().FindItem(converted->itemNumber);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetKind(), 17);
     // Head (18 bytes), one entry head, its palette and its rows.

@@ -83,7 +83,7 @@ int Run(const std::vector<std::string>& args) {
         json += std::string(i ? ", " : "") + "{\"kind\": " + std::to_string(page->masterKind) +
                 ", \"objects\": " + Objects(page->objects) + "}";
     }
-    json += "], \"items\": " + std::to_string(extras.items.GetCount()) + ", \"custom_shows\": [";
+    json += "], \"items\": " + std::to_string(doc.GetBinCache().GetCount()) + ", \"custom_shows\": [";
     for (size_t i = 0; i < extras.customShows.size(); ++i) {
         const auto& show = extras.customShows[i];
         json += std::string(i ? ", " : "") + "{\"name\": " + probe::JsonString(Utf8(show.name)) +
