@@ -1207,7 +1207,9 @@ int NativeReader::Run(int mode) {
     std::copy(body.begin(), body.end(), x_.info.begin());
     {
         InfoArea& area = doc_.info();
-        std::copy_n(body.begin(), area.head.size(), area.head.begin());
+        // The chunk's head, then the document values that lead its body.
+        std::copy_n(file_.begin() + 256, std::min<size_t>(kHeadSize, file_.size() - 256), area.head.begin());
+        std::copy_n(body.begin(), area.head.size() - kHeadSize, area.head.begin() + kHeadSize);
         auto text = [&](size_t off, size_t units) {
             std::u16string s;
             for (size_t i = 0; i < units; ++i) {
