@@ -719,3 +719,31 @@ TEST(NativeReader, PictureFramesAndTheirConversionInOldFiles) {
 
 }  // namespace
 }  // namespace docmodel
+
+namespace docmodel {
+namespace {
+
+TEST(NativeReader, NotesAreKeptAsUtf8) {
+    struct Case {
+        uint16_t version;
+        std::string stored;
+        int32_t length;
+        std::optional<std::string> note;
+    } cases[] = {
+        {801, "note", -1, "note"},
+        {789, std::string("\x00\xAC\x01\xAC\x02\xAC", 6), 3, "\xEA\xB0\x80\xEA\xB0\x81\xEA\xB0\x82"},
+        {801, "note", 1 << 30, std::nullopt},  // longer than the file
+    };
+    for (const auto& c : cases) {
+        FileComposer f = OneSlide({}, c.version);
+        f.slides[0].note = c.stored;
+        f.slides[0].noteLength = c.length;
+        Opened o;
+        Open(o, f.Build());
+        ASSERT_EQ(o.result, 0) << c.version;
+        EXPECT_EQ(o.doc.slides().at(0)->note, c.note) << c.version;
+    }
+}
+
+}  // namespace
+}  // namespace docmodel

@@ -169,6 +169,7 @@ struct ComposedPage {
     int32_t width = 0x4000 * 10, height = 0x4000 * 7;
     uint16_t guideCount = 0;  // horizontal guides, each at 1000 * (i + 1)
     std::string note;
+    int32_t noteLength = -1;  // -1: the note's byte count (files before 790 count 16-bit units)
     uint16_t tag = 220;
 };
 
@@ -237,7 +238,9 @@ struct FileComposer {
         out.insert(out.end(), img.begin(), img.end());
         if (!p.note.empty()) {
             Put32(out, imgAt + 1806, static_cast<uint32_t>(out.size()));
-            Put32(out, imgAt + 1810, static_cast<uint32_t>(p.note.size()));
+            Put32(out, imgAt + 1810,
+                  static_cast<uint32_t>(p.noteLength >= 0 ? p.noteLength
+                                                          : static_cast<int32_t>(p.note.size())));
             out.insert(out.end(), p.note.begin(), p.note.end());
         }
         Put32(out, imgAt + 1256, static_cast<uint32_t>(out.size()));
