@@ -747,3 +747,38 @@ TEST(NativeReader, NotesAreKeptAsUtf8) {
 
 }  // namespace
 }  // namespace docmodel
+
+namespace docmodel {
+namespace {
+
+TEST(NativeReader, PageSubBlocksByVersion) {
+    struct Case {
+        uint16_t version;
+        bool sound, footerAndOrder;
+    } cases[] = {{801, true, true}, {777, false, true}, {775, false, false}};
+    for (const auto& c : cases) {
+        FileComposer f = OneSlide({native_test::Shape(2, kBox)}, c.version);
+        f.slides[0].schemeCount = 70;
+        f.slides[0].soundItem = 3;
+        f.slides[0].footer = u"Footer";
+        f.slides[0].animation = {1};
+        Opened o;
+        Open(o, f.Build());
+        ASSERT_EQ(o.result, 0) << c.version;
+        const PageRecord& page = *o.doc.slides().at(0);
+        EXPECT_EQ(page.colourScheme.colors.size(), 64u) << c.version;
+        EXPECT_EQ(page.timing.sound.has_value(), c.sound) << c.version;
+        if (page.timing.sound) {
+            EXPECT_EQ(page.timing.sound->itemId, 3);
+        }
+        EXPECT_EQ(page.headerFooter.has_value(), c.footerAndOrder) << c.version;
+        if (page.headerFooter) {
+            EXPECT_EQ(page.headerFooter->texts[0], u"Footer");
+        }
+        EXPECT_EQ(page.animationOrder.size(), c.footerAndOrder ? 1u : 0u) << c.version;
+        EXPECT_EQ(page.objectCount(), 1) << c.version;
+    }
+}
+
+}  // namespace
+}  // namespace docmodel

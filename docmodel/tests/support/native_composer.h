@@ -169,7 +169,12 @@ struct ComposedPage {
     int32_t width = 0x4000 * 10, height = 0x4000 * 7;
     uint16_t guideCount = 0;  // horizontal guides, each at 1000 * (i + 1)
     std::string note;
-    int32_t noteLength = -1;  // -1: the note's byte count (files before 790 count 16-bit units)
+    int32_t noteLength = -1;
+    uint16_t schemeCount = 0;        // 14-byte colour entries
+    int32_t soundItem = 0;           // a timing sound naming this item
+    std::u16string footer;           // the first text of the header/footer record
+    std::vector<int32_t> animation;  // stored pre-order numbers  // -1: the note's byte count (files before
+                                     // 790 count 16-bit units)
     uint16_t tag = 220;
 };
 
@@ -242,6 +247,34 @@ struct FileComposer {
                   static_cast<uint32_t>(p.noteLength >= 0 ? p.noteLength
                                                           : static_cast<int32_t>(p.note.size())));
             out.insert(out.end(), p.note.begin(), p.note.end());
+        }
+        if (p.schemeCount > 0) {
+            Put16(out, imgAt + 1734, p.schemeCount);
+            Put32(out, imgAt + 1738, static_cast<uint32_t>(out.size()));
+            out.resize(out.size() + 14u * p.schemeCount, 0);
+        }
+        if (p.soundItem > 0) {
+            const size_t at = out.size();
+            Put32(out, imgAt + 1726, static_cast<uint32_t>(at));
+            out.resize(at + 24, 0);
+            Put32(out, at + 16, static_cast<uint32_t>(p.soundItem));
+        }
+        if (!p.footer.empty()) {
+            const size_t at = out.size();
+            Put32(out, imgAt + 1822, static_cast<uint32_t>(at));
+            out.resize(at + 48, 0);
+            Put32(out, at + 8, static_cast<uint32_t>(p.footer.size()));
+            Put32(out, at + 12, static_cast<uint32_t>(out.size()));
+            for (char16_t u : p.footer)
+                out.insert(out.end(), {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)});
+        }
+        if (!p.animation.empty()) {
+            Put32(out, imgAt + 1814, static_cast<uint32_t>(p.animation.size()));
+            Put32(out, imgAt + 1818, static_cast<uint32_t>(out.size()));
+            for (int32_t n : p.animation) {
+                out.resize(out.size() + 4, 0);
+                Put32(out, out.size() - 4, static_cast<uint32_t>(n));
+            }
         }
         Put32(out, imgAt + 1256, static_cast<uint32_t>(out.size()));
         for (const auto& o : p.objects) {
