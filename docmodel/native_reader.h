@@ -1,0 +1,91 @@
+#pragma once
+// Reading the program's own presentation files ("pmx") into a document, and the binary-item
+// references of objects and pages.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/karchive.h"
+#include "docmodel/bin_cache.h"
+#include "docmodel/page_record.h"
+#include "docmodel/records.h"
+#include "docmodel/velmar_doc.h"
+
+namespace docmodel {
+
+// Result codes (message numbers).
+constexpr int kNativeReadFailed = 6501;
+constexpr int kNativeNotOurs = 6510;
+constexpr int kNativeTooNew = 6515;
+constexpr int kObjectNotAdded = 6619;
+
+// Mode bit: read only the slide whose index is the mode's low 16 bits.
+constexpr int kNativeOneSlide = 0x100000;
+
+constexpr uint32_t kNativeMagicOld = 0x3622;
+constexpr uint32_t kNativeMagicMid = 0x362279CA;
+constexpr uint32_t kNativeMagic = 0x44525601;
+constexpr uint32_t kShapeLibraryMagic = 0x36333412;
+
+// Nested object chunks deeper than this are dropped.
+constexpr int kMaxObjectNesting = 32;
+
+class NativeProgress {
+  public:
+    virtual ~NativeProgress() = default;
+    virtual void Report(int minimum, int maximum, int position, int visible) = 0;
+};
+
+// What a read file carries that the document has no member for yet; kept beside the document.
+struct NativeFileExtras {
+    std::array<uint8_t, 256> header{};
+    std::array<uint8_t, 1528> info{};
+    uint16_t version = 0;
+    uint32_t magic = 0;
+    bool compatibility = false;  // old text-art texts are not read
+    std::vector<NamedSlideList> customShows;
+    std::array<uint8_t, 34> showSettings{};
+    TextStyleTable styles;
+    std::vector<std::string> languageFonts;  // the file's language-font entries, UTF-8
+    std::vector<uint32_t> styleRemap;        // nothing fills it: every stored style number ends as "none"
+    uint16_t styleLimit = 0;
+    uint16_t firstSlideNumber = 1;  // the number shown for slide index 0
+
+    void Reset();
+};
+
+// Steps that later subsystems provide; unset means the step is not done yet.
+struct NativeReadHooks {
+    // Frame and bounds of an object from its data, after reading.
+    std::function<void(ObjectRecord& obj)> recomputeGeometry;
+    // The polyline geometry of files up to 779.
+    std::function<void(ObjectRecord& obj)> rederivePolyline;
+    // Layouts of the three masters rebuilt for files below 778, from the default design template.
+    std::function<void(CVelmarDoc& doc)> applyDefaultMasterLayouts;
+    // The font-set index a document gives an old text attribute's face name (UTF-8); 0 unset.
+    std::function<uint16_t(CVelmarDoc& doc, const std::string& face)> addFontFaceSet;
+};
+NativeReadHooks& NativeHooks();
+
+// Reads a whole file into `doc`: 0, or kNativeReadFailed / kNativeNotOurs / kNativeTooNew. On failure
+// the document keeps what was read so far.
+int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive, int mode,
+                   NativeProgress* progress = nullptr);
+
+// Binary-item references.
+uint16_t GetFillItemId(const FillRecord& fill);
+int AddBinaryReferences(CVelmarDocBinCache& cache, const ObjectRecord& obj);
+int RemapFillItem(CVelmarDocBinCache& target, const CVelmarDocBinCache& source, FillRecord& fill);
+int RemapMediaItem(CVelmarDocBinCache& target, const CVelmarDocBinCache& source, MediaReference& media);
+int RemapObjectItems(CVelmarDocBinCache& target, const CVelmarDocBinCache& source, ObjectRecord& obj);
+int RemapPageItems(CVelmarDocBinCache& target, const CVelmarDocBinCache& source, PageRecord& page);
+
+// Movie and sound item ids, kept in the kind area's stored bytes.
+int32_t MediaItemId(const ObjectRecord& obj, int which);
+void SetMediaItemId(ObjectRecord& obj, int which, int32_t id);
+int32_t OleItemId(const ObjectRecord& obj);
+void SetOleItemId(ObjectRecord& obj, int32_t id);
+
+}  // namespace docmodel
