@@ -1,0 +1,16 @@
+// Feeds arbitrary bytes to the EMF player and plays what it accepts into a small surface.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/dc.h"
+#include "platform/metafile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> bytes(data, size);
+    (void)platform::QueryMetafile(bytes);
+    platform::Bitmap target(32, 32);
+    platform::DeviceContext dc(target);
+    (void)platform::PlayEnhMetafile(dc, bytes, RECT{0, 0, 32, 32});
+    return 0;
+}
