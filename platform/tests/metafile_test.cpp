@@ -341,6 +341,64 @@ TEST(WmfPlayer, PlaysOnTheCallersMappingAndLeavesItAsItWas) {
     EXPECT_EQ(c.dc.GetWindowExt().cx, 1);
 }
 
+struct WmfCase {
+    const char* name;
+    void (*write)(WmfWriter&);
+    POINT inked;  // 100 x 100 target pixels: must be red
+    POINT clear;  // must stay white
+};
+
+// Records of a 100 x 100 unit window onto a 100-pixel target, after a red brush and a null pen.
+const WmfCase kWmfCases[] = {
+    {"intersect clip cuts the ellipse",
+     [](WmfWriter& w) {
+         w.Rec(0x0416, {100, 50, 0, 0});
+         w.Rec(0x0418, {100, 100, 0, 0});
+     },
+     {30, 50},
+     {70, 50}},
+    {"region object selected as the clip",
+     [](WmfWriter& w) {
+         // One scan from y 0 to 100 with the span x 60 to 100.
+         w.Rec(0x06FF, {0, 6, 0, 0, 0, 1, 0, 60, 0, 100, 100, 2, 0, 100, 60, 100, 2});
+         w.Rec(0x012C, {2});
+         w.Rec(0x041B, {100, 100, 0, 0});
+     },
+     {80, 50},
+     {30, 50}},
+    {"chord keeps the segment of the arc",
+     [](WmfWriter& w) {
+         w.Rec(0x0830, {100, 50, 100, 50, 100, 100, 0, 0});
+     },
+     {20, 50},
+     {90, 90}},
+    {"pattern blit with the brush",
+     [](WmfWriter& w) {
+         w.Rec(0x061D, {0x0021, 0x00F0, 50, 50, 0, 0});
+     },
+     {25, 25},
+     {75, 75}},
+};
+
+TEST(WmfPlayer, RecordGroupsDrawWhereTheyShould) {
+    for (const WmfCase& k : kWmfCases) {
+        SCOPED_TRACE(k.name);
+        WmfWriter w;
+        w.Rec(0x02FC, {0, 0xFF, 0, 0});
+        w.Rec(0x012D, {0});
+        w.Rec(0x02FA, {5, 0, 0, 0, 0});
+        w.Rec(0x012D, {1});
+        k.write(w);
+        const RECT bounds{0, 0, 100, 100};
+        Canvas c(100, 100);
+        const MetafileStats s = PlayMetafileInto(c.dc, w.Finish(&bounds), bounds);
+        EXPECT_FALSE(s.damaged);
+        EXPECT_EQ(s.skipped, 0);
+        EXPECT_EQ(c.At(k.inked.x, k.inked.y), kRed);
+        EXPECT_EQ(c.At(k.clear.x, k.clear.y), kWhite);
+    }
+}
+
 TEST(MetafileQuery, KindsAndBounds) {
     EmfWriter e(30, 20);
     const mftest::Bytes emf = e.Finish();
