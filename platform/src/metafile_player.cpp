@@ -424,7 +424,8 @@ Region Player::RectRegion(double l, double t, double r, double b) const {
 }
 
 Region Player::RectsRegion(const std::vector<RECT>& rects, bool logical) const {
-    Region out;
+    std::vector<Region> parts;
+    parts.reserve(rects.size());
     for (const RECT& rc : rects) {
         Region one;
         if (logical) {
@@ -435,11 +436,21 @@ Region Player::RectsRegion(const std::vector<RECT>& rects, bool logical) const {
             one = Region::Rect(int(Round(std::min(a.x, b.x))), int(Round(std::min(a.y, b.y))),
                                int(Round(std::max(a.x, b.x))), int(Round(std::max(a.y, b.y))));
         }
-        Region u;
-        u.Combine(out, one, RGN_OR);
-        out = std::move(u);
+        parts.push_back(std::move(one));
     }
-    return out;
+    // Pairwise unions: many rectangles stay fast where one growing union would not.
+    while (parts.size() > 1) {
+        std::vector<Region> next((parts.size() + 1) / 2);
+        for (size_t i = 0; i < parts.size(); i += 2) {
+            if (i + 1 < parts.size()) {
+                next[i / 2].Combine(parts[i], parts[i + 1], RGN_OR);
+            } else {
+                next[i / 2] = std::move(parts[i]);
+            }
+        }
+        parts = std::move(next);
+    }
+    return parts.empty() ? Region() : std::move(parts.front());
 }
 
 void Player::Combine(const Region& rgn, int mode) {
