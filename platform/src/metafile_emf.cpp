@@ -419,7 +419,7 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             c.Skip(4);
             const uint32_t color = c.U32();
             if (!c.ok()) return fail();
-            return p_.Put(index, PenObj{int(style & 0xF), double(std::abs(width)), MetaColor(color)});
+            return p_.Put(index, PenObj{int(style & 0xF), std::fabs(double(width)), MetaColor(color)});
         }
         case kExtCreatePen: {
             const uint32_t index = c.U32();
@@ -689,8 +689,8 @@ MetafileStats PlayEnhMetafile(DeviceContext& dc, std::span<const uint8_t> bytes,
     }
     mf::Xform base;
     if (fr > fl && fb > ft) {
-        base.m11 = (corners[1].x - corners[0].x) / (fr - fl);
-        base.m22 = (corners[1].y - corners[0].y) / (fb - ft);
+        base.m11 = (double(corners[1].x) - corners[0].x) / (fr - fl);
+        base.m22 = (double(corners[1].y) - corners[0].y) / (fb - ft);
         base.dx = corners[0].x - fl * base.m11;
         base.dy = corners[0].y - ft * base.m22;
     }

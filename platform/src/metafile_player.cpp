@@ -825,7 +825,8 @@ struct DevRect {
 };
 DevRect DeviceRect(const Xform& t, double x, double y, double w, double h) {
     const PtD a = t.Apply({x, y}), b = t.Apply({x + w, y + h});
-    return {int(Round(a.x)), int(Round(a.y)), int(Round(b.x) - Round(a.x)), int(Round(b.y) - Round(a.y))};
+    const long ax = Round(a.x), ay = Round(a.y);
+    return {int(ax), int(ay), ClampInt(int64_t(Round(b.x)) - ax), ClampInt(int64_t(Round(b.y)) - ay)};
 }
 }  // namespace
 
@@ -834,8 +835,12 @@ void Player::StretchDib(double x, double y, double w, double h, int sx, int sy, 
     Sync(false, true);
     DevRect r = DeviceRect(Transform(), x, y, w, h);
     // Mirrored placements draw the source the other way round.
-    if (r.w < 0) r.x += r.w, r.w = -r.w, sx += sw, sw = -sw;
-    if (r.h < 0) r.y += r.h, r.h = -r.h, sy += sh, sh = -sh;
+    if (r.w < 0)
+        r.x = ClampInt(int64_t(r.x) + r.w), r.w = ClampInt(-int64_t(r.w)), sx = ClampInt(int64_t(sx) + sw),
+        sw = ClampInt(-int64_t(sw));
+    if (r.h < 0)
+        r.y = ClampInt(int64_t(r.y) + r.h), r.h = ClampInt(-int64_t(r.h)), sy = ClampInt(int64_t(sy) + sh),
+        sh = ClampInt(-int64_t(sh));
     if (r.w == 0 || r.h == 0) return;
     dc_.StretchDIBits(r.x, r.y, r.w, r.h, sx, sy, sw, sh, bits, header, rop);
 }
@@ -846,19 +851,19 @@ void Player::AlphaDib(double x, double y, double w, double h, int sx, int sy, in
     if (!img || img->width <= 0 || img->height <= 0) return;
     DeviceContext src(DibBitmap(*img));
     DevRect r = DeviceRect(Transform(), x, y, w, h);
-    if (r.w < 0) r.x += r.w, r.w = -r.w;
-    if (r.h < 0) r.y += r.h, r.h = -r.h;
+    if (r.w < 0) r.x = ClampInt(int64_t(r.x) + r.w), r.w = ClampInt(-int64_t(r.w));
+    if (r.h < 0) r.y = ClampInt(int64_t(r.y) + r.h), r.h = ClampInt(-int64_t(r.h));
     if (r.w == 0 || r.h == 0) return;
     // Source rows count from the bottom of a bottom-up bitmap.
-    if (img->bottomUp) sy = img->height - sy - sh;
+    if (img->bottomUp) sy = ClampInt(int64_t(img->height) - sy - sh);
     dc_.AlphaBlend(r.x, r.y, r.w, r.h, &src, sx, sy, sw, sh, blend);
 }
 
 void Player::PatBlt(double x, double y, double w, double h, DWORD rop) {
     Sync(false, true);
     DevRect r = DeviceRect(Transform(), x, y, w, h);
-    if (r.w < 0) r.x += r.w, r.w = -r.w;
-    if (r.h < 0) r.y += r.h, r.h = -r.h;
+    if (r.w < 0) r.x = ClampInt(int64_t(r.x) + r.w), r.w = ClampInt(-int64_t(r.w));
+    if (r.h < 0) r.y = ClampInt(int64_t(r.y) + r.h), r.h = ClampInt(-int64_t(r.h));
     dc_.PatBlt(r.x, r.y, r.w, r.h, rop);
 }
 

@@ -96,6 +96,11 @@ std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>&
 
 enum class ArcKind { Arc, Chord, Pie, ArcTo };
 
+// A 64-bit value held to the range of int.
+inline int ClampInt(int64_t v) {
+    return int(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
 // Turns a record's COLORREF (palette-index and system forms included) into RGB.
 COLORREF MetaColor(uint32_t c);
 // Stock objects by their numbers (white brush 0 ... DC pen 19).

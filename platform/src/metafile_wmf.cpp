@@ -585,7 +585,7 @@ MetafileInfo QueryMetafile(std::span<const uint8_t> bytes) {
         if (e.U32() == 0x464D4520) {
             info.kind = MetafileKind::Enhanced;
             info.bounds = f;
-            info.sizeHimetric = {f.right - f.left, f.bottom - f.top};
+            info.sizeHimetric = {mf::ClampInt(int64_t(f.right) - f.left), mf::ClampInt(int64_t(f.bottom) - f.top)};
             return info;
         }
     }
@@ -596,8 +596,8 @@ MetafileInfo QueryMetafile(std::span<const uint8_t> bytes) {
         info.bounds = h->bounds;
         info.unitsPerInch = h->inch;
         if (h->inch > 0) {
-            info.sizeHimetric = {int((int64_t(h->bounds.right) - h->bounds.left) * 2540 / h->inch),
-                                 int((int64_t(h->bounds.bottom) - h->bounds.top) * 2540 / h->inch)};
+            info.sizeHimetric = {mf::ClampInt((int64_t(h->bounds.right) - h->bounds.left) * 2540 / h->inch),
+                                 mf::ClampInt((int64_t(h->bounds.bottom) - h->bounds.top) * 2540 / h->inch)};
         }
     } else {
         info.kind = MetafileKind::Windows;
@@ -632,9 +632,9 @@ MetafileStats PlayMetafileInto(DeviceContext& dc, std::span<const uint8_t> bytes
     const RECT& b = info.bounds;
     if (b.right != b.left && b.bottom != b.top) {
         player.InitMapping(MM_ANISOTROPIC, {double(b.left), double(b.top)},
-                           {double(b.right - b.left), double(b.bottom - b.top)},
+                           {double(b.right) - b.left, double(b.bottom) - b.top},
                            {double(corners[0].x), double(corners[0].y)},
-                           {double(corners[1].x - corners[0].x), double(corners[1].y - corners[0].y)});
+                           {double(corners[1].x) - corners[0].x, double(corners[1].y) - corners[0].y});
     } else {
         player.InitMapping(MM_TEXT, {}, {1, 1}, {double(corners[0].x), double(corners[0].y)}, {1, 1});
     }

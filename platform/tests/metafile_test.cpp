@@ -406,6 +406,10 @@ TEST(MetafileQuery, KindsAndBounds) {
     EXPECT_EQ(i.kind, MetafileKind::Enhanced);
     EXPECT_EQ(i.sizeHimetric.cx, 3000);
     EXPECT_EQ(i.sizeHimetric.cy, 2000);
+    // A frame spanning more than int holds is clamped, not wrapped.
+    mftest::Bytes wide = emf;
+    wide[27] = 0x80;
+    EXPECT_EQ(QueryMetafile(wide).sizeHimetric.cx, INT32_MAX);
     WmfWriter w;
     const RECT b{0, 0, 1440, 720};
     i = QueryMetafile(w.Finish(&b));
