@@ -1,12 +1,21 @@
 // Feeds arbitrary bytes to the WMF player, on the caller's mapping and fitted into a rectangle.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "platform/dc.h"
+#include "platform/font.h"
 #include "platform/metafile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Text records need the font service; it must end before the toolkit's own exit handlers run.
+    static const bool fonts = [] {
+        platform::InitFontService();
+        std::atexit(platform::ShutdownFontService);
+        return true;
+    }();
+    (void)fonts;
     const std::span<const uint8_t> bytes(data, size);
     (void)platform::QueryMetafile(bytes);
     platform::Bitmap target(32, 32);

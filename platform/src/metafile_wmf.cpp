@@ -105,6 +105,7 @@ std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
     const uint16_t type = w.U16(), headerWords = w.U16();
     w.Skip(2 + 4);
     h.objects = w.U16();
+    w.Skip(4 + 2);  // the whole header must be there
     if (!w.ok() || (type != 1 && type != 2) || headerWords != 9) return std::nullopt;
     return h;
 }

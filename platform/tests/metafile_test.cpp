@@ -420,6 +420,9 @@ TEST(MetafileQuery, KindsAndBounds) {
     const mftest::Bytes junk{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     EXPECT_EQ(QueryMetafile(junk).kind, MetafileKind::None);
     EXPECT_EQ(QueryMetafile({}).kind, MetafileKind::None);
+    // A Windows header cut short of its 18 bytes.
+    const mftest::Bytes shortHeader{1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 8, 0, 0, 0, 0};
+    EXPECT_EQ(QueryMetafile(shortHeader).kind, MetafileKind::None);
     Canvas c(4, 4);
     EXPECT_TRUE(PlayMetafileInto(c.dc, junk, RECT{0, 0, 4, 4}).damaged);
 }
