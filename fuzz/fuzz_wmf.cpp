@@ -1,7 +1,6 @@
 // Feeds arbitrary bytes to the WMF player, on the caller's mapping and fitted into a rectangle.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 
 #include "platform/dc.h"
@@ -9,23 +8,20 @@
 #include "platform/metafile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Text records need the font service; it must end before the toolkit's own exit handlers run.
-    static const bool fonts = [] {
-        platform::InitFontService();
-        std::atexit(platform::ShutdownFontService);
-        return true;
-    }();
-    (void)fonts;
     const std::span<const uint8_t> bytes(data, size);
     (void)platform::QueryMetafile(bytes);
-    platform::Bitmap target(32, 32);
     {
-        platform::DeviceContext caller(target);
-        caller.SetMapMode(platform::MM_ANISOTROPIC);
-        caller.SetViewportExt(32, 32);
-        (void)platform::PlayWinMetafile(caller, bytes);
+        platform::Bitmap target(32, 32);
+        {
+            platform::DeviceContext caller(target);
+            caller.SetMapMode(platform::MM_ANISOTROPIC);
+            caller.SetViewportExt(32, 32);
+            (void)platform::PlayWinMetafile(caller, bytes);
+        }
+        platform::DeviceContext dc(target);
+        (void)platform::PlayMetafileInto(dc, bytes, RECT{0, 0, 32, 32});
     }
-    platform::DeviceContext dc(target);
-    (void)platform::PlayMetafileInto(dc, bytes, RECT{0, 0, 32, 32});
+    // Text records start the font service; it ends with each input, before the toolkit's exit handlers.
+    platform::ShutdownFontService();
     return 0;
 }
