@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dib.h"
+#include "platform/graphics.h"
 
 namespace platform::mf {
 
@@ -806,6 +807,10 @@ void Player::Text(PtD ref, std::u16string_view text, const std::vector<double>* 
             prev = r;
         }
     }
+    if (lf.lfEscapement % 3600 != 0) {
+        RotatedText(d, text, ddx, lf.lfEscapement / 10.0);
+        return;
+    }
     RECT drc{};
     if (rect) {
         const PtD a = t.Apply({double(rect->left), double(rect->top)});
@@ -816,6 +821,32 @@ void Player::Text(PtD ref, std::u16string_view text, const std::vector<double>* 
     dc_.ExtTextOut(int(Round(d.x)), int(Round(d.y)), options & (ETO_OPAQUE | ETO_CLIPPED),
                    rect ? &drc : nullptr, text,
                    ddx.size() >= text.size() && !text.empty() ? ddx.data() : nullptr);
+    dc_.SelectFont(Font());
+}
+
+void Player::RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees) {
+    // The device context draws level text only: the graphics draw the glyphs on a turned baseline.
+    const Font& font = dc_.CurrentFont();
+    std::vector<PointF> pos;
+    double x = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        pos.push_back({float(x), 0});
+        x += i < dx.size() ? double(dx[i]) : font.ExtentF(text.substr(i, 1));
+    }
+    double ox = 0, oy = 0;
+    const UINT h = s_.align & TA_CENTER, v = s_.align & TA_BASELINE;
+    if (h == TA_CENTER) ox = -x / 2;
+    if (h == TA_RIGHT) ox = -x;
+    if (v == TA_TOP) oy = font.AscentF();
+    if (v == TA_BOTTOM) oy = -font.DescentF();
+    for (PointF& p : pos) p.x += float(ox), p.y += float(oy);
+    const double a = degrees * kPi / 180, c = std::cos(a), sn = std::sin(a);
+    Graphics g(dc_);
+    g.SetAntiAlias(false);
+    g.SetTransform(Matrix{float(c), float(-sn), float(sn), float(c), float(at.x), float(at.y)});
+    const COLORREF col = s_.textColor;
+    g.DrawDriverString(
+        text, font, GBrush::Solid(MakeArgb(255, GetRValue(col), GetGValue(col), GetBValue(col))), pos.data());
     dc_.SelectFont(Font());
 }
 

@@ -212,6 +212,20 @@ TEST(EmfPlayer, TextOfAKnownFaceLandsInItsBox) {
     EXPECT_EQ(out, 0);
 }
 
+TEST(EmfPlayer, TextWithEscapementRunsUpFromItsReference) {
+    EmfWriter w(100, 200);
+    w.Font(1, -30, u"Arial", 900);
+    w.Rec(kSelectObject, {1});
+    w.TextW(60, 180, u"HHHH");
+    Canvas c(100, 200);
+    PlayEmf(c, w.Finish());
+    // Turned a quarter to the left, the line rises from (60, 180); its top edge runs through the
+    // reference point, so the glyphs lie to its right with their tops facing left.
+    const auto [in, out] = c.Ink(RECT{58, 90, 92, 182});
+    EXPECT_GT(in, 200);
+    EXPECT_EQ(out, 0);
+}
+
 TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {
     EmfWriter w(100, 100);
     w.StretchDib(0, 0, 100, 100, mftest::MakeDib(2, 2, {0xFF0000, 0x0000FF, 0x00FF00, 0x000000}), 2, 2);

@@ -68,10 +68,10 @@ class EmfWriter {
         while (out_.size() % 4) out_.push_back(0);
         ++records_;
     }
-    void Font(uint32_t index, int height, const std::u16string& face) {
+    void Font(uint32_t index, int height, const std::u16string& face, int escapement = 0) {
         Bytes b;
         Put32(b, index);
-        for (int32_t v : {height, 0, 0, 0, 400}) Put32(b, uint32_t(v));
+        for (int32_t v : {height, 0, escapement, escapement, 400}) Put32(b, uint32_t(v));
         for (int i = 0; i < 8; ++i) b.push_back(0);
         for (int i = 0; i < 32; ++i) Put16(b, i < int(face.size()) ? face[size_t(i)] : 0);
         Raw(82, b);
