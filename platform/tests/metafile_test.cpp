@@ -199,31 +199,31 @@ TEST(EmfPlayer, RecordGroupsDrawWhereTheyShould) {
 }
 
 TEST(EmfPlayer, TextOfAKnownFaceLandsInItsBox) {
-    EmfWriter w(200, 100);
-    w.Font(1, -40, u"Arial");
-    w.Rec(kSelectObject, {1});
-    w.Rec(kSetBkMode, {1});
-    w.Rec(kSetTextColor, {0});
-    w.TextW(20, 20, u"HH");
-    Canvas c(200, 100);
-    PlayEmf(c, w.Finish());
-    const auto [in, out] = c.Ink(RECT{18, 20, 100, 62});
-    EXPECT_GT(in, 200);
-    EXPECT_EQ(out, 0);
-}
-
-TEST(EmfPlayer, TextWithEscapementRunsUpFromItsReference) {
-    EmfWriter w(100, 200);
-    w.Font(1, -30, u"Arial", 900);
-    w.Rec(kSelectObject, {1});
-    w.TextW(60, 180, u"HHHH");
-    Canvas c(100, 200);
-    PlayEmf(c, w.Finish());
-    // Turned a quarter to the left, the line rises from (60, 180); its top edge runs through the
-    // reference point, so the glyphs lie to its right with their tops facing left.
-    const auto [in, out] = c.Ink(RECT{58, 90, 92, 182});
-    EXPECT_GT(in, 200);
-    EXPECT_EQ(out, 0);
+    struct Case {
+        const char* name;
+        int escapement, x, y;
+        std::u16string text;
+        RECT box;
+    } cases[] = {
+        {"level", 0, 20, 20, u"HH", {18, 20, 100, 62}},
+        // Turned a quarter to the left, the line rises from the reference; its top edge runs through
+        // it, so the glyphs lie to its right with their tops facing left.
+        {"quarter turn", 900, 60, 180, u"HH", {58, 90, 102, 182}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(200, 200);
+        w.Font(1, -40, u"Arial", k.escapement);
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSetBkMode, {1});
+        w.Rec(kSetTextColor, {0});
+        w.TextW(k.x, k.y, k.text);
+        Canvas c(200, 200);
+        PlayEmf(c, w.Finish());
+        const auto [in, out] = c.Ink(k.box);
+        EXPECT_GT(in, 200);
+        EXPECT_EQ(out, 0);
+    }
 }
 
 TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {
