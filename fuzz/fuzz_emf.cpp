@@ -1,11 +1,18 @@
 // Feeds arbitrary bytes to the EMF player and plays what it accepts into a small surface.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "platform/dc.h"
 #include "platform/font.h"
 #include "platform/metafile.h"
+
+// Text records start the toolkit for fonts: headless, as the tests run it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
