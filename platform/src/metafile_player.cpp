@@ -177,7 +177,8 @@ Brush PatternBrush(std::span<const uint8_t> packedDib) {
 }
 
 Brush HatchBrush(int hatch, COLORREF color, COLORREF bk, bool opaque) {
-    Bitmap b(8, 8);
+    // In transparent mode the gaps between the lines leave what is below.
+    Bitmap b(8, 8, !opaque);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             bool on = false;
@@ -201,7 +202,7 @@ Brush HatchBrush(int hatch, COLORREF color, COLORREF bk, bool opaque) {
                     on = x == y || x == 7 - y;
                     break;  // diagonal cross
             }
-            b.SetPixel(x, y, on ? color : (opaque ? bk : RGB(255, 255, 255)));
+            if (on || opaque) b.SetPixel(x, y, on ? color : bk);
         }
     }
     return Brush::Pattern(b);

@@ -167,6 +167,17 @@ const PixelCase kEmfCases[] = {
      },
      {{20, 20}, {180, 100}},
      {{100, 100}, {60, 140}}},
+    {"hatch in transparent mode leaves the gaps",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kRectangle, {0, 0, 100, 100});
+         w.Rec(kSetBkMode, {1});
+         w.Rec(kCreateBrush, {2, 2, int32_t(kWhite), 0});  // horizontal white lines
+         w.Rec(kSelectObject, {2});
+         w.Rec(kRectangle, {0, 0, 100, 100});
+     },
+     {{10, 10}, {10, 13}},
+     {{10, 12}, {50, 20}}},
     {"comment between records is passed over",
      [](EmfWriter& w) {
          RedFill(w);
