@@ -90,6 +90,8 @@ enum : uint32_t {
     kPolylineTo16 = 89,
     kPolyPolyline16 = 90,
     kPolyPolygon16 = 91,
+    kPolyDraw = 56,
+    kPolyDraw16 = 92,
     kCreateMonoBrush = 93,
     kCreateDibBrush = 94,
     kExtCreatePen = 95,
@@ -230,6 +232,26 @@ class EmfPlayer {
         return p_.Select(index);
     }
 
+    // Points with their kinds: move to (6), line to (2), Bezier to (4, in threes), bit 1 closing the figure.
+    void PlayPolyDraw(const std::vector<PtD>& pts, std::span<const uint8_t> kinds) {
+        PtD start = pts.empty() ? PtD{} : pts.front();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const uint8_t kind = kinds[i] & ~1u;
+            if (kind == 6) {
+                p_.MoveTo(pts[i]);
+                start = pts[i];
+            } else if (kind == 2) {
+                p_.LineTo(pts[i]);
+            } else if (kind == 4 && i + 2 < pts.size()) {
+                p_.PolyBezier(std::span(pts).subspan(i, 3), true);
+                i += 2;
+            } else {
+                return;  // a broken list draws no further
+            }
+            if (kinds[i] & 1) p_.CloseFigureTo(start);
+        }
+    }
+
     Player& p_;
 };
 
@@ -286,6 +308,16 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             } else {
                 p_.PolyPolyline(*polys);
             }
+            return true;
+        }
+        case kPolyDraw:
+        case kPolyDraw16: {
+            c.Skip(16);
+            const uint32_t count = c.U32();
+            auto pts = ReadPoints(c, count, type == kPolyDraw16);
+            auto kinds = c.Take(count);
+            if (!pts || !c.ok()) return fail();
+            PlayPolyDraw(*pts, kinds);
             return true;
         }
         case kSetWindowExt:

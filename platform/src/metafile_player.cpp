@@ -746,6 +746,14 @@ void Player::CloseFigure() {
     if (recording_ && !path_.empty()) path_.back().closed = true;
 }
 
+void Player::CloseFigureTo(PtD start) {
+    if (recording_) {
+        CloseFigure();
+    } else {
+        LineTo(start);
+    }
+}
+
 void Player::FillPath() {
     recording_ = false;
     for (Figure& f : path_) f.closed = true;
@@ -818,6 +826,16 @@ void Player::Text(PtD ref, std::u16string_view text, const std::vector<double>* 
         const PtD b = t.Apply({double(rect->right), double(rect->bottom)});
         drc = {int(Round(std::min(a.x, b.x))), int(Round(std::min(a.y, b.y))), int(Round(std::max(a.x, b.x))),
                int(Round(std::max(a.y, b.y)))};
+    }
+    if ((s_.align & TA_UPDATECP) && sx > 0) {
+        // The current position moves on by the text's advance.
+        double advance = 0;
+        if (ddx.size() >= text.size()) {
+            for (size_t i = 0; i < text.size(); ++i) advance += ddx[i];
+        } else {
+            advance = dc_.GetTextExtent(text).cx;
+        }
+        s_.cur.x += advance / sx;
     }
     dc_.ExtTextOut(int(Round(d.x)), int(Round(d.y)), options & (ETO_OPAQUE | ETO_CLIPPED),
                    rect ? &drc : nullptr, text,

@@ -185,6 +185,8 @@ class Player {
     void EndPath() { recording_ = false; }
     void AbortPath();
     void CloseFigure();
+    // Closes the figure in a path; outside one draws the line back to its start.
+    void CloseFigureTo(PtD start);
     void FillPath();
     void StrokePath();
     void StrokeAndFillPath();

@@ -586,7 +586,8 @@ MetafileInfo QueryMetafile(std::span<const uint8_t> bytes) {
         if (e.U32() == 0x464D4520) {
             info.kind = MetafileKind::Enhanced;
             info.bounds = f;
-            info.sizeHimetric = {mf::ClampInt(int64_t(f.right) - f.left), mf::ClampInt(int64_t(f.bottom) - f.top)};
+            info.sizeHimetric = {mf::ClampInt(int64_t(f.right) - f.left),
+                                 mf::ClampInt(int64_t(f.bottom) - f.top)};
             return info;
         }
     }

@@ -141,6 +141,17 @@ const PixelCase kEmfCases[] = {
      },
      {{20, 20}, {150, 20}},
      {{180, 180}, {120, 120}}},
+    {"point kinds closing a figure in a path",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kBeginPath, {});
+         w.Rec(92,
+               {0, 0, 0, 0, 3, P16(0, 0), P16(100, 0), P16(0, 100), 0x00030206});  // move, line, line+close
+         w.Rec(kEndPath, {});
+         w.Rec(kFillPath, {0, 0, 0, 0});
+     },
+     {{20, 20}, {150, 20}},
+     {{180, 180}, {120, 120}}},
     {"pie takes the upper right quarter",
      [](EmfWriter& w) {
          RedFill(w);
