@@ -2,6 +2,9 @@
 // What the painters need of neighbouring parts of the system, in the narrowest form: the screen's
 // resolution as the shell keeps it, the picture objects that draw themselves, and the per-character
 // position records of laid-out text.
+#include <cstdint>
+#include <span>
+
 #include "base/wintypes.h"
 
 namespace platform {
@@ -19,6 +22,11 @@ class KCharPositions {
     virtual const int* PositionOf(int key) const = 0;
 };
 
-// Pictures replayed by the metafile player; painters report them as not drawn until it exists.
-struct EnhMetafile;
-struct WinMetafile;
+// Pictures replayed by the metafile player: the record bytes of an enhanced metafile, or of a Windows
+// metafile with or without its placeable head; the owner keeps them for the call.
+struct EnhMetafile {
+    std::span<const uint8_t> bytes;
+};
+struct WinMetafile {
+    std::span<const uint8_t> bytes;
+};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/metafile.h"
 #include "render/kbitmap.h"
 
 namespace {
@@ -249,11 +250,16 @@ POINT KPainter::SetViewportOrg(int x, int y) {
 SIZE KPainter::SetViewportExt(int cx, int cy) {
     return dc_ ? dc_->SetViewportExt(cx, cy) : SIZE{};
 }
-BOOL KPainter::PlayEnhMetaFile(const EnhMetafile*, const RECT*) {
-    return FALSE;
+// TRUE when every record was read; a damaged picture draws what it can and reports FALSE.
+BOOL KPainter::PlayEnhMetaFile(const EnhMetafile* mf, const RECT* r) {
+    if (!dc_ || !mf || !r) return FALSE;
+    const platform::MetafileStats s = platform::PlayEnhMetafile(*dc_, mf->bytes, *r);
+    return !s.damaged && s.records > 0;
 }
-BOOL KPainter::PlayMetaFile(const WinMetafile*) {
-    return FALSE;
+BOOL KPainter::PlayMetaFile(const WinMetafile* mf) {
+    if (!dc_ || !mf) return FALSE;
+    const platform::MetafileStats s = platform::PlayWinMetafile(*dc_, mf->bytes);
+    return !s.damaged && s.records > 0;
 }
 BOOL KPainter::GetTextMetrics(TEXTMETRICA* tm) {
     return dc_ && dc_->GetTextMetrics(tm);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
+#include "platform/tests/support/metafile_writer.h"
 #include "render/painter.h"
 #include "testsupport.h"
 
@@ -214,6 +215,33 @@ TEST(GdiPainter, DashedFrameLeavesTheDcAsItWas) {
     EXPECT_FALSE(c.Inked(20, 5));  // no fill
     EXPECT_EQ(c.dc.CurrentPen(), pen);
     EXPECT_EQ(c.dc.SetBkMode(platform::OPAQUE), platform::OPAQUE);
+}
+
+TEST(GdiPainter, MetafileSlotsPlayIntoTheDc) {
+    mftest::EmfWriter e(10, 10);
+    e.Rec(39, {1, 0, int32_t(RGB(255, 0, 0)), 0});  // red brush
+    e.Rec(37, {1});
+    e.Rec(43, {0, 0, 10, 10});
+    const auto emf = e.Finish();
+    mftest::WmfWriter w;
+    w.Rec(0x02FC, {0, 0xFF, 0, 0});
+    w.Rec(0x012D, {0});
+    w.Rec(0x041B, {40, 40, 20, 20});
+    const auto wmf = w.Finish();
+    Canvas c(40, 40);
+    KPainter p(&c.dc, TRUE);
+    const EnhMetafile enh{emf};
+    const RECT r{0, 0, 20, 20};
+    EXPECT_TRUE(p.PlayEnhMetaFile(&enh, &r));
+    const WinMetafile win{wmf};
+    EXPECT_TRUE(p.PlayMetaFile(&win));
+    EXPECT_EQ(c.bmp.GetPixel(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(c.bmp.GetPixel(30, 30), RGB(255, 0, 0));
+    EXPECT_EQ(c.bmp.GetPixel(30, 10), RGB(255, 255, 255));
+    const std::vector<uint8_t> junk(40, 7);
+    const EnhMetafile bad{junk};
+    EXPECT_FALSE(p.PlayEnhMetaFile(&bad, &r));
+    EXPECT_FALSE(p.PlayEnhMetaFile(nullptr, &r));
 }
 
 }  // namespace

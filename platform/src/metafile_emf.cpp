@@ -1,0 +1,733 @@
+// Enhanced metafile records: the header, then records of (type, size) with the size counting the
+// whole record in multiples of four.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/codepage.h"
+#include "platform/dc.h"
+#include "platform/src/metafile_player.h"
+
+namespace platform {
+
+namespace mf {
+namespace {
+
+constexpr uint32_t kEmfSignature = 0x464D4520;
+constexpr size_t kHeaderMin = 88;
+constexpr uint32_t kStockFlag = 0x80000000;
+constexpr size_t kMaxPoints = 1 << 22;  // points in one record, beyond any real picture
+
+enum : uint32_t {
+    kHeader = 1,
+    kPolyBezier = 2,
+    kPolygon = 3,
+    kPolyline = 4,
+    kPolyBezierTo = 5,
+    kPolylineTo = 6,
+    kPolyPolyline = 7,
+    kPolyPolygon = 8,
+    kSetWindowExt = 9,
+    kSetWindowOrg = 10,
+    kSetViewportExt = 11,
+    kSetViewportOrg = 12,
+    kEof = 14,
+    kSetPixel = 15,
+    kSetMapMode = 17,
+    kSetBkMode = 18,
+    kSetPolyFillMode = 19,
+    kSetRop2 = 20,
+    kSetStretchMode = 21,
+    kSetTextAlign = 22,
+    kSetTextColor = 24,
+    kSetBkColor = 25,
+    kOffsetClip = 26,
+    kMoveTo = 27,
+    kExcludeClip = 29,
+    kIntersectClip = 30,
+    kScaleViewportExt = 31,
+    kScaleWindowExt = 32,
+    kSaveDc = 33,
+    kRestoreDc = 34,
+    kSetWorld = 35,
+    kModifyWorld = 36,
+    kSelectObject = 37,
+    kCreatePen = 38,
+    kCreateBrush = 39,
+    kDeleteObject = 40,
+    kAngleArc = 41,
+    kEllipse = 42,
+    kRectangle = 43,
+    kRoundRect = 44,
+    kArc = 45,
+    kChord = 46,
+    kPie = 47,
+    kLineTo = 54,
+    kArcTo = 55,
+    kSetArcDirection = 57,
+    kBeginPath = 59,
+    kEndPath = 60,
+    kCloseFigure = 61,
+    kFillPath = 62,
+    kStrokeAndFillPath = 63,
+    kStrokePath = 64,
+    kSelectClipPath = 67,
+    kAbortPath = 68,
+    kFillRgn = 71,
+    kInvertRgn = 73,
+    kPaintRgn = 74,
+    kExtSelectClipRgn = 75,
+    kBitBlt = 76,
+    kStretchBlt = 77,
+    kSetDiBitsToDevice = 80,
+    kStretchDiBits = 81,
+    kExtCreateFont = 82,
+    kExtTextOutA = 83,
+    kExtTextOutW = 84,
+    kPolyBezier16 = 85,
+    kPolygon16 = 86,
+    kPolyline16 = 87,
+    kPolyBezierTo16 = 88,
+    kPolylineTo16 = 89,
+    kPolyPolyline16 = 90,
+    kPolyPolygon16 = 91,
+    kPolyDraw = 56,
+    kPolyDraw16 = 92,
+    kCreateMonoBrush = 93,
+    kCreateDibBrush = 94,
+    kExtCreatePen = 95,
+    kAlphaBlend = 114,
+};
+
+struct Header {
+    RECT bounds{}, frame{};
+    uint32_t size = 0;
+    uint32_t handles = 0;
+    SIZE device{}, millimeters{};
+};
+
+RECT ReadRect(Cursor& c) {
+    RECT r;
+    r.left = c.I32();
+    r.top = c.I32();
+    r.right = c.I32();
+    r.bottom = c.I32();
+    return r;
+}
+
+std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
+    Cursor c(bytes);
+    Header h;
+    if (c.U32() != kHeader) return std::nullopt;
+    h.size = c.U32();
+    h.bounds = ReadRect(c);
+    h.frame = ReadRect(c);
+    if (c.U32() != kEmfSignature) return std::nullopt;
+    c.Skip(4 + 4 + 4);  // version, bytes, records
+    h.handles = c.U16();
+    c.Skip(2 + 4 + 4 + 4);
+    h.device.cx = c.I32();
+    h.device.cy = c.I32();
+    h.millimeters.cx = c.I32();
+    h.millimeters.cy = c.I32();
+    if (!c.ok() || h.size < kHeaderMin || h.size > bytes.size()) return std::nullopt;
+    return h;
+}
+
+// Point lists of 32-bit or 16-bit points; nothing when the count does not fit the bytes left.
+std::optional<std::vector<PtD>> ReadPoints(Cursor& c, uint64_t count, bool small) {
+    const uint64_t each = small ? 4 : 8;
+    if (count > kMaxPoints || count * each > c.left()) return std::nullopt;
+    std::vector<PtD> pts(static_cast<size_t>(count));
+    for (PtD& p : pts) {
+        if (small) {
+            p.x = c.I16();
+            p.y = c.I16();
+        } else {
+            p.x = c.I32();
+            p.y = c.I32();
+        }
+    }
+    return pts;
+}
+
+std::optional<std::vector<std::vector<PtD>>> ReadPolyPoints(Cursor& c, bool small) {
+    const uint32_t polys = c.U32(), total = c.U32();
+    if (!c.ok() || uint64_t(polys) * 4 > c.left()) return std::nullopt;
+    std::vector<uint32_t> counts(polys);
+    uint64_t sum = 0;
+    for (uint32_t& n : counts) sum += n = c.U32();
+    if (sum != total) return std::nullopt;
+    auto pts = ReadPoints(c, total, small);
+    if (!pts) return std::nullopt;
+    std::vector<std::vector<PtD>> out;
+    size_t at = 0;
+    for (uint32_t n : counts) {
+        out.emplace_back(pts->begin() + at, pts->begin() + at + n);
+        at += n;
+    }
+    return out;
+}
+
+std::optional<std::vector<RECT>> ReadRegionData(std::span<const uint8_t> data) {
+    Cursor c(data);
+    const uint32_t size = c.U32();
+    c.Skip(4);
+    const uint32_t count = c.U32();
+    c.Skip(4 + 16);
+    if (!c.ok() || size < 32 || uint64_t(count) * 16 > c.left()) return std::nullopt;
+    std::vector<RECT> rects(count);
+    for (RECT& r : rects) r = ReadRect(c);
+    return rects;
+}
+
+Xform ReadXform(Cursor& c) {
+    Xform x;
+    x.m11 = c.F32();
+    x.m12 = c.F32();
+    x.m21 = c.F32();
+    x.m22 = c.F32();
+    x.dx = c.F32();
+    x.dy = c.F32();
+    for (double v : {x.m11, x.m12, x.m21, x.m22, x.dx, x.dy}) {
+        if (!std::isfinite(v) || std::fabs(v) > 1e7) return Xform{};
+    }
+    return x;
+}
+
+LOGFONTA ReadLogFontW(Cursor& c) {
+    LOGFONTA lf;
+    ReadLogFontFields(c, false, lf);
+    std::u16string face;
+    for (int i = 0; i < 32; ++i) {
+        const char16_t ch = char16_t(c.U16());
+        if (!ch) break;
+        face.push_back(ch);
+    }
+    SetFaceName(lf, FromUtf16(face).c_str());
+    return lf;
+}
+
+// The bitmap of a record: header and bits at offsets from the record's start.
+std::optional<DibParts> RecordDib(std::span<const uint8_t> rec, uint32_t offBmi, uint32_t cbBmi,
+                                  uint32_t offBits, uint32_t cbBits) {
+    auto h = Slice(rec, offBmi, cbBmi);
+    auto b = Slice(rec, offBits, cbBits);
+    if (!h || !b || cbBmi == 0) return std::nullopt;
+    return DibParts{*h, *b};
+}
+
+class EmfPlayer {
+  public:
+    explicit EmfPlayer(Player& p) : p_(p) {}
+
+    // False when the record is not drawn (counted as skipped).
+    bool Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged);
+
+  private:
+    bool Select(uint32_t index) {
+        if (index & kStockFlag) {
+            p_.SelectObject(StockObject(index & ~kStockFlag));
+            return true;
+        }
+        return p_.Select(index);
+    }
+
+    // Points with their kinds: move to (6), line to (2), Bezier to (4, in threes), bit 1 closing the figure.
+    void PlayPolyDraw(const std::vector<PtD>& pts, std::span<const uint8_t> kinds) {
+        PtD start = pts.empty() ? PtD{} : pts.front();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const uint8_t kind = kinds[i] & ~1u;
+            if (kind == 6) {
+                p_.MoveTo(pts[i]);
+                start = pts[i];
+            } else if (kind == 2) {
+                p_.LineTo(pts[i]);
+            } else if (kind == 4 && i + 2 < pts.size()) {
+                p_.PolyBezier(std::span(pts).subspan(i, 3), true);
+                i += 2;
+            } else {
+                return;  // a broken list draws no further
+            }
+            if (kinds[i] & 1) p_.CloseFigureTo(start);
+        }
+    }
+
+    Player& p_;
+};
+
+bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged) {
+    Cursor c(rec.subspan(8));
+    auto fail = [&] {
+        damaged = true;
+        return false;
+    };
+    switch (type) {
+        case kPolyBezier:
+        case kPolygon:
+        case kPolyline:
+        case kPolyBezierTo:
+        case kPolylineTo:
+        case kPolyBezier16:
+        case kPolygon16:
+        case kPolyline16:
+        case kPolyBezierTo16:
+        case kPolylineTo16: {
+            c.Skip(16);
+            const bool small = type >= kPolyBezier16;
+            const uint32_t count = c.U32();
+            auto pts = ReadPoints(c, count, small);
+            if (!c.ok() || !pts) return fail();
+            switch (small ? type - kPolyBezier16 + kPolyBezier : type) {
+                case kPolyBezier:
+                    p_.PolyBezier(*pts, false);
+                    break;
+                case kPolygon:
+                    p_.Polygon(*pts);
+                    break;
+                case kPolyline:
+                    p_.Polyline(*pts);
+                    break;
+                case kPolyBezierTo:
+                    p_.PolyBezier(*pts, true);
+                    break;
+                default:
+                    p_.PolylineTo(*pts);
+                    break;
+            }
+            return true;
+        }
+        case kPolyPolyline:
+        case kPolyPolygon:
+        case kPolyPolyline16:
+        case kPolyPolygon16: {
+            c.Skip(16);
+            auto polys = ReadPolyPoints(c, type >= kPolyPolyline16);
+            if (!polys) return fail();
+            if (type == kPolyPolygon || type == kPolyPolygon16) {
+                p_.PolyPolygon(*polys);
+            } else {
+                p_.PolyPolyline(*polys);
+            }
+            return true;
+        }
+        case kPolyDraw:
+        case kPolyDraw16: {
+            c.Skip(16);
+            const uint32_t count = c.U32();
+            auto pts = ReadPoints(c, count, type == kPolyDraw16);
+            auto kinds = c.Take(count);
+            if (!pts || !c.ok()) return fail();
+            PlayPolyDraw(*pts, kinds);
+            return true;
+        }
+        case kSetWindowExt:
+        case kSetWindowOrg:
+        case kSetViewportExt:
+        case kSetViewportOrg:
+        case kMoveTo:
+        case kLineTo: {
+            const double x = c.I32(), y = c.I32();
+            if (!c.ok()) return fail();
+            if (type == kSetWindowExt) p_.SetWindowExt(x, y);
+            if (type == kSetWindowOrg) p_.SetWindowOrg(x, y);
+            if (type == kSetViewportExt) p_.SetViewportExt(x, y);
+            if (type == kSetViewportOrg) p_.SetViewportOrg(x, y);
+            if (type == kMoveTo) p_.MoveTo({x, y});
+            if (type == kLineTo) p_.LineTo({x, y});
+            return true;
+        }
+        case kSetPixel: {
+            const double x = c.I32(), y = c.I32();
+            const uint32_t color = c.U32();
+            if (!c.ok()) return fail();
+            p_.SetPixel({x, y}, MetaColor(color));
+            return true;
+        }
+        case kSetMapMode:
+        case kSetBkMode:
+        case kSetPolyFillMode:
+        case kSetRop2:
+        case kSetStretchMode:
+        case kSetTextAlign:
+        case kSetTextColor:
+        case kSetBkColor:
+        case kRestoreDc:
+        case kSetArcDirection:
+        case kSelectObject:
+        case kDeleteObject:
+        case kSelectClipPath: {
+            const uint32_t v = c.U32();
+            if (!c.ok()) return fail();
+            switch (type) {
+                case kSetMapMode:
+                    p_.SetMapMode(int(v));
+                    break;
+                case kSetBkMode:
+                    p_.SetBkMode(int(v));
+                    break;
+                case kSetPolyFillMode:
+                    p_.SetPolyFillMode(int(v));
+                    break;
+                case kSetRop2:
+                    p_.SetRop2(int(v));
+                    break;
+                case kSetStretchMode:
+                    p_.SetStretchMode(int(v));
+                    break;
+                case kSetTextAlign:
+                    p_.SetTextAlign(v);
+                    break;
+                case kSetTextColor:
+                    p_.SetTextColor(MetaColor(v));
+                    break;
+                case kSetBkColor:
+                    p_.SetBkColor(MetaColor(v));
+                    break;
+                case kRestoreDc:
+                    p_.Restore(int32_t(v));
+                    break;
+                case kSetArcDirection:
+                    p_.SetArcClockwise(v == 2);
+                    break;
+                case kSelectObject:
+                    return Select(v);
+                case kDeleteObject:
+                    return p_.Delete(v);
+                default:
+                    p_.SelectClipPath(int(v));
+                    break;
+            }
+            return true;
+        }
+        case kOffsetClip: {
+            const double x = c.I32(), y = c.I32();
+            if (!c.ok()) return fail();
+            p_.OffsetClip(x, y);
+            return true;
+        }
+        case kExcludeClip:
+        case kIntersectClip:
+        case kEllipse:
+        case kRectangle:
+        case kRoundRect: {
+            const RECT r = ReadRect(c);
+            double w = 0, h = 0;
+            if (type == kRoundRect) {
+                w = c.I32();
+                h = c.I32();
+            }
+            if (!c.ok()) return fail();
+            if (type == kExcludeClip) p_.ExcludeClip(r.left, r.top, r.right, r.bottom);
+            if (type == kIntersectClip) p_.IntersectClip(r.left, r.top, r.right, r.bottom);
+            if (type == kEllipse) p_.Ellipse(r.left, r.top, r.right, r.bottom);
+            if (type == kRectangle) p_.Rectangle(r.left, r.top, r.right, r.bottom);
+            if (type == kRoundRect) p_.RoundRect(r.left, r.top, r.right, r.bottom, w, h);
+            return true;
+        }
+        case kScaleViewportExt:
+        case kScaleWindowExt: {
+            const int xn = c.I32(), xd = c.I32(), yn = c.I32(), yd = c.I32();
+            if (!c.ok()) return fail();
+            if (type == kScaleViewportExt)
+                p_.ScaleViewportExt(xn, xd, yn, yd);
+            else
+                p_.ScaleWindowExt(xn, xd, yn, yd);
+            return true;
+        }
+        case kSaveDc:
+            p_.Save();
+            return true;
+        case kSetWorld:
+        case kModifyWorld: {
+            const Xform x = ReadXform(c);
+            const uint32_t mode = type == kSetWorld ? 4 : c.U32();
+            if (!c.ok()) return fail();
+            p_.ModifyWorld(x, mode);
+            return true;
+        }
+        case kCreatePen: {
+            const uint32_t index = c.U32(), style = c.U32();
+            const int32_t width = c.I32();
+            c.Skip(4);
+            const uint32_t color = c.U32();
+            if (!c.ok()) return fail();
+            return p_.Put(index, PenObj{int(style & 0xF), std::fabs(double(width)), MetaColor(color)});
+        }
+        case kExtCreatePen: {
+            const uint32_t index = c.U32();
+            c.Skip(16);
+            const uint32_t style = c.U32(), width = c.U32(), brushStyle = c.U32(), color = c.U32();
+            if (!c.ok()) return fail();
+            const int s = brushStyle == 1 ? PS_NULL : int(style & 0xF);
+            return p_.Put(index, PenObj{s, double(std::min<uint32_t>(width, 100000)), MetaColor(color)});
+        }
+        case kCreateBrush: {
+            const uint32_t index = c.U32(), style = c.U32(), color = c.U32(), hatch = c.U32();
+            if (!c.ok()) return fail();
+            Brush b = style == 1   ? Brush::Null()
+                      : style == 2 ? HatchBrush(int(hatch), MetaColor(color), p_.BkColor(), p_.BkOpaque())
+                                   : Brush::Solid(MetaColor(color));
+            return p_.Put(index, b);
+        }
+        case kCreateMonoBrush:
+        case kCreateDibBrush: {
+            const uint32_t index = c.U32();
+            c.Skip(4);
+            const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
+            if (!c.ok()) return fail();
+            auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
+            if (!dib) return p_.Put(index, Brush::Solid(0)), false;
+            std::vector<uint8_t> packed(dib->header.begin(), dib->header.end());
+            packed.insert(packed.end(), dib->bits.begin(), dib->bits.end());
+            return p_.Put(index, PatternBrush(packed));
+        }
+        case kExtCreateFont: {
+            const uint32_t index = c.U32();
+            LOGFONTA lf = ReadLogFontW(c);
+            if (!c.ok()) return fail();
+            return p_.Put(index, FontObj{lf});
+        }
+        case kAngleArc: {
+            const double x = c.I32(), y = c.I32();
+            const uint32_t radius = c.U32();
+            const double start = c.F32(), sweep = c.F32();
+            if (!c.ok()) return fail();
+            p_.AngleArc({x, y}, std::min<uint32_t>(radius, 1u << 28), start, sweep);
+            return true;
+        }
+        case kArc:
+        case kChord:
+        case kPie:
+        case kArcTo: {
+            const RECT r = ReadRect(c);
+            const double x0 = c.I32(), y0 = c.I32(), x1 = c.I32(), y1 = c.I32();
+            if (!c.ok()) return fail();
+            const ArcKind k = type == kArc     ? ArcKind::Arc
+                              : type == kChord ? ArcKind::Chord
+                              : type == kPie   ? ArcKind::Pie
+                                               : ArcKind::ArcTo;
+            p_.Arc(k, r.left, r.top, r.right, r.bottom, {x0, y0}, {x1, y1});
+            return true;
+        }
+        case kBeginPath:
+            p_.BeginPath();
+            return true;
+        case kEndPath:
+            p_.EndPath();
+            return true;
+        case kCloseFigure:
+            p_.CloseFigure();
+            return true;
+        case kAbortPath:
+            p_.AbortPath();
+            return true;
+        case kFillPath:
+            p_.FillPath();
+            return true;
+        case kStrokePath:
+            p_.StrokePath();
+            return true;
+        case kStrokeAndFillPath:
+            p_.StrokeAndFillPath();
+            return true;
+        case kFillRgn:
+        case kPaintRgn:
+        case kInvertRgn: {
+            c.Skip(16);
+            const uint32_t cb = c.U32();
+            const uint32_t brush = type == kFillRgn ? c.U32() : 0;
+            auto data = c.Take(cb);
+            if (!c.ok()) return fail();
+            auto rects = ReadRegionData(data);
+            if (!rects) return fail();
+            if (type == kInvertRgn) {
+                p_.InvertRects(*rects, true);
+            } else if (type == kPaintRgn) {
+                p_.FillRects(*rects, true);
+            } else {
+                const Object o = brush & kStockFlag ? StockObject(brush & ~kStockFlag) : Object{};
+                const Object* b = brush & kStockFlag ? &o : p_.Get(brush);
+                if (!b || !std::holds_alternative<Brush>(*b)) return false;
+                p_.FillRects(*rects, true, std::get<Brush>(*b));
+            }
+            return true;
+        }
+        case kExtSelectClipRgn: {
+            const uint32_t cb = c.U32(), mode = c.U32();
+            if (!c.ok()) return fail();
+            if (cb == 0) {
+                p_.SelectClipRects(nullptr, false, int(mode));
+                return true;
+            }
+            auto data = c.Take(cb);
+            auto rects = c.ok() ? ReadRegionData(data) : std::nullopt;
+            if (!rects) return fail();
+            p_.SelectClipRects(&*rects, false, int(mode));
+            return true;
+        }
+        case kBitBlt:
+        case kStretchBlt: {
+            c.Skip(16);
+            const int x = c.I32(), y = c.I32(), w = c.I32(), h = c.I32();
+            const DWORD rop = c.U32();
+            const int sx = c.I32(), sy = c.I32();
+            c.Skip(24 + 4 + 4);
+            const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
+            int sw = w, sh = h;
+            if (type == kStretchBlt) {
+                sw = c.I32();
+                sh = c.I32();
+            }
+            if (!c.ok()) return fail();
+            if (cbBmi == 0) {
+                p_.PatBlt(x, y, w, h, rop);
+                return true;
+            }
+            auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
+            if (!dib) return fail();
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            return true;
+        }
+        case kStretchDiBits:
+        case kSetDiBitsToDevice: {
+            c.Skip(16);
+            const int x = c.I32(), y = c.I32(), sx = c.I32(), sy = c.I32(), sw = c.I32(), sh = c.I32();
+            const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
+            c.Skip(4);
+            DWORD rop = SRCCOPY;
+            int w = sw, h = sh;
+            if (type == kStretchDiBits) {
+                rop = c.U32();
+                w = c.I32();
+                h = c.I32();
+            }
+            if (!c.ok()) return fail();
+            auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
+            if (!dib) return fail();
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            return true;
+        }
+        case kAlphaBlend: {
+            c.Skip(16);
+            const int x = c.I32(), y = c.I32(), w = c.I32(), h = c.I32();
+            BLENDFUNCTION bf;
+            bf.BlendOp = c.U8();
+            bf.BlendFlags = c.U8();
+            bf.SourceConstantAlpha = c.U8();
+            bf.AlphaFormat = c.U8();
+            const int sx = c.I32(), sy = c.I32();
+            c.Skip(24 + 4 + 4);
+            const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
+            const int sw = c.I32(), sh = c.I32();
+            if (!c.ok()) return fail();
+            auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
+            if (!dib) return fail();
+            p_.AlphaDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, bf);
+            return true;
+        }
+        case kExtTextOutA:
+        case kExtTextOutW: {
+            c.Skip(16 + 12);
+            const double rx = c.I32(), ry = c.I32();
+            const uint32_t chars = c.U32(), offString = c.U32(), options = c.U32();
+            const RECT rect = ReadRect(c);
+            const uint32_t offDx = c.U32();
+            if (!c.ok()) return fail();
+            const bool wide = type == kExtTextOutW;
+            auto str = Slice(rec, offString, uint64_t(chars) * (wide ? 2 : 1));
+            if (!str) return fail();
+            std::u16string text;
+            if (wide) {
+                Cursor s(*str);
+                for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.U16()));
+            } else {
+                text = ToUtf16(std::string_view(reinterpret_cast<const char*>(str->data()), str->size()));
+            }
+            std::vector<double> dx;
+            if (offDx != 0) {
+                if (auto d = Slice(rec, offDx, uint64_t(chars) * 4)) {
+                    Cursor dc(*d);
+                    for (uint32_t i = 0; i < chars; ++i) dx.push_back(dc.I32());
+                }
+            }
+            if (!wide && !dx.empty()) {
+                dx = PerCharDx(std::string_view(reinterpret_cast<const char*>(str->data()), str->size()), dx);
+            }
+            p_.Text({rx, ry}, text, dx.empty() ? nullptr : &dx, options,
+                    options & (ETO_OPAQUE | ETO_CLIPPED) ? &rect : nullptr);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+MetafileStats PlayEmfRecords(Player& player, std::span<const uint8_t> bytes) {
+    MetafileStats stats;
+    EmfPlayer emf(player);
+    size_t at = 0;
+    while (bytes.size() - at >= 8) {
+        Cursor c(bytes.subspan(at, 8));
+        const uint32_t type = c.U32(), size = c.U32();
+        if (size < 8 || size % 4 != 0 || size > bytes.size() - at) {
+            stats.damaged = true;
+            break;
+        }
+        const auto rec = bytes.subspan(at, size);
+        at += size;
+        if (type == kEof) {
+            ++stats.records;
+            break;
+        }
+        if (type == kHeader) {
+            ++stats.records;
+            continue;
+        }
+        bool damaged = false;
+        if (emf.Play(type, rec, damaged)) {
+            ++stats.records;
+        } else {
+            ++stats.skipped;
+        }
+        if (damaged) {
+            stats.damaged = true;
+            break;
+        }
+    }
+    return stats;
+}
+
+}  // namespace mf
+
+MetafileStats PlayEnhMetafile(DeviceContext& dc, std::span<const uint8_t> bytes, const RECT& dst) {
+    auto h = mf::ReadHeader(bytes);
+    if (!h) return MetafileStats{0, 0, true};
+    POINT corners[2] = {{dst.left, dst.top}, {dst.right, dst.bottom}};
+    dc.LPtoDP(corners, 2);
+    mf::Player player(dc);
+    player.ResizeTable(std::min<uint32_t>(h->handles, 0xFFFF));
+    // Page pixels of the reference device, and the frame in them.
+    const double pxX =
+        h->device.cx > 0 && h->millimeters.cx > 0 ? double(h->device.cx) / h->millimeters.cx : 96 / 25.4;
+    const double pxY =
+        h->device.cy > 0 && h->millimeters.cy > 0 ? double(h->device.cy) / h->millimeters.cy : 96 / 25.4;
+    player.SetPixelsPerMm(pxX, pxY);
+    double fl = h->frame.left * pxX / 100, ft = h->frame.top * pxY / 100;
+    double fr = h->frame.right * pxX / 100, fb = h->frame.bottom * pxY / 100;
+    if (fr <= fl || fb <= ft) {
+        fl = h->bounds.left, ft = h->bounds.top, fr = h->bounds.right + 1.0, fb = h->bounds.bottom + 1.0;
+    }
+    mf::Xform base;
+    if (fr > fl && fb > ft) {
+        base.m11 = (double(corners[1].x) - corners[0].x) / (fr - fl);
+        base.m22 = (double(corners[1].y) - corners[0].y) / (fb - ft);
+        base.dx = corners[0].x - fl * base.m11;
+        base.dy = corners[0].y - ft * base.m22;
+    }
+    player.SetPlacement(base);
+    return mf::PlayEmfRecords(player, bytes);
+}
+
+}  // namespace platform

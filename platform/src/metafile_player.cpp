@@ -1,0 +1,920 @@
+#include "platform/src/metafile_player.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "platform/codepage.h"
+#include "platform/dib.h"
+#include "platform/graphics.h"
+
+namespace platform::mf {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr size_t kMaxFigurePoints = 1 << 20;  // a path longer than this stops growing
+
+long Round(double v) {
+    if (!(v > -1e9)) return -1000000000;
+    if (!(v < 1e9)) return 1000000000;
+    return std::lround(v);
+}
+
+// Bits of a DIB (0xAARRGGBB rows) as a surface.
+Bitmap DibBitmap(const DibImage& img) {
+    Bitmap b(img.width, img.height, img.hasAlpha);
+    std::vector<uint8_t> bits;
+    bits.reserve(img.pixels.size() * 4);
+    for (uint32_t p : img.pixels) {
+        const uint32_t a = img.hasAlpha ? p >> 24 : 255;
+        auto pm = [&](uint32_t c) { return uint8_t(img.hasAlpha ? c * a / 255 : c); };
+        bits.push_back(pm(p & 0xFF));
+        bits.push_back(pm((p >> 8) & 0xFF));
+        bits.push_back(pm((p >> 16) & 0xFF));
+        bits.push_back(uint8_t(a));
+    }
+    b.SetBits(bits);
+    return b;
+}
+
+// Cubic Bezier from p0 over c1, c2 to p3, flattened.
+void AppendBezier(std::vector<PtD>& out, PtD p0, PtD c1, PtD c2, PtD p3) {
+    constexpr int kSteps = 16;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = double(i) / kSteps, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back({a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y});
+    }
+}
+
+}  // namespace
+
+float Cursor::F32() {
+    return std::bit_cast<float>(U32());
+}
+
+std::optional<std::span<const uint8_t>> Slice(std::span<const uint8_t> bytes, uint64_t offset,
+                                              uint64_t size) {
+    if (offset > bytes.size() || size > bytes.size() - offset) return std::nullopt;
+    return bytes.subspan(size_t(offset), size_t(size));
+}
+
+std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed) {
+    Cursor c(packed);
+    const uint32_t size = c.U32();
+    uint64_t head = size;
+    if (size == 12) {
+        c.Skip(6);
+        const uint16_t bits = c.U16();
+        head += bits <= 8 ? (uint64_t(1) << bits) * 3 : 0;
+    } else {
+        c.Skip(10);
+        const uint16_t bits = c.U16();
+        const uint32_t compression = c.U32();
+        c.Skip(12);
+        const uint32_t used = c.U32();
+        if (!c.ok() || size < 40) return std::nullopt;
+        if (size == 40 && (compression == 3 || compression == 6)) head += compression == 3 ? 12 : 16;
+        const uint64_t colors = used        ? std::min<uint64_t>(used, 1 << 16)
+                                : bits <= 8 ? uint64_t(1) << bits
+                                            : 0;
+        head += colors * 4;
+    }
+    if (!c.ok() || head > packed.size()) return std::nullopt;
+    return DibParts{packed.first(size_t(head)), packed.subspan(size_t(head))};
+}
+
+void ReadLogFontFields(Cursor& c, bool small, LOGFONTA& lf) {
+    auto num = [&] { return small ? LONG(c.I16()) : LONG(c.I32()); };
+    lf.lfHeight = num();
+    lf.lfWidth = num();
+    lf.lfEscapement = num();
+    lf.lfOrientation = num();
+    lf.lfWeight = num();
+    lf.lfItalic = c.U8();
+    lf.lfUnderline = c.U8();
+    lf.lfStrikeOut = c.U8();
+    lf.lfCharSet = c.U8();
+    lf.lfOutPrecision = c.U8();
+    lf.lfClipPrecision = c.U8();
+    lf.lfQuality = c.U8();
+    lf.lfPitchAndFamily = c.U8();
+}
+
+std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx) {
+    std::vector<double> out;
+    for (size_t i = 0; i < bytes.size() && i < dx.size(); ++i) {
+        double v = dx[i];
+        if (IsDbcsLeadByte(uint8_t(bytes[i])) && i + 1 < bytes.size()) {
+            ++i;
+            if (i < dx.size()) v += dx[i];
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+Xform Xform::Then(const Xform& b) const {
+    Xform r;
+    r.m11 = m11 * b.m11 + m12 * b.m21;
+    r.m12 = m11 * b.m12 + m12 * b.m22;
+    r.m21 = m21 * b.m11 + m22 * b.m21;
+    r.m22 = m21 * b.m12 + m22 * b.m22;
+    r.dx = dx * b.m11 + dy * b.m21 + b.dx;
+    r.dy = dx * b.m12 + dy * b.m22 + b.dy;
+    return r;
+}
+
+COLORREF MetaColor(uint32_t c) {
+    return c & 0x00FFFFFF;
+}
+
+Object StockObject(uint32_t id) {
+    switch (id) {
+        case 0:
+            return Brush::Solid(RGB(255, 255, 255));
+        case 1:
+            return Brush::Solid(RGB(192, 192, 192));
+        case 2:
+            return Brush::Solid(RGB(128, 128, 128));
+        case 3:
+            return Brush::Solid(RGB(64, 64, 64));
+        case 4:
+            return Brush::Solid(RGB(0, 0, 0));
+        case 5:
+            return Brush::Null();
+        case 6:
+            return PenObj{PS_SOLID, 0, RGB(255, 255, 255)};
+        case 7:
+            return PenObj{PS_SOLID, 0, 0};
+        case 8:
+            return PenObj{PS_NULL, 0, 0};
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+        case 17:
+            return FontObj{};
+        case 15:
+            return PaletteObj{};
+        case 18:
+            return Brush::Solid(RGB(255, 255, 255));
+        case 19:
+            return PenObj{PS_SOLID, 0, 0};
+        default:
+            return std::monostate{};
+    }
+}
+
+Brush PatternBrush(std::span<const uint8_t> packedDib) {
+    auto img = ParsePackedDib(packedDib);
+    if (!img || img->width <= 0 || img->height <= 0) return Brush::Solid(0);
+    return Brush::Pattern(DibBitmap(*img));
+}
+
+Brush HatchBrush(int hatch, COLORREF color, COLORREF bk, bool opaque) {
+    // In transparent mode the gaps between the lines leave what is below.
+    Bitmap b(8, 8, !opaque);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            bool on = false;
+            switch (hatch) {
+                case 0:
+                    on = y == 4;
+                    break;  // horizontal
+                case 1:
+                    on = x == 4;
+                    break;  // vertical
+                case 2:
+                    on = x == y;
+                    break;  // falling diagonal
+                case 3:
+                    on = x == 7 - y;
+                    break;  // rising diagonal
+                case 4:
+                    on = x == 4 || y == 4;
+                    break;  // cross
+                default:
+                    on = x == y || x == 7 - y;
+                    break;  // diagonal cross
+            }
+            if (on || opaque) b.SetPixel(x, y, on ? color : bk);
+        }
+    }
+    return Brush::Pattern(b);
+}
+
+Player::Player(DeviceContext& dc) : dc_(dc) {
+    if (dc_.HasClip()) baseClip_ = dc_.GetClipRegion();
+    savedDc_ = dc_.SaveDC();
+    dc_.SetMapMode(MM_TEXT);
+    dc_.SetWindowOrg(0, 0);
+    dc_.SetViewportOrg(0, 0);
+    const int dpiX = dc_.GetDeviceCaps(LOGPIXELSX), dpiY = dc_.GetDeviceCaps(LOGPIXELSY);
+    if (dpiX > 0 && dpiY > 0) SetPixelsPerMm(dpiX / 25.4, dpiY / 25.4);
+}
+
+Player::~Player() {
+    dc_.RestoreDC(savedDc_);
+}
+
+void Player::InitMapping(int mode, PtD wo, PtD we, PtD vo, PtD ve) {
+    s_.mapMode = MM_TEXT;
+    SetMapMode(mode);
+    s_.wo = wo;
+    s_.vo = vo;
+    if (we.x != 0 && we.y != 0) s_.we = we;
+    if (ve.x != 0 && ve.y != 0) s_.ve = ve;
+}
+
+Xform Player::Transform() const {
+    double sx = 1, sy = 1;
+    switch (s_.mapMode) {
+        case MM_LOMETRIC:
+            sx = pxPerMmX_ / 10, sy = -pxPerMmY_ / 10;
+            break;
+        case MM_HIMETRIC:
+            sx = pxPerMmX_ / 100, sy = -pxPerMmY_ / 100;
+            break;
+        case MM_LOENGLISH:
+            sx = pxPerMmX_ * 0.254, sy = -pxPerMmY_ * 0.254;
+            break;
+        case MM_HIENGLISH:
+            sx = pxPerMmX_ * 0.0254, sy = -pxPerMmY_ * 0.0254;
+            break;
+        case MM_TWIPS:
+            sx = pxPerMmX_ * 25.4 / 1440, sy = -pxPerMmY_ * 25.4 / 1440;
+            break;
+        case MM_ISOTROPIC:
+        case MM_ANISOTROPIC: {
+            sx = s_.ve.x / s_.we.x;
+            sy = s_.ve.y / s_.we.y;
+            if (s_.mapMode == MM_ISOTROPIC) {
+                const double m = std::min(std::fabs(sx), std::fabs(sy));
+                sx = std::copysign(m, sx);
+                sy = std::copysign(m, sy);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    Xform page{sx, 0, 0, sy, s_.vo.x - s_.wo.x * sx, s_.vo.y - s_.wo.y * sy};
+    return s_.world.Then(page).Then(base_);
+}
+
+void Player::SetMapMode(int mode) {
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return;
+    if (mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) {
+        if (s_.mapMode != MM_ISOTROPIC && s_.mapMode != MM_ANISOTROPIC) s_.we = s_.ve = {1, 1};
+    }
+    s_.mapMode = mode;
+}
+
+void Player::SetWindowExt(double x, double y) {
+    if (x != 0 && y != 0 && (s_.mapMode == MM_ISOTROPIC || s_.mapMode == MM_ANISOTROPIC)) s_.we = {x, y};
+}
+
+void Player::SetViewportExt(double x, double y) {
+    if (x != 0 && y != 0 && (s_.mapMode == MM_ISOTROPIC || s_.mapMode == MM_ANISOTROPIC)) s_.ve = {x, y};
+}
+
+void Player::ScaleWindowExt(int xn, int xd, int yn, int yd) {
+    if (xd == 0 || yd == 0 || xn == 0 || yn == 0) return;
+    SetWindowExt(s_.we.x * xn / xd, s_.we.y * yn / yd);
+}
+
+void Player::ScaleViewportExt(int xn, int xd, int yn, int yd) {
+    if (xd == 0 || yd == 0 || xn == 0 || yn == 0) return;
+    SetViewportExt(s_.ve.x * xn / xd, s_.ve.y * yn / yd);
+}
+
+void Player::ModifyWorld(const Xform& x, uint32_t mode) {
+    switch (mode) {
+        case 1:
+            s_.world = Xform{};
+            break;
+        case 2:
+            s_.world = x.Then(s_.world);
+            break;
+        case 3:
+            s_.world = s_.world.Then(x);
+            break;
+        case 4:
+            s_.world = x;
+            break;
+        default:
+            break;
+    }
+}
+
+void Player::Save() {
+    constexpr size_t kMaxSaves = 4096;  // a loop of saves must not eat memory
+    if (saved_.size() < kMaxSaves) saved_.push_back(s_);
+}
+
+void Player::Restore(int which) {
+    // Negative: relative to the last save; positive: the n-th save.
+    int n = int(saved_.size());
+    int index = which < 0 ? n + which : which - 1;
+    if (index < 0 || index >= n) return;
+    s_ = saved_[size_t(index)];
+    saved_.resize(size_t(index));
+    ApplyClip();
+}
+
+bool Player::Put(size_t index, Object o) {
+    if (index >= table_.size()) return false;
+    table_[index] = std::move(o);
+    return true;
+}
+
+int Player::PutFree(Object o) {
+    for (size_t i = 0; i < table_.size(); ++i) {
+        if (std::holds_alternative<std::monostate>(table_[i])) {
+            table_[i] = std::move(o);
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+const Object* Player::Get(size_t index) const {
+    if (index >= table_.size() || std::holds_alternative<std::monostate>(table_[index])) return nullptr;
+    return &table_[index];
+}
+
+bool Player::Select(size_t index) {
+    const Object* o = Get(index);
+    if (!o) return false;
+    SelectObject(*o);
+    return true;
+}
+
+void Player::SelectObject(const Object& o) {
+    if (auto* p = std::get_if<PenObj>(&o)) s_.pen = *p;
+    if (auto* b = std::get_if<Brush>(&o)) s_.brush = *b;
+    if (auto* f = std::get_if<FontObj>(&o)) s_.font = *f;
+    if (auto* r = std::get_if<RegionObj>(&o)) SelectClipRects(&r->rects, true, RGN_COPY);
+}
+
+bool Player::Delete(size_t index) {
+    if (index >= table_.size()) return false;
+    table_[index] = std::monostate{};
+    return true;
+}
+
+std::vector<POINT> Player::DevPoints(std::span<const PtD> pts) const {
+    std::vector<POINT> out;
+    out.reserve(pts.size());
+    for (PtD p : pts) out.push_back({int(Round(p.x)), int(Round(p.y))});
+    return out;
+}
+
+int Player::DevPenWidth() const {
+    if (s_.pen.width <= 1 && s_.pen.width >= 0) return int(s_.pen.width);
+    const Xform t = Transform();
+    const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
+    return int(std::clamp<double>(std::round(s_.pen.width * scale), 1, 10000));
+}
+
+void Player::Sync(bool pen, bool brush) {
+    int style = s_.pen.style & 0xF;
+    if (style > PS_INSIDEFRAME) style = PS_SOLID;
+    dc_.SelectPen(pen ? Pen{style, DevPenWidth(), s_.pen.color} : Pen::Null());
+    dc_.SelectBrush(brush ? s_.brush : Brush::Null());
+    dc_.SetROP2(s_.rop2);
+    dc_.SetBkMode(s_.bkMode);
+    dc_.SetBkColor(s_.bkColor);
+    dc_.SetTextColor(s_.textColor);
+    dc_.SetPolyFillMode(s_.fillMode);
+    dc_.SetStretchBltMode(s_.stretchMode);
+}
+
+void Player::ApplyClip() {
+    if (!s_.clip && !baseClip_) {
+        dc_.SelectClipRgn(nullptr, RGN_COPY);
+        return;
+    }
+    Region r;
+    if (s_.clip && baseClip_) {
+        r.Combine(*s_.clip, *baseClip_, RGN_AND);
+    } else {
+        r = s_.clip ? *s_.clip : *baseClip_;
+    }
+    dc_.SelectClipRgn(&r, RGN_COPY);
+}
+
+Region Player::WholeSurface() const {
+    const Bitmap& b = dc_.CurrentBitmap();
+    return Region::Rect(0, 0, b.IsNull() ? 0 : b.Width(), b.IsNull() ? 0 : b.Height());
+}
+
+Region Player::RectRegion(double l, double t, double r, double b) const {
+    const Xform x = Transform();
+    const PtD c[4] = {x.Apply({l, t}), x.Apply({r, t}), x.Apply({r, b}), x.Apply({l, b})};
+    const auto pts = DevPoints(c);
+    if (x.AxisAligned()) {
+        return Region::Rect(std::min(pts[0].x, pts[2].x), std::min(pts[0].y, pts[2].y),
+                            std::max(pts[0].x, pts[2].x), std::max(pts[0].y, pts[2].y));
+    }
+    return Region::Polygon(pts.data(), 4, ALTERNATE);
+}
+
+Region Player::RectsRegion(const std::vector<RECT>& rects, bool logical) const {
+    std::vector<Region> parts;
+    parts.reserve(rects.size());
+    for (const RECT& rc : rects) {
+        Region one;
+        if (logical) {
+            one = RectRegion(rc.left, rc.top, rc.right, rc.bottom);
+        } else {
+            const PtD a = base_.Apply({double(rc.left), double(rc.top)});
+            const PtD b = base_.Apply({double(rc.right), double(rc.bottom)});
+            one = Region::Rect(int(Round(std::min(a.x, b.x))), int(Round(std::min(a.y, b.y))),
+                               int(Round(std::max(a.x, b.x))), int(Round(std::max(a.y, b.y))));
+        }
+        parts.push_back(std::move(one));
+    }
+    // Pairwise unions: many rectangles stay fast where one growing union would not.
+    while (parts.size() > 1) {
+        std::vector<Region> next((parts.size() + 1) / 2);
+        for (size_t i = 0; i < parts.size(); i += 2) {
+            if (i + 1 < parts.size()) {
+                next[i / 2].Combine(parts[i], parts[i + 1], RGN_OR);
+            } else {
+                next[i / 2] = std::move(parts[i]);
+            }
+        }
+        parts = std::move(next);
+    }
+    return parts.empty() ? Region() : std::move(parts.front());
+}
+
+void Player::Combine(const Region& rgn, int mode) {
+    if (mode == RGN_COPY) {
+        s_.clip = rgn;
+    } else {
+        Region cur = s_.clip ? *s_.clip : WholeSurface();
+        Region r;
+        if (r.Combine(cur, rgn, mode) == RGN_ERROR) return;
+        s_.clip = std::move(r);
+    }
+    ApplyClip();
+}
+
+void Player::IntersectClip(double l, double t, double r, double b) {
+    Combine(RectRegion(l, t, r, b), RGN_AND);
+}
+
+void Player::ExcludeClip(double l, double t, double r, double b) {
+    Combine(RectRegion(l, t, r, b), RGN_DIFF);
+}
+
+void Player::SelectClipRects(const std::vector<RECT>* rects, bool logical, int mode) {
+    if (!rects) {
+        if (mode == RGN_COPY) {
+            s_.clip.reset();
+            ApplyClip();
+        }
+        return;
+    }
+    Combine(RectsRegion(*rects, logical), mode);
+}
+
+void Player::OffsetClip(double dx, double dy) {
+    if (!s_.clip) return;
+    const Xform t = Transform();
+    s_.clip->Offset(int(Round(dx * t.m11 + dy * t.m21)), int(Round(dx * t.m12 + dy * t.m22)));
+    ApplyClip();
+}
+
+void Player::FillRects(const std::vector<RECT>& rects, bool logical, const Brush& b) {
+    Sync(false, true);
+    dc_.FillRgn(RectsRegion(rects, logical), b);
+}
+
+void Player::InvertRects(const std::vector<RECT>& rects, bool logical) {
+    const Region r = RectsRegion(rects, logical);
+    for (const RECT& rc : r.Rects())
+        dc_.PatBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, DSTINVERT);
+}
+
+void Player::DrawDevice(const std::vector<Figure>& figures, bool fill, bool stroke) {
+    if (fill) {
+        std::vector<POINT> all;
+        std::vector<int> counts;
+        for (const Figure& f : figures) {
+            if (f.pts.size() < 2) continue;
+            auto pts = DevPoints(f.pts);
+            all.insert(all.end(), pts.begin(), pts.end());
+            counts.push_back(int(pts.size()));
+        }
+        if (!counts.empty()) {
+            Sync(false, true);
+            dc_.PolyPolygon(all.data(), counts.data(), int(counts.size()));
+        }
+    }
+    if (stroke && (s_.pen.style & 0xF) != PS_NULL) {
+        Sync(true, false);
+        for (const Figure& f : figures) {
+            if (f.pts.size() < 2) continue;
+            auto pts = DevPoints(f.pts);
+            if (f.closed) {
+                dc_.Polygon(pts.data(), int(pts.size()));
+            } else {
+                dc_.Polyline(pts.data(), int(pts.size()));
+            }
+        }
+    }
+}
+
+void Player::AddToPath(std::span<const PtD> pts, bool closed, bool continues) {
+    const Xform t = Transform();
+    if (!continues || path_.empty() || path_.back().closed) path_.push_back({});
+    Figure& f = path_.back();
+    for (PtD p : pts) {
+        if (f.pts.size() >= kMaxFigurePoints) break;
+        f.pts.push_back(t.Apply(p));
+    }
+    if (closed) {
+        f.closed = true;
+        if (!pts.empty()) s_.cur = pts.front();
+    } else if (!pts.empty()) {
+        s_.cur = pts.back();
+    }
+}
+
+void Player::Draw(const std::vector<std::vector<PtD>>& figures, bool closed) {
+    if (recording_) {
+        for (const auto& f : figures) AddToPath(f, closed, false);
+        return;
+    }
+    const Xform t = Transform();
+    std::vector<Figure> dev;
+    for (const auto& f : figures) {
+        Figure d;
+        d.closed = closed;
+        d.pts.reserve(f.size());
+        for (PtD p : f) d.pts.push_back(t.Apply(p));
+        dev.push_back(std::move(d));
+    }
+    DrawDevice(dev, closed, true);
+}
+
+void Player::MoveTo(PtD p) {
+    s_.cur = p;
+    if (recording_) path_.push_back({{Dev(p)}, false});
+}
+
+void Player::LineTo(PtD p) {
+    const PtD from = s_.cur;
+    if (recording_) {
+        const PtD seg[1] = {p};
+        if (path_.empty() || path_.back().closed) path_.push_back({{Dev(from)}, false});
+        AddToPath(seg, false, true);
+        return;
+    }
+    Draw({{from, p}}, false);
+    s_.cur = p;
+}
+
+void Player::Polyline(std::span<const PtD> pts) {
+    if (pts.empty()) return;
+    Draw({std::vector<PtD>(pts.begin(), pts.end())}, false);
+}
+
+void Player::PolylineTo(std::span<const PtD> pts) {
+    if (pts.empty()) return;
+    if (recording_) {
+        if (path_.empty() || path_.back().closed) path_.push_back({{Dev(s_.cur)}, false});
+        AddToPath(pts, false, true);
+        return;
+    }
+    std::vector<PtD> line{s_.cur};
+    line.insert(line.end(), pts.begin(), pts.end());
+    Draw({line}, false);
+    s_.cur = pts.back();
+}
+
+void Player::PolyBezier(std::span<const PtD> pts, bool to) {
+    std::vector<PtD> line;
+    size_t i = 0;
+    if (to) {
+        line.push_back(s_.cur);
+    } else {
+        if (pts.empty()) return;
+        line.push_back(pts[0]);
+        i = 1;
+    }
+    for (; i + 3 <= pts.size(); i += 3) AppendBezier(line, line.back(), pts[i], pts[i + 1], pts[i + 2]);
+    if (to) {
+        PolylineTo(std::span(line).subspan(1));
+    } else {
+        Polyline(line);
+    }
+}
+
+void Player::Polygon(std::span<const PtD> pts) {
+    if (pts.size() < 2) return;
+    Draw({std::vector<PtD>(pts.begin(), pts.end())}, true);
+}
+
+void Player::PolyPolygon(const std::vector<std::vector<PtD>>& polys) {
+    Draw(polys, true);
+}
+
+void Player::PolyPolyline(const std::vector<std::vector<PtD>>& lines) {
+    Draw(lines, false);
+}
+
+void Player::Rectangle(double l, double t, double r, double b) {
+    const Xform x = Transform();
+    if (!recording_ && x.AxisAligned()) {
+        const PtD a = x.Apply({l, t}), c = x.Apply({r, b});
+        Sync(true, true);
+        dc_.Rectangle(int(Round(std::min(a.x, c.x))), int(Round(std::min(a.y, c.y))),
+                      int(Round(std::max(a.x, c.x))), int(Round(std::max(a.y, c.y))));
+        return;
+    }
+    Draw({{{l, t}, {r, t}, {r, b}, {l, b}}}, true);
+}
+
+void Player::Ellipse(double l, double t, double r, double b) {
+    const Xform x = Transform();
+    if (!recording_ && x.AxisAligned()) {
+        const PtD a = x.Apply({l, t}), c = x.Apply({r, b});
+        Sync(true, true);
+        dc_.Ellipse(int(Round(std::min(a.x, c.x))), int(Round(std::min(a.y, c.y))),
+                    int(Round(std::max(a.x, c.x))), int(Round(std::max(a.y, c.y))));
+        return;
+    }
+    Draw({ArcPoints(l, t, r, b, {}, {}, true)}, true);
+}
+
+void Player::RoundRect(double l, double t, double r, double b, double w, double h) {
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    const double rx = std::min(std::fabs(w) / 2, (r - l) / 2), ry = std::min(std::fabs(h) / 2, (b - t) / 2);
+    std::vector<PtD> pts;
+    auto corner = [&](double cx, double cy, double a0) {
+        for (int i = 0; i <= 8; ++i) {
+            const double a = (a0 + i * 90.0 / 8) * kPi / 180;
+            pts.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+        }
+    };
+    corner(r - rx, t + ry, 0);
+    corner(l + rx, t + ry, 90);
+    corner(l + rx, b - ry, 180);
+    corner(r - rx, b - ry, 270);
+    Draw({pts}, true);
+}
+
+std::vector<PtD> Player::ArcPoints(double l, double t, double r, double b, PtD start, PtD end,
+                                   bool full) const {
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
+    double a0 = 0, a1 = 2 * kPi;
+    if (!full) {
+        a0 = std::atan2(-(start.y - cy) * (rx ? rx : 1), (start.x - cx) * (ry ? ry : 1));
+        a1 = std::atan2(-(end.y - cy) * (rx ? rx : 1), (end.x - cx) * (ry ? ry : 1));
+        if (s_.clockwise) {
+            while (a1 >= a0) a1 -= 2 * kPi;
+        } else {
+            while (a1 <= a0) a1 += 2 * kPi;
+        }
+    }
+    const int steps = std::clamp(int(std::fabs(a1 - a0) / (2 * kPi) * 64), 4, 64);
+    std::vector<PtD> pts;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = a0 + (a1 - a0) * i / steps;
+        pts.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+    }
+    return pts;
+}
+
+void Player::Arc(ArcKind kind, double l, double t, double r, double b, PtD start, PtD end) {
+    std::vector<PtD> pts = ArcPoints(l, t, r, b, start, end, false);
+    switch (kind) {
+        case ArcKind::Arc:
+            Polyline(pts);
+            break;
+        case ArcKind::ArcTo:
+            PolylineTo(pts);
+            break;
+        case ArcKind::Chord:
+            Polygon(pts);
+            break;
+        case ArcKind::Pie:
+            pts.push_back({(l + r) / 2, (t + b) / 2});
+            Polygon(pts);
+            break;
+    }
+}
+
+void Player::AngleArc(PtD c, double radius, double startDeg, double sweepDeg) {
+    if (!std::isfinite(startDeg) || !std::isfinite(sweepDeg)) return;
+    sweepDeg = std::clamp(sweepDeg, -3600.0, 3600.0);
+    std::vector<PtD> pts;
+    const int steps = std::clamp(int(std::fabs(sweepDeg) / 360 * 64), 4, 640);
+    for (int i = 0; i <= steps; ++i) {
+        const double a = (startDeg + sweepDeg * i / steps) * kPi / 180;
+        pts.push_back({c.x + radius * std::cos(a), c.y - radius * std::sin(a)});
+    }
+    PolylineTo(pts);
+}
+
+void Player::SetPixel(PtD p, COLORREF c) {
+    const PtD d = Dev(p);
+    dc_.SetPixel(int(Round(d.x)), int(Round(d.y)), c);
+}
+
+void Player::BeginPath() {
+    path_.clear();
+    recording_ = true;
+}
+
+void Player::AbortPath() {
+    path_.clear();
+    recording_ = false;
+}
+
+void Player::CloseFigure() {
+    if (recording_ && !path_.empty()) path_.back().closed = true;
+}
+
+void Player::CloseFigureTo(PtD start) {
+    if (recording_) {
+        CloseFigure();
+    } else {
+        LineTo(start);
+    }
+}
+
+void Player::FillPath() {
+    recording_ = false;
+    for (Figure& f : path_) f.closed = true;
+    DrawDevice(path_, true, false);
+    path_.clear();
+}
+
+void Player::StrokePath() {
+    recording_ = false;
+    DrawDevice(path_, false, true);
+    path_.clear();
+}
+
+void Player::StrokeAndFillPath() {
+    recording_ = false;
+    for (Figure& f : path_) f.closed = true;
+    DrawDevice(path_, true, true);
+    path_.clear();
+}
+
+void Player::SelectClipPath(int mode) {
+    recording_ = false;
+    std::vector<POINT> all;
+    std::vector<int> counts;
+    for (const Figure& f : path_) {
+        if (f.pts.size() < 3) continue;
+        auto pts = DevPoints(f.pts);
+        all.insert(all.end(), pts.begin(), pts.end());
+        counts.push_back(int(pts.size()));
+    }
+    path_.clear();
+    Combine(counts.empty() ? Region()
+                           : Region::PolyPolygon(all.data(), counts.data(), int(counts.size()), s_.fillMode),
+            mode);
+}
+
+void Player::Text(PtD ref, std::u16string_view text, const std::vector<double>* dx, UINT options,
+                  const RECT* rect) {
+    const Xform t = Transform();
+    const double sy = std::sqrt(t.m12 * t.m12 + t.m22 * t.m22), sx = std::sqrt(t.m11 * t.m11 + t.m21 * t.m21);
+    LOGFONTA lf = s_.font ? s_.font->lf : LOGFONTA{};
+    if (lf.lfHeight != 0) {
+        long h = Round(lf.lfHeight * sy);
+        if (h == 0) h = lf.lfHeight < 0 ? -1 : 1;
+        lf.lfHeight = LONG(std::clamp<long>(h, -4000, 4000));
+    }
+    lf.lfWidth = LONG(std::clamp<long>(Round(lf.lfWidth * sx), 0, 4000));
+    dc_.SelectFont(Font::FromLogFont(lf));
+    Sync(false, false);
+    dc_.SetTextAlign(s_.align & ~UINT(TA_UPDATECP));
+    if (s_.align & TA_UPDATECP) ref = s_.cur;
+    const PtD d = t.Apply(ref);
+    std::vector<int> ddx;
+    if (dx) {
+        double acc = 0, prev = 0;
+        for (double v : *dx) {
+            acc += v * sx;
+            const double r = std::round(acc);
+            ddx.push_back(int(std::clamp(r - prev, -1e6, 1e6)));
+            prev = r;
+        }
+    }
+    if (lf.lfEscapement % 3600 != 0) {
+        RotatedText(d, text, ddx, lf.lfEscapement / 10.0);
+        return;
+    }
+    RECT drc{};
+    if (rect) {
+        const PtD a = t.Apply({double(rect->left), double(rect->top)});
+        const PtD b = t.Apply({double(rect->right), double(rect->bottom)});
+        drc = {int(Round(std::min(a.x, b.x))), int(Round(std::min(a.y, b.y))), int(Round(std::max(a.x, b.x))),
+               int(Round(std::max(a.y, b.y)))};
+    }
+    if ((s_.align & TA_UPDATECP) && sx > 0) {
+        // The current position moves on by the text's advance.
+        double advance = 0;
+        if (ddx.size() >= text.size()) {
+            for (size_t i = 0; i < text.size(); ++i) advance += ddx[i];
+        } else {
+            advance = dc_.GetTextExtent(text).cx;
+        }
+        s_.cur.x += advance / sx;
+    }
+    dc_.ExtTextOut(int(Round(d.x)), int(Round(d.y)), options & (ETO_OPAQUE | ETO_CLIPPED),
+                   rect ? &drc : nullptr, text,
+                   ddx.size() >= text.size() && !text.empty() ? ddx.data() : nullptr);
+    dc_.SelectFont(Font());
+}
+
+void Player::RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees) {
+    // The device context draws level text only: the graphics draw the glyphs on a turned baseline.
+    const Font& font = dc_.CurrentFont();
+    std::vector<PointF> pos;
+    double x = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        pos.push_back({float(x), 0});
+        x += i < dx.size() ? double(dx[i]) : font.ExtentF(text.substr(i, 1));
+    }
+    double ox = 0, oy = 0;
+    const UINT h = s_.align & TA_CENTER, v = s_.align & TA_BASELINE;
+    if (h == TA_CENTER) ox = -x / 2;
+    if (h == TA_RIGHT) ox = -x;
+    if (v == TA_TOP) oy = font.AscentF();
+    if (v == TA_BOTTOM) oy = -font.DescentF();
+    for (PointF& p : pos) p.x += float(ox), p.y += float(oy);
+    const double a = degrees * kPi / 180, c = std::cos(a), sn = std::sin(a);
+    Graphics g(dc_);
+    g.SetAntiAlias(false);
+    g.SetTransform(Matrix{float(c), float(-sn), float(sn), float(c), float(at.x), float(at.y)});
+    const COLORREF col = s_.textColor;
+    g.DrawDriverString(
+        text, font, GBrush::Solid(MakeArgb(255, GetRValue(col), GetGValue(col), GetBValue(col))), pos.data());
+    dc_.SelectFont(Font());
+}
+
+namespace {
+struct DevRect {
+    int x, y, w, h;
+};
+DevRect DeviceRect(const Xform& t, double x, double y, double w, double h) {
+    const PtD a = t.Apply({x, y}), b = t.Apply({x + w, y + h});
+    const long ax = Round(a.x), ay = Round(a.y);
+    return {int(ax), int(ay), ClampInt(int64_t(Round(b.x)) - ax), ClampInt(int64_t(Round(b.y)) - ay)};
+}
+}  // namespace
+
+void Player::StretchDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                        std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop) {
+    Sync(false, true);
+    DevRect r = DeviceRect(Transform(), x, y, w, h);
+    // Mirrored placements draw the source the other way round.
+    if (r.w < 0)
+        r.x = ClampInt(int64_t(r.x) + r.w), r.w = ClampInt(-int64_t(r.w)), sx = ClampInt(int64_t(sx) + sw),
+        sw = ClampInt(-int64_t(sw));
+    if (r.h < 0)
+        r.y = ClampInt(int64_t(r.y) + r.h), r.h = ClampInt(-int64_t(r.h)), sy = ClampInt(int64_t(sy) + sh),
+        sh = ClampInt(-int64_t(sh));
+    if (r.w == 0 || r.h == 0) return;
+    dc_.StretchDIBits(r.x, r.y, r.w, r.h, sx, sy, sw, sh, bits, header, rop);
+}
+
+void Player::AlphaDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                      std::span<const uint8_t> header, std::span<const uint8_t> bits, BLENDFUNCTION blend) {
+    auto img = ParseDib(header, bits);
+    if (!img || img->width <= 0 || img->height <= 0) return;
+    DeviceContext src(DibBitmap(*img));
+    DevRect r = DeviceRect(Transform(), x, y, w, h);
+    if (r.w < 0) r.x = ClampInt(int64_t(r.x) + r.w), r.w = ClampInt(-int64_t(r.w));
+    if (r.h < 0) r.y = ClampInt(int64_t(r.y) + r.h), r.h = ClampInt(-int64_t(r.h));
+    if (r.w == 0 || r.h == 0) return;
+    // Source rows count from the bottom of a bottom-up bitmap.
+    if (img->bottomUp) sy = ClampInt(int64_t(img->height) - sy - sh);
+    dc_.AlphaBlend(r.x, r.y, r.w, r.h, &src, sx, sy, sw, sh, blend);
+}
+
+void Player::PatBlt(double x, double y, double w, double h, DWORD rop) {
+    Sync(false, true);
+    DevRect r = DeviceRect(Transform(), x, y, w, h);
+    if (r.w < 0) r.x = ClampInt(int64_t(r.x) + r.w), r.w = ClampInt(-int64_t(r.w));
+    if (r.h < 0) r.y = ClampInt(int64_t(r.y) + r.h), r.h = ClampInt(-int64_t(r.h));
+    dc_.PatBlt(r.x, r.y, r.w, r.h, rop);
+}
+
+}  // namespace platform::mf

@@ -1,0 +1,267 @@
+#pragma once
+// Private: the drawing state both metafile players keep. Shapes arrive in logical coordinates, go
+// through the world transform, the page mapping and the placement onto the target, and are drawn on
+// the device context in device pixels, so that rotation and mirroring need nothing of the DC.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/dc.h"
+#include "platform/metafile.h"
+
+namespace platform::mf {
+
+// Little-endian reads over a span that knows its end; a failed read leaves the cursor failed.
+class Cursor {
+  public:
+    explicit Cursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    bool ok() const { return ok_; }
+    size_t pos() const { return pos_; }
+    size_t left() const { return ok_ ? bytes_.size() - pos_ : 0; }
+    uint8_t U8() { return Need(1) ? bytes_[pos_++] : 0; }
+    uint16_t U16() {
+        if (!Need(2)) return 0;
+        const uint16_t v = uint16_t(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
+        pos_ += 2;
+        return v;
+    }
+    int16_t I16() { return int16_t(U16()); }
+    uint32_t U32() {
+        const uint32_t lo = U16();
+        return lo | (uint32_t(U16()) << 16);
+    }
+    int32_t I32() { return int32_t(U32()); }
+    float F32();
+    std::span<const uint8_t> Take(size_t n) {
+        if (!Need(n)) return {};
+        auto s = bytes_.subspan(pos_, n);
+        pos_ += n;
+        return s;
+    }
+    void Skip(size_t n) { Take(n); }
+
+  private:
+    bool Need(size_t n) {
+        if (ok_ && n <= bytes_.size() - pos_) return true;
+        ok_ = false;
+        return false;
+    }
+    std::span<const uint8_t> bytes_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+// A sub-span [offset, offset + size) of `bytes`, or nothing when it does not fit.
+std::optional<std::span<const uint8_t>> Slice(std::span<const uint8_t> bytes, uint64_t offset, uint64_t size);
+
+struct PtD {
+    double x = 0, y = 0;
+};
+
+// x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
+struct Xform {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    PtD Apply(PtD p) const { return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy}; }
+    Xform Then(const Xform& b) const;  // this, then b
+    bool AxisAligned() const { return m12 == 0 && m21 == 0; }
+};
+
+struct PenObj {
+    int style = PS_SOLID;
+    double width = 0;  // logical
+    COLORREF color = 0;
+};
+struct FontObj {
+    LOGFONTA lf;  // height and width logical
+};
+struct RegionObj {
+    std::vector<RECT> rects;
+};
+struct PaletteObj {};
+using Object = std::variant<std::monostate, PenObj, Brush, FontObj, RegionObj, PaletteObj>;
+
+// The numeric fields of a font record (16-bit or 32-bit sizes), up to the face name.
+void ReadLogFontFields(Cursor& c, bool small, LOGFONTA& lf);
+
+// A packed DIB split into its header (with masks and colour table) and its rows.
+struct DibParts {
+    std::span<const uint8_t> header, bits;
+};
+std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed);
+// Advances given per byte of code-page text, summed per character of its UTF-16 form.
+std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx);
+
+enum class ArcKind { Arc, Chord, Pie, ArcTo };
+
+// A 64-bit value held to the range of int.
+inline int ClampInt(int64_t v) {
+    return int(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
+// Turns a record's COLORREF (palette-index and system forms included) into RGB.
+COLORREF MetaColor(uint32_t c);
+// Stock objects by their numbers (white brush 0 ... DC pen 19).
+Object StockObject(uint32_t id);
+// Brush of a packed DIB (pattern) or a hatch.
+Brush PatternBrush(std::span<const uint8_t> packedDib);
+Brush HatchBrush(int hatch, COLORREF color, COLORREF bk, bool opaque);
+
+class Player {
+  public:
+    explicit Player(DeviceContext& dc);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Placement of page space onto the device; page-space pixels per millimetre for the fixed modes.
+    void SetPlacement(const Xform& base) { base_ = base; }
+    void SetPixelsPerMm(double x, double y) { pxPerMmX_ = x, pxPerMmY_ = y; }
+    void InitMapping(int mode, PtD wo, PtD we, PtD vo, PtD ve);
+    Xform Transform() const;  // logical to device
+    Xform PageToDevice() const { return base_; }
+
+    // Mapping.
+    void SetMapMode(int mode);
+    void SetWindowOrg(double x, double y) { s_.wo = {x, y}; }
+    void SetWindowExt(double x, double y);
+    void SetViewportOrg(double x, double y) { s_.vo = {x, y}; }
+    void SetViewportExt(double x, double y);
+    void OffsetWindowOrg(double x, double y) { s_.wo.x += x, s_.wo.y += y; }
+    void OffsetViewportOrg(double x, double y) { s_.vo.x += x, s_.vo.y += y; }
+    void ScaleWindowExt(int xn, int xd, int yn, int yd);
+    void ScaleViewportExt(int xn, int xd, int yn, int yd);
+    void SetWorld(const Xform& x) { s_.world = x; }
+    void ModifyWorld(const Xform& x, uint32_t mode);
+    void Save();
+    void Restore(int which);
+
+    // Attributes.
+    void SetTextColor(COLORREF c) { s_.textColor = c; }
+    void SetBkColor(COLORREF c) { s_.bkColor = c; }
+    void SetBkMode(int m) { s_.bkMode = m; }
+    void SetTextAlign(UINT a) { s_.align = a; }
+    void SetRop2(int r) {
+        if (r >= R2_BLACK && r <= R2_WHITE) s_.rop2 = r;
+    }
+    void SetPolyFillMode(int m) {
+        if (m == ALTERNATE || m == WINDING) s_.fillMode = m;
+    }
+    void SetStretchMode(int m) { s_.stretchMode = m; }
+    void SetArcClockwise(bool cw) { s_.clockwise = cw; }
+    COLORREF BkColor() const { return s_.bkColor; }
+    bool BkOpaque() const { return s_.bkMode == OPAQUE; }
+
+    // Object table: indexes are checked against its size.
+    void ResizeTable(size_t n) { table_.assign(n, Object{}); }
+    size_t TableSize() const { return table_.size(); }
+    bool Put(size_t index, Object o);
+    int PutFree(Object o);  // lowest free slot, -1 when full
+    const Object* Get(size_t index) const;
+    bool Select(size_t index);
+    void SelectObject(const Object& o);
+    bool Delete(size_t index);
+
+    // Lines and shapes.
+    void MoveTo(PtD p);
+    void LineTo(PtD p);
+    void Polyline(std::span<const PtD> pts);
+    void PolylineTo(std::span<const PtD> pts);
+    void PolyBezier(std::span<const PtD> pts, bool to);
+    void Polygon(std::span<const PtD> pts);
+    void PolyPolygon(const std::vector<std::vector<PtD>>& polys);
+    void PolyPolyline(const std::vector<std::vector<PtD>>& lines);
+    void Rectangle(double l, double t, double r, double b);
+    void RoundRect(double l, double t, double r, double b, double w, double h);
+    void Ellipse(double l, double t, double r, double b);
+    void Arc(ArcKind kind, double l, double t, double r, double b, PtD start, PtD end);
+    void AngleArc(PtD c, double radius, double startDeg, double sweepDeg);
+    void SetPixel(PtD p, COLORREF c);
+
+    // Paths.
+    void BeginPath();
+    void EndPath() { recording_ = false; }
+    void AbortPath();
+    void CloseFigure();
+    // Closes the figure in a path; outside one draws the line back to its start.
+    void CloseFigureTo(PtD start);
+    void FillPath();
+    void StrokePath();
+    void StrokeAndFillPath();
+    void SelectClipPath(int mode);
+
+    // Clipping; rectangles in region records are logical (Windows) or page pixels (enhanced).
+    void IntersectClip(double l, double t, double r, double b);
+    void ExcludeClip(double l, double t, double r, double b);
+    void SelectClipRects(const std::vector<RECT>* rects, bool logical, int mode);
+    void OffsetClip(double dx, double dy);
+    void FillRects(const std::vector<RECT>& rects, bool logical, const Brush& b);
+    void FillRects(const std::vector<RECT>& rects, bool logical) { FillRects(rects, logical, s_.brush); }
+    void InvertRects(const std::vector<RECT>& rects, bool logical);
+
+    // Text at a logical reference point; dx are logical advances.
+    void Text(PtD ref, std::u16string_view text, const std::vector<double>* dx, UINT options,
+              const RECT* rect);
+
+    // Bitmaps into a logical destination rectangle.
+    void StretchDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                    std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop);
+    void AlphaDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                  std::span<const uint8_t> header, std::span<const uint8_t> bits, BLENDFUNCTION blend);
+    void PatBlt(double x, double y, double w, double h, DWORD rop);
+
+  private:
+    struct State {
+        int mapMode = MM_TEXT;
+        PtD wo{}, we{1, 1}, vo{}, ve{1, 1};
+        Xform world;
+        PenObj pen;
+        Brush brush = Brush::Solid(RGB(255, 255, 255));
+        std::optional<FontObj> font;
+        COLORREF textColor = 0, bkColor = RGB(255, 255, 255);
+        int bkMode = OPAQUE;
+        UINT align = 0;
+        int rop2 = R2_COPYPEN, fillMode = ALTERNATE, stretchMode = BLACKONWHITE;
+        bool clockwise = false;
+        PtD cur{};
+        std::optional<Region> clip;  // device
+    };
+    struct Figure {
+        std::vector<PtD> pts;  // device
+        bool closed = false;
+    };
+
+    PtD Dev(PtD p) const { return Transform().Apply(p); }
+    std::vector<POINT> DevPoints(std::span<const PtD> pts) const;
+    void Sync(bool pen, bool brush);
+    void ApplyClip();
+    Region RectRegion(double l, double t, double r, double b) const;
+    Region RectsRegion(const std::vector<RECT>& rects, bool logical) const;
+    Region WholeSurface() const;
+    void Combine(const Region& rgn, int mode);
+    void Draw(const std::vector<std::vector<PtD>>& figures, bool closed);  // logical figures
+    void DrawDevice(const std::vector<Figure>& figures, bool fill, bool stroke);
+    void AddToPath(std::span<const PtD> pts, bool closed, bool continues);
+    std::vector<PtD> ArcPoints(double l, double t, double r, double b, PtD start, PtD end, bool full) const;
+    int DevPenWidth() const;
+    void RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees);
+
+    DeviceContext& dc_;
+    int savedDc_ = 0;
+    std::optional<Region> baseClip_;
+    Xform base_;
+    double pxPerMmX_ = 96 / 25.4, pxPerMmY_ = 96 / 25.4;
+    State s_;
+    std::vector<State> saved_;
+    std::vector<Object> table_;
+    bool recording_ = false;
+    std::vector<Figure> path_;
+};
+
+// The Windows and enhanced players (each file keeps its own record layouts).
+MetafileStats PlayWmfRecords(Player& player, std::span<const uint8_t> records);
+MetafileStats PlayEmfRecords(Player& player, std::span<const uint8_t> bytes);
+
+}  // namespace platform::mf

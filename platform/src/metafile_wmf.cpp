@@ -1,0 +1,651 @@
+// Windows metafile records: an 18-byte header (after the 22-byte placeable head when there is one),
+// then records of (size in 16-bit words, function, parameters), parameters in reverse argument order.
+#include <QImage>
+#include <algorithm>
+
+#include "platform/codepage.h"
+#include "platform/dc.h"
+#include "platform/src/metafile_player.h"
+#include "platform/src/qtbridge.h"
+
+namespace platform {
+
+namespace mf {
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableSize = 22;
+constexpr size_t kHeaderSize = 18;
+
+enum : uint16_t {
+    kEof = 0x0000,
+    kSaveDc = 0x001E,
+    kRealizePalette = 0x0035,
+    kSetPalEntries = 0x0037,
+    kCreatePalette = 0x00F7,
+    kSetBkMode = 0x0102,
+    kSetMapMode = 0x0103,
+    kSetRop2 = 0x0104,
+    kSetPolyFillMode = 0x0106,
+    kSetStretchMode = 0x0107,
+    kSetTextCharExtra = 0x0108,
+    kRestoreDc = 0x0127,
+    kInvertRegion = 0x012A,
+    kPaintRegion = 0x012B,
+    kSelectClipRegion = 0x012C,
+    kSelectObject = 0x012D,
+    kSetTextAlign = 0x012E,
+    kDibCreatePatternBrush = 0x0142,
+    kDeleteObject = 0x01F0,
+    kCreatePatternBrush = 0x01F9,
+    kSetBkColor = 0x0201,
+    kSetTextColor = 0x0209,
+    kSetWindowOrg = 0x020B,
+    kSetWindowExt = 0x020C,
+    kSetViewportOrg = 0x020D,
+    kSetViewportExt = 0x020E,
+    kOffsetWindowOrg = 0x020F,
+    kOffsetViewportOrg = 0x0211,
+    kLineTo = 0x0213,
+    kMoveTo = 0x0214,
+    kOffsetClipRgn = 0x0220,
+    kFillRegion = 0x0228,
+    kCreatePenIndirect = 0x02FA,
+    kCreateFontIndirect = 0x02FB,
+    kCreateBrushIndirect = 0x02FC,
+    kPolygon = 0x0324,
+    kPolyline = 0x0325,
+    kScaleWindowExt = 0x0410,
+    kScaleViewportExt = 0x0412,
+    kExcludeClipRect = 0x0415,
+    kIntersectClipRect = 0x0416,
+    kEllipse = 0x0418,
+    kRectangle = 0x041B,
+    kSetPixel = 0x041F,
+    kFrameRegion = 0x0429,
+    kTextOut = 0x0521,
+    kPolyPolygon = 0x0538,
+    kRoundRect = 0x061C,
+    kPatBlt = 0x061D,
+    kCreateRegion = 0x06FF,
+    kArc = 0x0817,
+    kPie = 0x081A,
+    kChord = 0x0830,
+    kBitBlt = 0x0922,
+    kDibBitBlt = 0x0940,
+    kExtTextOut = 0x0A32,
+    kStretchBlt = 0x0B23,
+    kDibStretchBlt = 0x0B41,
+    kSetDibToDev = 0x0D33,
+    kStretchDib = 0x0F43,
+};
+
+struct Header {
+    size_t start = 0;  // of the 18-byte header
+    bool placeable = false;
+    RECT bounds{};
+    int inch = 0;
+    uint16_t objects = 0;
+};
+
+std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
+    Header h;
+    Cursor c(bytes);
+    if (c.U32() == kPlaceableKey) {
+        c.Skip(2);
+        h.bounds.left = c.I16();
+        h.bounds.top = c.I16();
+        h.bounds.right = c.I16();
+        h.bounds.bottom = c.I16();
+        h.inch = c.U16();
+        h.placeable = true;
+        h.start = kPlaceableSize;
+    }
+    Cursor w(bytes.subspan(std::min(h.start, bytes.size())));
+    const uint16_t type = w.U16(), headerWords = w.U16();
+    w.Skip(2 + 4);
+    h.objects = w.U16();
+    w.Skip(4 + 2);  // the whole header must be there
+    if (!w.ok() || (type != 1 && type != 2) || headerWords != 9) return std::nullopt;
+    return h;
+}
+
+RECT ReadLtrb16Reversed(Cursor& c) {
+    RECT r;
+    r.bottom = c.I16();
+    r.right = c.I16();
+    r.top = c.I16();
+    r.left = c.I16();
+    return r;
+}
+
+std::optional<std::vector<PtD>> ReadPoints16(Cursor& c, size_t count) {
+    if (count * 4 > c.left()) return std::nullopt;
+    std::vector<PtD> pts(count);
+    for (PtD& p : pts) {
+        p.x = c.I16();
+        p.y = c.I16();
+    }
+    return pts;
+}
+
+// The rectangles of a region object: scans of (count, top, bottom, count/2 x-pairs, count).
+RegionObj ReadRegion(Cursor& c) {
+    c.Skip(2 + 2 + 4 + 2);
+    const uint16_t scans = c.U16();
+    c.Skip(2);
+    RECT bounds;
+    bounds.left = c.I16();
+    bounds.top = c.I16();
+    bounds.right = c.I16();
+    bounds.bottom = c.I16();
+    RegionObj r;
+    for (uint16_t i = 0; i < scans && c.ok(); ++i) {
+        const uint16_t count = c.U16();
+        const int16_t top = c.I16(), bottom = c.I16();
+        for (uint16_t k = 0; k + 1 < count && c.ok(); k += 2) {
+            const int16_t l = c.I16(), rt = c.I16();
+            if (c.ok()) r.rects.push_back({l, top, rt, bottom});
+        }
+        c.Skip(2);
+    }
+    if (!c.ok()) r.rects.assign(1, bounds);
+    return r;
+}
+
+LOGFONTA ReadLogFont16(Cursor& c, size_t faceBytes) {
+    LOGFONTA lf;
+    ReadLogFontFields(c, true, lf);
+    std::string face;
+    for (size_t i = 0; i < std::min<size_t>(faceBytes, 32) && c.left() > 0; ++i) {
+        const char ch = char(c.U8());
+        if (!ch) break;
+        face.push_back(ch);
+    }
+    SetFaceName(lf, face.c_str());
+    return lf;
+}
+
+std::u16string AnsiText(std::span<const uint8_t> s) {
+    return ToUtf16(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()));
+}
+
+class WmfPlayer {
+  public:
+    explicit WmfPlayer(Player& p) : p_(p) {}
+    bool Play(uint16_t fn, std::span<const uint8_t> params, size_t words, bool& damaged);
+
+  private:
+    bool Create(Object o) { return p_.PutFree(std::move(o)) >= 0; }
+    const Brush* BrushAt(uint16_t i) const {
+        const Object* o = p_.Get(i);
+        return o ? std::get_if<Brush>(o) : nullptr;
+    }
+    const RegionObj* RegionAt(uint16_t i) const {
+        const Object* o = p_.Get(i);
+        return o ? std::get_if<RegionObj>(o) : nullptr;
+    }
+    Player& p_;
+};
+
+bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words, bool& damaged) {
+    Cursor c(params);
+    auto fail = [&] {
+        damaged = true;
+        return false;
+    };
+    switch (fn) {
+        case kSaveDc:
+            p_.Save();
+            return true;
+        case kSetBkMode:
+        case kSetMapMode:
+        case kSetRop2:
+        case kSetPolyFillMode:
+        case kSetStretchMode:
+        case kRestoreDc:
+        case kSelectObject:
+        case kDeleteObject:
+        case kSetTextAlign:
+        case kSelectClipRegion: {
+            const uint16_t v = c.U16();
+            if (!c.ok()) return fail();
+            switch (fn) {
+                case kSetBkMode:
+                    p_.SetBkMode(v);
+                    break;
+                case kSetMapMode:
+                    p_.SetMapMode(v);
+                    break;
+                case kSetRop2:
+                    p_.SetRop2(v);
+                    break;
+                case kSetPolyFillMode:
+                    p_.SetPolyFillMode(v);
+                    break;
+                case kSetStretchMode:
+                    p_.SetStretchMode(v);
+                    break;
+                case kRestoreDc:
+                    p_.Restore(int16_t(v));
+                    break;
+                case kSelectObject:
+                    return p_.Select(v);
+                case kDeleteObject:
+                    return p_.Delete(v);
+                case kSetTextAlign:
+                    p_.SetTextAlign(v);
+                    break;
+                default: {
+                    // Index 0 without a region there removes the clip.
+                    const RegionObj* r = RegionAt(v);
+                    p_.SelectClipRects(r ? &r->rects : nullptr, true, RGN_COPY);
+                    break;
+                }
+            }
+            return true;
+        }
+        case kSetBkColor:
+        case kSetTextColor: {
+            const uint32_t v = c.U32();
+            if (!c.ok()) return fail();
+            if (fn == kSetBkColor)
+                p_.SetBkColor(MetaColor(v));
+            else
+                p_.SetTextColor(MetaColor(v));
+            return true;
+        }
+        case kSetWindowOrg:
+        case kSetWindowExt:
+        case kSetViewportOrg:
+        case kSetViewportExt:
+        case kOffsetWindowOrg:
+        case kOffsetViewportOrg:
+        case kLineTo:
+        case kMoveTo:
+        case kOffsetClipRgn: {
+            const double y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            switch (fn) {
+                case kSetWindowOrg:
+                    p_.SetWindowOrg(x, y);
+                    break;
+                case kSetWindowExt:
+                    p_.SetWindowExt(x, y);
+                    break;
+                case kSetViewportOrg:
+                    p_.SetViewportOrg(x, y);
+                    break;
+                case kSetViewportExt:
+                    p_.SetViewportExt(x, y);
+                    break;
+                case kOffsetWindowOrg:
+                    p_.OffsetWindowOrg(x, y);
+                    break;
+                case kOffsetViewportOrg:
+                    p_.OffsetViewportOrg(x, y);
+                    break;
+                case kLineTo:
+                    p_.LineTo({x, y});
+                    break;
+                case kMoveTo:
+                    p_.MoveTo({x, y});
+                    break;
+                default:
+                    p_.OffsetClip(x, y);
+                    break;
+            }
+            return true;
+        }
+        case kScaleWindowExt:
+        case kScaleViewportExt: {
+            const int yd = c.I16(), yn = c.I16(), xd = c.I16(), xn = c.I16();
+            if (!c.ok()) return fail();
+            if (fn == kScaleWindowExt)
+                p_.ScaleWindowExt(xn, xd, yn, yd);
+            else
+                p_.ScaleViewportExt(xn, xd, yn, yd);
+            return true;
+        }
+        case kPolygon:
+        case kPolyline: {
+            const uint16_t n = c.U16();
+            auto pts = c.ok() ? ReadPoints16(c, n) : std::nullopt;
+            if (!pts) return fail();
+            if (fn == kPolygon)
+                p_.Polygon(*pts);
+            else
+                p_.Polyline(*pts);
+            return true;
+        }
+        case kPolyPolygon: {
+            const uint16_t polys = c.U16();
+            if (!c.ok() || size_t(polys) * 2 > c.left()) return fail();
+            std::vector<uint16_t> counts(polys);
+            for (uint16_t& n : counts) n = c.U16();
+            std::vector<std::vector<PtD>> all;
+            for (uint16_t n : counts) {
+                auto pts = ReadPoints16(c, n);
+                if (!pts) return fail();
+                all.push_back(std::move(*pts));
+            }
+            p_.PolyPolygon(all);
+            return true;
+        }
+        case kExcludeClipRect:
+        case kIntersectClipRect:
+        case kEllipse:
+        case kRectangle: {
+            const RECT r = ReadLtrb16Reversed(c);
+            if (!c.ok()) return fail();
+            if (fn == kExcludeClipRect) p_.ExcludeClip(r.left, r.top, r.right, r.bottom);
+            if (fn == kIntersectClipRect) p_.IntersectClip(r.left, r.top, r.right, r.bottom);
+            if (fn == kEllipse) p_.Ellipse(r.left, r.top, r.right, r.bottom);
+            if (fn == kRectangle) p_.Rectangle(r.left, r.top, r.right, r.bottom);
+            return true;
+        }
+        case kRoundRect: {
+            const double h = c.I16(), w = c.I16();
+            const RECT r = ReadLtrb16Reversed(c);
+            if (!c.ok()) return fail();
+            p_.RoundRect(r.left, r.top, r.right, r.bottom, w, h);
+            return true;
+        }
+        case kArc:
+        case kPie:
+        case kChord: {
+            const double ye = c.I16(), xe = c.I16(), ys = c.I16(), xs = c.I16();
+            const RECT r = ReadLtrb16Reversed(c);
+            if (!c.ok()) return fail();
+            const ArcKind k = fn == kArc ? ArcKind::Arc : fn == kPie ? ArcKind::Pie : ArcKind::Chord;
+            p_.Arc(k, r.left, r.top, r.right, r.bottom, {xs, ys}, {xe, ye});
+            return true;
+        }
+        case kSetPixel: {
+            const uint32_t color = c.U32();
+            const double y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            p_.SetPixel({x, y}, MetaColor(color));
+            return true;
+        }
+        case kCreatePenIndirect: {
+            const uint16_t style = c.U16();
+            const int16_t width = c.I16();
+            c.Skip(2);
+            const uint32_t color = c.U32();
+            if (!c.ok()) return fail();
+            return Create(PenObj{style & 0xF, double(std::abs(width)), MetaColor(color)});
+        }
+        case kCreateBrushIndirect: {
+            const uint16_t style = c.U16();
+            const uint32_t color = c.U32();
+            const uint16_t hatch = c.U16();
+            if (!c.ok()) return fail();
+            return Create(style == 1   ? Brush::Null()
+                          : style == 2 ? HatchBrush(hatch, MetaColor(color), p_.BkColor(), p_.BkOpaque())
+                                       : Brush::Solid(MetaColor(color)));
+        }
+        case kDibCreatePatternBrush: {
+            c.Skip(4);
+            if (!c.ok()) return fail();
+            return Create(PatternBrush(params.subspan(4)));
+        }
+        case kCreatePatternBrush:
+            // An old device-dependent bitmap: the slot is taken so later indexes stay right.
+            Create(Brush::Solid(RGB(128, 128, 128)));
+            return false;
+        case kCreatePalette:
+            Create(PaletteObj{});
+            return false;
+        case kCreateFontIndirect: {
+            LOGFONTA lf = ReadLogFont16(c, params.size() > 18 ? params.size() - 18 : 0);
+            if (!c.ok()) return fail();
+            return Create(FontObj{lf});
+        }
+        case kCreateRegion:
+            return Create(ReadRegion(c));
+        case kFillRegion:
+        case kFrameRegion:
+        case kPaintRegion:
+        case kInvertRegion: {
+            const uint16_t rgn = c.U16();
+            const uint16_t brush = fn == kFillRegion || fn == kFrameRegion ? c.U16() : 0;
+            if (!c.ok()) return fail();
+            const RegionObj* r = RegionAt(rgn);
+            if (!r) return false;
+            if (fn == kInvertRegion) {
+                p_.InvertRects(r->rects, true);
+            } else if (fn == kPaintRegion) {
+                p_.FillRects(r->rects, true);
+            } else if (const Brush* b = BrushAt(brush); b && fn == kFillRegion) {
+                p_.FillRects(r->rects, true, *b);
+            } else {
+                return false;
+            }
+            return true;
+        }
+        case kTextOut: {
+            const uint16_t n = c.U16();
+            auto s = c.Take(n + (n & 1));
+            const double y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            p_.Text({x, y}, AnsiText(s.first(n)), nullptr, 0, nullptr);
+            return true;
+        }
+        case kExtTextOut: {
+            const double y = c.I16(), x = c.I16();
+            const uint16_t n = c.U16(), options = c.U16();
+            RECT rect{};
+            const bool hasRect = options & (ETO_OPAQUE | ETO_CLIPPED);
+            if (hasRect) {
+                rect.left = c.I16();
+                rect.top = c.I16();
+                rect.right = c.I16();
+                rect.bottom = c.I16();
+            }
+            auto s = c.Take(n);
+            if (!c.ok()) return fail();
+            c.Skip(n & 1);
+            std::vector<double> dx;
+            if (c.ok() && c.left() >= size_t(n) * 2) {
+                for (uint16_t i = 0; i < n; ++i) dx.push_back(c.I16());
+                dx = PerCharDx(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()), dx);
+            }
+            p_.Text({x, y}, AnsiText(s), dx.empty() ? nullptr : &dx, options, hasRect ? &rect : nullptr);
+            return true;
+        }
+        case kPatBlt: {
+            const DWORD rop = c.U32();
+            const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            p_.PatBlt(x, y, w, h, rop);
+            return true;
+        }
+        case kBitBlt:
+        case kStretchBlt:
+        case kDibBitBlt:
+        case kDibStretchBlt: {
+            const bool stretch = fn == kStretchBlt || fn == kDibStretchBlt;
+            const bool noBitmap = words == size_t(fn >> 8) + 3;
+            const DWORD rop = c.U32();
+            if (noBitmap) c.Skip(2);
+            int sh = 0, sw = 0;
+            if (stretch) {
+                sh = c.I16();
+                sw = c.I16();
+            }
+            const int sy = c.I16(), sx = c.I16();
+            const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            if (!stretch) sw = int(w), sh = int(h);
+            if (noBitmap) {
+                p_.PatBlt(x, y, w, h, rop);
+                return true;
+            }
+            if (fn == kBitBlt || fn == kStretchBlt) return false;  // device-dependent bitmap
+            auto dib = SplitPackedDib(params.subspan(c.pos()));
+            if (!dib) return fail();
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            return true;
+        }
+        case kStretchDib: {
+            const DWORD rop = c.U32();
+            c.Skip(2);
+            const int sh = c.I16(), sw = c.I16(), sy = c.I16(), sx = c.I16();
+            const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            auto dib = SplitPackedDib(params.subspan(c.pos()));
+            if (!dib) return fail();
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            return true;
+        }
+        case kSetDibToDev: {
+            c.Skip(6);
+            const int sy = c.I16(), sx = c.I16();
+            const int h = c.I16(), w = c.I16();
+            const double y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            auto dib = SplitPackedDib(params.subspan(c.pos()));
+            if (!dib) return fail();
+            p_.StretchDib(x, y, w, h, sx, sy, w, h, dib->header, dib->bits, SRCCOPY);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The first window origin and extent the records set, for a plain metafile's bounds.
+RECT RecordWindow(std::span<const uint8_t> records) {
+    std::optional<POINT> org;
+    std::optional<SIZE> ext;
+    size_t at = 0;
+    while (records.size() - at >= 6 && !(org && ext)) {
+        Cursor c(records.subspan(at));
+        const uint32_t words = c.U32();
+        const uint16_t fn = c.U16();
+        if (words < 3 || words > (records.size() - at) / 2 || fn == kEof) break;
+        if (fn == kSetWindowOrg || fn == kSetWindowExt) {
+            const int y = c.I16(), x = c.I16();
+            if (c.ok() && fn == kSetWindowOrg && !org) org = POINT{x, y};
+            if (c.ok() && fn == kSetWindowExt && !ext) ext = SIZE{x, y};
+        }
+        at += size_t(words) * 2;
+    }
+    if (!ext) return RECT{};
+    const POINT o = org.value_or(POINT{});
+    return RECT{o.x, o.y, o.x + ext->cx, o.y + ext->cy};
+}
+
+}  // namespace
+
+MetafileStats PlayWmfRecords(Player& player, std::span<const uint8_t> records) {
+    MetafileStats stats;
+    WmfPlayer wmf(player);
+    size_t at = 0;
+    while (records.size() - at >= 6) {
+        Cursor c(records.subspan(at));
+        const uint32_t words = c.U32();
+        const uint16_t fn = c.U16();
+        if (words < 3 || words > (records.size() - at) / 2) {
+            stats.damaged = true;
+            break;
+        }
+        const auto params = records.subspan(at + 6, size_t(words) * 2 - 6);
+        at += size_t(words) * 2;
+        if (fn == kEof) {
+            ++stats.records;
+            break;
+        }
+        bool damaged = false;
+        if (wmf.Play(fn, params, words, damaged)) {
+            ++stats.records;
+        } else {
+            ++stats.skipped;
+        }
+        if (damaged) {
+            stats.damaged = true;
+            break;
+        }
+    }
+    return stats;
+}
+
+}  // namespace mf
+
+MetafileInfo QueryMetafile(std::span<const uint8_t> bytes) {
+    MetafileInfo info;
+    mf::Cursor c(bytes);
+    if (c.U32() == 1 && bytes.size() >= 88) {
+        mf::Cursor e(bytes.subspan(24));
+        RECT f;
+        f.left = e.I32();
+        f.top = e.I32();
+        f.right = e.I32();
+        f.bottom = e.I32();
+        if (e.U32() == 0x464D4520) {
+            info.kind = MetafileKind::Enhanced;
+            info.bounds = f;
+            info.sizeHimetric = {mf::ClampInt(int64_t(f.right) - f.left),
+                                 mf::ClampInt(int64_t(f.bottom) - f.top)};
+            return info;
+        }
+    }
+    auto h = mf::ReadHeader(bytes);
+    if (!h) return info;
+    if (h->placeable) {
+        info.kind = MetafileKind::Placeable;
+        info.bounds = h->bounds;
+        info.unitsPerInch = h->inch;
+        if (h->inch > 0) {
+            info.sizeHimetric = {mf::ClampInt((int64_t(h->bounds.right) - h->bounds.left) * 2540 / h->inch),
+                                 mf::ClampInt((int64_t(h->bounds.bottom) - h->bounds.top) * 2540 / h->inch)};
+        }
+    } else {
+        info.kind = MetafileKind::Windows;
+        info.bounds = mf::RecordWindow(bytes.subspan(mf::kHeaderSize));
+    }
+    return info;
+}
+
+MetafileStats PlayWinMetafile(DeviceContext& dc, std::span<const uint8_t> bytes) {
+    auto h = mf::ReadHeader(bytes);
+    if (!h) return MetafileStats{0, 0, true};
+    // The caller's mapping, read before the player puts the DC into device pixels.
+    const POINT wo = dc.GetWindowOrg(), vo = dc.GetViewportOrg();
+    const SIZE we = dc.GetWindowExt(), ve = dc.GetViewportExt();
+    const int mode = dc.GetMapMode();
+    mf::Player player(dc);
+    player.ResizeTable(h->objects);
+    player.InitMapping(mode, {double(wo.x), double(wo.y)}, {double(we.cx), double(we.cy)},
+                       {double(vo.x), double(vo.y)}, {double(ve.cx), double(ve.cy)});
+    return mf::PlayWmfRecords(player, bytes.subspan(h->start + mf::kHeaderSize));
+}
+
+MetafileStats PlayMetafileInto(DeviceContext& dc, std::span<const uint8_t> bytes, const RECT& dst) {
+    const MetafileInfo info = QueryMetafile(bytes);
+    if (info.kind == MetafileKind::None) return MetafileStats{0, 0, true};
+    if (info.kind == MetafileKind::Enhanced) return PlayEnhMetafile(dc, bytes, dst);
+    auto h = mf::ReadHeader(bytes);
+    POINT corners[2] = {{dst.left, dst.top}, {dst.right, dst.bottom}};
+    dc.LPtoDP(corners, 2);
+    mf::Player player(dc);
+    player.ResizeTable(h->objects);
+    const RECT& b = info.bounds;
+    if (b.right != b.left && b.bottom != b.top) {
+        player.InitMapping(MM_ANISOTROPIC, {double(b.left), double(b.top)},
+                           {double(b.right) - b.left, double(b.bottom) - b.top},
+                           {double(corners[0].x), double(corners[0].y)},
+                           {double(corners[1].x) - corners[0].x, double(corners[1].y) - corners[0].y});
+    } else {
+        player.InitMapping(MM_TEXT, {}, {1, 1}, {double(corners[0].x), double(corners[0].y)}, {1, 1});
+    }
+    return mf::PlayWmfRecords(player, bytes.subspan(h->start + mf::kHeaderSize));
+}
+
+bool SavePng(const Bitmap& bitmap, const std::string& path) {
+    if (bitmap.IsNull()) return false;
+    return bitmap.Impl()->Pixels().save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace platform

@@ -1,0 +1,466 @@
+#include "platform/metafile.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "platform/dc.h"
+#include "platform/tests/support/metafile_writer.h"
+
+using namespace platform;
+using mftest::EmfWriter;
+using mftest::P16;
+using mftest::WmfWriter;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// EMF record numbers the tests write.
+enum : uint32_t {
+    kPolygon16 = 86,
+    kSetWindowExt = 9,
+    kSetViewportExt = 11,
+    kSetMapMode = 17,
+    kSetWorld = 35,
+    kSelectObject = 37,
+    kCreatePen = 38,
+    kCreateBrush = 39,
+    kEllipse = 42,
+    kRectangle = 43,
+    kPie = 47,
+    kIntersectClip = 30,
+    kExcludeClip = 29,
+    kSaveDc = 33,
+    kRestoreDc = 34,
+    kMoveTo = 27,
+    kLineTo = 54,
+    kBeginPath = 59,
+    kEndPath = 60,
+    kCloseFigure = 61,
+    kFillPath = 62,
+    kComment = 70,
+    kSetTextColor = 24,
+    kSetBkMode = 18,
+    kPolyPolygon16 = 91,
+};
+constexpr int32_t kNullPen = int32_t(0x80000008);
+
+struct Canvas {
+    Bitmap bmp;
+    DeviceContext dc;
+    Canvas(int w, int h) : bmp(w, h), dc(bmp) { bmp.Fill(0xFFFFFFFF); }
+    COLORREF At(int x, int y) const { return bmp.GetPixel(x, y); }
+    // Ink (non-white) pixels inside and outside a rectangle.
+    std::pair<int, int> Ink(const RECT& r) const {
+        int in = 0, out = 0;
+        for (int y = 0; y < bmp.Height(); ++y)
+            for (int x = 0; x < bmp.Width(); ++x)
+                if (At(x, y) != kWhite)
+                    ++(x >= r.left && x < r.right && y >= r.top && y < r.bottom ? in : out);
+        return {in, out};
+    }
+};
+
+// A solid red brush selected and the pen removed.
+void RedFill(EmfWriter& w) {
+    w.Rec(kCreateBrush, {1, 0, int32_t(kRed), 0});
+    w.Rec(kSelectObject, {1});
+    w.Rec(kSelectObject, {kNullPen});
+}
+
+MetafileStats PlayEmf(Canvas& c, const mftest::Bytes& emf) {
+    return PlayEnhMetafile(c.dc, emf, RECT{0, 0, c.bmp.Width(), c.bmp.Height()});
+}
+
+struct PixelCase {
+    const char* name;
+    void (*write)(EmfWriter&);
+    POINT inked[2];  // target pixels that must be red
+    POINT clear[2];  // target pixels that must stay white
+};
+
+// Each picture is 100 x 100 page pixels played into a 200 x 200 target.
+const PixelCase kEmfCases[] = {
+    {"polygon",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kPolygon16, {0, 0, 0, 0, 4, P16(10, 10), P16(50, 10), P16(50, 50), P16(10, 50)});
+     },
+     {{30, 30}, {90, 90}},
+     {{110, 110}, {10, 10}}},
+    {"anisotropic window onto the viewport",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kSetMapMode, {8});
+         w.Rec(kSetWindowExt, {1000, 1000});
+         w.Rec(kSetViewportExt, {100, 100});
+         w.Rec(kRectangle, {500, 500, 900, 900});
+     },
+     {{110, 110}, {170, 170}},
+     {{90, 90}, {190, 190}}},
+    {"world transform moves the shape",
+     [](EmfWriter& w) {
+         RedFill(w);
+         const float m[6] = {1, 0, 0, 1, 50, 0};
+         mftest::Bytes b;
+         for (float f : m) mftest::Put32(b, std::bit_cast<uint32_t>(f));
+         w.Raw(kSetWorld, b);
+         w.Rec(kRectangle, {0, 0, 40, 40});
+     },
+     {{110, 10}, {170, 70}},
+     {{10, 10}, {90, 40}}},
+    {"intersect clip cuts the ellipse",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kIntersectClip, {0, 0, 50, 100});
+         w.Rec(kEllipse, {0, 0, 100, 100});
+     },
+     {{60, 100}, {90, 100}},
+     {{110, 100}, {150, 100}}},
+    {"exclude clip leaves a hole",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kExcludeClip, {40, 40, 60, 60});
+         w.Rec(kRectangle, {0, 0, 100, 100});
+     },
+     {{40, 40}, {150, 150}},
+     {{100, 100}, {90, 110}}},
+    {"filled path",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kBeginPath, {});
+         w.Rec(kMoveTo, {0, 0});
+         w.Rec(kLineTo, {100, 0});
+         w.Rec(kLineTo, {0, 100});
+         w.Rec(kCloseFigure, {});
+         w.Rec(kEndPath, {});
+         w.Rec(kFillPath, {0, 0, 0, 0});
+     },
+     {{20, 20}, {150, 20}},
+     {{180, 180}, {120, 120}}},
+    {"point kinds closing a figure in a path",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kBeginPath, {});
+         w.Rec(92,
+               {0, 0, 0, 0, 3, P16(0, 0), P16(100, 0), P16(0, 100), 0x00030206});  // move, line, line+close
+         w.Rec(kEndPath, {});
+         w.Rec(kFillPath, {0, 0, 0, 0});
+     },
+     {{20, 20}, {150, 20}},
+     {{180, 180}, {120, 120}}},
+    {"pie takes the upper right quarter",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kPie, {0, 0, 100, 100, 100, 50, 50, 0});
+     },
+     {{150, 60}, {120, 30}},
+     {{50, 150}, {50, 50}}},
+    {"restore brings the brush back",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kSaveDc, {});
+         w.Rec(kCreateBrush, {2, 0, int32_t(kBlue), 0});
+         w.Rec(kSelectObject, {2});
+         w.Rec(kRestoreDc, {-1});
+         w.Rec(kRectangle, {0, 0, 100, 100});
+     },
+     {{10, 10}, {190, 190}},
+     {{-1, -1}, {-1, -1}}},
+    {"poly-polygon keeps the inner ring open under alternate fill",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kPolyPolygon16, {0, 0, 0, 0, 2, 8, 4, 4, P16(0, 0), P16(100, 0), P16(100, 100), P16(0, 100),
+                                P16(25, 25), P16(75, 25), P16(75, 75), P16(25, 75)});
+     },
+     {{20, 20}, {180, 100}},
+     {{100, 100}, {60, 140}}},
+    {"hatch in transparent mode leaves the gaps",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kRectangle, {0, 0, 100, 100});
+         w.Rec(kSetBkMode, {1});
+         w.Rec(kCreateBrush, {2, 2, int32_t(kWhite), 0});  // horizontal white lines
+         w.Rec(kSelectObject, {2});
+         w.Rec(kRectangle, {0, 0, 100, 100});
+     },
+     {{10, 10}, {10, 13}},
+     {{10, 12}, {50, 20}}},
+    {"comment between records is passed over",
+     [](EmfWriter& w) {
+         RedFill(w);
+         w.Rec(kComment, {8, 0x2B464D45, 0x40010000});
+         w.Rec(kRectangle, {0, 0, 50, 50});
+     },
+     {{10, 10}, {90, 90}},
+     {{110, 110}, {150, 20}}},
+};
+
+TEST(EmfPlayer, RecordGroupsDrawWhereTheyShould) {
+    for (const PixelCase& pc : kEmfCases) {
+        SCOPED_TRACE(pc.name);
+        EmfWriter w(100, 100);
+        pc.write(w);
+        Canvas c(200, 200);
+        const MetafileStats s = PlayEmf(c, w.Finish());
+        EXPECT_FALSE(s.damaged);
+        for (POINT p : pc.inked) {
+            if (p.x >= 0) {
+                EXPECT_EQ(c.At(p.x, p.y), kRed) << p.x << "," << p.y;
+            }
+        }
+        for (POINT p : pc.clear) {
+            if (p.x >= 0) {
+                EXPECT_EQ(c.At(p.x, p.y), kWhite) << p.x << "," << p.y;
+            }
+        }
+    }
+}
+
+TEST(EmfPlayer, TextOfAKnownFaceLandsInItsBox) {
+    struct Case {
+        const char* name;
+        int escapement, x, y;
+        std::u16string text;
+        RECT box;
+    } cases[] = {
+        {"level", 0, 20, 20, u"HH", {18, 20, 100, 62}},
+        // Turned a quarter to the left, the line rises from the reference; its top edge runs through
+        // it, so the glyphs lie to its right with their tops facing left.
+        {"quarter turn", 900, 60, 180, u"HH", {58, 90, 102, 182}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(200, 200);
+        w.Font(1, -40, u"Arial", k.escapement);
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSetBkMode, {1});
+        w.Rec(kSetTextColor, {0});
+        w.TextW(k.x, k.y, k.text);
+        Canvas c(200, 200);
+        PlayEmf(c, w.Finish());
+        const auto [in, out] = c.Ink(k.box);
+        EXPECT_GT(in, 200);
+        EXPECT_EQ(out, 0);
+    }
+}
+
+TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {
+    EmfWriter w(100, 100);
+    w.StretchDib(0, 0, 100, 100, mftest::MakeDib(2, 2, {0xFF0000, 0x0000FF, 0x00FF00, 0x000000}), 2, 2);
+    Canvas c(100, 100);
+    PlayEmf(c, w.Finish());
+    EXPECT_EQ(c.At(25, 25), kRed);
+    EXPECT_EQ(c.At(75, 25), kBlue);
+    EXPECT_EQ(c.At(25, 75), RGB(0, 255, 0));
+    EXPECT_EQ(c.At(75, 75), RGB(0, 0, 0));
+}
+
+TEST(EmfPlayer, BadObjectIndexesAndUnknownRecordsAreSkipped) {
+    EmfWriter w(100, 100, 4);
+    w.Rec(kCreateBrush, {9, 0, int32_t(kBlue), 0});  // past the table
+    w.Rec(kSelectObject, {3});                       // empty slot
+    w.Rec(kSelectObject, {0x7FFFFFFF});
+    w.Rec(500, {1, 2, 3});
+    RedFill(w);
+    w.Rec(kRectangle, {0, 0, 100, 100});
+    Canvas c(100, 100);
+    const MetafileStats s = PlayEmf(c, w.Finish());
+    EXPECT_EQ(s.skipped, 4);
+    EXPECT_FALSE(s.damaged);
+    EXPECT_EQ(c.At(50, 50), kRed);
+}
+
+TEST(EmfPlayer, DamagedRecordStopsAfterWhatCameBefore) {
+    EmfWriter w(100, 100);
+    RedFill(w);
+    w.Rec(kRectangle, {0, 0, 50, 50});
+    mftest::Bytes emf = w.Finish();
+    // A polygon claiming more points than its record holds, then a record running past the end.
+    mftest::Bytes bad;
+    for (uint32_t v : {uint32_t(kPolygon16), 32u, 0u, 0u, 0u, 0u, 1000000u, 0u, 43u, 4000u})
+        mftest::Put32(bad, v);
+    emf.insert(emf.end() - 20, bad.begin(), bad.end());
+    Canvas c(100, 100);
+    const MetafileStats s = PlayEmf(c, emf);
+    EXPECT_TRUE(s.damaged);
+    EXPECT_EQ(c.At(25, 25), kRed);
+    EXPECT_EQ(c.At(75, 75), kWhite);
+}
+
+TEST(MetafilePlayers, EveryTruncationPlaysWithoutHarm) {
+    EmfWriter e(100, 100);
+    RedFill(e);
+    e.Rec(kPolyPolygon16, {0, 0, 0, 0, 1, 3, 3, P16(0, 0), P16(9, 0), P16(0, 9)});
+    e.TextW(1, 1, u"ab");
+    e.StretchDib(0, 0, 10, 10, mftest::MakeDib(1, 1, {0}), 1, 1);
+    const mftest::Bytes emf = e.Finish();
+    WmfWriter w;
+    w.Rec(0x02FC, {0, 0xFF, 0, 0});
+    w.Rec(0x012D, {0});
+    w.Rec(0x0538, {1, 3, 0, 0, 9, 0, 0, 9});
+    w.Rec(0x0521, {2, 'a' | 'b' << 8, 1, 1});
+    const mftest::Bytes wmf = w.Finish();
+    for (const mftest::Bytes* whole : {&emf, &wmf}) {
+        for (size_t n = 0; n <= whole->size(); ++n) {
+            Canvas c(20, 20);
+            PlayMetafileInto(c.dc, std::span(whole->data(), n), RECT{0, 0, 20, 20});
+        }
+    }
+}
+
+// Windows metafiles: a rectangle in 1000-unit space drawn into a 100-pixel target.
+TEST(WmfPlayer, PlaceableAndPlainMetafilesScaleIntoTheTarget) {
+    struct Case {
+        const char* name;
+        bool placeable;
+        bool window;
+    } cases[] = {{"placeable", true, false}, {"plain with its window", false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WmfWriter w;
+        if (k.window) {
+            w.Rec(0x0103, {8});           // anisotropic
+            w.Rec(0x020B, {0, 0});        // window origin
+            w.Rec(0x020C, {1000, 1000});  // window extent
+        }
+        w.Rec(0x02FC, {0, 0xFF, 0, 0});  // solid red brush
+        w.Rec(0x012D, {0});
+        w.Rec(0x02FA, {5, 0, 0, 0, 0});  // null pen
+        w.Rec(0x012D, {1});
+        w.Rec(0x041B, {1000, 1000, 500, 500});  // rectangle (bottom, right, top, left)
+        const RECT bounds{0, 0, 1000, 1000};
+        const mftest::Bytes wmf = w.Finish(k.placeable ? &bounds : nullptr);
+        const MetafileInfo info = QueryMetafile(wmf);
+        EXPECT_EQ(info.bounds.right, 1000);
+        Canvas c(100, 100);
+        const MetafileStats s = PlayMetafileInto(c.dc, wmf, RECT{0, 0, 100, 100});
+        EXPECT_FALSE(s.damaged);
+        EXPECT_EQ(c.At(75, 75), kRed);
+        EXPECT_EQ(c.At(45, 45), kWhite);
+    }
+}
+
+TEST(WmfPlayer, DeletedSlotIsReusedByTheNextObject) {
+    WmfWriter w(2);
+    w.Rec(0x02FC, {0, 0xFF, 0, 0});    // red into slot 0
+    w.Rec(0x02FC, {0, 0, 0xFF, 0});    // blue into slot 1
+    w.Rec(0x01F0, {0});                // delete slot 0
+    w.Rec(0x02FC, {0, 0xFF00, 0, 0});  // green takes slot 0
+    w.Rec(0x02FC, {0, 0, 0, 0});       // table full: nothing made
+    w.Rec(0x012D, {0});
+    w.Rec(0x041B, {10, 10, 0, 0});
+    Canvas c(10, 10);
+    const MetafileStats s = PlayWinMetafile(c.dc, w.Finish());
+    EXPECT_EQ(s.skipped, 1);
+    EXPECT_EQ(c.At(5, 5), RGB(0, 255, 0));
+}
+
+TEST(WmfPlayer, PlaysOnTheCallersMappingAndLeavesItAsItWas) {
+    WmfWriter w;
+    w.Rec(0x020C, {100, 100});
+    w.Rec(0x02FC, {0, 0xFF, 0, 0});
+    w.Rec(0x012D, {0});
+    w.Rec(0x041B, {100, 100, 50, 50});
+    Canvas c(40, 40);
+    c.dc.SetMapMode(MM_ANISOTROPIC);
+    c.dc.SetViewportOrg(10, 10);
+    c.dc.SetViewportExt(20, 20);
+    PlayWinMetafile(c.dc, w.Finish());
+    EXPECT_EQ(c.At(25, 25), kRed);
+    EXPECT_EQ(c.At(15, 15), kWhite);
+    EXPECT_EQ(c.At(31, 31), kWhite);
+    EXPECT_EQ(c.dc.GetViewportOrg().x, 10);
+    EXPECT_EQ(c.dc.GetWindowExt().cx, 1);
+}
+
+struct WmfCase {
+    const char* name;
+    void (*write)(WmfWriter&);
+    POINT inked;  // 100 x 100 target pixels: must be red
+    POINT clear;  // must stay white
+};
+
+// Records of a 100 x 100 unit window onto a 100-pixel target, after a red brush and a null pen.
+const WmfCase kWmfCases[] = {
+    {"intersect clip cuts the ellipse",
+     [](WmfWriter& w) {
+         w.Rec(0x0416, {100, 50, 0, 0});
+         w.Rec(0x0418, {100, 100, 0, 0});
+     },
+     {30, 50},
+     {70, 50}},
+    {"region object selected as the clip",
+     [](WmfWriter& w) {
+         // One scan from y 0 to 100 with the span x 60 to 100.
+         w.Rec(0x06FF, {0, 6, 0, 0, 0, 1, 0, 60, 0, 100, 100, 2, 0, 100, 60, 100, 2});
+         w.Rec(0x012C, {2});
+         w.Rec(0x041B, {100, 100, 0, 0});
+     },
+     {80, 50},
+     {30, 50}},
+    {"chord keeps the segment of the arc",
+     [](WmfWriter& w) {
+         w.Rec(0x0830, {100, 50, 100, 50, 100, 100, 0, 0});
+     },
+     {20, 50},
+     {90, 90}},
+    {"pattern blit with the brush",
+     [](WmfWriter& w) {
+         w.Rec(0x061D, {0x0021, 0x00F0, 50, 50, 0, 0});
+     },
+     {25, 25},
+     {75, 75}},
+};
+
+TEST(WmfPlayer, RecordGroupsDrawWhereTheyShould) {
+    for (const WmfCase& k : kWmfCases) {
+        SCOPED_TRACE(k.name);
+        WmfWriter w;
+        w.Rec(0x02FC, {0, 0xFF, 0, 0});
+        w.Rec(0x012D, {0});
+        w.Rec(0x02FA, {5, 0, 0, 0, 0});
+        w.Rec(0x012D, {1});
+        k.write(w);
+        const RECT bounds{0, 0, 100, 100};
+        Canvas c(100, 100);
+        const MetafileStats s = PlayMetafileInto(c.dc, w.Finish(&bounds), bounds);
+        EXPECT_FALSE(s.damaged);
+        EXPECT_EQ(s.skipped, 0);
+        EXPECT_EQ(c.At(k.inked.x, k.inked.y), kRed);
+        EXPECT_EQ(c.At(k.clear.x, k.clear.y), kWhite);
+    }
+}
+
+TEST(MetafileQuery, KindsAndBounds) {
+    EmfWriter e(30, 20);
+    const mftest::Bytes emf = e.Finish();
+    MetafileInfo i = QueryMetafile(emf);
+    EXPECT_EQ(i.kind, MetafileKind::Enhanced);
+    EXPECT_EQ(i.sizeHimetric.cx, 3000);
+    EXPECT_EQ(i.sizeHimetric.cy, 2000);
+    // A frame spanning more than int holds is clamped, not wrapped.
+    mftest::Bytes wide = emf;
+    wide[27] = 0x80;
+    EXPECT_EQ(QueryMetafile(wide).sizeHimetric.cx, INT32_MAX);
+    WmfWriter w;
+    const RECT b{0, 0, 1440, 720};
+    i = QueryMetafile(w.Finish(&b));
+    EXPECT_EQ(i.kind, MetafileKind::Placeable);
+    EXPECT_EQ(i.unitsPerInch, 1440);
+    EXPECT_EQ(i.sizeHimetric.cx, 2540);
+    EXPECT_EQ(i.sizeHimetric.cy, 1270);
+    const mftest::Bytes junk{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    EXPECT_EQ(QueryMetafile(junk).kind, MetafileKind::None);
+    EXPECT_EQ(QueryMetafile({}).kind, MetafileKind::None);
+    // A Windows header cut short of its 18 bytes.
+    const mftest::Bytes shortHeader{1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 8, 0, 0, 0, 0};
+    EXPECT_EQ(QueryMetafile(shortHeader).kind, MetafileKind::None);
+    Canvas c(4, 4);
+    EXPECT_TRUE(PlayMetafileInto(c.dc, junk, RECT{0, 0, 4, 4}).damaged);
+}
+
+}  // namespace
