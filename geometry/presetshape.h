@@ -85,14 +85,14 @@ class CBasicCalloutShapeObj : public CBasicShapeObj {
 enum class PresetClass { kNone, kBasic, kGroup, kCallout };
 PresetClass PresetShapeClass(int type);
 
-// What a build takes of a kind-24 record besides its line and fill. The record's type and defining
-// points come from its preset data; the anchor and the adjust block are passed alongside until the
-// record carries them.
+// What a build takes of a kind-24 record besides its line, fill, type and defining points: the anchor
+// and the adjust block. A caller may pass other values than the record's (a drag in progress).
 struct PresetShapeParams {
     int32_t anchorAngle = 0;
     int32_t anchorLength = 0;
     PresetAdjusts adjust{};
 };
+PresetShapeParams PresetShapeParamsOf(const docmodel::PresetData& preset);
 
 // The preset-shape catalogue. It holds no state.
 class CVelmarBasicShape {
@@ -105,6 +105,8 @@ class CVelmarBasicShape {
     // source record is never changed. withoutText leaves the text layout out of the copied extras.
     static docmodel::ObjectPtr CreateShapeObject(const docmodel::ObjectRecord* record,
                                                  const PresetShapeParams& params, bool withoutText);
+    // The same with the anchor and adjusts the record itself carries.
+    static docmodel::ObjectPtr CreateShapeObject(const docmodel::ObjectRecord* record, bool withoutText);
     // One part made from a part code; null for a code that makes nothing (or a path of fewer than two
     // points). origin is the first defining point.
     static docmodel::ObjectPtr MakePartObject(const CBasicShapeObj& shape, POINT origin,

@@ -2,6 +2,7 @@
 #include "geometry/presetshade.h"
 #include "geometry/presetshape.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -134,6 +135,21 @@ ObjectPtr CVelmarBasicShape::MakePartObject(const CBasicShapeObj& shape, POINT o
         default:
             return nullptr;
     }
+}
+
+PresetShapeParams PresetShapeParamsOf(const docmodel::PresetData& preset) {
+    PresetShapeParams params;
+    params.anchorAngle = preset.anchorAngle;  // sign-extended from the stored 16 bits
+    params.anchorLength = preset.anchorLength;
+    std::copy(preset.adjust.begin(), preset.adjust.end(), params.adjust.begin());
+    return params;
+}
+
+ObjectPtr CVelmarBasicShape::CreateShapeObject(const ObjectRecord* record, bool withoutText) {
+    if (!record || record->kind != docmodel::kPreset) return nullptr;
+    const auto* preset = record->as<docmodel::PresetData>();
+    if (!preset) return nullptr;
+    return CreateShapeObject(record, PresetShapeParamsOf(*preset), withoutText);
 }
 
 ObjectPtr CVelmarBasicShape::CreateShapeObject(const ObjectRecord* record, const PresetShapeParams& params,

@@ -1,6 +1,8 @@
 // Preset shapes built into drawing objects: single parts, shaded groups and callouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "docmodel/object_ops.h"
 #include "geometry/presetshade.h"
 #include "geometry/presetshape.h"
@@ -67,6 +69,21 @@ TEST(PresetBuild, SinglePartsTakeTheLineAndFill) {
     EXPECT_EQ(path->points[0].x, 100);
     EXPECT_EQ(path->points[0].y, 5700);  // moved by the first point
     EXPECT_EQ(path->fillMode, 2);
+}
+
+TEST(PresetBuild, TheRecordsOwnAdjustsServeWhenNoneArePassed) {
+    auto src = Source(2, {100, 200, 2260, 1280});
+    auto* preset = src->as<docmodel::PresetData>();
+    const PresetShapeParams params = Defaults(2);
+    std::copy(params.adjust.begin(), params.adjust.end(), preset->adjust.begin());
+    auto fromRecord = CVelmarBasicShape::CreateShapeObject(src.get(), false);
+    auto passed = CVelmarBasicShape::CreateShapeObject(src.get(), params, false);
+    ASSERT_NE(fromRecord, nullptr);
+    ASSERT_NE(passed, nullptr);
+    EXPECT_EQ(fromRecord->as<docmodel::RectData>()->roundV, passed->as<docmodel::RectData>()->roundV);
+    EXPECT_EQ(fromRecord->as<docmodel::RectData>()->roundV, 370);
+    preset->anchorAngle = -900;
+    EXPECT_EQ(PresetShapeParamsOf(*preset).anchorAngle, -900);
 }
 
 TEST(PresetBuild, ShadedCube) {
