@@ -11,47 +11,17 @@
 
 #include "platform/dc.h"
 #include "platform/metafile.h"
+#include "platform/src/byte_reader.h"
 
 namespace platform::mf {
 
 // Little-endian reads over a span that knows its end; a failed read leaves the cursor failed.
-class Cursor {
+class Cursor : public detail::ByteReader {
   public:
-    explicit Cursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    bool ok() const { return ok_; }
-    size_t pos() const { return pos_; }
-    size_t left() const { return ok_ ? bytes_.size() - pos_ : 0; }
-    uint8_t U8() { return Need(1) ? bytes_[pos_++] : 0; }
-    uint16_t U16() {
-        if (!Need(2)) return 0;
-        const uint16_t v = uint16_t(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
-        pos_ += 2;
-        return v;
-    }
+    using ByteReader::ByteReader;
+    size_t left() const { return remaining(); }
     int16_t I16() { return int16_t(U16()); }
-    uint32_t U32() {
-        const uint32_t lo = U16();
-        return lo | (uint32_t(U16()) << 16);
-    }
-    int32_t I32() { return int32_t(U32()); }
     float F32();
-    std::span<const uint8_t> Take(size_t n) {
-        if (!Need(n)) return {};
-        auto s = bytes_.subspan(pos_, n);
-        pos_ += n;
-        return s;
-    }
-    void Skip(size_t n) { Take(n); }
-
-  private:
-    bool Need(size_t n) {
-        if (ok_ && n <= bytes_.size() - pos_) return true;
-        ok_ = false;
-        return false;
-    }
-    std::span<const uint8_t> bytes_;
-    size_t pos_ = 0;
-    bool ok_ = true;
 };
 
 // A sub-span [offset, offset + size) of `bytes`, or nothing when it does not fit.
