@@ -1,7 +1,9 @@
 #pragma once
 // Services that later subsystems give the document model: the paper-size table, today's date text,
-// the page-form catalogue's title test and the base colour of a pattern or picture fill. Each hook
-// has a least working default until its owner installs the real one at start-up.
+// the page-form catalogue's title test, the base colour of a pattern or picture fill, moving and
+// resizing an object, setting new master pages up from the basic master file, applying the current
+// palette and building a page's header and footer fields. Each has a least working default (or, for
+// the optional steps, none) until its owner installs the real one at start-up.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,6 +11,9 @@
 #include "docmodel/records.h"
 
 namespace docmodel {
+
+class CVelmarDoc;
+struct PageRecord;
 
 struct DocHooks {
     // Width and height of a paper code (orientation 1 swaps them); false for an unknown code, which
@@ -20,6 +25,17 @@ struct DocHooks {
     std::function<bool(int pageForm)> isTitlePageForm;
     // The colour that stands for a pattern or picture fill (type 4); false when none is known.
     std::function<bool(const FillRecord& fill, ColorRecord& out)> patternColour;
+    // Moves the edges of an object's frame by the given amounts, resizing it with its points.
+    // Unset: objects keep their places when a page is resized.
+    std::function<void(ObjectRecord& obj, const RECT& edgeChange)> moveResizeObject;
+    // The font-table index of the text style a placeholder kind takes, or -1 when none is found.
+    std::function<int(CVelmarDoc& doc, int placeholderKind)> placeholderFontIndex;
+    // The font-set index the document gives the font set with an empty face name.
+    std::function<uint16_t(CVelmarDoc& doc)> defaultFontSet;
+    // Optional steps; unset means there is nothing to do.
+    std::function<void(CVelmarDoc& doc, int firstNewMaster)> loadBasicMasters;
+    std::function<void(CVelmarDoc& doc)> applyPaletteScheme;
+    std::function<void(CVelmarDoc& doc, PageRecord& page)> buildPageFields;
 };
 
 DocHooks& Hooks();

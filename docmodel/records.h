@@ -479,7 +479,7 @@ struct ObjectRecord {
     const T* as() const {
         return std::get_if<T>(&data);
     }
-    // Sets the kind and gives the record that kind's empty data.
+    // Sets the kind and gives the record that kind's empty data (and, for a new kind, no stored bytes).
     void setKind(uint16_t k);
 };
 

@@ -99,6 +99,7 @@ class CVelmarDoc {
 
     // Simple properties.
     void SetPathName(std::u16string_view path);
+    KString GetPathName(bool full) const;
     void SetFileSize(uint32_t size) { fileSize_ = size; }
     void SetOpenedFromFile(uint32_t v) { openedFromFile_ = v; }
     uint32_t SetModifiedFlag(uint32_t v) { return modified_ = v; }
@@ -146,6 +147,9 @@ class CVelmarDoc {
     void SetCurrentSlideField(uint16_t value);
     int GetSlidePageSetup(int n, PageProperties& out);
     void SetSlidesBackground(int first, int end, uint16_t flags, const FillRecord& fill);
+    void ApplyPaperToMasterPages(int first, int end, int orientation);
+    static void ResizePageContents(PageRecord& page, SIZE size);
+    static void ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old);
     static int SetPageFormByte(const std::vector<ObjectRecord*>& objects, uint8_t value);
 
     // Page arrays and metrics.
@@ -169,6 +173,14 @@ class CVelmarDoc {
     uint16_t GetObjectLayerFlags(ObjectRecord& obj) const;
     int SetCurrentLayer(int n, PageRecord* page, bool mark);
     void MoveLayer(int n, int position);
+
+    // Placeholder texts.
+    void RestorePlaceholderTexts(const std::vector<ObjectRecord*>& objects, IntStrList* saved);
+    void RestorePlaceholderText(ObjectRecord& obj, IntStrList* saved);
+    void SetDefaultFontSet(TextAttribute& attr);
+    // The colour that stands for an object's fill (the given one, a text box's second fill, its own),
+    // or the current page's background when it has none.
+    ColorRecord ResolveObjectColour(const ObjectRecord& obj, const FillRecord* fill);
 
     // Prompt texts and guides.
     void RememberPromptTexts(const PageRecord& page);

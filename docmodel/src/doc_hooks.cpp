@@ -22,6 +22,9 @@ DocHooks& Hooks() {
         [] { return LocalDate(); },
         [](int) { return false; },
         [](const FillRecord&, ColorRecord&) { return false; },
+        {},
+        [](CVelmarDoc&, int) { return -1; },
+        [](CVelmarDoc&) { return uint16_t{0}; },
     };
     return hooks;
 }

@@ -112,7 +112,9 @@ ObjectPtr CreateDrawObject240() {
 }
 
 void NumberObjects(ObjectRecord& obj) {
-    obj.runningNumber = Environment().objectCounter++;
+    int32_t& counter = Environment().objectCounter;
+    obj.runningNumber = counter;
+    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u);
     if (auto* members = GroupMembers(obj))
         for (auto& m : *members)
             if (m->runningNumber <= 0) NumberObjects(*m);

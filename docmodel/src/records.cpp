@@ -162,6 +162,7 @@ KindData MakeKindData(uint16_t kind) {
 }
 
 void ObjectRecord::setKind(uint16_t k) {
+    if (k != kind) areaPlain.fill(0);  // stored bytes of another kind mean nothing to this one
     kind = k;
     data = MakeKindData(k);
 }

@@ -1,6 +1,7 @@
 #include "docmodel/velmar_doc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -168,6 +169,10 @@ void CVelmarDoc::SetPathName(std::u16string_view path) {
     view_.fileName = Cut(name, 62);
 }
 
+KString CVelmarDoc::GetPathName(bool full) const {
+    return KString(platform::FromUtf16(full ? view_.path : view_.fileName));
+}
+
 uint32_t CVelmarDoc::UpdateOrientationFlags() {
     print_.flags &= ~0x3000000u;
     const PageRecord* first = slides_.at(0);
@@ -236,6 +241,61 @@ void CVelmarDoc::SetSlidesBackground(int first, int end, uint16_t flags, const F
         PageRecord& page = *slides_.at(i);
         page.props.pageFlags = flags;
         ReplaceFillData(page.props.background, fill, true);
+    }
+}
+
+namespace {
+// Truncates toward zero, held within the 32-bit range.
+int32_t Trunc32(double v) {
+    if (!(v > INT32_MIN)) return INT32_MIN;  // also NaN
+    if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
+void ScaleObject(ObjectRecord& obj, double rx, double ry) {
+    if (!Hooks().moveResizeObject) return;
+    const RECT& f = obj.frame;
+    const RECT to{Trunc32(f.left * rx), Trunc32(f.top * ry), Trunc32(f.right * rx), Trunc32(f.bottom * ry)};
+    Hooks().moveResizeObject(obj,
+                             {to.left - f.left, to.top - f.top, to.right - f.right, to.bottom - f.bottom});
+}
+}  // namespace
+
+void CVelmarDoc::ResizePageContents(PageRecord& page, SIZE size) {
+    PageProperties& p = page.props;
+    if (p.width != 0 && p.height != 0) {
+        const double rx = static_cast<double>(size.cx) / p.width,
+                     ry = static_cast<double>(size.cy) / p.height;
+        for (auto& obj : page.objects) ScaleObject(*obj, rx, ry);
+    }
+    p.width = size.cx;
+    p.height = size.cy;
+    page.workRect.right = size.cx;
+    page.workRect.bottom = size.cy;
+}
+
+void CVelmarDoc::ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old) {
+    if (size == old || old.cx == 0 || old.cy == 0) return;
+    const double rx = static_cast<double>(size.cx) / old.cx, ry = static_cast<double>(size.cy) / old.cy;
+    for (ObjectRecord* obj : objects)
+        if (obj) ScaleObject(*obj, rx, ry);
+}
+
+void CVelmarDoc::ApplyPaperToMasterPages(int first, int end, int orientation) {
+    const PageRecord* slide = slides_.at(0);
+    if (!slide) return;
+    end = std::min<int>(end, masters_.count());
+    for (int i = std::max(first, 0); i < end; ++i) {
+        PageRecord& master = *masters_.at(i);
+        const bool notesOrHandout = master.masterKind == 4 || master.masterKind == 8;
+        master.props.paperCode = slide->props.paperCode;
+        master.props.orientation =
+            static_cast<int16_t>(notesOrHandout ? std::max(orientation - 1, 0) : slide->props.orientation);
+        int32_t w = slide->props.width, h = slide->props.height;
+        Hooks().paperSize(master.props.paperCode, master.props.orientation, w, h);
+        ResizePageContents(master, {w, h});
+        const SIZE size{w, h};
+        UpdatePageMetrics(master, &size);
     }
 }
 
@@ -328,6 +388,7 @@ int CVelmarDoc::SetCurrentPage(int n, int mode) {
             page->currentLayer = static_cast<uint16_t>(page->layerCount - 1);
         view_.pageMetrics = page->centreScroll;
         view_.workMetrics = page->workRect;
+        if (mode == kSlidePage && Hooks().buildPageFields) Hooks().buildPageFields(*this, *page);
         result = 1;
     }
     // With no page there is no size to take; the view keeps its last centre.
@@ -421,6 +482,7 @@ void CVelmarDoc::InitSlideFrom(int n, int source, bool clearTiming, bool copyBac
     const PageRecord* from = source != n ? slides_.at(source) : nullptr;
     if (!from) {
         InitFirstSlide(*page);
+        if (Hooks().applyPaletteScheme) Hooks().applyPaletteScheme(*this);
         return;
     }
     page->pageForm = from->pageForm;
@@ -528,12 +590,13 @@ int CVelmarDoc::AddMasterPage(uint16_t kind, int source) {
     return index;
 }
 
-void CVelmarDoc::EnsureMasterPages(bool) {
-    // Setting the new masters up from the basic master file and applying the palette come with
-    // design templates; here the masters get their kinds, sizes and layers.
+void CVelmarDoc::EnsureMasterPages(bool applyScheme) {
+    const int firstNew = masters_.count();
     if (FindMasterByKind(3) < 0) AddMasterPage(2, -1);
     if (FindMasterByKind(4) < 0) AddMasterPage(4, -1);
     if (FindMasterByKind(8) < 0) AddMasterPage(8, -1);
+    if (masters_.count() > firstNew && Hooks().loadBasicMasters) Hooks().loadBasicMasters(*this, firstNew);
+    if (applyScheme && Hooks().applyPaletteScheme) Hooks().applyPaletteScheme(*this);
 }
 
 void CVelmarDoc::DeleteMasterPages(bool keepNotes) {
@@ -591,7 +654,9 @@ void CVelmarDoc::UpdatePageMetrics(PageRecord& page, const SIZE* size) {
     p.derivedHeight = p.height;
     const int32_t w = std::max(p.width, kMinWorkSize), h = std::max(p.height, kMinWorkSize);
     page.workRect = {0, 0, w, h};
-    page.centreScroll = {w / 2, h / 2, 2 * w, 2 * h};
+    // Doubled as the 32-bit words they are stored in: a huge page wraps rather than overflows.
+    auto twice = [](int32_t v) { return static_cast<int32_t>(2u * static_cast<uint32_t>(v)); };
+    page.centreScroll = {w / 2, h / 2, twice(w), twice(h)};
 }
 
 int CVelmarDoc::SetPageSetup(int index, const PageProperties& props) {
@@ -741,6 +806,50 @@ void CVelmarDoc::MoveLayer(int n, int position) {
         std::move(first + n + 1, first + position + 1, first + n);
     page->layers[static_cast<size_t>(position)] = std::move(entry);
     SetCurrentLayer(position, page, true);
+}
+
+// Placeholder texts.
+
+void CVelmarDoc::RestorePlaceholderTexts(const std::vector<ObjectRecord*>& objects, IntStrList* saved) {
+    for (ObjectRecord* obj : objects)
+        if (obj) RestorePlaceholderText(*obj, saved);
+}
+
+void CVelmarDoc::RestorePlaceholderText(ObjectRecord& obj, IntStrList* saved) {
+    auto* box = obj.as<TextBoxData>();
+    if (!box) return;
+    const int kind = obj.placeholderKind;
+    if (kind >= 1 && kind <= 4) box->text.clear();
+    if (saved) {
+        const int32_t key = kind == 1 || kind == 3 ? 30 : saved->Find(40) ? 40 : 41;
+        if (const KIntStrPairObj* pair = saved->Find(key)) {
+            const std::string& bytes = pair->value.str();
+            box->text.clear();
+            box->text.bytes.assign(bytes.begin(), bytes.end());
+            box->text.length = static_cast<int32_t>(bytes.size());
+            saved->RemoveKey(key);
+        } else {
+            box->text.clear();
+        }
+    }
+    if (!box->attr) return;
+    const int styleFont = kind != 0 ? Hooks().placeholderFontIndex(*this, kind) : -1;
+    if (styleFont >= 0)
+        box->attr->fontSet = static_cast<uint16_t>(styleFont);
+    else
+        SetDefaultFontSet(*box->attr);
+}
+
+void CVelmarDoc::SetDefaultFontSet(TextAttribute& attr) {
+    attr.fontSet = Hooks().defaultFontSet(*this);
+}
+
+ColorRecord CVelmarDoc::ResolveObjectColour(const ObjectRecord& obj, const FillRecord* fill) {
+    if (!fill)
+        if (const auto* box = obj.as<TextBoxData>(); box && box->secondFill) fill = &*box->secondFill;
+    if (!fill) fill = ObjectFill(obj);
+    if (!fill) return GetPageBackgroundColour(-1, 0);
+    return GetFillColour(*fill);
 }
 
 // Prompt texts and guides.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docmodel/doc_hooks.h"
 #include "docmodel/object_ops.h"
 
 using namespace docmodel;
@@ -253,4 +254,86 @@ TEST(Document, MastersAreAssignedAndDeleted) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(doc.GetSlideMaster(i), 0);
     doc.DeleteMasterPages(false);
     EXPECT_EQ(doc.masters().count(), 0);
+}
+
+TEST(Document, ResizingAPageHandsEachObjectItsEdgeChanges) {
+    std::vector<RECT> changes;
+    DocHooks saved = Hooks();
+    Hooks().moveResizeObject = [&](ObjectRecord&, const RECT& change) { changes.push_back(change); };
+    Hooks().paperSize = [](int code, int orientation, int32_t& w, int32_t& h) {
+        if (code != 9) return false;
+        w = orientation == 1 ? 2000 : 500;
+        h = orientation == 1 ? 500 : 2000;
+        return true;
+    };
+    CVelmarDoc doc;
+    doc.Reset(1);
+    PageRecord& master = *doc.masters().at(0);
+    master.props.width = master.props.height = 1000;
+    auto obj = CreateDrawObject(0);
+    obj->frame = {100, 100, 200, 200};
+    doc.AppendObject(master, std::move(obj));
+    doc.slides().at(0)->props.paperCode = 9;
+    doc.slides().at(0)->props.orientation = 1;
+    doc.ApplyPaperToMasterPages(0, 3, 1);
+    Hooks() = saved;
+
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], (RECT{100, -50, 200, -100}));
+    EXPECT_EQ(master.props.width, 2000);
+    EXPECT_EQ(master.props.height, 500);
+    EXPECT_EQ(master.workRect.right, 25802);               // metrics follow the new size
+    EXPECT_EQ(doc.masters().at(1)->props.orientation, 0);  // notes: the given orientation - 1
+    EXPECT_EQ(doc.masters().at(1)->props.width, 500);
+}
+
+TEST(Document, PlaceholderTextsComeBackFromTheSavedList) {
+    CVelmarDoc doc;
+    doc.Reset(0);
+    auto make = [](uint8_t placeholder) {
+        auto obj = CreateDrawObject(0);
+        obj->setKind(kTextBox);
+        obj->placeholderKind = placeholder;
+        obj->as<TextBoxData>()->text.bytes = {'o', 'l', 'd'};
+        obj->as<TextBoxData>()->text.length = 3;
+        obj->as<TextBoxData>()->attr.emplace();
+        obj->as<TextBoxData>()->attr->fontSet = 9;
+        return obj;
+    };
+    auto title = make(1), body = make(2), other = make(0);
+    IntStrList saved;
+    saved.SetAt(30, KString("Title"));
+    saved.SetAt(41, KString("Body"));
+    doc.RestorePlaceholderTexts({title.get(), body.get(), other.get()}, &saved);
+    auto text = [](const ObjectRecord& o) {
+        const auto& b = o.as<TextBoxData>()->text.bytes;
+        return std::string(b.begin(), b.end());
+    };
+    EXPECT_EQ(text(*title), "Title");
+    EXPECT_EQ(text(*body), "Body");
+    EXPECT_EQ(text(*other), "");  // no key left for it
+    EXPECT_EQ(saved.GetCount(), 0);
+    EXPECT_EQ(title->as<TextBoxData>()->attr->fontSet, 0);  // the document's default font set
+
+    auto kept = make(2);
+    doc.RestorePlaceholderText(*kept, nullptr);
+    EXPECT_EQ(kept->as<TextBoxData>()->text.length, 0);  // placeholders lose their own text
+}
+
+TEST(Document, ObjectColourFallsBackToThePageBackground) {
+    CVelmarDoc doc;
+    doc.Reset(0);
+    InitSolidFill(doc.currentPage()->props.background, RGB(9, 8, 7), 0);
+    auto line = CreateDrawObject(0);
+    line->setKind(kLine);
+    EXPECT_EQ(doc.ResolveObjectColour(*line, nullptr).entry.red, 9);
+    auto box = CreateDrawObject(0);
+    box->setKind(kTextBox);
+    InitSolidFill(box->as<TextBoxData>()->fill, RGB(1, 0, 0), 0);
+    box->as<TextBoxData>()->secondFill.emplace();
+    InitSolidFill(*box->as<TextBoxData>()->secondFill, RGB(2, 0, 0), 0);
+    EXPECT_EQ(doc.ResolveObjectColour(*box, nullptr).entry.red, 2);
+    FillRecord given;
+    InitSolidFill(given, RGB(3, 0, 0), 0);
+    EXPECT_EQ(doc.ResolveObjectColour(*box, &given).entry.red, 3);
 }

@@ -1,0 +1,108 @@
+#include "platform/bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/src/qtbridge.h"
+
+namespace platform {
+
+Bitmap::Bitmap(int width, int height, bool withAlpha) {
+    if (width <= 0 || height <= 0) return;
+    auto s = std::make_shared<SurfaceImpl>();
+    s->image = QImage(width, height, withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (s->image.isNull()) return;
+    s->image.fill(withAlpha ? 0u : 0xFF000000u);
+    impl_ = std::move(s);
+}
+
+int Bitmap::Width() const {
+    return impl_ ? impl_->image.width() : 0;
+}
+int Bitmap::Height() const {
+    return impl_ ? impl_->image.height() : 0;
+}
+bool Bitmap::HasAlpha() const {
+    return impl_ && impl_->image.hasAlphaChannel();
+}
+
+COLORREF Bitmap::GetPixel(int x, int y) const {
+    if (!impl_ || !impl_->image.valid(x, y)) return CLR_INVALID;
+    return FromQRgb(impl_->Pixels().pixel(x, y));
+}
+
+void Bitmap::SetPixel(int x, int y, COLORREF c) {
+    if (!impl_ || !impl_->image.valid(x, y)) return;
+    impl_->Pixels().setPixel(x, y, 0xFF000000u | ToQColor(c).rgb());
+}
+
+uint32_t Bitmap::GetArgb(int x, int y) const {
+    if (!impl_ || !impl_->image.valid(x, y)) return 0;
+    QRgb p = impl_->Pixels().pixel(x, y);
+    return impl_->image.hasAlphaChannel() ? p : (p | 0xFF000000u);
+}
+
+void Bitmap::Fill(uint32_t argb) {
+    if (impl_) impl_->Pixels().fill(argb);
+}
+
+std::vector<uint8_t> Bitmap::GetBits(bool bottomUp) const {
+    std::vector<uint8_t> out;
+    if (!impl_) return out;
+    const QImage& im = impl_->Pixels();
+    const int w = im.width(), h = im.height();
+    out.resize(size_t(w) * h * 4);
+    for (int row = 0; row < h; ++row) {
+        const int y = bottomUp ? h - 1 - row : row;
+        const auto* src = reinterpret_cast<const QRgb*>(im.constScanLine(y));
+        uint8_t* dst = out.data() + size_t(row) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = src[x];
+            dst[4 * x] = uint8_t(qBlue(p));
+            dst[4 * x + 1] = uint8_t(qGreen(p));
+            dst[4 * x + 2] = uint8_t(qRed(p));
+            dst[4 * x + 3] = im.hasAlphaChannel() ? uint8_t(qAlpha(p)) : 0xFF;
+        }
+    }
+    return out;
+}
+
+int Bitmap::SetBits(std::span<const uint8_t> bits, bool bottomUp) {
+    if (!impl_) return 0;
+    QImage& im = impl_->Pixels();
+    const int w = im.width(), h = im.height();
+    const size_t stride = size_t(w) * 4;
+    const int rows = int(std::min<size_t>(h, bits.size() / stride));
+    for (int row = 0; row < rows; ++row) {
+        const int y = bottomUp ? h - 1 - row : row;
+        auto* dst = reinterpret_cast<QRgb*>(im.scanLine(y));
+        const uint8_t* src = bits.data() + size_t(row) * stride;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t a = im.hasAlphaChannel() ? src[4 * x + 3] : 0xFF;
+            dst[x] = qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], a);
+        }
+    }
+    return rows;
+}
+
+std::array<uint8_t, kLogFontBytes> LogFontBytes(const LOGFONTA& lf) {
+    std::array<uint8_t, kLogFontBytes> out{};
+    size_t at = 0;
+    for (LONG v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight}) {
+        const auto u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) out[at++] = uint8_t(u >> (8 * i));
+    }
+    for (BYTE b : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision,
+                   lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily})
+        out[at++] = b;
+    for (char c : lf.lfFaceName) out[at++] = static_cast<uint8_t>(c);
+    return out;
+}
+
+void SetFaceName(LOGFONTA& lf, const char* face) {
+    lf.lfFaceName.fill(0);
+    if (!face) return;
+    for (size_t i = 0; i + 1 < lf.lfFaceName.size() && face[i]; ++i) lf.lfFaceName[i] = face[i];
+}
+
+}  // namespace platform

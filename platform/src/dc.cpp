@@ -1,0 +1,1080 @@
+#include "platform/dc.h"
+
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/dib.h"
+#include "platform/src/qtbridge.h"
+
+namespace platform {
+
+struct DcState {
+    Bitmap bitmap;
+    Pen pen{PS_SOLID, 0, 0};
+    Brush brush = Brush::Solid(RGB(255, 255, 255));
+    Font font;
+    POINT cur{};
+    int rop2 = R2_COPYPEN;
+    int bkMode = OPAQUE;
+    COLORREF bkColor = RGB(255, 255, 255);
+    COLORREF textColor = 0;
+    UINT textAlign = 0;
+    int polyFillMode = ALTERNATE;
+    int stretchMode = BLACKONWHITE;
+    int mapMode = MM_TEXT;
+    POINT winOrg{}, vpOrg{};
+    SIZE winExt{1, 1}, vpExt{1, 1};
+    bool hasClip = false;
+    Region clip;
+};
+
+namespace {
+
+std::optional<QPainter::CompositionMode> CompositionFor(int rop2) {
+    using C = QPainter::CompositionMode;
+    switch (rop2) {
+        case R2_BLACK:
+            return C::RasterOp_ClearDestination;
+        case R2_NOTMERGEPEN:
+            return C::RasterOp_NotSourceAndNotDestination;
+        case R2_MASKNOTPEN:
+            return C::RasterOp_NotSourceAndDestination;
+        case R2_NOTCOPYPEN:
+            return C::RasterOp_NotSource;
+        case R2_MASKPENNOT:
+            return C::RasterOp_SourceAndNotDestination;
+        case R2_NOT:
+            return C::RasterOp_NotDestination;
+        case R2_XORPEN:
+            return C::RasterOp_SourceXorDestination;
+        case R2_NOTMASKPEN:
+            return C::RasterOp_NotSourceOrNotDestination;
+        case R2_MASKPEN:
+            return C::RasterOp_SourceAndDestination;
+        case R2_NOTXORPEN:
+            return C::RasterOp_NotSourceXorDestination;
+        case R2_NOP:
+            return std::nullopt;
+        case R2_MERGENOTPEN:
+            return C::RasterOp_NotSourceOrDestination;
+        case R2_MERGEPENNOT:
+            return C::RasterOp_SourceOrNotDestination;
+        case R2_MERGEPEN:
+            return C::RasterOp_SourceOrDestination;
+        case R2_WHITE:
+            return C::RasterOp_SetDestination;
+        default:
+            return C::CompositionMode_SourceOver;
+    }
+}
+
+// Thin styled pens: lengths in pixels.
+QList<qreal> DashPattern(int style) {
+    switch (style) {
+        case PS_DASH:
+            return {18, 6};
+        case PS_DOT:
+            return {3, 3};
+        case PS_DASHDOT:
+            return {9, 6, 3, 6};
+        case PS_DASHDOTDOT:
+            return {9, 3, 3, 3, 3, 3};
+        default:
+            return {};
+    }
+}
+
+uint32_t Rop3Pixel(uint8_t op, uint32_t p, uint32_t s, uint32_t d) {
+    switch (op) {
+        case 0x00:
+            return 0;
+        case 0xFF:
+            return 0xFFFFFFFF;
+        case 0xCC:
+            return s;
+        case 0xF0:
+            return p;
+        case 0xAA:
+            return d;
+        case 0x55:
+            return ~d;
+        case 0x33:
+            return ~s;
+        case 0x66:
+            return s ^ d;
+        case 0x88:
+            return s & d;
+        case 0xEE:
+            return s | d;
+        case 0x5A:
+            return p ^ d;
+        default:
+            break;
+    }
+    uint32_t r = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!((op >> i) & 1)) continue;
+        r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    }
+    return r;
+}
+
+bool RopUsesSource(uint8_t op) {
+    return ((op >> 2) & 0x33) != (op & 0x33);
+}
+
+Font g_defaultFont;
+
+const Font& DefaultFont() {
+    if (g_defaultFont.IsNull()) {
+        LOGFONTA lf;
+        lf.lfHeight = 16;
+        const std::string face = FromUtf16(u"굴림", CodePage::Ansi);
+        SetFaceName(lf, face.c_str());
+        g_defaultFont = Font::FromLogFont(lf);
+    }
+    return g_defaultFont;
+}
+
+}  // namespace
+
+void ReleaseDefaultFont() {
+    g_defaultFont = Font();
+}
+
+struct DeviceContext::Impl {
+    DcState s;
+    std::vector<DcState> saved;
+    int dpi = 96;
+    bool inPath = false;
+    bool havePath = false;
+    QPainterPath path;
+
+    double Sx() const { return double(s.vpExt.cx) / (s.winExt.cx ? s.winExt.cx : 1); }
+    double Sy() const { return double(s.vpExt.cy) / (s.winExt.cy ? s.winExt.cy : 1); }
+    QPoint Dev(int x, int y) const {
+        if (s.mapMode == MM_TEXT) return QPoint(x - s.winOrg.x + s.vpOrg.x, y - s.winOrg.y + s.vpOrg.y);
+        return QPoint(int(std::lround((x - s.winOrg.x) * Sx())) + s.vpOrg.x,
+                      int(std::lround((y - s.winOrg.y) * Sy())) + s.vpOrg.y);
+    }
+    POINT Log(int x, int y) const {
+        if (s.mapMode == MM_TEXT) return {x - s.vpOrg.x + s.winOrg.x, y - s.vpOrg.y + s.winOrg.y};
+        return {int(std::lround((x - s.vpOrg.x) / Sx())) + s.winOrg.x,
+                int(std::lround((y - s.vpOrg.y) / Sy())) + s.winOrg.y};
+    }
+    // Device rectangle of two logical corners, ordered.
+    QRect DevRect(int l, int t, int r, int b) const {
+        QPoint a = Dev(l, t), c = Dev(r, b);
+        return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                     QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
+    }
+    int DevPenWidth() const { return int(std::lround(std::abs(s.pen.width * Sx()))); }
+    bool PenIsNull() const { return s.pen.style == PS_NULL; }
+    // Pens of width 0 or 1 are one pixel wide at any scale.
+    bool Cosmetic() const { return s.pen.width <= 1 || DevPenWidth() <= 1; }
+    QRect SurfaceRect() const { return QRect(0, 0, s.bitmap.Width(), s.bitmap.Height()); }
+    QRegion ClipArea() const {
+        QRegion all(SurfaceRect());
+        return s.hasClip ? all.intersected(s.clip.Impl().region) : all;
+    }
+
+    std::optional<QBrush> MakeBrush(const Brush& b) const {
+        switch (b.style) {
+            case BrushStyle::Solid:
+                return QBrush(ToQColor(b.color));
+            case BrushStyle::Pattern:
+                if (b.pattern.IsNull()) return std::nullopt;
+                return QBrush(b.pattern.Impl()->Pixels());
+            case BrushStyle::Null:
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    QPen MakePen(bool forceSolid = false) const {
+        if (!Cosmetic()) {
+            QPen p(ToQColor(s.pen.color), DevPenWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            return p;
+        }
+        QPen p(ToQColor(s.pen.color), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        if (!forceSolid) {
+            const QList<qreal> dash = DashPattern(s.pen.style);
+            if (!dash.isEmpty()) p.setDashPattern(dash);
+        }
+        return p;
+    }
+    bool Styled() const { return Cosmetic() && !DashPattern(s.pen.style).isEmpty(); }
+
+    // The surface's painter set up for one GDI drawing call; null when nothing is to be drawn.
+    QPainter* Begin(bool useRop = true) {
+        SurfaceImpl* surf = s.bitmap.Impl();
+        if (!surf) return nullptr;
+        QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+        if (useRop) {
+            auto m = CompositionFor(s.rop2);
+            if (!m) return nullptr;
+            mode = *m;
+        }
+        QPainter& p = surf->Painter();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.resetTransform();
+        p.setOpacity(1.0);
+        p.setBrushOrigin(0, 0);
+        p.setCompositionMode(mode);
+        if (s.hasClip)
+            p.setClipRegion(s.clip.Impl().region);
+        else
+            p.setClipping(false);
+        return &p;
+    }
+
+    // Strokes a shape with the selected pen; styled thin pens fill their gaps in opaque mode.
+    template <typename F>
+    void Stroke(QPainter& p, F draw) {
+        if (PenIsNull()) return;
+        p.setBrush(Qt::NoBrush);
+        // Wide pens are centred on the pixel centres of their path.
+        const bool wide = !Cosmetic();
+        if (wide) p.translate(0.5, 0.5);
+        if (Styled() && s.bkMode == OPAQUE) {
+            QPen gap = MakePen(true);
+            gap.setColor(ToQColor(s.bkColor));
+            p.setPen(gap);
+            draw();
+        }
+        p.setPen(MakePen());
+        draw();
+        if (wide) p.translate(-0.5, -0.5);
+    }
+
+    const Font& CurFont() const { return s.font.IsNull() ? DefaultFont() : s.font; }
+
+    bool ApplyRop3(const QRect& dst, uint8_t op, const QImage* src, std::optional<COLORREF> pattern = {});
+    bool Stretch(int x, int y, int w, int h, const QImage& srcImg, QRect srcRect, DWORD rop);
+};
+
+DeviceContext::DeviceContext() : d_(std::make_unique<Impl>()) {
+    d_->dpi = ScreenLogPixelsY();
+}
+DeviceContext::DeviceContext(Bitmap surface) : DeviceContext() {
+    d_->s.bitmap = std::move(surface);
+}
+DeviceContext::~DeviceContext() {
+    if (SurfaceImpl* s = d_->s.bitmap.Impl()) s->painter.reset();
+}
+
+Bitmap DeviceContext::SelectBitmap(Bitmap b) {
+    if (SurfaceImpl* s = d_->s.bitmap.Impl()) s->painter.reset();
+    std::swap(d_->s.bitmap, b);
+    return b;
+}
+Pen DeviceContext::SelectPen(const Pen& p) {
+    return std::exchange(d_->s.pen, p);
+}
+Brush DeviceContext::SelectBrush(const Brush& b) {
+    return std::exchange(d_->s.brush, b);
+}
+Font DeviceContext::SelectFont(const Font& f) {
+    return std::exchange(d_->s.font, f);
+}
+const Bitmap& DeviceContext::CurrentBitmap() const {
+    return d_->s.bitmap;
+}
+const Pen& DeviceContext::CurrentPen() const {
+    return d_->s.pen;
+}
+const Brush& DeviceContext::CurrentBrush() const {
+    return d_->s.brush;
+}
+const Font& DeviceContext::CurrentFont() const {
+    return d_->CurFont();
+}
+
+int DeviceContext::SetROP2(int mode) {
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    return std::exchange(d_->s.rop2, mode);
+}
+int DeviceContext::GetROP2() const {
+    return d_->s.rop2;
+}
+int DeviceContext::SetBkMode(int mode) {
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return std::exchange(d_->s.bkMode, mode);
+}
+COLORREF DeviceContext::SetBkColor(COLORREF c) {
+    return std::exchange(d_->s.bkColor, c & 0xFFFFFF);
+}
+COLORREF DeviceContext::SetTextColor(COLORREF c) {
+    return std::exchange(d_->s.textColor, c & 0xFFFFFF);
+}
+COLORREF DeviceContext::GetTextColor() const {
+    return d_->s.textColor;
+}
+UINT DeviceContext::SetTextAlign(UINT flags) {
+    return std::exchange(d_->s.textAlign, flags);
+}
+int DeviceContext::SetPolyFillMode(int mode) {
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    return std::exchange(d_->s.polyFillMode, mode);
+}
+int DeviceContext::SetStretchBltMode(int mode) {
+    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    return std::exchange(d_->s.stretchMode, mode);
+}
+int DeviceContext::GetStretchBltMode() const {
+    return d_->s.stretchMode;
+}
+
+int DeviceContext::SetMapMode(int mode) {
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+    const int prev = std::exchange(d_->s.mapMode, mode);
+    const int dpi = d_->dpi;
+    auto fixed = [&](int perInch) {
+        d_->s.winExt = {perInch, perInch};
+        d_->s.vpExt = {dpi, -dpi};
+    };
+    switch (mode) {
+        case MM_TEXT:
+            d_->s.winExt = d_->s.vpExt = {1, 1};
+            break;
+        case MM_LOMETRIC:
+            fixed(254);
+            break;
+        case MM_HIMETRIC:
+            fixed(2540);
+            break;
+        case MM_LOENGLISH:
+            fixed(100);
+            break;
+        case MM_HIENGLISH:
+            fixed(1000);
+            break;
+        case MM_TWIPS:
+            fixed(1440);
+            break;
+        default:
+            break;  // the scalable modes keep the extents
+    }
+    return prev;
+}
+int DeviceContext::GetMapMode() const {
+    return d_->s.mapMode;
+}
+POINT DeviceContext::SetWindowOrg(int x, int y) {
+    return std::exchange(d_->s.winOrg, POINT{x, y});
+}
+POINT DeviceContext::GetWindowOrg() const {
+    return d_->s.winOrg;
+}
+POINT DeviceContext::SetViewportOrg(int x, int y) {
+    return std::exchange(d_->s.vpOrg, POINT{x, y});
+}
+POINT DeviceContext::GetViewportOrg() const {
+    return d_->s.vpOrg;
+}
+SIZE DeviceContext::GetViewportExt() const {
+    return d_->s.vpExt;
+}
+SIZE DeviceContext::GetWindowExt() const {
+    return d_->s.winExt;
+}
+
+// Isotropic mapping keeps one scale for both axes: the viewport extent shrinks on the larger axis.
+static void Isotropic(DcState& s) {
+    if (s.mapMode != MM_ISOTROPIC || !s.winExt.cx || !s.winExt.cy) return;
+    const double sx = std::abs(double(s.vpExt.cx) / s.winExt.cx),
+                 sy = std::abs(double(s.vpExt.cy) / s.winExt.cy);
+    if (sx > sy) {
+        const int cx = int(std::lround(std::abs(double(s.winExt.cx)) * sy));
+        s.vpExt.cx = (s.vpExt.cx * s.winExt.cx < 0 ? -1 : 1) * cx * (s.winExt.cx < 0 ? -1 : 1);
+    } else if (sy > sx) {
+        const int cy = int(std::lround(std::abs(double(s.winExt.cy)) * sx));
+        s.vpExt.cy = (s.vpExt.cy * s.winExt.cy < 0 ? -1 : 1) * cy * (s.winExt.cy < 0 ? -1 : 1);
+    }
+}
+
+SIZE DeviceContext::SetWindowExt(int cx, int cy) {
+    const SIZE prev = d_->s.winExt;
+    if ((d_->s.mapMode != MM_ISOTROPIC && d_->s.mapMode != MM_ANISOTROPIC) || !cx || !cy) return prev;
+    d_->s.winExt = {cx, cy};
+    Isotropic(d_->s);
+    return prev;
+}
+SIZE DeviceContext::SetViewportExt(int cx, int cy) {
+    const SIZE prev = d_->s.vpExt;
+    if ((d_->s.mapMode != MM_ISOTROPIC && d_->s.mapMode != MM_ANISOTROPIC) || !cx || !cy) return prev;
+    d_->s.vpExt = {cx, cy};
+    Isotropic(d_->s);
+    return prev;
+}
+
+void DeviceContext::LPtoDP(POINT* points, int count) const {
+    for (int i = 0; points && i < count; ++i) {
+        const QPoint p = d_->Dev(points[i].x, points[i].y);
+        points[i] = {p.x(), p.y()};
+    }
+}
+void DeviceContext::DPtoLP(POINT* points, int count) const {
+    for (int i = 0; points && i < count; ++i) points[i] = d_->Log(points[i].x, points[i].y);
+}
+
+void DeviceContext::DeviceMapping(double* sx, double* sy, double* ox, double* oy) const {
+    *sx = d_->s.mapMode == MM_TEXT ? 1 : d_->Sx();
+    *sy = d_->s.mapMode == MM_TEXT ? 1 : d_->Sy();
+    *ox = d_->s.vpOrg.x - d_->s.winOrg.x * *sx;
+    *oy = d_->s.vpOrg.y - d_->s.winOrg.y * *sy;
+}
+
+int DeviceContext::SaveDC() {
+    d_->saved.push_back(d_->s);
+    return int(d_->saved.size());
+}
+
+bool DeviceContext::RestoreDC(int saved) {
+    const int n = int(d_->saved.size());
+    const int index = saved < 0 ? n + saved : saved - 1;
+    if (saved == 0 || index < 0 || index >= n) return false;
+    if (!d_->s.bitmap.SameSurface(d_->saved[index].bitmap))
+        if (SurfaceImpl* s = d_->s.bitmap.Impl()) s->painter.reset();
+    d_->s = std::move(d_->saved[index]);
+    d_->saved.resize(index);
+    return true;
+}
+
+int DeviceContext::SelectClipRgn(const Region* rgn, int mode) {
+    if (!rgn) {
+        if (mode != RGN_COPY) return RGN_ERROR;
+        d_->s.hasClip = false;
+        d_->s.clip = Region();
+        return SIMPLEREGION;
+    }
+    Region base =
+        d_->s.hasClip ? d_->s.clip : Region::Rect(0, 0, d_->s.bitmap.Width(), d_->s.bitmap.Height());
+    Region out;
+    if (mode == RGN_COPY)
+        out = *rgn;
+    else if (out.Combine(base, *rgn, mode) == RGN_ERROR)
+        return RGN_ERROR;
+    d_->s.clip = std::move(out);
+    d_->s.hasClip = true;
+    Region visible;
+    visible.Impl().region = d_->ClipArea();
+    return visible.Kind();
+}
+
+int DeviceContext::GetClipBox(RECT* out) const {
+    const QRegion area = d_->ClipArea();
+    if (area.isEmpty()) {
+        if (out) *out = {};
+        return NULLREGION;
+    }
+    const QRect b = area.boundingRect();
+    if (out) {
+        const POINT a = d_->Log(b.left(), b.top()), c = d_->Log(b.left() + b.width(), b.top() + b.height());
+        *out = {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+    }
+    return area.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+bool DeviceContext::HasClip() const {
+    return d_->s.hasClip;
+}
+
+Region DeviceContext::GetClipRegion() const {
+    Region r;
+    r.Impl().region = d_->ClipArea();
+    return r;
+}
+
+POINT DeviceContext::MoveTo(int x, int y) {
+    if (d_->inPath) {
+        d_->path.moveTo(d_->Dev(x, y));
+    }
+    return std::exchange(d_->s.cur, POINT{x, y});
+}
+POINT DeviceContext::GetCurrentPosition() const {
+    return d_->s.cur;
+}
+
+bool DeviceContext::LineTo(int x, int y) {
+    const POINT from = std::exchange(d_->s.cur, POINT{x, y});
+    if (d_->inPath) {
+        d_->path.lineTo(d_->Dev(x, y));
+        return true;
+    }
+    QPainter* p = d_->Begin();
+    if (!p) return d_->s.bitmap.Impl() != nullptr;
+    const QPoint a = d_->Dev(from.x, from.y), b = d_->Dev(x, y);
+    d_->Stroke(*p, [&] { p->drawLine(a, b); });
+    return true;
+}
+
+static QPolygon DevPolygon(const DeviceContext::Impl& d, const POINT* pts, int count) {
+    QPolygon poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i) poly << d.Dev(pts[i].x, pts[i].y);
+    return poly;
+}
+
+bool DeviceContext::Polyline(const POINT* pts, int count) {
+    if (!pts || count < 2) return false;
+    QPainter* p = d_->Begin();
+    if (!p) return d_->s.bitmap.Impl() != nullptr;
+    const QPolygon poly = DevPolygon(*d_, pts, count);
+    d_->Stroke(*p, [&] { p->drawPolyline(poly); });
+    return true;
+}
+
+bool DeviceContext::Polygon(const POINT* pts, int count) {
+    if (!pts || count < 2) return false;
+    const auto brush = d_->MakeBrush(d_->s.brush);
+    QPainter* p = d_->Begin();
+    if (!p) return d_->s.bitmap.Impl() != nullptr;
+    const QPolygon poly = DevPolygon(*d_, pts, count);
+    const Qt::FillRule rule = d_->s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    if (brush) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(*brush);
+        p->drawPolygon(poly, rule);
+    }
+    d_->Stroke(*p, [&] { p->drawPolygon(poly, rule); });
+    return true;
+}
+
+bool DeviceContext::PolyPolygon(const POINT* pts, const int* counts, int polygons) {
+    if (!pts || !counts || polygons <= 0) return false;
+    const auto brush = d_->MakeBrush(d_->s.brush);
+    QPainter* p = d_->Begin();
+    if (!p) return d_->s.bitmap.Impl() != nullptr;
+    QPainterPath path;
+    path.setFillRule(d_->s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    int at = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 0) return false;
+        if (counts[i] >= 2) {
+            QPolygon poly = DevPolygon(*d_, pts + at, counts[i]);
+            poly << poly.first();
+            path.addPolygon(poly);
+        }
+        at += counts[i];
+    }
+    if (brush) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(*brush);
+        p->drawPath(path);
+    }
+    d_->Stroke(*p, [&] { p->drawPath(path); });
+    return true;
+}
+
+bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
+    const auto brush = d_->MakeBrush(d_->s.brush);
+    QPainter* p = d_->Begin();
+    if (!p) return d_->s.bitmap.Impl() != nullptr;
+    const QRect r = d_->DevRect(left, top, right, bottom);  // right and bottom already excluded
+    if (r.width() <= 0 || r.height() <= 0) return true;
+    if (d_->PenIsNull()) {
+        // Without a pen the filled area loses one more pixel on the right and bottom.
+        if (brush && r.width() > 1 && r.height() > 1) p->fillRect(r.adjusted(0, 0, -1, -1), *brush);
+        return true;
+    }
+    if (brush && r.width() > 2 && r.height() > 2) p->fillRect(r.adjusted(1, 1, -1, -1), *brush);
+    if (d_->Cosmetic())
+        d_->Stroke(*p, [&] { p->drawRect(r.adjusted(0, 0, -1, -1)); });
+    else
+        d_->Stroke(*p, [&] { p->drawRect(QRectF(r).adjusted(0, 0, -1, -1)); });
+    return true;
+}
+
+bool DeviceContext::Ellipse(int left, int top, int right, int bottom) {
+    const auto brush = d_->MakeBrush(d_->s.brush);
+    QPainter* p = d_->Begin();
+    if (!p) return d_->s.bitmap.Impl() != nullptr;
+    const QRect r = d_->DevRect(left, top, right, bottom);
+    if (r.width() <= 0 || r.height() <= 0) return true;
+    // The outline runs through the centres of the outermost pixels, inside the right and bottom edge.
+    const QRectF path = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (brush) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(*brush);
+        p->drawEllipse(d_->PenIsNull() ? QRectF(r).adjusted(0, 0, -1, -1) : path);
+    }
+    const bool wide = !d_->Cosmetic();
+    d_->Stroke(*p, [&] { p->drawEllipse(wide ? QRectF(r).adjusted(0, 0, -1, -1) : path); });
+    return true;
+}
+
+void DeviceContext::FillRect(const RECT& r, const Brush& b) {
+    const auto brush = d_->MakeBrush(b);
+    if (!brush) return;
+    QPainter* p = d_->Begin(false);
+    if (!p) return;
+    const QRect dev = d_->DevRect(r.left, r.top, r.right, r.bottom);
+    if (dev.width() > 0 && dev.height() > 0) p->fillRect(dev, *brush);
+}
+
+void DeviceContext::FillSolidRect(const RECT& r, COLORREF c) {
+    FillRect(r, Brush::Solid(c));
+}
+
+bool DeviceContext::FillRgn(const Region& rgn, const Brush& b) {
+    const auto brush = d_->MakeBrush(b);
+    if (!brush) return false;
+    QPainter* p = d_->Begin(false);
+    if (!p) return false;
+    for (const QRect& r : rgn.Impl().region) p->fillRect(r, *brush);
+    return true;
+}
+
+COLORREF DeviceContext::GetPixel(int x, int y) const {
+    const QPoint d = d_->Dev(x, y);
+    if (!d_->ClipArea().contains(d)) return CLR_INVALID;
+    return d_->s.bitmap.GetPixel(d.x(), d.y());
+}
+
+COLORREF DeviceContext::SetPixel(int x, int y, COLORREF c) {
+    const QPoint d = d_->Dev(x, y);
+    if (!d_->ClipArea().contains(d)) return CLR_INVALID;
+    d_->s.bitmap.SetPixel(d.x(), d.y(), c);
+    return c & 0xFFFFFF;
+}
+
+bool DeviceContext::BeginPath() {
+    d_->inPath = true;
+    d_->havePath = false;
+    d_->path = QPainterPath();
+    d_->path.moveTo(d_->Dev(d_->s.cur.x, d_->s.cur.y));
+    return true;
+}
+
+bool DeviceContext::EndPath() {
+    if (!d_->inPath) return false;
+    d_->inPath = false;
+    d_->havePath = true;
+    return true;
+}
+
+bool DeviceContext::PolyBezierTo(const POINT* pts, int count) {
+    if (!pts || count % 3 != 0) return false;
+    for (int i = 0; i + 2 < count; i += 3) {
+        if (d_->inPath)
+            d_->path.cubicTo(d_->Dev(pts[i].x, pts[i].y), d_->Dev(pts[i + 1].x, pts[i + 1].y),
+                             d_->Dev(pts[i + 2].x, pts[i + 2].y));
+    }
+    if (!d_->inPath) {
+        QPainter* p = d_->Begin();
+        if (p) {
+            QPainterPath path(d_->Dev(d_->s.cur.x, d_->s.cur.y));
+            for (int i = 0; i + 2 < count; i += 3)
+                path.cubicTo(d_->Dev(pts[i].x, pts[i].y), d_->Dev(pts[i + 1].x, pts[i + 1].y),
+                             d_->Dev(pts[i + 2].x, pts[i + 2].y));
+            d_->Stroke(*p, [&] { p->drawPath(path); });
+        }
+    }
+    d_->s.cur = pts[count - 1];
+    return true;
+}
+
+bool DeviceContext::FillPath() {
+    if (!d_->havePath) return false;
+    d_->havePath = false;
+    QPainterPath path = std::move(d_->path);
+    d_->path = QPainterPath();
+    path.closeSubpath();
+    path.setFillRule(d_->s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    const auto brush = d_->MakeBrush(d_->s.brush);
+    QPainter* p = d_->Begin();
+    if (!p || !brush) return d_->s.bitmap.Impl() != nullptr;
+    p->setPen(Qt::NoPen);
+    p->setBrush(*brush);
+    p->drawPath(path);
+    return true;
+}
+
+// Raster operation of pattern, source and destination over a device rectangle, inside the clip.
+// `src`, when given, holds the source pixels for the rectangle at its own origin.
+bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* src,
+                                    std::optional<COLORREF> pat) {
+    SurfaceImpl* surf = s.bitmap.Impl();
+    if (!surf) return false;
+    QImage patImg;
+    uint32_t patColor = 0;
+    if (pat) {
+        patColor = ToQColor(*pat).rgb();
+    } else if (s.brush.style == BrushStyle::Solid) {
+        patColor = ToQColor(s.brush.color).rgb();
+    } else if (s.brush.style == BrushStyle::Pattern && !s.brush.pattern.IsNull()) {
+        patImg = s.brush.pattern.Impl()->Pixels().convertToFormat(QImage::Format_RGB32);
+    }
+    QImage& im = surf->Pixels();
+    const bool alpha = im.hasAlphaChannel();
+    const QRegion area = ClipArea().intersected(QRegion(dst));
+    for (const QRect& r : area) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(im.scanLine(y));
+            const uint32_t* srow =
+                src ? reinterpret_cast<const uint32_t*>(src->constScanLine(y - dst.top())) : nullptr;
+            const uint32_t* prow =
+                patImg.isNull()
+                    ? nullptr
+                    : reinterpret_cast<const uint32_t*>(patImg.constScanLine(y % patImg.height()));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const uint32_t d = line[x];
+                const uint32_t sp = srow ? srow[x - dst.left()] : 0;
+                const uint32_t pp = prow ? prow[x % patImg.width()] : patColor;
+                uint32_t out = Rop3Pixel(op, pp, sp, d) & 0x00FFFFFF;
+                const uint32_t a = !alpha ? 0xFF000000u : (srow && RopUsesSource(op) ? sp : d) & 0xFF000000u;
+                line[x] = out | a;
+            }
+        }
+    }
+    return true;
+}
+
+bool DeviceContext::PatBlt(int x, int y, int w, int h, DWORD rop) {
+    const uint8_t op = uint8_t(rop >> 16);
+    if (RopUsesSource(op)) return false;
+    return d_->ApplyRop3(d_->DevRect(x, y, x + w, y + h), op, nullptr);
+}
+
+// Source pixels of a device rectangle, with what lies outside the surface black.
+static QImage SourcePixels(const DeviceContext& src, const QRect& r) {
+    SurfaceImpl* s = src.Surface();
+    if (!s) return {};
+    QImage out = s->Pixels().copy(r);
+    return out.convertToFormat(s->image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+}
+
+bool DeviceContext::BitBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, DWORD rop) {
+    const uint8_t op = uint8_t(rop >> 16);
+    const QRect dst = d_->DevRect(x, y, x + w, y + h);
+    if (!RopUsesSource(op)) return d_->ApplyRop3(dst, op, nullptr);
+    if (!src || !src->Surface()) return false;
+    const QPoint s0 = src->d_->Dev(sx, sy);
+    const QImage pixels = SourcePixels(*src, QRect(s0, dst.size()));
+    return d_->ApplyRop3(dst, op, &pixels);
+}
+
+// Scaled source for a destination of w x h device pixels (negative sizes mirror).
+static QImage ScaleSource(const QImage& img, int w, int h, bool smooth) {
+    const int aw = std::abs(w), ah = std::abs(h);
+    QImage out;
+    if (aw == img.width() && ah == img.height()) {
+        out = img;
+    } else if (smooth) {
+        out = img.scaled(aw, ah, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        out = QImage(aw, ah, img.format());
+        for (int y = 0; y < ah; ++y) {
+            const int syy = std::min(img.height() - 1, int((y + 0.5) * img.height() / ah));
+            const auto* srow = reinterpret_cast<const uint32_t*>(img.constScanLine(syy));
+            auto* drow = reinterpret_cast<uint32_t*>(out.scanLine(y));
+            for (int x = 0; x < aw; ++x)
+                drow[x] = srow[std::min(img.width() - 1, int((x + 0.5) * img.width() / aw))];
+        }
+    }
+    if (w < 0 || h < 0) out = out.mirrored(w < 0, h < 0);
+    return out.convertToFormat(img.format());
+}
+
+// Device rectangle and signed device size of a logical (x, y, w, h): negative sizes mean mirroring.
+static QRect SignedDevRect(const DeviceContext::Impl& d, int x, int y, int w, int h, int* dw, int* dh) {
+    const QPoint a = d.Dev(x, y), b = d.Dev(x + w, y + h);
+    *dw = b.x() - a.x();
+    *dh = b.y() - a.y();
+    // A negative extent covers the pixels from x + w + 1 up to x.
+    return QRect(QPoint(*dw < 0 ? b.x() + 1 : a.x(), *dh < 0 ? b.y() + 1 : a.y()),
+                 QSize(std::abs(*dw), std::abs(*dh)));
+}
+
+bool DeviceContext::Impl::Stretch(int x, int y, int w, int h, const QImage& srcImg, QRect srcRect,
+                                  DWORD rop) {
+    int dw = 0, dh = 0;
+    const QRect dst = SignedDevRect(*this, x, y, w, h, &dw, &dh);
+    if (dst.isEmpty() || srcRect.isEmpty()) return false;
+    const QImage part = srcImg.copy(srcRect.normalized());
+    const bool mirrorX = (dw < 0) != (srcRect.width() < 0), mirrorY = (dh < 0) != (srcRect.height() < 0);
+    const QImage scaled = ScaleSource(part, mirrorX ? -dst.width() : dst.width(),
+                                      mirrorY ? -dst.height() : dst.height(), s.stretchMode == HALFTONE);
+    return ApplyRop3(dst, uint8_t(rop >> 16), &scaled);
+}
+
+bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw,
+                               int sh, DWORD rop) {
+    const uint8_t op = uint8_t(rop >> 16);
+    if (!RopUsesSource(op)) return d_->ApplyRop3(d_->DevRect(x, y, x + w, y + h), op, nullptr);
+    if (!src || !src->Surface()) return false;
+    int sdw = 0, sdh = 0;
+    QRect sr = SignedDevRect(*src->d_, sx, sy, sw, sh, &sdw, &sdh);
+    const QImage img = SourcePixels(*src, sr);
+    // A mirrored source is expressed by the destination's direction.
+    QImage oriented = img.mirrored(sdw < 0, sdh < 0);
+    return d_->Stretch(x, y, w, h, oriented, QRect(0, 0, sr.width(), sr.height()), rop);
+}
+
+bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw,
+                               int sh, BLENDFUNCTION blend) {
+    if (!src || !src->Surface() || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
+    const QRect sr(src->d_->Dev(sx, sy), QSize(sw, sh));
+    if (!QRect(0, 0, src->CurrentBitmap().Width(), src->CurrentBitmap().Height()).contains(sr)) return false;
+    SurfaceImpl* surf = d_->s.bitmap.Impl();
+    if (!surf) return false;
+    const QRect dst = d_->DevRect(x, y, x + w, y + h);
+    const QImage scaled = ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
+    const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+    const uint32_t ca = blend.SourceConstantAlpha;
+    QImage& im = surf->Pixels();
+    auto mul = [](uint32_t v, uint32_t a) { return (v * a + 127) / 255; };
+    for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+        for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));
+            const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - dst.top()));
+            for (int xx = r.left(); xx <= r.right(); ++xx) {
+                const uint32_t sp = srow[xx - dst.left()], dp = line[xx];
+                const uint32_t sa = mul(perPixel ? qAlpha(sp) : 255, ca);
+                auto ch = [&](int shift) {
+                    const uint32_t sc = mul((sp >> shift) & 0xFF, ca), dc = (dp >> shift) & 0xFF;
+                    return std::min<uint32_t>(255, sc + mul(dc, 255 - sa)) << shift;
+                };
+                const uint32_t a = im.hasAlphaChannel()
+                                       ? (std::min<uint32_t>(255, sa + mul(qAlpha(dp), 255 - sa)) << 24)
+                                       : 0xFF000000u;
+                line[xx] = a | ch(16) | ch(8) | ch(0);
+            }
+        }
+    }
+    return true;
+}
+
+bool DeviceContext::TransparentBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy,
+                                   int sw, int sh, COLORREF transparent) {
+    if (!src || !src->Surface() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+    SurfaceImpl* surf = d_->s.bitmap.Impl();
+    if (!surf) return false;
+    const QRect sr(src->d_->Dev(sx, sy), QSize(sw, sh));
+    const QRect dst = d_->DevRect(x, y, x + w, y + h);
+    const QImage scaled = ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
+    const uint32_t key = ToQColor(transparent).rgb() & 0xFFFFFF;
+    QImage& im = surf->Pixels();
+    for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+        for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));
+            const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - dst.top()));
+            for (int xx = r.left(); xx <= r.right(); ++xx) {
+                const uint32_t sp = srow[xx - dst.left()];
+                if ((sp & 0xFFFFFF) != key) line[xx] = sp | 0xFF000000u;
+            }
+        }
+    }
+    return true;
+}
+
+int DeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                                 std::span<const uint8_t> bits, std::span<const uint8_t> header, DWORD rop) {
+    const auto dib = ParseDib(header, bits);
+    if (!dib) return 0;
+    QImage img(dib->width, dib->height, dib->hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int row = 0; row < dib->height; ++row)
+        std::copy_n(dib->pixels.data() + size_t(row) * dib->width, dib->width,
+                    reinterpret_cast<uint32_t*>(img.scanLine(row)));
+    img = img.convertToFormat(dib->hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // Source rows of a bottom-up bitmap count from its last stored row.
+    const int top = dib->bottomUp ? dib->height - sy - sh : sy;
+    if (!d_->Stretch(x, y, w, h, img, QRect(sx, top, sw, sh), rop)) return 0;
+    return sh;
+}
+
+bool DeviceContext::TextOut(int x, int y, std::u16string_view text) {
+    return ExtTextOut(x, y, 0, nullptr, text, nullptr);
+}
+
+bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
+                               const int* dx) {
+    const Font& font = d_->CurFont();
+    const TEXTMETRICA tm = font.Metrics();
+    const bool updateCp = (d_->s.textAlign & TA_UPDATECP) != 0;
+    if (updateCp) {
+        x = d_->s.cur.x;
+        y = d_->s.cur.y;
+    }
+    std::vector<int> advances;
+    int width = 0;
+    if (dx) {
+        double sx, sy, ox, oy;
+        DeviceMapping(&sx, &sy, &ox, &oy);
+        for (size_t i = 0; i < text.size(); ++i) {
+            advances.push_back(int(std::lround(dx[i] * sx)));
+            width += advances.back();
+        }
+    } else {
+        width = font.Extent(text).cx;
+    }
+    QPainter* p = d_->Begin(false);
+    if (!p) return d_->s.bitmap.Impl() != nullptr;
+    const QPoint ref = d_->Dev(x, y);
+    const UINT h = d_->s.textAlign & TA_CENTER, v = d_->s.textAlign & TA_BASELINE;
+    const int x0 = h == TA_CENTER ? ref.x() - width / 2 : h == TA_RIGHT ? ref.x() - width : ref.x();
+    const int base = v == TA_BASELINE ? ref.y()
+                     : v == TA_BOTTOM ? ref.y() - tm.tmDescent
+                                      : ref.y() + tm.tmAscent;
+    if (rect && (options & ETO_OPAQUE))
+        p->fillRect(d_->DevRect(rect->left, rect->top, rect->right, rect->bottom), ToQColor(d_->s.bkColor));
+    if (rect && (options & ETO_CLIPPED))
+        p->setClipRect(d_->DevRect(rect->left, rect->top, rect->right, rect->bottom),
+                       d_->s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
+    const LONG esc = font.LogFont().lfEscapement;
+    if (esc) {
+        p->translate(ref);
+        p->rotate(-esc / 10.0);
+        p->translate(-ref);
+    }
+    if (d_->s.bkMode == OPAQUE && !text.empty())
+        p->fillRect(QRect(x0, base - tm.tmAscent, width, tm.tmHeight), ToQColor(d_->s.bkColor));
+    p->setFont(FontFor(font));
+    p->setPen(ToQColor(d_->s.textColor));
+    if (!dx) {
+        p->drawText(QPointF(x0, base), QString::fromStdU16String(std::u16string(text)));
+    } else {
+        int at = x0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            p->drawText(QPointF(at, base), QString(QChar(text[i])));
+            at += advances[i];
+        }
+    }
+    if (updateCp) {
+        double sx, sy, ox, oy;
+        DeviceMapping(&sx, &sy, &ox, &oy);
+        d_->s.cur.x += int(std::lround(width / (sx ? sx : 1)));
+    }
+    return true;
+}
+
+int DeviceContext::DrawText(std::u16string_view text, RECT* rect, UINT format) {
+    if (!rect) return 0;
+    std::u16string s;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!(format & DT_NOPREFIX) && text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') s += u'&', ++i;
+            continue;
+        }
+        s += text[i];
+    }
+    std::vector<std::u16string> lines;
+    if (format & DT_SINGLELINE) {
+        std::u16string one;
+        for (char16_t c : s)
+            if (c != u'\r' && c != u'\n') one += c;
+        lines.push_back(one);
+    } else {
+        std::u16string cur;
+        for (char16_t c : s) {
+            if (c == u'\n') {
+                lines.push_back(cur);
+                cur.clear();
+            } else if (c != u'\r') {
+                cur += c;
+            }
+        }
+        lines.push_back(cur);
+    }
+    const Font& font = d_->CurFont();
+    const int boxW = rect->right - rect->left;
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && boxW > 0) {
+        std::vector<std::u16string> wrapped;
+        for (const std::u16string& line : lines) {
+            std::u16string cur;
+            size_t i = 0;
+            while (i < line.size()) {
+                size_t j = line.find(u' ', i);
+                if (j == std::u16string::npos) j = line.size();
+                const std::u16string word = line.substr(i, j - i);
+                const std::u16string tryLine = cur.empty() ? word : cur + u' ' + word;
+                if (!cur.empty() && font.Extent(tryLine).cx > boxW) {
+                    wrapped.push_back(cur);
+                    cur = word;
+                } else {
+                    cur = tryLine;
+                }
+                i = j + 1;
+            }
+            wrapped.push_back(cur);
+        }
+        lines = std::move(wrapped);
+    }
+    const int lineH = font.Metrics().tmHeight;
+    const int total = lineH * int(lines.size());
+    if (format & DT_CALCRECT) {
+        int w = 0;
+        for (const auto& l : lines) w = std::max<int>(w, font.Extent(l).cx);
+        rect->right = rect->left + w;
+        rect->bottom = rect->top + total;
+        return total;
+    }
+    int y = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = rect->top + (rect->bottom - rect->top - lineH) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - lineH;
+    }
+    const UINT align = SetTextAlign(TA_LEFT | TA_TOP);
+    for (const auto& l : lines) {
+        const int w = font.Extent(l).cx;
+        const int x = (format & DT_CENTER)  ? rect->left + (boxW - w) / 2
+                      : (format & DT_RIGHT) ? rect->right - w
+                                            : rect->left;
+        ExtTextOut(x, y, (format & DT_NOCLIP) ? 0u : UINT(ETO_CLIPPED), rect, l, nullptr);
+        y += lineH;
+    }
+    SetTextAlign(align);
+    return total;
+}
+
+SIZE DeviceContext::GetTextExtent(std::u16string_view text) const {
+    return d_->CurFont().Extent(text);
+}
+
+bool DeviceContext::GetTextMetrics(TEXTMETRICA* tm) const {
+    if (!tm) return false;
+    *tm = d_->CurFont().Metrics();
+    return true;
+}
+
+int DeviceContext::GetDeviceCaps(int index) const {
+    const int w = d_->s.bitmap.Width(), h = d_->s.bitmap.Height();
+    switch (index) {
+        case HORZRES:
+            return w;
+        case VERTRES:
+            return h;
+        case BITSPIXEL:
+            return 32;
+        case PLANES:
+            return 1;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return d_->dpi;
+        case HORZSIZE:
+            return int(std::lround(w * 25.4 / d_->dpi));
+        case VERTSIZE:
+            return int(std::lround(h * 25.4 / d_->dpi));
+        default:
+            return 0;
+    }
+}
+
+void DeviceContext::SetLogPixels(int dpi) {
+    if (dpi > 0) d_->dpi = dpi;
+}
+
+SurfaceImpl* DeviceContext::Surface() const {
+    return d_->s.bitmap.Impl();
+}
+
+}  // namespace platform

@@ -1,0 +1,233 @@
+#include "platform/font.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/codepage.h"
+#include "platform/src/font_substitutes.h"
+#include "platform/src/qtbridge.h"
+
+namespace platform {
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "pemora";
+char* g_argv[] = {g_arg0, nullptr};
+std::unique_ptr<QGuiApplication> g_app;
+
+}  // namespace
+
+void EnsureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
+}
+
+namespace {
+
+int g_fixedDpi = 0;
+
+std::string FaceUtf8(std::string_view faceAnsi) {
+    const std::u16string wide = ToUtf16(faceAnsi, CodePage::Ansi);
+    return QString::fromStdU16String(wide).toStdString();
+}
+
+bool SameFace(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return low(x) == low(y);
+           });
+}
+
+const char* Substitute(std::string_view utf8) {
+    for (const FaceSubstitute& s : FaceSubstitutes())
+        if (SameFace(utf8, s.face)) return s.family;
+    return nullptr;
+}
+
+struct Measures {
+    QFontMetricsF fm;
+    TEXTMETRICA tm;
+    int upem = 0, designAscent = 0, designDescent = 0;
+};
+
+// Per-font measures, kept beside the immutable font record.
+struct FontRecord : FontImpl {
+    std::optional<Measures> m;
+};
+
+const Measures& MeasuresOf(const FontImpl& f) {
+    return *static_cast<const FontRecord&>(f).m;
+}
+
+}  // namespace
+
+std::string ResolveFaceName(std::string_view faceAnsi) {
+    const std::string utf8 = FaceUtf8(faceAnsi);
+    if (const char* sub = Substitute(utf8)) return sub;
+    EnsureGuiApplication();
+    if (!utf8.empty() && QFontDatabase::hasFamily(QString::fromStdString(utf8))) return utf8;
+    return kDefaultFamily;
+}
+
+bool IsFaceAvailable(std::string_view faceAnsi) {
+    const std::string utf8 = FaceUtf8(faceAnsi);
+    if (Substitute(utf8)) return true;
+    EnsureGuiApplication();
+    return !utf8.empty() && QFontDatabase::hasFamily(QString::fromStdString(utf8));
+}
+
+void InitFontService() {
+    EnsureGuiApplication();
+}
+
+void ShutdownFontService() {
+    ReleaseDefaultFont();
+    g_app.reset();
+}
+
+int ScreenLogPixelsY() {
+    if (g_fixedDpi > 0) return g_fixedDpi;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen()) return int(std::lround(s->logicalDotsPerInchY()));
+    return 96;
+}
+
+void SetFixedScreenDpi(int dpi) {
+    g_fixedDpi = dpi > 0 ? dpi : 0;
+}
+
+Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
+    EnsureGuiApplication();
+    auto rec = std::make_shared<FontRecord>();
+    rec->lf = lf;
+    rec->rendering = rendering;
+    const auto faceEnd = std::find(lf.lfFaceName.begin(), lf.lfFaceName.end(), '\0');
+    rec->family =
+        ResolveFaceName(std::string_view(lf.lfFaceName.data(), size_t(faceEnd - lf.lfFaceName.begin())));
+
+    QFont f(QString::fromStdString(rec->family));
+    f.setKerning(false);
+    f.setHintingPreference(rendering == FontRendering::Hinted ? QFont::PreferFullHinting
+                                                              : QFont::PreferNoHinting);
+    f.setWeight(QFont::Weight(lf.lfWeight <= 0 ? 400 : std::clamp<int>(lf.lfWeight, 1, 1000)));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+
+    // Negative heights are em heights; positive ones cell heights (ascent + descent).
+    double em = 16;
+    if (lf.lfHeight < 0) {
+        em = -double(lf.lfHeight);
+    } else {
+        const int cell = lf.lfHeight > 0 ? lf.lfHeight : 16;
+        QFont ref = f;
+        ref.setPixelSize(1000);
+        ref.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF rm(ref);
+        const double ratio = (rm.ascent() + rm.descent()) / 1000.0;
+        em = ratio > 0 ? cell / ratio : cell;
+    }
+    const int px = std::max(1, int(std::lround(em)));
+    f.setPixelSize(px);
+    rec->em = float(px);
+    if (lf.lfWidth > 0) {
+        const double natural = QFontMetricsF(f).averageCharWidth();
+        if (natural > 0) f.setStretch(std::clamp(int(std::lround(lf.lfWidth * 100.0 / natural)), 1, 4000));
+    }
+    rec->font = f;
+
+    QFontMetricsF fm(f);
+    TEXTMETRICA tm;
+    tm.tmAscent = LONG(std::lround(fm.ascent()));
+    tm.tmDescent = LONG(std::lround(fm.descent()));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - px);
+    tm.tmExternalLeading = LONG(std::lround(std::max<qreal>(0, fm.leading())));
+    tm.tmAveCharWidth = LONG(std::lround(fm.averageCharWidth()));
+    tm.tmMaxCharWidth = LONG(std::lround(fm.maxWidth()));
+    tm.tmWeight = lf.lfWeight <= 0 ? 400 : lf.lfWeight;
+    tm.tmItalic = lf.lfItalic ? 1 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = '?';
+    tm.tmBreakChar = ' ';
+    tm.tmCharSet = lf.lfCharSet;
+    // Scalable outline font; the low bit marks a proportional face.
+    tm.tmPitchAndFamily = BYTE(0x06 | (QFontInfo(f).fixedPitch() ? 0 : 1));
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = ScreenLogPixelsY();
+
+    const QRawFont raw = QRawFont::fromFont(f);
+    Measures m{fm, tm, 0, 0, 0};
+    if (raw.isValid() && raw.pixelSize() > 0) {
+        m.upem = int(raw.unitsPerEm());
+        m.designAscent = int(std::lround(raw.ascent() * raw.unitsPerEm() / raw.pixelSize()));
+        m.designDescent = int(std::lround(raw.descent() * raw.unitsPerEm() / raw.pixelSize()));
+    }
+    rec->m.emplace(m);
+    Font out;
+    out.impl_ = std::move(rec);
+    return out;
+}
+
+static const LOGFONTA kNoLogFont{};
+
+const LOGFONTA& Font::LogFont() const {
+    return impl_ ? impl_->lf : kNoLogFont;
+}
+std::string Font::Family() const {
+    return impl_ ? impl_->family : std::string();
+}
+TEXTMETRICA Font::Metrics() const {
+    return impl_ ? MeasuresOf(*impl_).tm : TEXTMETRICA{};
+}
+
+SIZE Font::Extent(std::u16string_view text) const {
+    if (!impl_) return {};
+    const Measures& m = MeasuresOf(*impl_);
+    const double w = m.fm.horizontalAdvance(QString::fromStdU16String(std::u16string(text)));
+    return {LONG(std::lround(w)), m.tm.tmHeight};
+}
+
+float Font::ExtentF(std::u16string_view text) const {
+    if (!impl_) return 0;
+    return float(MeasuresOf(*impl_).fm.horizontalAdvance(QString::fromStdU16String(std::u16string(text))));
+}
+
+float Font::EmPixels() const {
+    return impl_ ? impl_->em : 0;
+}
+float Font::AscentF() const {
+    return impl_ ? float(MeasuresOf(*impl_).fm.ascent()) : 0;
+}
+float Font::DescentF() const {
+    return impl_ ? float(MeasuresOf(*impl_).fm.descent()) : 0;
+}
+float Font::LineSpacingF() const {
+    return impl_ ? float(MeasuresOf(*impl_).fm.lineSpacing()) : 0;
+}
+int Font::DesignUnitsPerEm() const {
+    return impl_ ? MeasuresOf(*impl_).upem : 0;
+}
+int Font::DesignAscent() const {
+    return impl_ ? MeasuresOf(*impl_).designAscent : 0;
+}
+int Font::DesignDescent() const {
+    return impl_ ? MeasuresOf(*impl_).designDescent : 0;
+}
+
+const QFont& FontFor(const Font& f) {
+    static const QFont fallback;
+    return f.Impl() ? f.Impl()->font : fallback;
+}
+
+}  // namespace platform

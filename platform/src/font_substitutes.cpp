@@ -1,0 +1,53 @@
+// Faces that presentations and the program name, and the installed families drawn in their place:
+// Korean faces from the Nanum family, Latin faces from the metric-compatible Liberation family.
+#include "platform/src/font_substitutes.h"
+
+namespace platform {
+
+const std::span<const FaceSubstitute> FaceSubstitutes() {
+    static constexpr FaceSubstitute kTable[] = {
+        {"굴림", "NanumGothic"},
+        {"굴림체", "NanumGothicCoding"},
+        {"새굴림", "NanumGothic"},
+        {"돋움", "NanumGothic"},
+        {"돋움체", "NanumGothicCoding"},
+        {"바탕", "NanumMyeongjo"},
+        {"바탕체", "NanumMyeongjo"},
+        {"궁서", "NanumMyeongjo"},
+        {"궁서체", "NanumMyeongjo"},
+        {"맑은 고딕", "NanumBarunGothic"},
+        {"토브렐바탕", "NanumMyeongjo"},
+        {"토브렐돋움", "NanumGothic"},
+        {"Gulim", "NanumGothic"},
+        {"GulimChe", "NanumGothicCoding"},
+        {"Dotum", "NanumGothic"},
+        {"DotumChe", "NanumGothicCoding"},
+        {"Batang", "NanumMyeongjo"},
+        {"BatangChe", "NanumMyeongjo"},
+        {"Gungsuh", "NanumMyeongjo"},
+        {"Malgun Gothic", "NanumBarunGothic"},
+        {"Arial", "Liberation Sans"},
+        {"Arial Narrow", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},
+        {"Verdana", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Segoe UI", "Liberation Sans"},
+        {"Calibri", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"},
+        {"Georgia", "Liberation Serif"},
+        {"Cambria", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"Courier", "Liberation Mono"},
+        {"Lucida Console", "Liberation Mono"},
+        {"Consolas", "Liberation Mono"},
+        // No symbol faces are installed; their text draws in a plain face of the same style.
+        {"Symbol", "Liberation Serif"},
+        {"Wingdings", "Liberation Sans"},
+    };
+    return kTable;
+}
+
+}  // namespace platform

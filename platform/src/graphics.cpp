@@ -1,0 +1,485 @@
+#include "platform/graphics.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dc.h"
+#include "platform/src/qtbridge.h"
+
+namespace platform {
+namespace {
+
+constexpr qreal kFar = 1.0e7;
+
+QPainterPath Everything() {
+    QPainterPath p;
+    p.addRect(QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar));
+    return p;
+}
+
+QPainterPath RegionPath(const Region& r) {
+    QPainterPath p;
+    p.addRegion(r.Impl().region);
+    return p;
+}
+
+QVector<qreal> DashOf(DashStyle d) {
+    switch (d) {
+        case DashStyle::Dash:
+            return {3, 1};
+        case DashStyle::Dot:
+            return {1, 1};
+        case DashStyle::DashDot:
+            return {3, 1, 1, 1};
+        case DashStyle::DashDotDot:
+            return {3, 1, 1, 1, 1, 1};
+        default:
+            return {};
+    }
+}
+
+QPen ToQPen(const GPen& g) {
+    QPen p(ArgbToQColor(g.argb), g.width);
+    p.setCapStyle(g.startCap == LineCap::Flat     ? Qt::FlatCap
+                  : g.startCap == LineCap::Square ? Qt::SquareCap
+                                                  : Qt::RoundCap);
+    p.setJoinStyle(g.join == LineJoin::Miter   ? Qt::MiterJoin
+                   : g.join == LineJoin::Bevel ? Qt::BevelJoin
+                                               : Qt::RoundJoin);
+    p.setMiterLimit(g.miterLimit);
+    const auto dash = DashOf(g.dash);
+    if (!dash.isEmpty()) p.setDashPattern(dash);
+    return p;
+}
+
+QPolygonF ToPolygon(const POINT* pts, int count) {
+    QPolygonF poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i) poly << QPointF(pts[i].x, pts[i].y);
+    return poly;
+}
+
+QString ToQ(std::u16string_view t) {
+    return QString(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
+}
+
+}  // namespace
+
+GBrush GBrush::Solid(uint32_t argb) {
+    auto impl = std::make_shared<GBrushImpl>();
+    impl->brush = QBrush(ArgbToQColor(argb));
+    impl->solid = argb;
+    GBrush b;
+    b.impl_ = std::move(impl);
+    return b;
+}
+
+GBrush GBrush::Texture(const Bitmap& tile, const Matrix& m) {
+    auto impl = std::make_shared<GBrushImpl>();
+    if (tile.Impl()) {
+        impl->brush = QBrush(tile.Impl()->Pixels());
+        impl->brush.setTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy));
+    }
+    GBrush b;
+    b.impl_ = std::move(impl);
+    return b;
+}
+
+GBrush GBrush::LinearGradient(PointF p1, PointF p2, uint32_t argb1, uint32_t argb2) {
+    QLinearGradient g(QPointF(p1.x, p1.y), QPointF(p2.x, p2.y));
+    g.setColorAt(0, ArgbToQColor(argb1));
+    g.setColorAt(1, ArgbToQColor(argb2));
+    g.setSpread(QGradient::RepeatSpread);
+    auto impl = std::make_shared<GBrushImpl>();
+    impl->brush = QBrush(g);
+    GBrush b;
+    b.impl_ = std::move(impl);
+    return b;
+}
+
+uint32_t GBrush::SolidColor() const {
+    return impl_ ? impl_->solid : 0;
+}
+
+GPath::GPath(FillMode mode) : impl_(std::make_unique<GPathImpl>()) {
+    impl_->path.setFillRule(mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+GPath::GPath(const GPath& o) : impl_(std::make_unique<GPathImpl>(*o.impl_)) {}
+GPath& GPath::operator=(const GPath& o) {
+    *impl_ = *o.impl_;
+    return *this;
+}
+GPath::~GPath() = default;
+
+void GPath::AddPolygon(const POINT* pts, int count) {
+    if (!pts || count < 2) return;
+    impl_->path.addPolygon(ToPolygon(pts, count));
+    impl_->path.closeSubpath();
+}
+
+void GPath::AddBeziers(const POINT* pts, int count) {
+    if (!pts || count < 4) return;
+    impl_->path.moveTo(pts[0].x, pts[0].y);
+    for (int i = 1; i + 2 < count; i += 3)
+        impl_->path.cubicTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
+}
+
+void GPath::AddRectangle(const RectF& r) {
+    impl_->path.addRect(QRectF(r.x, r.y, r.width, r.height));
+}
+void GPath::AddEllipse(const RectF& r) {
+    impl_->path.addEllipse(QRectF(r.x, r.y, r.width, r.height));
+}
+void GPath::CloseFigure() {
+    impl_->path.closeSubpath();
+}
+
+GClip::GClip() : impl_(std::make_unique<GClipImpl>()) {}
+GClip::GClip(const GClip& o) : impl_(std::make_unique<GClipImpl>(*o.impl_)) {}
+GClip& GClip::operator=(const GClip& o) {
+    *impl_ = *o.impl_;
+    return *this;
+}
+GClip::~GClip() = default;
+bool GClip::IsInfinite() const {
+    return impl_->infinite;
+}
+
+struct Graphics::Impl {
+    Bitmap surface;
+    QTransform origin;  // device origin of the DC the graphics was made on
+    QTransform world;
+    bool hasBase = false;
+    QRegion base;  // the DC's clip
+    GClip clip;
+    bool antiAlias = true;
+    float dpi = 96;
+
+    QTransform WorldToDevice() const { return world * origin; }
+    // Shapes put pixel centres on integer coordinates.
+    QTransform ShapeTransform() const { return world * QTransform::fromTranslate(0.5, 0.5) * origin; }
+
+    QPainter* Begin(bool shapes = true) {
+        SurfaceImpl* s = surface.Impl();
+        if (!s) return nullptr;
+        QPainter& p = s->Painter();
+        p.setRenderHint(QPainter::Antialiasing, antiAlias);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setOpacity(1.0);
+        p.resetTransform();
+        if (hasBase)
+            p.setClipRegion(base);
+        else
+            p.setClipping(false);
+        if (!clip.IsInfinite())
+            p.setClipPath(clip.Impl().path, hasBase ? Qt::IntersectClip : Qt::ReplaceClip);
+        p.setTransform(shapes ? ShapeTransform() : WorldToDevice());
+        return &p;
+    }
+
+    void Combine(const QPainterPath& dev, CombineMode mode) {
+        GClipImpl& c = clip.Impl();
+        const QPainterPath cur = c.infinite ? Everything() : c.path;
+        QPainterPath out;
+        switch (mode) {
+            case CombineMode::Replace:
+                out = dev;
+                break;
+            case CombineMode::Intersect:
+                out = c.infinite ? dev : cur.intersected(dev);
+                break;
+            case CombineMode::Union:
+                if (c.infinite) return;
+                out = cur.united(dev);
+                break;
+            case CombineMode::Xor:
+                out = cur.subtracted(dev).united(dev.subtracted(cur));
+                break;
+            case CombineMode::Exclude:
+                out = cur.subtracted(dev);
+                break;
+            case CombineMode::Complement:
+                out = dev.subtracted(cur);
+                break;
+        }
+        c.infinite = false;
+        c.path = out.simplified();
+    }
+};
+
+Graphics::Graphics(const Bitmap& image) : d_(std::make_unique<Impl>()) {
+    d_->surface = image;
+    d_->dpi = float(ScreenLogPixelsY());
+}
+
+Graphics::Graphics(DeviceContext& dc) : d_(std::make_unique<Impl>()) {
+    d_->surface = dc.CurrentBitmap();
+    double sx, sy, ox, oy;
+    dc.DeviceMapping(&sx, &sy, &ox, &oy);
+    d_->origin = QTransform::fromTranslate(ox, oy);
+    if (dc.HasClip()) {
+        d_->hasBase = true;
+        d_->base = dc.GetClipRegion().Impl().region;
+    }
+    d_->dpi = float(dc.GetDeviceCaps(LOGPIXELSY));
+}
+
+Graphics::~Graphics() = default;
+
+bool Graphics::IsValid() const {
+    return d_->surface.Impl() != nullptr;
+}
+void Graphics::SetAntiAlias(bool on) {
+    d_->antiAlias = on;
+}
+bool Graphics::AntiAlias() const {
+    return d_->antiAlias;
+}
+float Graphics::DpiX() const {
+    return d_->dpi;
+}
+float Graphics::DpiY() const {
+    return d_->dpi;
+}
+
+void Graphics::SetTransform(const Matrix& m) {
+    d_->world = QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
+}
+Matrix Graphics::GetTransform() const {
+    const QTransform& t = d_->world;
+    return {float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()), float(t.dx()), float(t.dy())};
+}
+
+void Graphics::SetClip(const Region& rgn, CombineMode mode) {
+    d_->Combine(d_->WorldToDevice().map(RegionPath(rgn)), mode);
+}
+
+void Graphics::SetClip(const GClip& clip, CombineMode mode) {
+    if (clip.IsInfinite()) {
+        if (mode == CombineMode::Replace || mode == CombineMode::Union)
+            d_->clip = GClip();
+        else
+            d_->Combine(Everything(), mode);
+        return;
+    }
+    d_->Combine(clip.Impl().path, mode);
+}
+
+GClip Graphics::GetClip() const {
+    return d_->clip;
+}
+void Graphics::ResetClip() {
+    d_->clip = GClip();
+}
+
+RECT Graphics::GetClipBounds() const {
+    if (d_->clip.IsInfinite()) return {-30000, -30000, 30000, 30000};
+    const QRect b = d_->clip.Impl().path.boundingRect().toAlignedRect();
+    return {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+}
+
+Status Graphics::FillRectangle(const GBrush& b, const RectF& r) {
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->fillRect(QRectF(r.x, r.y, r.width, r.height), b.Impl().brush);
+    return Status::Ok;
+}
+
+Status Graphics::DrawRectangle(const GPen& pen, const RectF& r) {
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->setPen(ToQPen(pen));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRectF(r.x, r.y, r.width, r.height));
+    return Status::Ok;
+}
+
+Status Graphics::FillEllipse(const GBrush& b, const RectF& r) {
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->setPen(Qt::NoPen);
+    p->setBrush(b.Impl().brush);
+    p->drawEllipse(QRectF(r.x, r.y, r.width, r.height));
+    return Status::Ok;
+}
+
+Status Graphics::DrawEllipse(const GPen& pen, const RectF& r) {
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->setPen(ToQPen(pen));
+    p->setBrush(Qt::NoBrush);
+    p->drawEllipse(QRectF(r.x, r.y, r.width, r.height));
+    return Status::Ok;
+}
+
+Status Graphics::DrawLine(const GPen& pen, PointF a, PointF b) {
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->setPen(ToQPen(pen));
+    p->drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+    return Status::Ok;
+}
+
+Status Graphics::DrawLines(const GPen& pen, const POINT* pts, int count) {
+    if (!pts || count < 2) return Status::InvalidParameter;
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->setPen(ToQPen(pen));
+    p->drawPolyline(ToPolygon(pts, count));
+    return Status::Ok;
+}
+
+Status Graphics::FillPolygon(const GBrush& b, const POINT* pts, int count, FillMode mode) {
+    if (!pts || count < 3) return Status::InvalidParameter;
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->setPen(Qt::NoPen);
+    p->setBrush(b.Impl().brush);
+    p->drawPolygon(ToPolygon(pts, count), mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    return Status::Ok;
+}
+
+Status Graphics::DrawPolygon(const GPen& pen, const POINT* pts, int count) {
+    if (!pts || count < 2) return Status::InvalidParameter;
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->setPen(ToQPen(pen));
+    p->setBrush(Qt::NoBrush);
+    p->drawPolygon(ToPolygon(pts, count));
+    return Status::Ok;
+}
+
+Status Graphics::FillPath(const GBrush& b, const GPath& path) {
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->fillPath(path.Impl().path, b.Impl().brush);
+    return Status::Ok;
+}
+
+Status Graphics::DrawPath(const GPen& pen, const GPath& path) {
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    p->strokePath(path.Impl().path, ToQPen(pen));
+    return Status::Ok;
+}
+
+Status Graphics::FillRegion(const GBrush& b, const Region& rgn) {
+    QPainter* p = d_->Begin(false);
+    if (!p) return Status::WrongState;
+    p->fillPath(RegionPath(rgn), b.Impl().brush);
+    return Status::Ok;
+}
+
+Status Graphics::DrawImage(const Bitmap& image, const RectF& dst, const RectF& src) {
+    if (image.IsNull()) return Status::InvalidParameter;
+    const QImage pixels =
+        image.SameSurface(d_->surface) ? image.Impl()->Pixels().copy() : image.Impl()->Pixels();
+    QPainter* p = d_->Begin(false);
+    if (!p) return Status::WrongState;
+    p->drawImage(QRectF(dst.x, dst.y, dst.width, dst.height), pixels,
+                 QRectF(src.x, src.y, src.width, src.height));
+    return Status::Ok;
+}
+
+namespace {
+
+std::vector<QString> Lines(std::u16string_view text) {
+    std::vector<QString> out(1);
+    for (char16_t c : text) {
+        if (c == u'\n')
+            out.emplace_back();
+        else if (c != u'\r')
+            out.back() += QChar(c);
+    }
+    return out;
+}
+
+QString TrimTrailing(QString s) {
+    while (!s.isEmpty() && s.back() == QChar(u' ')) s.chop(1);
+    return s;
+}
+
+struct Layout {
+    float width = 0, height = 0;
+};
+
+}  // namespace
+
+Status Graphics::DrawString(std::u16string_view text, const Font& font, const RectF& layout,
+                            const StringFormat* format, const GBrush& brush) {
+    if (font.IsNull()) return Status::InvalidParameter;
+    const QFont& qf = FontFor(font);
+    const QFontMetricsF fm(qf);
+    const float pad = format && format->typographic ? 0.0f : font.EmPixels() / 6.0f;
+    QPainter* p = d_->Begin(false);
+    if (!p) return Status::WrongState;
+    p->setFont(qf);
+    p->setPen(QPen(brush.Impl().brush, 0));
+    const bool wrap = layout.width > 0 && !(format && (format->flags & StringFormatFlagsNoWrap));
+    const StringAlignment align = format ? format->align : StringAlignment::Near;
+    if (wrap) {
+        int flags = Qt::TextWordWrap | Qt::AlignTop;
+        flags |= align == StringAlignment::Center ? Qt::AlignHCenter
+                 : align == StringAlignment::Far  ? Qt::AlignRight
+                                                  : Qt::AlignLeft;
+        p->drawText(QRectF(layout.x + pad, layout.y, std::max(0.0f, layout.width - 2 * pad),
+                           layout.height > 0 ? layout.height : kFar),
+                    flags, ToQ(text));
+        return Status::Ok;
+    }
+    float y = layout.y;
+    for (const QString& line : Lines(text)) {
+        const float w = float(fm.horizontalAdvance(line));
+        float x = layout.x + pad;
+        if (align == StringAlignment::Center)
+            x = layout.x + (layout.width - w) / 2;
+        else if (align == StringAlignment::Far)
+            x = layout.x + layout.width - w - pad;
+        p->drawText(QPointF(x, y + fm.ascent()), line);
+        y += float(fm.lineSpacing());
+    }
+    return Status::Ok;
+}
+
+Status Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& layout,
+                               const StringFormat* format, RectF* box) const {
+    if (font.IsNull() || !box) return Status::InvalidParameter;
+    const QFontMetricsF fm(FontFor(font));
+    const float pad = format && format->typographic ? 0.0f : font.EmPixels() / 6.0f;
+    const bool trailing = format && (format->flags & StringFormatFlagsMeasureTrailingSpaces);
+    const bool wrap = layout.width > 0 && !(format && (format->flags & StringFormatFlagsNoWrap));
+    Layout out;
+    if (wrap) {
+        const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(0.0f, layout.width - 2 * pad), kFar),
+                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ToQ(text));
+        out.width = float(r.width()) + 2 * pad;
+        out.height = float(r.height());
+    } else {
+        const auto lines = Lines(text);
+        for (const QString& line : lines)
+            out.width =
+                std::max(out.width, float(fm.horizontalAdvance(trailing ? line : TrimTrailing(line))));
+        out.width += 2 * pad;
+        out.height = float(fm.lineSpacing()) * float(lines.size());
+    }
+    *box = {layout.x, layout.y, out.width, out.height};
+    return Status::Ok;
+}
+
+Status Graphics::DrawDriverString(std::u16string_view text, const Font& font, const GBrush& brush,
+                                  const PointF* positions) {
+    if (font.IsNull() || !positions) return Status::InvalidParameter;
+    QPainter* p = d_->Begin(false);
+    if (!p) return Status::WrongState;
+    p->setFont(FontFor(font));
+    p->setPen(QPen(brush.Impl().brush, 0));
+    for (size_t i = 0; i < text.size(); ++i)
+        p->drawText(QPointF(positions[i].x, positions[i].y), QString(QChar(text[i])));
+    return Status::Ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// Private: the Qt objects behind the platform's drawing handles, and the conversions at the boundary.
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <memory>
+#include <string>
+
+#include "platform/font.h"
+#include "platform/gdi.h"
+
+namespace platform {
+
+// One raster painter per surface: begun on first drawing, ended before the pixels are read or written
+// directly, so that every user of the surface sees the same pixels.
+struct SurfaceImpl {
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+
+    QPainter& Painter() {
+        if (!painter) painter = std::make_unique<QPainter>(&image);
+        return *painter;
+    }
+    QImage& Pixels() {
+        painter.reset();
+        return image;
+    }
+    ~SurfaceImpl() { painter.reset(); }
+};
+
+struct RegionImpl {
+    QRegion region;
+};
+
+struct FontImpl {
+    LOGFONTA lf;
+    FontRendering rendering = FontRendering::Hinted;
+    QFont font;
+    std::string family;
+    float em = 0;
+};
+
+struct GBrushImpl {
+    QBrush brush;
+    uint32_t solid = 0;
+};
+
+struct GPathImpl {
+    QPainterPath path;
+};
+
+struct GClipImpl {
+    bool infinite = true;
+    QPainterPath path;  // device space
+};
+
+inline QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline QColor ArgbToQColor(uint32_t argb) {
+    return QColor::fromRgba(argb);
+}
+inline COLORREF FromQRgb(QRgb p) {
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+// Fonts need a GUI application object; programs make one in main, tests get one here.
+void EnsureGuiApplication();
+void ReleaseDefaultFont();  // the device contexts' default font, before the service ends
+const QFont& FontFor(const Font& f);
+
+}  // namespace platform

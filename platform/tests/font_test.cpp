@@ -1,0 +1,130 @@
+#include "platform/font.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+#include "platform/codepage.h"
+#include "platform/dc.h"
+#include "platform/src/qtbridge.h"
+
+using namespace platform;
+
+namespace {
+
+LOGFONTA Request(std::u16string_view face, LONG height) {
+    LOGFONTA lf;
+    lf.lfHeight = height;
+    SetFaceName(lf, FromUtf16(face).c_str());
+    return lf;
+}
+
+TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
+    SetFixedScreenDpi(96);
+    struct Case {
+        std::u16string face;
+        const char* family;
+    } cases[] = {
+        {u"굴림", "NanumGothic"},
+        {u"돋움", "NanumGothic"},
+        {u"바탕", "NanumMyeongjo"},
+        {u"궁서", "NanumMyeongjo"},
+        {u"맑은 고딕", "NanumBarunGothic"},
+        {u"굴림체", "NanumGothicCoding"},
+        {u"Arial", "Liberation Sans"},
+        {u"times new roman", "Liberation Serif"},
+        {u"Courier New", "Liberation Mono"},
+        {u"Tahoma", "Liberation Sans"},
+        {u"Verdana", "Liberation Sans"},
+        {u"Wingdings", "Liberation Sans"},
+        {u"Symbol", "Liberation Serif"},
+        {u"NanumMyeongjo", "NanumMyeongjo"},  // installed faces stand for themselves
+        {u"No Such Face", "NanumGothic"},
+        {u"", "NanumGothic"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(ResolveFaceName(FromUtf16(k.face)), k.family);
+        // The family drawn is the one resolved.
+        const Font f = Font::FromLogFont(Request(k.face, -16));
+        EXPECT_EQ(QFontInfo(FontFor(f)).family().toStdString(), k.family);
+    }
+    EXPECT_TRUE(IsFaceAvailable(FromUtf16(u"굴림")));
+    EXPECT_FALSE(IsFaceAvailable("No Such Face"));
+}
+
+TEST(FontService, HeightsMetricsAndExtentsOfKoreanAndLatinFaces) {
+    SetFixedScreenDpi(96);
+    for (const char16_t* face : {u"굴림", u"Arial"}) {
+        const Font em = Font::FromLogFont(Request(face, -16));
+        const TEXTMETRICA tm = em.Metrics();
+        EXPECT_EQ(em.EmPixels(), 16.0f);
+        EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+        EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 16);
+        EXPECT_GT(tm.tmAveCharWidth, 4);
+        const Font cell = Font::FromLogFont(Request(face, 20));  // a cell height
+        EXPECT_NEAR(cell.Metrics().tmHeight, 20, 1);
+        const std::u16string text = u"Hello 한글 AV";
+        // Whole-pixel advances add up, so pieces measure as the whole.
+        EXPECT_EQ(em.Extent(text).cx, em.Extent(text.substr(0, 6)).cx + em.Extent(text.substr(6)).cx);
+        EXPECT_EQ(em.Extent(text).cy, tm.tmHeight);
+        EXPECT_GT(em.DesignUnitsPerEm(), 0);
+        EXPECT_GT(em.DesignAscent(), 0);
+    }
+    LOGFONTA narrow = Request(u"Arial", -20);
+    const LONG natural = Font::FromLogFont(narrow).Metrics().tmAveCharWidth;
+    narrow.lfWidth = natural / 2;
+    EXPECT_LT(Font::FromLogFont(narrow).Extent(u"abcdef").cx,
+              Font::FromLogFont(Request(u"Arial", -20)).Extent(u"abcdef").cx * 3 / 4);
+    LOGFONTA bold = Request(u"Arial", -20);
+    bold.lfWeight = 700;
+    EXPECT_GT(Font::FromLogFont(bold).Extent(u"abcdef").cx,
+              Font::FromLogFont(Request(u"Arial", -20)).Extent(u"abcdef").cx);
+}
+
+TEST(FontService, MeasuredWidthEqualsDrawnWidth) {
+    SetFixedScreenDpi(96);
+    for (const char16_t* face : {u"굴림", u"Times New Roman"}) {
+        const Font f = Font::FromLogFont(Request(face, -18));
+        const std::u16string a = u"Wave 한국어", b = u" text 글자";
+        Bitmap whole(300, 30), pieces(300, 30);
+        whole.Fill(0xFFFFFFFF);
+        pieces.Fill(0xFFFFFFFF);
+        DeviceContext dw(whole), dp(pieces);
+        for (DeviceContext* dc : {&dw, &dp}) {
+            dc->SelectFont(f);
+            dc->SetBkMode(TRANSPARENT);
+        }
+        dw.TextOut(5, 5, a + b);
+        dp.TextOut(5, 5, a);
+        dp.TextOut(5 + dp.GetTextExtent(a).cx, 5, b);
+        EXPECT_EQ(whole.GetBits(), pieces.GetBits());
+        int right = -1;
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 30; ++y)
+                if (whole.GetPixel(x, y) != RGB(255, 255, 255)) right = x;
+        EXPECT_LE(right, 5 + f.Extent(a + b).cx);
+        EXPECT_GT(right, 5 + f.Extent(a + b).cx - 8);
+    }
+}
+
+TEST(FontService, TextAlignmentAndOpaqueBackground) {
+    SetFixedScreenDpi(96);
+    Bitmap b(100, 40);
+    b.Fill(0xFFFFFFFF);
+    DeviceContext dc(b);
+    dc.SelectFont(Font::FromLogFont(Request(u"Arial", -16)));
+    dc.SetBkColor(RGB(255, 0, 0));
+    const TEXTMETRICA tm = dc.CurrentFont().Metrics();
+    dc.SetTextAlign(TA_BASELINE | TA_RIGHT);
+    dc.TextOut(90, 30, u"x");
+    const int w = dc.GetTextExtent(u"x").cx;
+    EXPECT_EQ(b.GetPixel(90 - w, 30 - tm.tmAscent), RGB(255, 0, 0));  // cell top-left
+    EXPECT_NE(b.GetPixel(90, 30), RGB(255, 0, 0));
+    EXPECT_NE(b.GetPixel(90 - w, 30 - tm.tmAscent - 1), RGB(255, 0, 0));
+    RECT r{0, 0, 100, 0};
+    const int h = dc.DrawText(u"one\ntwo", &r, DT_CALCRECT);
+    EXPECT_EQ(h, 2 * tm.tmHeight);
+    EXPECT_EQ(r.bottom, h);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "platform/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "platform/dc.h"
+
+using namespace platform;
+
+namespace {
+
+struct Image {
+    Bitmap bmp{40, 20, true};
+    Graphics g{bmp};
+    int Alpha(int x, int y) const { return int(bmp.GetArgb(x, y) >> 24); }
+};
+
+TEST(Graphics, PixelCentresLieOnIntegerCoordinates) {
+    Image i;
+    i.g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 0, 10, 10});
+    EXPECT_EQ(i.Alpha(5, 5), 255);
+    EXPECT_NEAR(i.Alpha(0, 5), 128, 8);   // half of the first pixel
+    EXPECT_NEAR(i.Alpha(10, 5), 128, 8);  // and half of the pixel past the edge
+    EXPECT_EQ(i.Alpha(11, 5), 0);
+    Image n;
+    n.g.SetAntiAlias(false);
+    n.g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 0, 10, 10});
+    EXPECT_EQ(n.Alpha(3, 3) + n.Alpha(12, 3), 255);
+}
+
+TEST(Graphics, DashesAreMultiplesOfTheWidth) {
+    Image i;
+    GPen pen;
+    pen.width = 2;
+    pen.dash = DashStyle::Dash;  // 3 x 2 on, 1 x 2 off
+    i.g.SetAntiAlias(false);
+    i.g.DrawLine(pen, PointF{0, 10}, PointF{40, 10});
+    std::string run;
+    for (int x = 0; x < 16; ++x) run += i.Alpha(x, 10) ? '#' : '.';
+    EXPECT_EQ(run, ".######..######.");  // the first pixel centre sits on the dash start
+}
+
+TEST(Graphics, BrushesTransformAndClip) {
+    Image grad;
+    grad.g.FillRectangle(GBrush::LinearGradient(PointF{0, 0}, PointF{40, 0}, 0xFFFF0000, 0xFF0000FF),
+                         RectF{0, 0, 40, 20});
+    EXPECT_GT(grad.bmp.GetArgb(2, 5) & 0xFF0000, 0xE00000u);  // red at the start
+    EXPECT_GT(grad.bmp.GetArgb(37, 5) & 0xFF, 0xE0u);         // blue at the end
+
+    Bitmap tile(2, 1);
+    tile.SetPixel(0, 0, 0);
+    tile.SetPixel(1, 0, RGB(255, 255, 255));
+    Image tex;
+    tex.g.SetAntiAlias(false);
+    tex.g.SetTransform(Matrix{1, 0, 0, 1, -0.5f, -0.5f});
+    tex.g.FillRectangle(GBrush::Texture(tile), RectF{0, 0, 8, 2});
+    EXPECT_EQ(tex.bmp.GetPixel(4, 0), 0u);
+    EXPECT_EQ(tex.bmp.GetPixel(5, 0), RGB(255, 255, 255));
+
+    Image clip;
+    clip.g.SetTransform(Matrix{1, 0, 0, 1, 10, 0});  // clip regions are in world coordinates
+    clip.g.SetClip(Region::Rect(0, 0, 10, 20), CombineMode::Replace);
+    clip.g.SetClip(Region::Rect(0, 0, 5, 20), CombineMode::Exclude);
+    clip.g.SetTransform(Matrix{});
+    clip.g.SetAntiAlias(false);
+    clip.g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 0, 40, 20});
+    EXPECT_EQ(clip.Alpha(12, 5), 0);
+    EXPECT_EQ(clip.Alpha(17, 5), 255);
+    EXPECT_EQ(clip.Alpha(22, 5), 0);
+    const GClip saved = clip.g.GetClip();
+    clip.g.ResetClip();
+    EXPECT_TRUE(clip.g.GetClip().IsInfinite());
+    clip.g.SetClip(saved, CombineMode::Replace);
+    EXPECT_EQ(clip.g.GetClipBounds(), (RECT{15, 0, 20, 20}));
+}
+
+TEST(Graphics, StringsTopAtYAndMeasuredWithTrailingSpaces) {
+    SetFixedScreenDpi(96);
+    LOGFONTA lf;
+    lf.lfHeight = -16;
+    SetFaceName(lf, FromUtf16(u"굴림").c_str());
+    const Font font = Font::FromLogFont(lf, FontRendering::Smooth);
+    Bitmap bmp(100, 40, true);
+    Graphics g(bmp);
+    StringFormat typographic = StringFormat::GenericTypographic();
+    RectF bare, trailing, spaces;
+    g.MeasureString(u"한글 ", font, RectF{}, &typographic, &bare);
+    typographic.flags |= StringFormatFlagsMeasureTrailingSpaces;
+    g.MeasureString(u"한글 ", font, RectF{}, &typographic, &trailing);
+    EXPECT_GT(trailing.width, bare.width + 2);
+    g.MeasureString(u"한글", font, RectF{}, nullptr, &spaces);  // default format pads both ends
+    EXPECT_NEAR(spaces.width - bare.width, 16.0f / 3, 0.1);
+    EXPECT_NEAR(bare.height, font.LineSpacingF(), 0.01);
+
+    g.DrawString(u"한글", font, RectF{10, 10, 0, 0}, &typographic, GBrush::Solid(0xFF000000));
+    int top = -1;
+    for (int y = 0; y < 40 && top < 0; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (bmp.GetArgb(x, y) >> 24 > 64) {
+                top = y;
+                break;
+            }
+    EXPECT_GE(top, 10);
+    EXPECT_LE(top, 10 + int(font.AscentF()) - 8);
+}
+
+TEST(Graphics, GraphicsOnADcDrawInItsDevicePixels) {
+    Bitmap bmp(20, 20);
+    bmp.Fill(0xFFFFFFFF);
+    DeviceContext dc(bmp);
+    dc.SetViewportOrg(5, 5);
+    const Region r = Region::Rect(0, 0, 8, 20);
+    dc.SelectClipRgn(&r);
+    Graphics g(dc);
+    g.SetAntiAlias(false);
+    g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 0, 10, 10});
+    EXPECT_EQ(bmp.GetPixel(6, 6), 0u);
+    EXPECT_EQ(bmp.GetPixel(9, 6), RGB(255, 255, 255));  // the DC's clip holds
+    EXPECT_EQ(bmp.GetPixel(2, 2), RGB(255, 255, 255));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The fonts of the anti-aliased painters, shared by all of them: a small set kept sorted by the bytes
+// of their LOGFONT, the least used evicted first.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/gdi.h"
+
+class ZGdiplusFontCache {
+  public:
+    explicit ZGdiplusFontCache(int capacity = 10);
+    static ZGdiplusFontCache& Instance();
+
+    // The font of the request, made on a miss. Use counts only grow.
+    platform::Font GetFont(const platform::LOGFONTA& lf);
+    void Clear();
+    int Count() const { return int(entries_.size()); }
+    int Capacity() const { return capacity_; }
+    // Use count of a cached font, 0 when it is not cached.
+    int UseCount(const platform::LOGFONTA& lf) const;
+
+  private:
+    struct Entry {
+        int useCount = 0;
+        std::array<uint8_t, platform::kLogFontBytes> key{};
+        platform::Font font;
+    };
+    std::vector<std::unique_ptr<Entry>> entries_;  // ascending by key bytes
+    int capacity_;
+};

@@ -1,0 +1,48 @@
+#include "render/gdiplusfontcache.h"
+
+#include <algorithm>
+
+ZGdiplusFontCache::ZGdiplusFontCache(int capacity) : capacity_(std::max(1, capacity)) {
+    platform::InitFontService();
+}
+
+ZGdiplusFontCache& ZGdiplusFontCache::Instance() {
+    static ZGdiplusFontCache cache;
+    return cache;
+}
+
+platform::Font ZGdiplusFontCache::GetFont(const platform::LOGFONTA& lf) {
+    const auto key = platform::LogFontBytes(lf);
+    auto less = [](const std::unique_ptr<Entry>& e, const decltype(key)& k) { return e->key < k; };
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), key, less);
+    if (at != entries_.end() && (*at)->key == key) {
+        ++(*at)->useCount;
+        return (*at)->font;
+    }
+    if (int(entries_.size()) >= capacity_) {
+        // The least used goes; among equals the one whose key sorts first.
+        auto victim = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+            return a->useCount < b->useCount;
+        });
+        entries_.erase(victim);
+        at = std::lower_bound(entries_.begin(), entries_.end(), key, less);
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->useCount = 1;
+    entry->key = key;
+    entry->font = platform::Font::FromLogFont(lf, platform::FontRendering::Smooth);
+    platform::Font font = entry->font;
+    entries_.insert(at, std::move(entry));
+    return font;
+}
+
+void ZGdiplusFontCache::Clear() {
+    entries_.clear();
+}
+
+int ZGdiplusFontCache::UseCount(const platform::LOGFONTA& lf) const {
+    const auto key = platform::LogFontBytes(lf);
+    for (const auto& e : entries_)
+        if (e->key == key) return e->useCount;
+    return 0;
+}
