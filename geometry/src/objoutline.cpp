@@ -384,6 +384,8 @@ int FlattenPath(std::span<const PathPoint> points, PointRunSet& out, int options
     // Closes the run in the scratch; false when it is too short to keep.
     const auto finish = [&](bool closed, bool keepClippedEmpty) {
         int m = CompactPointArray(std::span<POINT>(scratch.data(), static_cast<size_t>(count)), count);
+        // Two equal points are no more a run than one.
+        if (m == 2 && scratch[0].x == scratch[1].x && scratch[0].y == scratch[1].y) m = 1;
         if (m < 2) return;
         if (clip) m = draw->ClipPolyline(std::span<POINT>(scratch.data(), static_cast<size_t>(m)), m, 0,
                                          kFlattenScratchPoints);
