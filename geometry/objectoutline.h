@@ -16,9 +16,9 @@ class CVelmarDraw;
 using docmodel::ObjectRecord;
 
 enum FlattenOption : int {
-    kFlattenMap = 0x04,        // map every point to device pixels
-    kFlattenClip = 0x10,       // clip every run against the drawing base's clip rectangle
-    kFlattenFineness = 0x40,   // a non-positive fineness becomes one device pixel in document units
+    kFlattenMap = 0x04,       // map every point to device pixels
+    kFlattenClip = 0x10,      // clip every run against the drawing base's clip rectangle
+    kFlattenFineness = 0x40,  // a non-positive fineness becomes one device pixel in document units
 };
 
 // Scratch room of the flattener, in points, and where it stops adding.

@@ -23,8 +23,8 @@ void Unite(Region& target, const Region& add) {
 }
 
 RECT Moved(RECT r, int32_t dx, int32_t dy) {
-    return {ClampToInt(int64_t{r.left} + dx), ClampToInt(int64_t{r.top} + dy), ClampToInt(int64_t{r.right} + dx),
-            ClampToInt(int64_t{r.bottom} + dy)};
+    return {ClampToInt(int64_t{r.left} + dx), ClampToInt(int64_t{r.top} + dy),
+            ClampToInt(int64_t{r.right} + dx), ClampToInt(int64_t{r.bottom} + dy)};
 }
 
 Region RectangleFallback(const docmodel::ObjectRecord& obj, int32_t dx, int32_t dy, const CVelmarDraw& draw) {
@@ -42,7 +42,8 @@ Region RectangleFallback(const docmodel::ObjectRecord& obj, int32_t dx, int32_t 
     return Region::Rect(r);
 }
 
-Region ObjectArea(const docmodel::ObjectRecord& obj, int32_t dx, int32_t dy, const CVelmarDraw& draw, int depth);
+Region ObjectArea(const docmodel::ObjectRecord& obj, int32_t dx, int32_t dy, const CVelmarDraw& draw,
+                  int depth);
 
 Region OutlineArea(const docmodel::ObjectRecord& obj, int32_t dx, int32_t dy, const CVelmarDraw& draw) {
     PointRunSet runs;
@@ -54,7 +55,8 @@ Region OutlineArea(const docmodel::ObjectRecord& obj, int32_t dx, int32_t dy, co
 // Groups nested deeper than this add nothing: a crafted chain must not exhaust the stack.
 constexpr int kMaxNesting = 64;
 
-Region ObjectArea(const docmodel::ObjectRecord& obj, int32_t dx, int32_t dy, const CVelmarDraw& draw, int depth) {
+Region ObjectArea(const docmodel::ObjectRecord& obj, int32_t dx, int32_t dy, const CVelmarDraw& draw,
+                  int depth) {
     if (depth > kMaxNesting) return {};
     switch (obj.kind) {
         case 1:
@@ -87,7 +89,8 @@ Region ObjectArea(const docmodel::ObjectRecord& obj, int32_t dx, int32_t dy, con
             const auto* array = obj.as<docmodel::ArrayData>();
             if (!array || !array->templ) return {};
             const RECT t = GetObjectRect(*array->templ);
-            const SIZE cell{ClampToInt(int64_t{t.right} - t.left + 1), ClampToInt(int64_t{t.bottom} - t.top + 1)};
+            const SIZE cell{ClampToInt(int64_t{t.right} - t.left + 1),
+                            ClampToInt(int64_t{t.bottom} - t.top + 1)};
             int columns = 0, rows = 0;
             ArrayWalkExtent(array->grid, columns, rows);
             Region area;
@@ -129,7 +132,8 @@ void PolylineToRegion(Region& target, std::span<const POINT> points) {
     if (n == 0) return;
     std::vector<POINT> band;
     band.reserve(2 * n + 1);
-    for (const POINT& p : points) band.push_back({ClampToInt(int64_t{p.x} - 1), ClampToInt(int64_t{p.y} - 1)});
+    for (const POINT& p : points)
+        band.push_back({ClampToInt(int64_t{p.x} - 1), ClampToInt(int64_t{p.y} - 1)});
     for (size_t i = n; i-- > 0;)
         band.push_back({ClampToInt(int64_t{points[i].x} + 1), ClampToInt(int64_t{points[i].y} + 1)});
     band.push_back(band.front());

@@ -173,7 +173,8 @@ POINT GetObjectCenter(const ObjectRecord& obj) {
 
 RECT GetObjectStoredBounds(ObjectRecord& obj) {
     RECT r = obj.bounds;
-    if (obj.kind == 24 && GeometrySeams().normalizePresetShapeFlip) GeometrySeams().normalizePresetShapeFlip(obj, r);
+    if (obj.kind == 24 && GeometrySeams().normalizePresetShapeFlip)
+        GeometrySeams().normalizePresetShapeFlip(obj, r);
     return r;
 }
 
@@ -518,7 +519,8 @@ bool GetArrayCellOrigin(int c, int r, const ObjectRecord& array, POINT& out) {
 int FindTableCellAt(const ObjectRecord& table, POINT p) {
     const auto* t = table.as<docmodel::TableData>();
     if (!t || t->columns <= 0 || t->rows <= 0) return -1;
-    const size_t n = std::min(t->cells.size(), static_cast<size_t>(t->columns) * static_cast<size_t>(t->rows));
+    const size_t n =
+        std::min(t->cells.size(), static_cast<size_t>(t->columns) * static_cast<size_t>(t->rows));
     for (size_t i = 0; i < n; ++i) {
         const RECT r = Offset(t->cells[i].rect, table.rect.left, table.rect.top);
         if (r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom) return static_cast<int>(i);
@@ -530,7 +532,8 @@ bool GetTableCellRect(const ObjectRecord& table, int index, RECT& out) {
     const auto* t = table.as<docmodel::TableData>();
     if (!t || index < 0 || t->columns <= 0 || t->rows <= 0) return false;
     const size_t i = static_cast<size_t>(index);
-    if (i >= static_cast<size_t>(t->columns) * static_cast<size_t>(t->rows) || i >= t->cells.size()) return false;
+    if (i >= static_cast<size_t>(t->columns) * static_cast<size_t>(t->rows) || i >= t->cells.size())
+        return false;
     out = Offset(t->cells[i].rect, table.rect.left, table.rect.top);
     return true;
 }

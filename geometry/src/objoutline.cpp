@@ -72,7 +72,8 @@ POINT Vertex(int64_t k, int n, int32_t rx, int32_t ry) {
 }
 
 POINT Centre2(const RECT& r) {
-    return {ClampToInt(r.left + (int64_t{r.right} - r.left) / 2), ClampToInt(r.top + (int64_t{r.bottom} - r.top) / 2)};
+    return {ClampToInt(r.left + (int64_t{r.right} - r.left) / 2),
+            ClampToInt(r.top + (int64_t{r.bottom} - r.top) / 2)};
 }
 
 }  // namespace
@@ -240,7 +241,8 @@ int BuildPolygonPath(const ObjectRecord& obj, std::vector<PathPoint>& out) {
     return Finish(obj, out, from);
 }
 
-int BuildDimensionLineOutline(POINT p, POINT q, const std::array<int32_t, 4>& e, std::vector<PathPoint>& out) {
+int BuildDimensionLineOutline(POINT p, POINT q, const std::array<int32_t, 4>& e,
+                              std::vector<PathPoint>& out) {
     const double ang = std::atan2(-(double(q.y) - p.y), double(q.x) - p.x) * 1800.0 / 3.141592;
     int32_t a = (p.x == q.x && p.y == q.y) ? 0 : RoundToInt(ang);
     if (a < 0) a += 3600;
@@ -387,8 +389,9 @@ int FlattenPath(std::span<const PathPoint> points, PointRunSet& out, int options
         // Two equal points are no more a run than one.
         if (m == 2 && scratch[0].x == scratch[1].x && scratch[0].y == scratch[1].y) m = 1;
         if (m < 2) return;
-        if (clip) m = draw->ClipPolyline(std::span<POINT>(scratch.data(), static_cast<size_t>(m)), m, 0,
-                                         kFlattenScratchPoints);
+        if (clip)
+            m = draw->ClipPolyline(std::span<POINT>(scratch.data(), static_cast<size_t>(m)), m, 0,
+                                   kFlattenScratchPoints);
         if (m < 2 && !keepClippedEmpty) return;
         PointRun run;
         run.closed = closed;
@@ -402,11 +405,13 @@ int FlattenPath(std::span<const PathPoint> points, PointRunSet& out, int options
     while (i < n - 1 && static_cast<int>(out.runs.size()) < counted) {
         if (points[i + 1].flags & kPathControl) {
             if (i + 3 < n) {
-                const Bezier b{{place(points[i]), place(points[i + 1]), place(points[i + 2]), place(points[i + 3])}};
+                const Bezier b{
+                    {place(points[i]), place(points[i + 1]), place(points[i + 2]), place(points[i + 3])}};
                 // The curve's start is already the scratch's last point.
                 const int start = count - 1;
-                count = start + FlattenBezierFine(
-                                    b, std::span<POINT>(scratch.data() + start, scratch.size() - start), fineness);
+                count = start +
+                        FlattenBezierFine(b, std::span<POINT>(scratch.data() + start, scratch.size() - start),
+                                          fineness);
                 i += 2;
             }
         } else {
@@ -444,8 +449,8 @@ RECT GetPolygonListBounds(const PointRunSet& set) {
     return any ? r : RECT{0, 0, 1, 1};
 }
 
-int GetObjectPolygons(const ObjectRecord& obj, PointRunSet& out, int32_t dx, int32_t dy, const CVelmarDraw& draw,
-                      int& mode) {
+int GetObjectPolygons(const ObjectRecord& obj, PointRunSet& out, int32_t dx, int32_t dy,
+                      const CVelmarDraw& draw, int& mode) {
     out.runs.clear();
     mode = 2;
     if (obj.kind == 6) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "objtest_util.h"
+
 #include "geometry/objectgeometry.h"
 
 namespace geometry {
@@ -8,12 +10,7 @@ namespace {
 using docmodel::ObjectPtr;
 using docmodel::ObjectRecord;
 
-ObjectPtr Make(uint16_t kind, RECT r) {
-    auto obj = std::make_unique<ObjectRecord>();
-    obj->setKind(kind);
-    obj->rect = r;
-    return obj;
-}
+using testing_objects::Make;
 
 TEST(ObjectBounds, LineWidthAndArrowheadsGrowTheBounds) {
     struct Case {
@@ -23,12 +20,12 @@ TEST(ObjectBounds, LineWidthAndArrowheadsGrowTheBounds) {
         uint8_t startEnd, endEnd;
         int32_t grow;
     } cases[] = {
-        {2, 0, 100, 0, 0, 1},         // no line still grows by one
-        {1, 1, 100, 0, 0, 51},        // half the width plus one
-        {1, 1, 100, 3, 0, 201},       // an open line's start arrow counts four times
-        {2, 1, 100, 3, 0, 51},        // a closed shape ignores the start code
-        {2, 1, 100, 0, 3, 201},       // but not the end code
-        {1, 22, 10, 0, 0, 968},       // styles from 22 count at least 1935
+        {2, 0, 100, 0, 0, 1},    // no line still grows by one
+        {1, 1, 100, 0, 0, 51},   // half the width plus one
+        {1, 1, 100, 3, 0, 201},  // an open line's start arrow counts four times
+        {2, 1, 100, 3, 0, 51},   // a closed shape ignores the start code
+        {2, 1, 100, 0, 3, 201},  // but not the end code
+        {1, 22, 10, 0, 0, 968},  // styles from 22 count at least 1935
         {3, 1, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
@@ -190,9 +187,8 @@ TEST(ObjectGeometryHelpers, FormatFixedPointRoundsBothSigns) {
         bool four;
         const char* text;
     } cases[] = {
-        {2.999, false, "3.00"},   {-0.25, false, "-0.25"}, {-2.999, false, "-3.00"},
-        {1.5, false, "1.50"},     {-0.004, false, "0.00"}, {0.12345, true, "0.1235"},
-        {-1.00005, true, "-1.0001"},
+        {2.999, false, "3.00"},  {-0.25, false, "-0.25"},   {-2.999, false, "-3.00"},    {1.5, false, "1.50"},
+        {-0.004, false, "0.00"}, {0.12345, true, "0.1235"}, {-1.00005, true, "-1.0001"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatFixedPoint(c.value, c.four), c.text) << c.value;
 }

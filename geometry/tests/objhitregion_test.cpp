@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "objtest_util.h"
+
 #include "geometry/hitregion.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/velmardraw.h"
@@ -10,12 +12,7 @@ namespace {
 using docmodel::ObjectPtr;
 using docmodel::ObjectRecord;
 
-ObjectPtr Make(uint16_t kind, RECT r) {
-    auto obj = std::make_unique<ObjectRecord>();
-    obj->setKind(kind);
-    obj->rect = r;
-    return obj;
-}
+using testing_objects::Make;
 
 class HitRegion : public ::testing::Test {
   protected:
@@ -29,8 +26,8 @@ class HitRegion : public ::testing::Test {
 };
 
 std::vector<PathPoint> TwoSquares(uint16_t firstEnd) {
-    return {{0, 0, 3},     {100, 0, 2},   {100, 100, 2}, {0, 100, 2}, {0, 0, firstEnd},
-            {25, 25, 3},   {75, 25, 2},   {75, 75, 2},   {25, 75, 2}, {25, 25, 8218}};
+    return {{0, 0, 3},   {100, 0, 2}, {100, 100, 2}, {0, 100, 2}, {0, 0, firstEnd},
+            {25, 25, 3}, {75, 25, 2}, {75, 75, 2},   {25, 75, 2}, {25, 25, 8218}};
 }
 
 TEST_F(HitRegion, PathFillModeOneLeavesAHoleModeTwoUnites) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "objtest_util.h"
+
 #include "geometry/objectgeometry.h"
 #include "geometry/objectoutline.h"
 #include "geometry/velmardraw.h"
@@ -10,12 +12,7 @@ namespace {
 using docmodel::ObjectPtr;
 using docmodel::ObjectRecord;
 
-ObjectPtr Make(uint16_t kind, RECT r) {
-    auto obj = std::make_unique<ObjectRecord>();
-    obj->setKind(kind);
-    obj->rect = r;
-    return obj;
-}
+using testing_objects::Make;
 
 TEST(ObjectOutline, RoundedRectanglePointCounts) {
     struct Case {
@@ -35,8 +32,8 @@ TEST(ObjectOutline, EllipseTakesTruncatedHalves) {
     auto e = Make(3, {0, 0, 1001, 500});
     std::vector<PathPoint> out;
     ASSERT_EQ(BuildEllipsePath(*e, out), 13);
-    EXPECT_EQ(out[0].x, 500);     // centre at L + w / 2
-    EXPECT_EQ(out[3].x, 1000);    // cx + rx
+    EXPECT_EQ(out[0].x, 500);   // centre at L + w / 2
+    EXPECT_EQ(out[3].x, 1000);  // cx + rx
     EXPECT_EQ(out[12].flags, 8218);
 }
 
@@ -46,8 +43,8 @@ TEST(ObjectOutline, RegularPolygonsAndStars) {
         size_t points;
         int closedSubpaths;
     } cases[] = {
-        {5, 0, 6, 1}, {5, 1, 6, 1}, {6, 1, 8, 2}, {5, 2, 11, 1}, {4, 0, 5, 1}, {3, 1, 4, 1},
-        {0, 0, 0, 0}, {-3, 2, 0, 0}, {1, 0, 2, 1},
+        {5, 0, 6, 1}, {5, 1, 6, 1}, {6, 1, 8, 2},  {5, 2, 11, 1}, {4, 0, 5, 1},
+        {3, 1, 4, 1}, {0, 0, 0, 0}, {-3, 2, 0, 0}, {1, 0, 2, 1},
     };
     for (const Case& c : cases) {
         std::vector<PathPoint> out;
@@ -59,7 +56,7 @@ TEST(ObjectOutline, RegularPolygonsAndStars) {
     }
     std::vector<PathPoint> star;
     BuildRegularPolygonPoints(5, 1, {0, 0, 2000, 2000}, star);
-    EXPECT_EQ(star[0].y, 0);     // starts at the top vertex
+    EXPECT_EQ(star[0].y, 0);            // starts at the top vertex
     EXPECT_EQ(star[1].x > 1000, true);  // then vertex 2, right of the centre
     EXPECT_TRUE(star.back().flags & kPathEnd);
     std::vector<PathPoint> flat;
@@ -99,9 +96,9 @@ TEST(ObjectOutline, FlatteningRunsPerKind) {
 
 TEST(ObjectOutline, PathWithSubpathsAndShortSubpathsDropped) {
     std::vector<PathPoint> pts = {
-        {0, 0, 3},    {100, 0, 2},   {100, 100, 2}, {0, 0, 8202},         // closed triangle
-        {500, 500, 3}, {500, 500, 10},                                       // no two distinct points
-        {0, 200, 3},  {300, 200, 26},                                        // open line, path end
+        {0, 0, 3},     {100, 0, 2},    {100, 100, 2}, {0, 0, 8202},  // closed triangle
+        {500, 500, 3}, {500, 500, 10},                               // no two distinct points
+        {0, 200, 3},   {300, 200, 26},                               // open line, path end
     };
     EXPECT_EQ(CountPathSegments(pts), 3);
     PointRunSet set;
