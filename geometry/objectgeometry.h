@@ -31,6 +31,8 @@ struct ObjectGeometrySeams {
     std::function<int(const ObjectRecord& connector, std::vector<PathPoint>& out)> buildConnectorPath;
     // Width of the widest edge line of the table's cells; unset: the widest of all six cell lines.
     std::function<int32_t(const ObjectRecord& table)> tableMaxLineWidth;
+    // Rescales a table's cells to its new rectangle.
+    std::function<void(ObjectRecord& table)> scaleTableCells;
 };
 ObjectGeometrySeams& GeometrySeams();
 
