@@ -88,6 +88,8 @@ int FindTableCellAt(const ObjectRecord& table, POINT p);
 bool GetTableCellRect(const ObjectRecord& table, int index, RECT& out);
 
 // Angles and texts.
+// Direction from p to q in tenths of a degree (0..3599), 0 pointing right, counter-clockwise on the screen.
+int32_t GetLinePointAngle(POINT p, POINT q);
 int32_t SnapAngle(int32_t angle, int mode);
 POINT SnapVectorAngle(POINT v, int mode);
 // The value with two or four decimals, the fraction rounded half away from zero.

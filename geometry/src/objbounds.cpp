@@ -105,14 +105,6 @@ void UpdateArrayGeometry(ObjectRecord& obj) {
     obj.rect = r;
 }
 
-int32_t LinePointAngle(POINT p, POINT q) {
-    if (p.x == q.x && p.y == q.y) return 0;
-    const double a = std::atan2(-(double(q.y) - p.y), double(q.x) - p.x) * 1800.0 / 3.141592;
-    int32_t t = RoundToInt(a);
-    if (t < 0) t += 3600;
-    return t >= 3600 ? t - 3600 : t;
-}
-
 POINT Plus(POINT p, POINT d) {
     return {ClampToInt(int64_t{p.x} + d.x), ClampToInt(int64_t{p.y} + d.y)};
 }
@@ -121,7 +113,7 @@ void UpdateDimensionLineRect(ObjectRecord& obj) {
     const auto* dim = obj.as<docmodel::DimensionData>();
     if (!dim) return;
     const POINT p = dim->start, q = dim->end;
-    const int32_t a = LinePointAngle(p, q);
+    const int32_t a = GetLinePointAngle(p, q);
     const auto& e = dim->extensions;
     const POINT ends[4] = {Plus(p, GetPolarPoint(a - 900, e[0])), Plus(p, GetPolarPoint(a + 900, e[1])),
                            Plus(q, GetPolarPoint(a + 900, e[2])), Plus(q, GetPolarPoint(a - 900, e[3]))};
@@ -142,6 +134,14 @@ void UpdatePresetShapeGeometry(ObjectRecord& obj) {
 }
 
 }  // namespace
+
+int32_t GetLinePointAngle(POINT p, POINT q) {
+    if (p.x == q.x && p.y == q.y) return 0;
+    const double a = std::atan2(-(double(q.y) - p.y), double(q.x) - p.x) * 1800.0 / 3.141592;
+    int32_t t = RoundToInt(a);
+    if (t < 0) t += 3600;
+    return t >= 3600 ? t - 3600 : t;
+}
 
 void NormalizeRect(RECT& r) {
     if (r.left > r.right) std::swap(r.left, r.right);
@@ -549,7 +549,7 @@ POINT SnapVectorAngle(POINT v, int mode) {
     if (mode == 0) return v;
     const int32_t len = GetPointVectorLength(v);
     if (len <= 0) return v;
-    const int32_t a = SnapAngle(LinePointAngle({0, 0}, v), mode);
+    const int32_t a = SnapAngle(GetLinePointAngle({0, 0}, v), mode);
     const double t = a * 3.141592 / 1800;
     return {TruncToInt(std::cos(t) * len), -TruncToInt(std::sin(t) * len)};
 }

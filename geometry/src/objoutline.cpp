@@ -5,6 +5,7 @@
 #include "geometry/arcs.h"
 #include "geometry/bezier.h"
 #include "geometry/geomath.h"
+#include "geometry/linestroke.h"
 #include "geometry/numeric.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objectoutline.h"
@@ -243,9 +244,7 @@ int BuildPolygonPath(const ObjectRecord& obj, std::vector<PathPoint>& out) {
 
 int BuildDimensionLineOutline(POINT p, POINT q, const std::array<int32_t, 4>& e,
                               std::vector<PathPoint>& out) {
-    const double ang = std::atan2(-(double(q.y) - p.y), double(q.x) - p.x) * 1800.0 / 3.141592;
-    int32_t a = (p.x == q.x && p.y == q.y) ? 0 : RoundToInt(ang);
-    if (a < 0) a += 3600;
+    const int32_t a = GetLinePointAngle(p, q);
     const auto at = [](POINT o, int32_t angle, int32_t r) {
         const POINT d = GetPolarPoint(angle, r);
         return POINT{ClampToInt(int64_t{o.x} + d.x), ClampToInt(int64_t{o.y} + d.y)};
@@ -535,12 +534,18 @@ docmodel::ObjectPtr ConvertObjectToPath(const ObjectRecord& obj, bool withTransf
             return shape;
         }
         default:
-            // A line converts through its stroke outline, which this builder does not make.
-            if (!CanConvertToPath(obj) || obj.kind == 1) return nullptr;
+            if (!CanConvertToPath(obj)) return nullptr;
             break;
     }
     std::vector<PathPoint> pts;
-    BuildObjectOutline(obj, pts);
+    if (obj.kind == 1) {
+        const int estimate = EstimateLineOutlinePoints(&obj);
+        if (estimate <= 0 || estimate > 6550) return nullptr;
+        pts.reserve(static_cast<size_t>(estimate));
+        BuildLineStrokeOutline(obj, pts);
+    } else {
+        BuildObjectOutline(obj, pts);
+    }
     if (pts.empty()) return nullptr;
     auto path = std::make_unique<ObjectRecord>();
     docmodel::CopyObjectExtras(*path, obj, noText ? 0xFFFB : 0xFFFF);
@@ -551,7 +556,14 @@ docmodel::ObjectPtr ConvertObjectToPath(const ObjectRecord& obj, bool withTransf
     data->runCount = static_cast<int16_t>(std::min(CountPathSegments(pts), 32767));
     data->points = std::move(pts);
     if (const auto* line = docmodel::ObjectLine(const_cast<ObjectRecord&>(obj))) data->line = *line;
-    if (obj.kind != 16 && obj.kind != 17)
+    if (obj.kind == 1 && data->points.size() >= 3) {
+        // The outline is the stroke: it is filled in the line's colour and drawn without a line.
+        docmodel::InitFillFromColor(data->fill, data->line.color, static_cast<int16_t>(data->line.typeCode),
+                                    0);
+        data->line.style = 0;
+        data->line.width = 0;
+    }
+    if (obj.kind != 1 && obj.kind != 16 && obj.kind != 17)
         if (const auto* fill = docmodel::ObjectFill(obj)) docmodel::CopyFillWithStops(data->fill, fill);
     path->transform.reset();
     UpdateObjectGeometry(*path, false, false);
