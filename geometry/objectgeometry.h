@@ -24,11 +24,6 @@ struct ObjectGeometrySeams {
     std::function<void(ObjectRecord& shape, RECT& bounds)> normalizePresetShapeFlip;
     // Places the cell text boxes of a table and grows its rectangle to its cells.
     std::function<void(ObjectRecord& table)> placeTableCellTexts;
-    // Re-routes a connector and recomputes its rectangle from its route.
-    std::function<void(ObjectRecord& connector, bool reResolve)> updateConnectorGeometry;
-    std::function<void(ObjectRecord& connector)> rerouteConnector;
-    // The connector's route as path points; unset: a straight line between its rectangle's corners.
-    std::function<int(const ObjectRecord& connector, std::vector<PathPoint>& out)> buildConnectorPath;
     // Width of the widest edge line of the table's cells; unset: the widest of all six cell lines.
     std::function<int32_t(const ObjectRecord& table)> tableMaxLineWidth;
     // Rescales a table's cells to its new rectangle.

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "geometry/connector.h"
 #include "geometry/geomath.h"
 #include "geometry/numeric.h"
 #include "geometry/objectgeometry.h"
@@ -374,8 +375,8 @@ int UpdateAttachedConnectors(ObjectRecord& obj) {
         ObjectRecord* c = link.connections[static_cast<size_t>(i)].connector.object;
         auto* data = c ? c->as<docmodel::ConnectorData>() : nullptr;
         if (!data || (data->start.object.object != &obj && data->end.object.object != &obj)) continue;
-        if (GeometrySeams().rerouteConnector) GeometrySeams().rerouteConnector(*c);
-        if (GeometrySeams().updateConnectorGeometry) GeometrySeams().updateConnectorGeometry(*c, false);
+        RerouteConnector(*c);
+        UpdateConnectorGeometry(*c, false);
         RecalcObjectFrame(*c);
         ++moved;
     }
@@ -397,7 +398,7 @@ int UpdateObjectGeometry(ObjectRecord& obj, bool withAttachments, bool updateMem
             UpdateDimensionLineRect(obj);
             break;
         case 17:
-            if (GeometrySeams().updateConnectorGeometry) GeometrySeams().updateConnectorGeometry(obj, true);
+            UpdateConnectorGeometry(obj, true);
             break;
         case 18:
             if (GeometrySeams().placeTableCellTexts) GeometrySeams().placeTableCellTexts(obj);

@@ -4,6 +4,7 @@
 #include "docmodel/object_ops.h"
 #include "geometry/arcs.h"
 #include "geometry/bezier.h"
+#include "geometry/connector.h"
 #include "geometry/geomath.h"
 #include "geometry/linestroke.h"
 #include "geometry/numeric.h"
@@ -296,10 +297,8 @@ int BuildObjectOutline(const ObjectRecord& obj, std::vector<PathPoint>& out) {
             return BuildPolygonPath(obj, out);
         case 16:
             return BuildDimensionLinePath(obj, out);
-        case 17: {
-            if (const auto& build = GeometrySeams().buildConnectorPath) return build(obj, out);
-            return BuildLinePathPoints(obj, out);
-        }
+        case 17:
+            return BuildConnectorPath(const_cast<ObjectRecord&>(obj), out, -1, nullptr);
         default:
             return 0;
     }

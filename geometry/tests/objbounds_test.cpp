@@ -2,6 +2,7 @@
 
 #include "objtest_util.h"
 
+#include "geometry/connector.h"
 #include "geometry/objectgeometry.h"
 
 namespace geometry {
@@ -202,7 +203,10 @@ TEST(ObjectGeometryHelpers, PresetShapeWithoutBuilderKeepsItsRectangle) {
 TEST(ObjectGeometryHelpers, AttachedConnectorListIsCompacted) {
     auto shape = Make(2, {0, 0, 100, 100});
     auto connector = Make(17, {100, 100, 500, 500});
-    connector->as<docmodel::ConnectorData>()->start.object.object = shape.get();
+    auto* data = connector->as<docmodel::ConnectorData>();
+    data->style = 1;  // straight
+    data->start.object.object = shape.get();
+    data->end.x = data->end.y = 500;
     shape->link.emplace();
     shape->link->connectionCount = 2;
     shape->link->connections.resize(2);
@@ -210,7 +214,12 @@ TEST(ObjectGeometryHelpers, AttachedConnectorListIsCompacted) {
     EXPECT_EQ(UpdateObjectGeometry(*shape, true, false), 1);
     EXPECT_EQ(shape->link->connectionCount, 1);
     EXPECT_EQ(shape->link->connections[0].connector.object, connector.get());
-    EXPECT_TRUE((connector->frame == RECT{100, 100, 500, 500}));
+    // The centred start takes the shape's side facing the free end: the bottom midpoint.
+    EXPECT_EQ(data->start.x, 50);
+    EXPECT_EQ(data->start.y, 100);
+    EXPECT_EQ(data->start.side, kSideBottom);
+    EXPECT_EQ(connector->frame.left, 50);
+    EXPECT_EQ(connector->frame.top, 100);
 }
 
 }  // namespace
