@@ -428,6 +428,9 @@ struct PresetData {
     FillRecord fill;
     RECT shapeRect;
     int16_t shapeType = 0;
+    int16_t anchorAngle = 0;   // tenths of a degree, first to second point
+    int32_t anchorLength = 0;  // distance between the two points
+    std::array<int32_t, 8> adjust{};
 };
 struct OleData {
     int32_t dataLength = 0;

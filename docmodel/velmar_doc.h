@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "docmodel/bin_cache.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/page_record.h"
 #include "docmodel/pairlists.h"
@@ -96,6 +97,10 @@ class CVelmarDoc {
     void ResetSummary();
     int Reset(int withMasters);
     void SelectFirstSlide();
+
+    // Pictures, sounds and movies of the document.
+    CVelmarDocBinCache& GetBinCache() { return binCache_; }
+    const CVelmarDocBinCache& GetBinCache() const { return binCache_; }
 
     // Simple properties.
     void SetPathName(std::u16string_view path);
@@ -265,6 +270,7 @@ class CVelmarDoc {
     ViewGridSettings viewGrid_;
     DocViewState view_;
     PageRecord* currentPage_ = nullptr;
+    CVelmarDocBinCache binCache_;
     std::vector<NamedSlideList> namedSlideLists_;
     std::array<uint8_t, 34> showSettings_{};
     PageSet masters_;

@@ -876,6 +876,9 @@ void ReadKindArea(const At& at, ObjectRecord& obj, Slots& s, uint32_t& fillSlot)
                 fill(112, d.fill);
                 d.shapeRect = at.rect(176);
                 d.shapeType = at.i16(192);
+                d.anchorAngle = at.i16(198);
+                d.anchorLength = at.i32(200);
+                for (size_t i = 0; i < d.adjust.size(); ++i) d.adjust[i] = at.i32(204 + 4 * i);
             } else if constexpr (std::is_same_v<T, OleData>) {
                 s.pointers[0] = at.u32(80);
                 d.dataLength = at.i32(84);
@@ -1002,6 +1005,9 @@ void PutKindArea(Put& put, const ObjectRecord& obj, const Slots* s, const uint32
                 PutFill(put, 112, d.fill);
                 put.rect(176, d.shapeRect);
                 put.i16(192, d.shapeType);
+                put.i16(198, d.anchorAngle);
+                put.i32(200, d.anchorLength);
+                for (size_t i = 0; i < d.adjust.size(); ++i) put.i32(204 + 4 * i, d.adjust[i]);
             } else if constexpr (std::is_same_v<T, OleData>) {
                 put.u32(80, 0);
                 put.i32(84, d.dataLength);

@@ -90,6 +90,7 @@ void CVelmarDoc::Clear() {
     currentPage_ = nullptr;
     slides_ = PageSet{};
     masters_ = PageSet{};
+    binCache_.RemoveAll();
     print_ = PrintSettings{};
     defaultStyles_ = TextStyleTable{};
     styleLimit_ = 0;
@@ -559,6 +560,7 @@ void CVelmarDoc::DeleteAllSlides() {
     for (int i = slides_.count() - 1; i >= 0; --i) DeleteSlide(i);
     ClearPageSet(slides_);
     ClearPageSet(masters_);
+    binCache_.RemoveAll();
     currentPage_ = nullptr;
 }
 

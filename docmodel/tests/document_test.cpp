@@ -337,3 +337,17 @@ TEST(Document, ObjectColourFallsBackToThePageBackground) {
     InitSolidFill(given, RGB(3, 0, 0), 0);
     EXPECT_EQ(doc.ResolveObjectColour(*box, &given).entry.red, 3);
 }
+
+TEST(Document, ClearingAndDeletingAllSlidesEmptyTheItemCache) {
+    CVelmarDoc doc;
+    doc.Reset(1);
+    auto add = [&](uint8_t b) { return doc.GetBinCache().AddItem({b, 2, 3}, 12, 0, KWString("a.png"), 0); };
+    ASSERT_NE(add(1), 0);
+    EXPECT_EQ(doc.GetBinCache().GetCount(), 1);
+    doc.Clear();
+    EXPECT_EQ(doc.GetBinCache().GetCount(), 0);
+    doc.Reset(1);
+    ASSERT_NE(add(2), 0);
+    doc.DeleteAllSlides();
+    EXPECT_EQ(doc.GetBinCache().GetCount(), 0);
+}

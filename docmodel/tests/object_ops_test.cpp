@@ -125,6 +125,8 @@ std::vector<ObjectPtr> OwningObjects() {
     first.link.emplace();
     first.link->sites.resize(9000);  // more than a 16-bit byte size of 8-byte sites can hold
     first.link->siteCount = 9000;
+    first.link->connections.resize(3000);  // more than 65536 bytes of 24-byte entries
+    first.link->connectionCount = 3000;
     InitTextLayout(first);
     first.textLayout->text.length = -1;
     first.textLayout->text.live = std::make_unique<StoredText>("<X/>");
@@ -259,7 +261,8 @@ TEST(ObjectRecords, CopyFixesWhatMustNotBeCarried) {
     auto all = OwningObjects();
     ObjectRecord copy;
     CopyDrawObject(copy, *all.front());
-    EXPECT_EQ(copy.link->sites.size(), 9000u);  // every site, however many
+    EXPECT_EQ(copy.link->sites.size(), 9000u);  // every site and connection, however many
+    EXPECT_EQ(copy.link->connections.size(), 3000u);
     EXPECT_EQ(copy.transform->shadow->items.size(), 2u);
     ASSERT_TRUE(copy.textLayout);
     EXPECT_FALSE(copy.textLayout->text.isLive());

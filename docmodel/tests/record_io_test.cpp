@@ -125,17 +125,24 @@ TEST(RecordIo, CraftedRectangleImageReadsBackFieldByField) {
 
 TEST(RecordIo, UnnamedKindAreaBytesSurviveACopyAndAStore) {
     Image img(240);
-    img.u16(0, kPreset).u16(192, 61).u8(200, 0xAB).u8(239, 0xCD);
+    img.u16(0, kPreset).u16(192, 61).u8(196, 0xAB).u8(239, 0xCD);
+    img.u16(198, 450).u32(200, 1234).u32(204, 5400).u32(232, 0xFFFFFFF0u);
     ByteReader in(img.span());
     ObjectRecord obj;
     ReadObjectRecord(in, obj, false);
-    EXPECT_EQ(obj.as<PresetData>()->shapeType, 61);
+    const PresetData* preset = obj.as<PresetData>();
+    EXPECT_EQ(preset->shapeType, 61);
+    EXPECT_EQ(preset->anchorAngle, 450);
+    EXPECT_EQ(preset->anchorLength, 1234);
+    EXPECT_EQ(preset->adjust[0], 5400);
+    EXPECT_EQ(preset->adjust[7], -16);
     ObjectRecord copy;
     ASSERT_EQ(CopyDrawObject(copy, obj), 1);
     ByteWriter out;
     WriteObjectRecord(out, copy, false);
-    EXPECT_EQ(out.data()[200], 0xAB);
+    EXPECT_EQ(out.data()[196], 0xAB);
     EXPECT_EQ(out.data()[239], 0xCD);
+    EXPECT_EQ(out.data(), img.bytes);
 }
 
 TEST(RecordIo, ShortImagesFailWithoutReadingPastTheirEnd) {

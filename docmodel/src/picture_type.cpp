@@ -1,0 +1,13 @@
+#include "docmodel/picture_type.h"
+
+#include "base/kstring.h"
+#include "base/paths.h"
+
+int GetPictureType(std::string_view path) {
+    const int type = GetPictureFileType(path);
+    if (type != -1) return type;
+    KString ext;
+    GetFileExtension(path, ext);
+    ext.MakeLower();
+    return ext.Compare("wmf") == 0 || ext.Compare("emf") == 0 ? 21 : -1;
+}

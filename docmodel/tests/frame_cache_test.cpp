@@ -1,0 +1,187 @@
+#include "docmodel/frame_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "docmodel/bin_cache.h"
+#include "docmodel/image_kit.h"
+#include "platform/tests/picture_fixtures.h"
+#include "platform/tests/scratch.h"
+
+using fixtures::Bytes;
+
+namespace {
+
+constexpr uint32_t kGreen = 0xFF00FF00;
+
+Bytes GreenPng(int w, int h) {
+    return fixtures::Png(w, h, std::vector<uint32_t>(w * h, kGreen), false);
+}
+
+CVelmarCacheItem* AddPicture(CVelmarDocBinCache& cache, Bytes bytes, uint16_t kind = 12) {
+    return cache.FindItem(cache.AddItem(std::move(bytes), kind, 0, KWString(), 0));
+}
+
+platform::Picture* Draw(CVelmarCacheItem* item, int w, int h, uint32_t options = 0, bool gdiplus = true) {
+    return item->CreateBitmapForRect(0, {10, 10, 10 + w, 10 + h}, 0, gdiplus, {}, options);
+}
+
+TEST(FrameCache, SameSizeIsDecodedOnceAndOtherSizesKeepFourFrames) {
+    CVelmarDocBinCache cache;
+    CVelmarCacheItem* item = AddPicture(cache, GreenPng(4, 4));
+    platform::Picture* first = Draw(item, 8, 6);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Width(), 8);
+    EXPECT_EQ(first->Height(), 6);
+    EXPECT_EQ(first->Pixel(3, 3), kGreen);
+    EXPECT_EQ(Draw(item, 8, 6), first);
+    EXPECT_EQ(item->FrameCount(), 1);
+    EXPECT_EQ(item->GetWidth(), 4);
+
+    // The third size was drawn most; of the earlier ones the least used leaves when a fifth arrives.
+    for (int i = 0; i < 3; ++i) Draw(item, 3, 3);
+    Draw(item, 5, 5);
+    Draw(item, 7, 7);
+    EXPECT_EQ(item->FrameCount(), 4);
+    Draw(item, 9, 9);
+    EXPECT_EQ(item->FrameCount(), 4);
+    std::vector<int> widths;
+    for (int i = 0; i < item->FrameCount(); ++i) widths.push_back(item->FrameAt(i)->Bitmap()->Width());
+    EXPECT_EQ(widths, (std::vector<int>{8, 3, 7, 9}));
+}
+
+TEST(FrameCache, RequestsAndTheirKeys) {
+    CVelmarDocBinCache cache;
+    CVelmarCacheItem* item = AddPicture(cache, GreenPng(4, 2));
+    EXPECT_EQ(Draw(item, 8, 8, 0, false), nullptr);  // the GDI painter gets nothing
+    EXPECT_EQ(Draw(item, 0, 8), nullptr);
+    platform::Picture* natural = Draw(item, 40, 40, 1);
+    ASSERT_NE(natural, nullptr);
+    EXPECT_EQ(natural->Width(), 4);                // natural size: never resized
+    EXPECT_EQ(Draw(item, 12, 12, 1), natural);     // found by the picture's own size
+    EXPECT_EQ(Draw(item, 30, 30, 4)->Width(), 4);  // option 4: no resampling either
+    EXPECT_EQ(item->FrameAt(0)->Key(), 0x2080u);
+
+    const uint8_t colour[4] = {1, 2, 3, 4};
+    platform::Picture* keyed = item->CreateBitmapForRect(0, {0, 0, 8, 8}, 0, true, colour, 0);
+    EXPECT_NE(keyed, Draw(item, 8, 8));  // other key data, other frame
+    EXPECT_EQ(item->CreateBitmapForRect(0, {0, 0, 8, 8}, 0, true, colour, 0), keyed);
+}
+
+TEST(FrameCache, CropCutsWhatTheMarginsSay) {
+    CVelmarDocBinCache cache;
+    Bytes png = fixtures::Png(6, 5, std::vector<uint32_t>(30, kGreen), false);
+    CVelmarCacheItem* item = AddPicture(cache, png);
+    item->SetCropMargins(1, 2, 1, 1);  // left, right, top, bottom
+    platform::Picture* p = Draw(item, 1, 1, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Width(), 3);
+    EXPECT_EQ(p->Height(), 3);
+    EXPECT_EQ(item->GetWidth(), 6);  // the item reports the uncropped size
+    EXPECT_EQ(item->GetHeight(), 5);
+}
+
+TEST(FrameCache, BudgetFreesTheLeastUsedOthers) {
+    const auto decoded = platform::DecodePicture(GreenPng(10, 10));
+    const int64_t frameBytes = PictureDataSize(&*decoded);  // 10 x 10 at 24 bits
+    ASSERT_EQ(frameBytes, 320);
+    ScopedFrameCacheBudget budget(3 * frameBytes);
+    CVelmarDocBinCache cache;
+    CVelmarCacheItem* a = AddPicture(cache, GreenPng(10, 10));
+    CVelmarCacheItem* b =
+        AddPicture(cache, fixtures::Png(10, 10, std::vector<uint32_t>(100, 0xFFFF0000), false));
+    for (int i = 0; i < 3; ++i) Draw(a, 10, 10, 1);
+    Draw(b, 10, 10, 1);
+    Draw(b, 10, 10);  // another key, so another frame
+    EXPECT_EQ(FrameCache::Global().TotalBytes(), 3 * frameBytes);
+    EXPECT_EQ(b->FrameCount(), 2);
+
+    // A fourth frame pushes out the least used other one (b's first), never the one just let in.
+    platform::Picture* fresh = a->CreateBitmapForRect(0, {0, 0, 10, 10}, 0x10000000, true, {}, 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(FrameCache::Global().TotalBytes(), 3 * frameBytes);
+    ASSERT_EQ(b->FrameCount(), 1);
+    EXPECT_EQ(b->FrameAt(0)->Key(), 0x3080u);
+    EXPECT_EQ(a->FrameCount(), 2);
+
+    // 20 x 20 at 24 bits costs 1200 bytes, more than the whole budget: everything else goes, it stays.
+    platform::Picture* big = Draw(a, 20, 20);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(FrameCache::Global().TotalBytes(), 1200);
+    EXPECT_EQ(FrameCache::Global().GetCount(), 1);
+    EXPECT_EQ(b->FrameCount(), 0);
+    EXPECT_EQ(a->FrameCount(), 1);
+    EXPECT_EQ(Draw(a, 20, 20), big);
+    cache.RemoveAll();
+    EXPECT_EQ(FrameCache::Global().GetCount(), 0);
+}
+
+TEST(FrameCache, HeavyUseFades) {
+    CVelmarDocBinCache cache;
+    CVelmarCacheItem* a = AddPicture(cache, GreenPng(2, 2));
+    CVelmarCacheItem* b = AddPicture(cache, GreenPng(3, 3));
+    Draw(a, 2, 2);
+    Draw(b, 3, 3);
+    CCacheItemFrame* fa = a->FrameAt(0);
+    CCacheItemFrame* fb = b->FrameAt(0);
+    fa->usage = 0xFFFFFF;
+    fb->usage = 0x1000;
+    Draw(a, 2, 2);
+    EXPECT_EQ(fb->usage, 0x10);
+    EXPECT_EQ(fa->usage, 0xFFFF + 1);
+}
+
+TEST(FrameCache, TgaAndPcxItemsDecodeThroughOurCodecs) {
+    platform::DibRaster raster{3, 2, 24, {}, std::vector<uint8_t>(24, 0)};
+    for (int i = 0; i < 3; ++i) raster.rows[3 * i + 1] = 255;  // bottom row green
+    CVelmarDocBinCache cache;
+    CVelmarCacheItem* tga = AddPicture(cache, platform::EncodeTga(raster), kBinKindTga);
+    CVelmarCacheItem* pcx = AddPicture(cache, platform::EncodePcx(raster), kBinKindPcx);
+    for (CVelmarCacheItem* item : {tga, pcx}) {
+        platform::Picture* p = Draw(item, 3, 2);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Pixel(0, 1), kGreen);
+        EXPECT_EQ(p->Pixel(0, 0), 0xFF000000u);
+    }
+    // The plugins never see these kinds' bytes.
+    CVelmarCacheItem* misfiled = AddPicture(cache, platform::EncodeTga(raster), 12);
+    EXPECT_EQ(Draw(misfiled, 3, 2), nullptr);
+}
+
+TEST(ImageKit, SavesOnlyTgaAndPcx) {
+    ScratchFolder dir;
+    DibRecord dib;
+    dib.width = 2;
+    dib.height = 2;
+    dib.bitsPerPixel = 8;
+    dib.colourTable = {0, 0, 255, 0, 255, 0, 0, 0};
+    dib.colourCount = 2;
+    dib.pixels = {0, 1, 0, 0, 1, 1, 0, 0};
+    dib.dataSize = 8;
+    struct Case {
+        int kind;
+        const char* file;
+        int result;
+    };
+    for (const Case& c :
+         {Case{7, "a.tga", 1}, Case{8, "a.pcx", 1}, Case{4, "a.jpg", 0}, Case{12, "a.png", 0}}) {
+        const auto path = dir.path() / c.file;
+        EXPECT_EQ(SaveDibAsImageFile(path.string(), dib, c.kind, 500), c.result) << c.file;
+        EXPECT_EQ(std::filesystem::exists(path), c.result == 1) << c.file;
+        if (!c.result) continue;
+        const std::string text = ReadAll(path);
+        auto p = DecodeImageBytesToBitmap(Bytes(text.begin(), text.end()), c.kind);
+        ASSERT_TRUE(p) << c.file;
+        EXPECT_EQ(p->Pixel(0, 1), 0xFFFF0000u);  // bottom-left: index 0, red
+        EXPECT_EQ(p->Pixel(1, 0), 0xFF0000FFu);
+    }
+    // A record that claims more than it holds is written with what it holds.
+    dib.dataSize = 1000;
+    dib.colourCount = 200;
+    EXPECT_EQ(SaveDibAsImageFile((dir.path() / "b.tga").string(), dib, 7, 0), 1);
+    FreeDibRecord(dib);
+    EXPECT_TRUE(dib.pixels.empty());
+    EXPECT_EQ(DecodeImageBytesToBitmap(Bytes{1, 2, 3}, 7), std::nullopt);
+    EXPECT_EQ(DecodeImageBytesToBitmap(GreenPng(1, 1), 12), std::nullopt);
+}
+
+}  // namespace

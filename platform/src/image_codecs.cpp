@@ -1,0 +1,206 @@
+// Decoding and encoding through the toolkit's image plugins. The format is chosen from the bytes by us,
+// never guessed by the plugins, so that a block only reaches the decoder of its own kind.
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "byte_reader.h"
+#include "platform/image.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxFrames = 4096;
+
+const char* PluginName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Bmp:
+            return "bmp";
+        case ImageFormat::Jpeg:
+            return "jpeg";
+        case ImageFormat::Png:
+            return "png";
+        case ImageFormat::Gif:
+            return "gif";
+        case ImageFormat::Tiff:
+            return "tiff";
+        case ImageFormat::Unknown:
+            break;
+    }
+    return nullptr;
+}
+
+int SourceBitsPerPixel(const QImage& image) {
+    switch (image.format()) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+            return 1;
+        case QImage::Format_Indexed8:
+            return image.colorCount() <= 16 ? (image.colorCount() <= 2 ? 1 : 4) : 8;
+        case QImage::Format_Grayscale8:
+        case QImage::Format_Alpha8:
+            return 8;
+        case QImage::Format_RGB16:
+        case QImage::Format_RGB555:
+            return 16;
+        case QImage::Format_RGB32:
+        case QImage::Format_RGB888:
+        case QImage::Format_BGR888:
+            return 24;
+        default:
+            return image.hasAlphaChannel() ? 32 : 24;
+    }
+}
+
+std::vector<uint32_t> ArgbPixels(const QImage& frame, int width, int height) {
+    QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0u);
+    const int w = std::min(width, argb.width()), h = std::min(height, argb.height());
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        std::copy_n(line, w, out.begin() + static_cast<size_t>(y) * width);
+    }
+    return out;
+}
+
+}  // namespace
+
+ImageFormat SniffImageFormat(std::span<const uint8_t> b) {
+    auto starts = [&](std::initializer_list<uint8_t> sig) {
+        return b.size() >= sig.size() && std::equal(sig.begin(), sig.end(), b.begin());
+    };
+    if (starts({0xFF, 0xD8, 0xFF})) return ImageFormat::Jpeg;
+    if (starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return ImageFormat::Png;
+    if (starts({'G', 'I', 'F', '8'})) return ImageFormat::Gif;
+    if (starts({'B', 'M'})) return ImageFormat::Bmp;
+    if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42})) return ImageFormat::Tiff;
+    return ImageFormat::Unknown;
+}
+
+std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes) {
+    const char* plugin = PluginName(SniffImageFormat(bytes));
+    if (!plugin || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImageReader reader(&buffer, plugin);
+    reader.setAutoTransform(false);
+    reader.setDecideFormatFromContent(false);
+
+    std::optional<Picture> picture;
+    for (int i = 0; i < kMaxFrames; ++i) {
+        QImage frame;
+        if (!reader.read(&frame) || frame.isNull()) break;
+        const int delay = std::max(reader.nextImageDelay(), 0);
+        if (!picture) {
+            picture.emplace(frame.width(), frame.height(), SourceBitsPerPixel(frame),
+                            frame.hasAlphaChannel());
+            auto px = ArgbPixels(frame, frame.width(), frame.height());
+            std::copy(px.begin(), px.end(), picture->Pixels().begin());
+            picture->SetFrameDelay(0, delay);
+        } else {
+            picture->AddFrame(ImageFrame{ArgbPixels(frame, picture->Width(), picture->Height()), delay});
+        }
+        if (!reader.supportsAnimation() && reader.imageCount() <= 1) break;
+    }
+    return picture;
+}
+
+std::optional<Picture> DecodePictureFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    return DecodePicture(bytes);
+}
+
+std::optional<Picture> DecodePackedDib(std::span<const uint8_t> bytes) {
+    // Give the rows their file header back and let the bitmap decoder read the whole.
+    detail::ByteReader r(bytes);
+    const uint32_t headerSize = r.U32();
+    if (!r.ok() || headerSize < 12 || headerSize > bytes.size()) return std::nullopt;
+    uint32_t bitCount = 0, compression = 0, colours = 0, entrySize = 4, masks = 0;
+    int64_t width = 0, height = 0;
+    if (headerSize == 12) {
+        width = r.U16();
+        height = r.U16();
+        r.Skip(2);
+        bitCount = r.U16();
+        entrySize = 3;
+    } else {
+        if (headerSize < 40) return std::nullopt;
+        width = r.I32();
+        height = r.I32();
+        r.Skip(2);
+        bitCount = r.U16();
+        compression = r.U32();
+        r.Skip(12);
+        colours = r.U32();
+        if (headerSize == 40 && compression == 3) masks = 12;
+        if (headerSize == 40 && compression == 6) masks = 16;
+    }
+    if (!r.ok() || bitCount == 0 || bitCount > 32) return std::nullopt;
+    if (colours == 0 && bitCount <= 8) colours = 1u << bitCount;
+    if (colours > 256 && bitCount <= 8) return std::nullopt;
+    const uint64_t offset = 14 + uint64_t{headerSize} + masks + uint64_t{colours} * entrySize;
+    if (offset > bytes.size() + 14 || width <= 0 || height == 0) return std::nullopt;
+    // The rows must be there before anything is allocated for them: uncompressed rows take their whole
+    // size, run-length pairs stand for at most 255 pixels.
+    const int64_t rows = height < 0 ? -height : height;
+    const int64_t available = static_cast<int64_t>(bytes.size() + 14 - offset);
+    if (compression == 1 || compression == 2) {
+        if (width * rows > available * 128) return std::nullopt;
+    } else if (compression == 0 || compression == 3 || compression == 6) {
+        if ((width * bitCount + 31) / 32 * 4 * rows > available) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> file;
+    file.reserve(bytes.size() + 14);
+    const uint64_t total = bytes.size() + 14;
+    file.push_back('B');
+    file.push_back('M');
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(total >> (8 * i)));
+    file.insert(file.end(), 4, 0);
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(offset >> (8 * i)));
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    return DecodePicture(file);
+}
+
+bool EncodePicture(const Picture& picture, std::string_view mimeType, std::vector<uint8_t>& out) {
+    const char* plugin = mimeType == "image/bmp"    ? "bmp"
+                         : mimeType == "image/jpeg" ? "jpeg"
+                         : mimeType == "image/png"  ? "png"
+                         : mimeType == "image/tiff" ? "tiff"
+                                                    : nullptr;
+    if (!plugin || picture.IsEmpty()) return false;
+    auto px = picture.Pixels();
+    QImage image(reinterpret_cast<const uchar*>(px.data()), picture.Width(), picture.Height(),
+                 picture.Width() * 4, QImage::Format_ARGB32);
+    // Formats without alpha get the colours as they stand, like a copy onto an opaque surface.
+    if (!picture.HasAlpha() || std::string_view(plugin) == "jpeg" || std::string_view(plugin) == "bmp")
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&buffer, plugin);
+    if (!writer.write(image)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool SavePicture(const Picture& picture, std::string_view mimeType, const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    if (!EncodePicture(picture, mimeType, bytes)) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace platform

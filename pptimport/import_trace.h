@@ -1,0 +1,64 @@
+#pragma once
+// The import trace: a diagnostic text file written while a PowerPoint file is read (record headers,
+// hex dumps, labelled values). It is written only when the user asks for it by making a folder "tmp"
+// inside the program's per-user temporary folder; the file is "dout.txt" there. Every call does
+// nothing while no trace runs.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pptimport {
+
+class TraceLog {
+  public:
+    // Opens `path` for writing; without a file the log drops everything.
+    explicit TraceLog(const std::filesystem::path& path);
+    ~TraceLog();
+    TraceLog(const TraceLog&) = delete;
+    TraceLog& operator=(const TraceLog&) = delete;
+
+    bool HasFile() const { return file_ != nullptr; }
+    void Close();
+    void Line(std::string_view text);
+    void LongText(std::string_view text);
+    void HexDump(std::span<const uint8_t> bytes);
+    void WriteValue(const char* label, uint16_t value);
+    void WriteValue(const char* label, int16_t value);
+    void WriteValue(const char* label, int32_t value);
+    void WriteValue(const char* label, uint32_t value);
+    void WriteNewlines(int n);
+    void Indent() { ++depth_; }
+    void Outdent() { --depth_; }
+    int Depth() const { return depth_; }
+
+  private:
+    void Raw(std::string_view s);
+    void Prefix();
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    int depth_ = 0;
+};
+
+// Where the trace goes, or empty when the user has not asked for one.
+std::filesystem::path TracePath();
+
+// The process-wide trace, null while no import runs.
+TraceLog* CurrentTrace();
+// Starts the trace (when asked for) and writes `text` as its first line.
+void StartTrace(std::string_view text);
+// Closes and deletes the trace.
+void EndTrace();
+void TraceLine(const char* text);
+// length -1: up to the terminating zero.
+void TraceLongText(const char* text, int64_t length);
+void TraceWideText(const char16_t* text, int64_t length);
+void TraceIndent();
+void TraceOutdent();
+
+}  // namespace pptimport

@@ -1,0 +1,53 @@
+#pragma once
+// The narrow view of a compound file that the PowerPoint reader needs: the bytes of a named stream.
+// The reader itself works on those bytes only, so tests and the fuzzer can hand it streams made in
+// memory.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pptimport {
+
+// Strings and times of the summary-information property set; absent properties stay empty.
+struct SummaryInfo {
+    std::optional<std::u16string> title, subject, author, keywords, comments, lastAuthor;
+    std::optional<uint64_t> editingTime, created, lastSaved, lastPrinted;  // 100 ns units
+};
+
+class PptStorage {
+  public:
+    virtual ~PptStorage() = default;
+    // The whole stream, or nothing when the storage has no stream of that name (or it cannot be read).
+    virtual std::optional<std::vector<uint8_t>> ReadStream(const std::string& name) = 0;
+    // Strings and times of the summary-information property set; false when there is none.
+    virtual bool ReadSummary(SummaryInfo& out) = 0;
+};
+
+// Opens a compound file read-only; null when it is not one.
+std::unique_ptr<PptStorage> OpenPptStorage(const std::string& path);
+
+// A storage of streams held in memory (fixtures, fuzzing).
+class MemoryPptStorage : public PptStorage {
+  public:
+    void Put(std::string name, std::vector<uint8_t> bytes) {
+        for (auto& [n, b] : streams_)
+            if (n == name) {
+                b = std::move(bytes);
+                return;
+            }
+        streams_.push_back({std::move(name), std::move(bytes)});
+    }
+    std::optional<std::vector<uint8_t>> ReadStream(const std::string& name) override {
+        for (const auto& [n, b] : streams_)
+            if (n == name) return b;
+        return std::nullopt;
+    }
+    bool ReadSummary(SummaryInfo&) override { return false; }
+
+  private:
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> streams_;
+};
+
+}  // namespace pptimport

@@ -1,0 +1,16 @@
+#pragma once
+// What the test tools print of an imported page: its shapes and the texts of its text bodies.
+#include <string>
+#include <vector>
+
+#include "pptimport/ppt_page.h"
+
+namespace pptimport {
+
+// The shapes of the page's shape tree: members of groups count, a group's own record does not.
+int32_t CountShapes(const CPptDrawObjectCtrl& page);
+
+// The text of each text body in shape-tree order, paragraph breaks as "\n".
+std::vector<std::u16string> PageTexts(const CPptDrawObjectCtrl& page);
+
+}  // namespace pptimport

@@ -1,0 +1,339 @@
+#include "pptimport/ppt_reader.h"
+
+#include <unordered_set>
+
+#include "pptimport/import_trace.h"
+#include "pptimport/src/inflate.h"
+#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/record_names.h"
+#include "pptimport/src/record_types.h"
+
+namespace pptimport {
+namespace {
+
+constexpr uint32_t kEncryptedToken = 0xF3D1C4DF;
+constexpr uint32_t kUserEditLength = 28;
+constexpr uint32_t kEncryptedUserEditLength = 32;  // carries the encryption session's persist id
+// All embedded storages of one file together may not inflate to more than this.
+constexpr size_t kOleTotalLimit = size_t(512) << 20;
+
+}  // namespace
+
+int MessageForOpenResult(int result) {
+    if (result == kOpenOk) return 0;
+    return result == kOpenNoCompoundFile ? kMsgCannotRead : kMsgUnsupported;
+}
+
+CPowerPointReader::CPowerPointReader() = default;
+
+CPowerPointReader::~CPowerPointReader() {
+    Reset();
+}
+
+void CPowerPointReader::Reset() {
+    pictures_.reset();  // removes the picture files
+    if (storage_) EndTrace();
+    picturesStream_.reset();
+    picturesLoaded_ = false;
+    document_.reset();
+    storage_.reset();
+    pages_.clear();
+    pageIndex_.clear();
+    persist_.clear();
+    persistIndex_.clear();
+    texts_.Reset();
+    budget_ = 0;
+    pos_ = 0;
+    currentEdit_ = 0;
+    masterFlag_ = false;
+    oleStorages_.clear();
+    oleTotal_ = 0;
+    copiedText_ = 0;
+    summary_ = {};
+    slideWidth_ = 5760, slideHeight_ = 4320, notesWidth_ = 4320, notesHeight_ = 5760;
+    firstSlideWord_ = 1;
+    for (auto& w : dggWords_) w = 0;
+    fonts_ = {};
+    fontCounter_ = 0;
+    styles_ = {};
+    hfFlags_[0] = 36, hfFlags_[1] = 60;
+    for (auto& t : hfText_) t.reset();
+    currentSet_ = -1;
+    show_ = {};
+    namedShows_.clear();
+    guides_ = {};
+    snapToGrid_ = 0;
+    oleObjects_.clear();
+    oleIndex_.clear();
+    currentOleId_ = 0;
+    hyperlinks_.clear();
+    currentHyperlinkId_ = 0;
+    sounds_.clear();
+    currentMediaId_ = 0;
+    pendingExt_.clear();
+    pendingTaken_ = 0;
+    masterExt_[0].clear(), masterExt_[1].clear();
+    pageIds_ = {};
+}
+
+int CPowerPointReader::Open(const std::string& path) {
+    if (storage_) return kOpenNoCompoundFile;
+    auto storage = OpenPptStorage(path);
+    if (!storage) return kOpenNoCompoundFile;
+    return OpenStorage(std::move(storage), path);
+}
+
+int CPowerPointReader::OpenStorage(std::unique_ptr<PptStorage> storage, const std::string& path) {
+    if (storage_ || !storage) return kOpenNoCompoundFile;
+    StartTrace(path);
+    storage_ = std::move(storage);
+    path_ = path;
+    bool encrypted = false;
+    if (!ReadCurrentUser(encrypted)) return kOpenNoCurrentUser;
+    if (const int r = OpenStreams()) return r;
+    if (encrypted) return kOpenEncrypted;
+    if (const int r = ReadPersistDirectory()) return r;
+    return ReadAll() ? kOpenOk : kOpenNoDocument;
+}
+
+bool CPowerPointReader::ReadCurrentUser(bool& encrypted) {
+    currentEdit_ = 0;
+    auto cu = storage_->ReadStream("Current User");
+    if (!cu || cu->size() < 16) return false;
+    currentEdit_ = U32At(*cu, 16, 0);
+    encrypted = U32At(*cu, 12) == kEncryptedToken;
+    return true;
+}
+
+int CPowerPointReader::OpenStreams() {
+    if (document_) return kOpenNoDocumentStream;
+    document_ = storage_->ReadStream("PowerPoint Document");
+    if (!document_) return kOpenNoDocumentStream;
+    budget_ = static_cast<uint32_t>(std::min<size_t>(document_->size(), UINT32_MAX));
+    pos_ = 0;
+    storage_->ReadSummary(summary_);
+    return kOpenOk;
+}
+
+bool CPowerPointReader::SeekTo(uint32_t offset) {
+    if (!document_ || offset > document_->size()) return false;
+    pos_ = offset;
+    return true;
+}
+
+bool CPowerPointReader::ReadBytes(size_t n, Bytes& out) {
+    if (!document_ || n > budget_) return false;
+    const size_t avail = std::min(n, document_->size() - pos_);
+    out = Bytes(*document_).subspan(pos_, avail);
+    pos_ += avail;
+    budget_ -= static_cast<uint32_t>(avail);
+    return avail == n;
+}
+
+std::optional<RecordHeader> CPowerPointReader::ReadHeader() {
+    Bytes b;
+    if (!ReadBytes(RecordHeader::kSize, b)) return std::nullopt;
+    return RecordHeader::Parse(b);
+}
+
+int CPowerPointReader::ReadPersistDirectory() {
+    if (!document_) return kOpenNoPersistDirectory;
+    std::vector<uint32_t> directories;  // newest first
+    std::unordered_set<uint32_t> visited;
+    uint32_t offset = currentEdit_;
+    if (!SeekTo(offset)) return kOpenNoPersistDirectory;
+    // A chain that comes back to an edit already read ends there.
+    while (visited.insert(offset).second) {
+        auto h = ReadHeader();
+        if (!h || h->type != rt::kUserEditAtom) return kOpenNoPersistDirectory;
+        if (h->length == kEncryptedUserEditLength) return kOpenEncrypted;
+        if (h->length != kUserEditLength) return kOpenNoPersistDirectory;
+        Bytes body;
+        if (!ReadBytes(h->length, body)) return kOpenNoPersistDirectory;
+        directories.push_back(U32At(body, 12));
+        const uint32_t previous = U32At(body, 8);
+        if (previous == 0) break;
+        if (!SeekTo(previous)) return kOpenNoPersistDirectory;
+        offset = previous;
+    }
+    if (directories.empty()) return kOpenNoPersistDirectory;
+    // The oldest edit first, so that every id ends with its newest offset.
+    for (auto it = directories.rbegin(); it != directories.rend(); ++it) {
+        if (!SeekTo(*it)) return kOpenNoPersistDirectory;
+        auto h = ReadHeader();
+        if (!h || h->type != rt::kPersistDirectory) return kOpenNoPersistDirectory;
+        Bytes body;
+        if (!ReadBytes(h->length, body)) return kOpenNoPersistDirectory;
+        AddPersistEntries(body);
+    }
+    SeekTo(0);
+    return kOpenOk;
+}
+
+void CPowerPointReader::AddPersistEntries(Bytes body) {
+    size_t pos = 0;
+    while (body.size() - pos >= 4) {
+        const uint32_t word = U32At(body, pos);
+        // The id takes the low 20 bits whole; ids above 65535 must not alias lower ones.
+        const uint32_t first = word & 0xFFFFF;
+        const uint32_t n = word >> 20;
+        if ((body.size() - pos - 4) / 4 < n) break;
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t id = first + k;
+            const uint32_t off = U32At(body, pos + 4 + 4 * size_t(k));
+            auto [it, added] = persistIndex_.try_emplace(id, persist_.size());
+            if (added)
+                persist_.push_back({id, off});
+            else
+                persist_[it->second].offset = off;
+        }
+        pos += 4 + 4 * size_t(n);
+    }
+}
+
+CPptDrawObjectCtrl* CPowerPointReader::AddPage(int32_t persistId, uint32_t offset) {
+    pages_.push_back(std::make_unique<CPptDrawObjectCtrl>(*this, persistId, offset));
+    pageIndex_.try_emplace(persistId, pages_.back().get());  // lookups find the first page of an id
+    return pages_.back().get();
+}
+
+bool CPowerPointReader::ReadAll() {
+    bool documentRead = false;
+    for (size_t i = 0; i < persist_.size(); ++i) {
+        const PersistEntry pair = persist_[i];
+        // An object that cannot be reached or read is skipped; the others are still worth reading.
+        if (!SeekTo(pair.offset)) continue;
+        masterFlag_ = false;
+        auto h = ReadHeader();
+        if (h) {
+            TracePrintf("SLIDE ID=%u Offset=%u(%08x)", pair.id, pair.offset, pair.offset);
+            TracePrintf("head.bit.fbt = %x, length=%u for page=%zu from %zu", h->type, h->length, i,
+                        persist_.size());
+            Bytes body;
+            const bool read = ReadBytes(h->length, body);
+            Bytes whole = Bytes(*document_).subspan(pair.offset, RecordHeader::kSize + body.size());
+            const auto id = static_cast<int32_t>(pair.id);
+            if (read && h->type == rt::kDocument) {
+                texts_.Reset();
+                RecordCursor cursor(whole);
+                ParseDocumentContainer(cursor, nullptr);
+                documentRead = true;
+            } else if (read && (h->type == rt::kSlide || h->type == rt::kNotes ||
+                                h->type == rt::kMainMaster || h->type == rt::kHandout)) {
+                CPptDrawObjectCtrl* page = AddPage(id, pair.offset);
+                masterFlag_ = pageIds_.IsMasterRef(id);
+                RecordCursor cursor(whole);
+                page->ParseSlideContainer(cursor, &*h, nullptr);
+            } else if (read && h->type == rt::kExOleObjStg) {
+                ReadOleStorage(pair.offset, body);
+            } else if (read) {
+                DumpRecord(whole);
+            }
+        }
+        masterFlag_ = false;
+        if (budget_ < 8) break;
+        if (TraceLog* t = CurrentTrace()) t->WriteNewlines(2);
+    }
+    return documentRead;
+}
+
+void CPowerPointReader::ReadOleStorage(uint32_t offset, Bytes body) {
+    if (body.size() < 4) return;
+    const Bytes compressed = body.subspan(4);
+    std::vector<uint8_t> file;
+    const size_t limit =
+        std::min(InflateLimit(compressed.size(), U32At(body, 0)), kOleTotalLimit - oleTotal_);
+    if (!InflateBytes(compressed, limit, file) || file.empty()) return;
+    oleTotal_ += file.size();
+    OleStorageData block;
+    block.recordOffset = offset;
+    block.data.reserve(22 + file.size());
+    auto put32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; ++k) block.data.push_back(uint8_t(v >> (8 * k)));
+    };
+    put32(256), put32(1), put32(1);
+    block.data.push_back(0), block.data.push_back(0);
+    put32(1), put32(static_cast<uint32_t>(file.size()));
+    block.data.insert(block.data.end(), file.begin(), file.end());
+    for (auto& obj : oleObjects_)
+        if (obj.hasStorageOffset && obj.storageOffset == offset) {
+            obj.storageIndex = static_cast<int32_t>(oleStorages_.size());
+            block.oleId = obj.id;
+            break;
+        }
+    oleStorages_.push_back(std::move(block));
+}
+
+bool CPowerPointReader::ChargeTextCopy(size_t chars) {
+    constexpr size_t kLimit = size_t(1) << 26;  // characters, over all shapes of one file
+    if (chars > kLimit - copiedText_) return false;
+    copiedText_ += chars;
+    return true;
+}
+
+std::optional<TextExtensionList> CPowerPointReader::TakePendingTextExtension() {
+    if (pendingTaken_ >= pendingExt_.size()) return std::nullopt;
+    return std::move(pendingExt_[pendingTaken_++]);
+}
+
+// Lookups of pages and their ids.
+
+void CPageIdTblCtrl::AddEntry(int32_t ref, uint16_t instance, int32_t id) {
+    if (instance > 2) return;
+    auto& list = lists_[instance];
+    const auto pos = static_cast<int32_t>(list.pairs.size());
+    if (!list.byRef.try_emplace(ref, pos).second) return;
+    list.byId.try_emplace(id, pos);
+    list.pairs.push_back({ref, id});
+}
+
+int32_t CPageIdTblCtrl::FindRef(int n, int32_t ref) const {
+    const auto& m = lists_[static_cast<size_t>(n) % 3].byRef;
+    auto it = m.find(ref);
+    return it == m.end() ? -1 : it->second;
+}
+
+int32_t CPageIdTblCtrl::FindId(int n, int32_t id) const {
+    const auto& m = lists_[static_cast<size_t>(n) % 3].byId;
+    auto it = m.find(id);
+    return it == m.end() ? -1 : it->second;
+}
+
+CPptDrawObjectCtrl* CPowerPointReader::PageOfList(int list, int32_t n) const {
+    const auto& pairs = pageIds_.List(list);
+    const int32_t ref = n >= 0 && n < int32_t(pairs.size()) ? pairs[size_t(n)].ref : 0;
+    return ref > 0 ? GetPageByPersistRef(ref) : nullptr;
+}
+
+CPptDrawObjectCtrl* CPowerPointReader::GetPageByPersistRef(int32_t ref) const {
+    auto it = pageIndex_.find(ref);
+    return it == pageIndex_.end() ? nullptr : it->second;
+}
+
+int32_t CPowerPointReader::GetMasterRefById(int32_t id) const {
+    const int32_t pos = pageIds_.FindId(1, id);
+    return pos < 0 ? -1 : pageIds_.List(1)[size_t(pos)].ref;
+}
+
+CPptDrawObjectCtrl* CPowerPointReader::GetMasterPageById(int32_t id) const {
+    const int32_t ref = GetMasterRefById(id);
+    return ref > 0 ? GetPageByPersistRef(ref) : nullptr;
+}
+
+int32_t CPowerPointReader::LookupPageId(int32_t ref) const {
+    const int32_t pos = pageIds_.FindRef(0, ref);
+    return pos < 0 ? -1 : pageIds_.List(0)[size_t(pos)].id;
+}
+
+CPptDrawObjectCtrl* CPowerPointReader::FindNotesForSlide(int32_t slideId) const {
+    for (const auto& p : pageIds_.List(2))
+        if (CPptDrawObjectCtrl* page = GetPageByPersistRef(p.ref); page && page->masterRef == slideId)
+            return page;
+    return nullptr;
+}
+
+const std::string* CPowerPointReader::GetPictureFilePath(int32_t n) const {
+    return pictures_ ? pictures_->GetFilePath(n) : nullptr;
+}
+
+}  // namespace pptimport

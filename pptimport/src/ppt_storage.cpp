@@ -1,0 +1,62 @@
+#include "pptimport/ppt_storage.h"
+
+#include "pptimport/propset.h"
+#include "pptimport/storage.h"
+
+namespace pptimport {
+namespace {
+
+// Read only, shared: the import never writes to the file it reads.
+constexpr uint16_t kReadMode = 0x505;
+// A stream larger than this is not a presentation's; refusing it keeps memory bounded.
+constexpr uint64_t kMaxStreamSize = uint64_t(1) << 30;
+
+class CompoundPptStorage : public PptStorage {
+  public:
+    explicit CompoundPptStorage(TobPtr<ITobStorage> storage) : storage_(std::move(storage)) {}
+
+    std::optional<std::vector<uint8_t>> ReadStream(const std::string& name) override {
+        std::u16string wide(name.begin(), name.end());
+        TobPtr<ITobStream> stream;
+        if (storage_->OpenStream(wide.c_str(), kReadMode, stream) != 0 || !stream) return std::nullopt;
+        uint64_t size = 0;
+        if (stream->GetSize(&size) != 0 || size > kMaxStreamSize) return std::nullopt;
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        uint32_t done = 0;
+        if (size > 0) stream->Read(bytes.data(), static_cast<uint32_t>(size), &done);
+        // A stream whose chain ends early keeps what could be read.
+        bytes.resize(done);
+        return bytes;
+    }
+
+    bool ReadSummary(SummaryInfo& out) override {
+        TobPtr<ITobStream> stream;
+        const std::u16string name = u"\x05SummaryInformation";
+        if (storage_->OpenStream(name.c_str(), kReadMode, stream) != 0 || !stream) return false;
+        PropSetReader props;
+        if (props.Read(stream.get()) == 0) return false;
+        auto text = [&](uint32_t id, std::optional<std::u16string>& to) {
+            if (std::u16string s; props.GetString(id, s)) to = std::move(s);
+        };
+        auto time = [&](uint32_t id, std::optional<uint64_t>& to) {
+            if (uint32_t lo = 0, hi = 0; props.GetFileTime(id, lo, hi)) to = uint64_t(hi) << 32 | lo;
+        };
+        text(2, out.title), text(3, out.subject), text(4, out.author);
+        text(5, out.keywords), text(6, out.comments), text(8, out.lastAuthor);
+        time(10, out.editingTime), time(12, out.created), time(13, out.lastSaved), time(11, out.lastPrinted);
+        return true;
+    }
+
+  private:
+    TobPtr<ITobStorage> storage_;
+};
+
+}  // namespace
+
+std::unique_ptr<PptStorage> OpenPptStorage(const std::string& path) {
+    TobPtr<ITobStorage> storage;
+    if (OpenCompoundStorage(path, kReadMode, storage) != 0 || !storage) return nullptr;
+    return std::make_unique<CompoundPptStorage>(std::move(storage));
+}
+
+}  // namespace pptimport

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace pptimport {
+
+const char* GetRecordName(uint32_t type);
+const char* GetEscherPropertyName(uint32_t id);
+size_t RecordNameCount();
+size_t PropertyNameCount();
+
+}  // namespace pptimport
+
+#include <span>
+
+namespace pptimport {
+
+struct RecordHeader;
+
+// Trace lines of the import; nothing happens while no trace runs.
+void TracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceRecordHeader(const RecordHeader& h);
+// Traces a whole record (its 8-byte head and body): the children of document, slide and master
+// records one by one, every other body as hex.
+void DumpRecord(std::span<const uint8_t> record);
+
+}  // namespace pptimport

@@ -1,0 +1,216 @@
+// The picture store: each picture of the document's picture list becomes a file of its own kind.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "pptimport/ppt_reader.h"
+#include "pptimport/src/temp_files.h"
+#include "pptimport/tests/support/ppt_builder.h"
+
+using namespace ppttest;
+using pptimport::CPowerPointReader;
+
+namespace {
+
+ByteVec FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return ByteVec(std::istreambuf_iterator<char>(in), {});
+}
+
+ByteVec Deflate(const ByteVec& raw) {
+    uLongf n = compressBound(uLong(raw.size()));
+    ByteVec out(n);
+    compress(out.data(), &n, raw.data(), uLong(raw.size()));
+    out.resize(n);
+    return out;
+}
+
+ByteVec Uid(uint8_t fill) {
+    return ByteVec(16, fill);
+}
+
+// A metafile picture: UID, the 34-byte header (uncompressed size first, compression byte at 32),
+// then the data.
+ByteVec Metafile(uint16_t instance, const ByteVec& data, uint32_t rawSize, bool compressed) {
+    ByteVec header = Cat({U32s({rawSize, 0, 0, 0, 0, 0, 0, uint32_t(data.size())}),
+                          ByteVec{uint8_t(compressed ? 0 : 0xFE), 0}});
+    return Atom(0xF01A, Cat({Uid(1), header, data}), instance);
+}
+
+ByteVec Bitmap(uint16_t instance, const ByteVec& data) {
+    return Atom(0xF01D, Cat({Uid(2), (instance & 1) ? Uid(3) : ByteVec{}, ByteVec{0xFF}, data}), instance);
+}
+
+// A bitmap info header of 40 bytes.
+ByteVec InfoHeader(int32_t w, int32_t h, uint16_t bits, uint32_t compression, uint32_t imageSize,
+                   uint32_t used = 0) {
+    return Cat({U32s({40, uint32_t(w), uint32_t(h)}), U16s({1, bits}),
+                U32s({compression, imageSize, 0, 0, used, 0})});
+}
+
+struct Store {
+    std::unique_ptr<CPowerPointReader> reader;
+    std::vector<uint32_t> offsets;
+};
+
+// A document whose picture list names `pictures` in the "Pictures" stream (sizes from the records,
+// unless given).
+Store OpenPictures(const std::vector<ByteVec>& pictures, std::vector<std::optional<uint32_t>> sizes = {},
+                   std::optional<uint16_t> announced = std::nullopt) {
+    ByteVec stream;
+    std::vector<ByteVec> entries;
+    Store s;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const auto off = uint32_t(stream.size());
+        s.offsets.push_back(off);
+        stream.insert(stream.end(), pictures[i].begin(), pictures[i].end());
+        const uint32_t size = i < sizes.size() && sizes[i] ? *sizes[i] : uint32_t(pictures[i].size());
+        entries.push_back(
+            Atom(0xF007, Cat({ByteVec{5, 5}, Uid(9), U16s({0}), U32s({size, 1, off}), ByteVec{0, 0, 0, 0}})));
+    }
+    const ByteVec bstore = Container(0xF001, entries, announced.value_or(uint16_t(pictures.size())));
+    DocStream d;
+    d.AddObject(1, Document({Container(1035, {Container(0xF000, {bstore})})}));
+    d.Commit();
+    s.reader = std::make_unique<CPowerPointReader>();
+    EXPECT_EQ(s.reader->OpenStorage(Storage(d, {{"Pictures", stream}}), "p.ppt"), 0);
+    return s;
+}
+
+std::string Ext(const std::string& path) {
+    return std::filesystem::path(path).extension().string();
+}
+
+TEST(PptPictures, EachKindWrittenWithItsExtensionAndBytes) {
+    const ByteVec jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
+    const ByteVec png = Cat({ByteVec{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ByteVec(20, 7)});
+    const ByteVec gif = Cat({ByteVec{'G', 'I', 'F', '8', '9', 'a'}, ByteVec(10, 3)});
+    const ByteVec gifInPng =
+        Cat({ByteVec{0x89, 'P', 'N', 'G', 0, 0, 0, 0, 'g', 'I', 'F', 'x'}, ByteVec(8, 0), gif});
+    const ByteVec emf(3000, 0x42);
+    const ByteVec pixels24(2 * 4 * 2, 0x55);  // 2x2 at 24 bits: rows of 8 bytes
+    const ByteVec pixels32(2 * 2 * 4, 0x66);
+    const ByteVec palette8(256 * 4, 0), pixels8(4 * 2, 0x01);
+    struct Case {
+        const char* what;
+        ByteVec record;
+        std::string ext;
+        ByteVec want;  // the whole file, or its start for bitmaps
+        size_t pixelOffset = 0;
+    };
+    const ByteVec bmp24 = Cat({InfoHeader(2, 2, 24, 0, 0), pixels24});
+    const ByteVec bmp32 = Cat({InfoHeader(2, -2, 32, 3, 0), U32s({0xFF0000, 0xFF00, 0xFF}), pixels32});
+    const ByteVec bmp8 = Cat({InfoHeader(2, 2, 8, 0, 8), palette8, pixels8});
+    const ByteVec core24 = Cat({U32s({12}), U16s({2, 2, 1, 24}), pixels24});
+    const Case cases[] = {
+        {"jpeg", Bitmap(0x46A, jpeg), ".jpg", jpeg},
+        {"jpeg with a second uid", Bitmap(0x46B, jpeg), ".jpg", jpeg},
+        {"png", Bitmap(0x6E0, png), ".png", png},
+        {"gif inside a png", Bitmap(0x6E0, gifInPng), ".gif", gif},
+        {"compressed emf", Metafile(0x3D4, Deflate(emf), 3000, true), ".emf", emf},
+        {"stored wmf", Metafile(0x216, emf, 3000, false), ".wmf", emf},
+        {"pict", Metafile(0x542, Deflate(emf), 3000, true), ".pct", emf},
+        {"24-bit bitmap, image size 0", Bitmap(0x7A8, bmp24), ".bmp", bmp24, 54},
+        {"32-bit bit-field bitmap", Bitmap(0x7A8, bmp32), ".bmp", bmp32, 66},
+        {"8-bit bitmap with palette", Bitmap(0x7A8, bmp8), ".bmp", bmp8, 14 + 40 + 1024},
+        {"core-header bitmap", Bitmap(0x7A8, core24), ".bmp", core24, 26},
+    };
+    for (const auto& c : cases) {
+        auto s = OpenPictures({c.record});
+        const std::string* path = s.reader->GetPictureFilePath(1);
+        ASSERT_NE(path, nullptr) << c.what;
+        EXPECT_EQ(Ext(*path), c.ext) << c.what;
+        const ByteVec got = FileBytes(*path);
+        if (c.ext != ".bmp") {
+            EXPECT_EQ(got, c.want) << c.what;
+            continue;
+        }
+        ASSERT_EQ(got.size(), 14 + c.want.size()) << c.what;
+        EXPECT_EQ(got[0], 'B') << c.what;
+        EXPECT_EQ(got[2] | got[3] << 8, int(got.size())) << c.what;
+        EXPECT_EQ(size_t(got[10] | got[11] << 8), c.pixelOffset) << c.what;
+        EXPECT_TRUE(std::equal(c.want.begin(), c.want.end(), got.begin() + 14)) << c.what;
+    }
+}
+
+TEST(PptPictures, FailedPicturesKeepTheirPlace) {
+    const ByteVec jpeg(5000, 0xD8);
+    const ByteVec bad =
+        Bitmap(0x7A8, Cat({InfoHeader(2, 2, 24, 0, 1000), ByteVec(16, 0)}));  // size too large
+    auto s = OpenPictures({Bitmap(0x46A, ByteVec(3, 1)),                      // 20 bytes: no file
+                           Bitmap(0x46A, jpeg), Metafile(0x3D4, ByteVec(40, 0x11), 3000, true), bad,
+                           Bitmap(0x46A, jpeg), Atom(0xF01A, Uid(1), 0x123)},
+                          {20});
+    EXPECT_EQ(s.reader->GetPictureFilePath(1), nullptr);
+    ASSERT_NE(s.reader->GetPictureFilePath(2), nullptr);
+    EXPECT_EQ(s.reader->GetPictureFilePath(3), nullptr);  // not zlib data
+    EXPECT_EQ(s.reader->GetPictureFilePath(4), nullptr);
+    ASSERT_NE(s.reader->GetPictureFilePath(5), nullptr);
+    EXPECT_EQ(s.reader->GetPictureFilePath(6), nullptr);  // unknown kind
+    EXPECT_EQ(s.reader->GetPictureFilePath(0), nullptr);
+    EXPECT_EQ(s.reader->GetPictureFilePath(7), nullptr);
+    // Names never repeat: the second file's number follows the first's.
+    EXPECT_NE(*s.reader->GetPictureFilePath(2), *s.reader->GetPictureFilePath(5));
+    EXPECT_EQ(FileBytes(*s.reader->GetPictureFilePath(2)).size(), 5000u);
+}
+
+TEST(PptPictures, EntriesPastTheAnnouncedCountAreKept) {
+    auto s = OpenPictures({Bitmap(0x46A, ByteVec(64, 1)), Bitmap(0x46A, ByteVec(64, 2))}, {}, 1);
+    EXPECT_NE(s.reader->GetPictureFilePath(1), nullptr);
+    ASSERT_NE(s.reader->GetPictureFilePath(2), nullptr);
+    EXPECT_EQ(FileBytes(*s.reader->GetPictureFilePath(2))[0], 2);
+}
+
+TEST(PptPictures, SizesFromTheFileAreBoundByTheStream) {
+    const ByteVec jpeg(100, 0xD8);
+    // The entry claims a huge picture and the record a huge body: only what the stream holds is read.
+    const ByteVec record = RawRecord(0xF01D, 0x7FFFFFFF, Cat({Uid(2), ByteVec{0xFF}, jpeg}), 0, 0x46A);
+    auto s = OpenPictures({record}, {0xFFFFFF00});
+    const std::string* path = s.reader->GetPictureFilePath(1);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(FileBytes(*path), jpeg);
+}
+
+TEST(PptPictures, FilesArePrivateAndRemovedWithTheReader) {
+    std::string path;
+    {
+        auto s = OpenPictures({Bitmap(0x46A, ByteVec(64, 1))});
+        ASSERT_NE(s.reader->GetPictureFilePath(1), nullptr);
+        path = *s.reader->GetPictureFilePath(1);
+        EXPECT_TRUE(std::filesystem::exists(path));
+        const auto perms = std::filesystem::status(path).permissions();
+        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none);
+        EXPECT_NE(path.find("PEMORA/BinData/EMB"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(PptPictures, ExistingFilesAreNotReplaced) {
+    auto first = OpenPictures({Bitmap(0x46A, ByteVec(64, 1))});
+    const std::string taken = *first.reader->GetPictureFilePath(1);
+    // A stranger's file at the next names is left alone.
+    const std::string folder = std::filesystem::path(taken).parent_path().string();
+    const int next = std::stoi(std::filesystem::path(taken).stem().string().substr(3)) + 1;
+    char name[32];
+    std::snprintf(name, sizeof name, "/EMB%04d.jpg", next);
+    { std::ofstream(folder + name) << "keep"; }
+    auto second = OpenPictures({Bitmap(0x46A, ByteVec(64, 2))});
+    ASSERT_NE(second.reader->GetPictureFilePath(1), nullptr);
+    EXPECT_NE(*second.reader->GetPictureFilePath(1), folder + name);
+    EXPECT_EQ(FileBytes(folder + name), (ByteVec{'k', 'e', 'e', 'p'}));
+    std::filesystem::remove(folder + name);
+}
+
+TEST(PptPictures, FolderPathsTakeBothSeparators) {
+    const auto base = std::filesystem::temp_directory_path() / "pemora-folder-test";
+    std::filesystem::remove_all(base);
+    EXPECT_TRUE(pptimport::CreateFolderPath(base.string() + "/a\\b/c"));
+    EXPECT_TRUE(std::filesystem::is_directory(base / "a" / "b" / "c"));
+    std::filesystem::remove_all(base);
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+#include "render/kbitmap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/picture_bitmap.h"
+#include "platform/services.h"
+#include "platform/tests/picture_fixtures.h"
+#include "platform/tests/scratch.h"
+#include "render/gdipluspainter.h"
+#include "render/picture_drawing.h"
+#include "testsupport.h"
+
+using platform::Bitmap;
+using platform::Picture;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
+                   kWhite = RGB(255, 255, 255), kBlack = 0;
+
+Bitmap Solid(int w, int h, COLORREF left, COLORREF right, bool alpha = false) {
+    Bitmap b(w, h, alpha);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.SetPixel(x, y, x < w / 2 ? left : right);
+    return b;
+}
+
+std::unique_ptr<Picture> PictureOf(int w, int h, uint32_t left, uint32_t right) {
+    auto p = std::make_unique<Picture>(w, h, 32, true);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p->SetPixel(x, y, x < w / 2 ? left : right);
+    return p;
+}
+
+// A 24-bit packed DIB of 2 x 1 pixels: blue, green.
+const std::vector<uint8_t>& TwoPixelDib() {
+    static const std::vector<uint8_t> dib = [] {
+        std::vector<uint8_t> b;
+        fixtures::Put32LE(b, 40);
+        fixtures::Put32LE(b, 2);
+        fixtures::Put32LE(b, 1);
+        fixtures::Put16LE(b, 1);
+        fixtures::Put16LE(b, 24);
+        for (int i = 0; i < 6; ++i) fixtures::Put32LE(b, 0);
+        b.insert(b.end(), {255, 0, 0, 0, 255, 0, 0, 0});
+        return b;
+    }();
+    return dib;
+}
+
+struct KindCase {
+    const char* what;
+    std::function<std::unique_ptr<KBitmapImpl>()> make;
+    COLORREF canvas;
+    COLORREF gdiLeft, gdiRight;          // at the middle of the left and right halves of an 8 x 4 draw
+    COLORREF gdiPlusLeft, gdiPlusRight;  // the same through the anti-aliased painter
+};
+
+std::vector<KindCase> KindCases() {
+    auto withHandle = [](int kind, int value, Bitmap handle) {
+        auto b = std::make_unique<KBitmapImpl>(kind, value);
+        b->Attach(std::move(handle));
+        return b;
+    };
+    return {
+        {"plain", [=] { return withHandle(1, 0, Solid(8, 4, kRed, kBlue)); }, kWhite, kRed, kBlue, kRed,
+         kBlue},
+        {"per-pixel alpha",
+         [=] {
+             Bitmap b(8, 4, true);
+             b.Fill(0x80800000);  // red at half strength, premultiplied
+             return withHandle(2, 0, b);
+         },
+         kWhite, RGB(255, 127, 127), RGB(255, 127, 127), RGB(255, 127, 127), RGB(255, 127, 127)},
+        {"masked",
+         [=] {
+             auto b = std::make_unique<KBitmapImpl>(3, Solid(8, 4, kBlack, kWhite));
+             b->Attach(Solid(8, 4, kRed, kBlack));
+             return b;
+         },
+         kGreen, kRed, kGreen, kRed, kBlack},
+        {"masked without mask", [=] { return withHandle(3, 0, Solid(8, 4, kRed, kBlack)); }, kBlue,
+         RGB(255, 0, 255), kBlue, kRed, kBlack},
+        {"colour key", [=] { return withHandle(4, kGreen, Solid(8, 4, kGreen, kRed)); }, kWhite, kWhite, kRed,
+         kGreen, kRed},
+        {"constant alpha 0", [=] { return withHandle(5, 0, Solid(8, 4, kRed, kRed)); }, kWhite, kWhite,
+         kWhite, kRed, kRed},
+        {"constant alpha 128", [=] { return withHandle(5, 128, Solid(8, 4, kBlack, kBlack)); }, kWhite,
+         RGB(127, 127, 127), RGB(127, 127, 127), kBlack, kBlack},
+        {"image",
+         [=] {
+             auto b = std::make_unique<KBitmapImpl>();
+             b->SetGdiplusBitmap(PictureOf(8, 4, 0xFFFF0000, 0x00000000), 1);
+             return b;
+         },
+         kGreen, kRed, kWhite, kRed, kGreen},
+    };
+}
+
+bool Near(COLORREF a, COLORREF b) {
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 2) return false;
+    return true;
+}
+
+TEST(KBitmap, EachKindThroughEachPainter) {
+    for (const auto& c : KindCases()) {
+        Canvas gdi(12, 6);
+        gdi.bmp.Fill(0xFF000000u | (GetRValue(c.canvas) << 16) | (GetGValue(c.canvas) << 8) |
+                     GetBValue(c.canvas));
+        KPainter gdiPainter(&gdi.dc, TRUE);
+        const RECT dst{2, 1, 10, 5};
+        auto bitmap = c.make();
+        EXPECT_EQ(bitmap->Draw(gdiPainter, 0, &dst, nullptr, platform::SRCCOPY, 0, 0, 0, -1), 1) << c.what;
+        EXPECT_TRUE(Near(gdi.bmp.GetPixel(3, 2), c.gdiLeft))
+            << c.what << " gdi left " << std::hex << gdi.bmp.GetPixel(3, 2);
+        EXPECT_TRUE(Near(gdi.bmp.GetPixel(8, 2), c.gdiRight))
+            << c.what << " gdi right " << std::hex << gdi.bmp.GetPixel(8, 2);
+        EXPECT_EQ(gdi.bmp.GetPixel(11, 5), c.canvas) << c.what;
+
+        Canvas plus(12, 6);
+        plus.bmp.Fill(0xFF000000u | (GetRValue(c.canvas) << 16) | (GetGValue(c.canvas) << 8) |
+                      GetBValue(c.canvas));
+        KGdiPlusPainter plusPainter(&plus.bmp);
+        EXPECT_EQ(bitmap->Draw(plusPainter, 0, &dst, nullptr, platform::SRCCOPY, 0, 0, 0, -1), 1) << c.what;
+        EXPECT_TRUE(Near(plus.bmp.GetPixel(3, 2), c.gdiPlusLeft))
+            << c.what << " gdi+ left " << std::hex << plus.bmp.GetPixel(3, 2);
+        EXPECT_TRUE(Near(plus.bmp.GetPixel(8, 2), c.gdiPlusRight))
+            << c.what << " gdi+ right " << std::hex << plus.bmp.GetPixel(8, 2);
+        EXPECT_EQ(plus.bmp.GetPixel(11, 5), c.canvas) << c.what;
+    }
+}
+
+TEST(KBitmap, PackedDibDrawsOnTheDcAndAnswersZero) {
+    Canvas gdi(6, 2);
+    KPainter painter(&gdi.dc, TRUE);
+    KBitmapImpl dib(TwoPixelDib(), {});
+    const RECT dst{0, 0, 4, 2};
+    EXPECT_EQ(dib.Draw(painter, 0, &dst, nullptr, platform::SRCCOPY, 0, 0, 0, -1), 0);
+    EXPECT_EQ(gdi.bmp.GetPixel(0, 0), kBlue);
+    EXPECT_EQ(gdi.bmp.GetPixel(3, 1), kGreen);
+    EXPECT_EQ(gdi.bmp.GetPixel(5, 0), kWhite);
+    EXPECT_TRUE(dib.HasImage());
+}
+
+TEST(KBitmap, QueriesByKind) {
+    for (int kind = 1; kind <= 7; ++kind) {
+        KBitmapImpl b(kind, 0);
+        EXPECT_EQ(b.HasTransparency(), kind >= 2 && kind <= 5) << kind;
+        EXPECT_EQ(b.IsAlpha(), kind == 2) << kind;
+        EXPECT_FALSE(b.HasImage());
+        EXPECT_EQ(b.GetSize(), (SIZE{0, 0}));
+        EXPECT_EQ(b.GetDataSize(), 0);
+    }
+    KBitmapImpl image;
+    auto picture = std::make_unique<Picture>(10, 3, 24, false);
+    image.SetGdiplusBitmap(std::move(picture), 1);
+    EXPECT_EQ(image.Kind(), 7);
+    EXPECT_EQ(image.GetDataSize(), 32 * 3);  // rows of 30 bytes padded to 32
+    EXPECT_EQ(image.GetSize(), (SIZE{10, 3}));
+
+    CBrightImageChannelBase raster;
+    raster.Create(2, 2, 8, 0, TRUE);
+    raster.SetPixel(1, 1, 200);
+    KBitmapImpl copy;
+    copy.CopyFromRasterImage(raster);
+    EXPECT_EQ(copy.Raster()->BitsPerPixel(), 32);
+    EXPECT_EQ(copy.Raster()->GetPixel(1, 1) & 0xFFFFFF, 0xC8C8C8u);
+    EXPECT_EQ(copy.GetDataSize(), 16);
+}
+
+TEST(KBitmap, StretchingAndBands) {
+    KBitmapImpl b;
+    b.Attach(Solid(4, 2, kRed, kRed));
+    EXPECT_EQ(StretchBitmap(&b, 4, 2, TRUE, 0, nullptr), 0);  // already that size
+    EXPECT_EQ(StretchBitmap(&b, 0, 2, TRUE, 0, nullptr), 0);
+    EXPECT_EQ(StretchBitmap(&b, 8, 6, FALSE, kBlue, nullptr), 1);
+    EXPECT_EQ(b.GetSize(), (SIZE{8, 6}));
+    EXPECT_EQ(b.Handle().GetPixel(0, 0), kBlue);  // centred on the background
+    EXPECT_EQ(b.Handle().GetPixel(2, 2), kRed);
+    EXPECT_EQ(b.Handle().GetPixel(6, 2), kBlue);
+    EXPECT_EQ(StretchBitmap(&b, 16, 12, TRUE, 0, nullptr), 1);
+    EXPECT_EQ(b.Handle().GetPixel(15, 11), kBlue);
+
+    KBitmapImpl image;
+    image.SetGdiplusBitmap(PictureOf(4, 4, 0xFFFF0000, 0xFFFF0000), 1);
+    EXPECT_EQ(StretchBitmap(&image, 9, 3, TRUE, 0, nullptr), 1);
+    EXPECT_EQ(image.GetSize(), (SIZE{9, 3}));
+    KBitmapImpl empty;
+    EXPECT_EQ(StretchBitmap(&empty, 9, 3, TRUE, 0, nullptr), 0);
+
+    struct Case {
+        int width, height, srcHeight, destRows, srcRows;
+    };
+    for (const Case& c : {Case{1000, 500, 500, 1666, 1666}, Case{1000, 500, 1000, 1666, 3332},
+                          Case{0, 10, 10, 0, 0}, Case{10, 0, 10, 0, 0}, Case{10, 10, 0, 0, 0}}) {
+        const StretchBands bands = BandsFor(c.width, c.height, c.srcHeight);
+        EXPECT_EQ(bands.destRows, c.destRows) << c.width;
+        EXPECT_EQ(bands.srcRows, c.srcRows) << c.width;
+    }
+    // An empty bitmap or destination draws nothing and does not divide by zero.
+    Canvas canvas(4, 4);
+    platform::DeviceContext none;
+    EXPECT_EQ(StretchBltBanded(&canvas.dc, 0, 0, 0, 0, &none, 0, 0, 0, 0, platform::SRCCOPY), 1);
+    EXPECT_EQ(StretchBltSafe(&canvas.dc, 0, 0, 4, 4, &none, 0, 0, 0, 0, platform::SRCCOPY), 1);
+    EXPECT_EQ(canvas.bmp.GetPixel(1, 1), kWhite);
+}
+
+TEST(KBitmap, AverageColourAndGrey) {
+    Bitmap grid(100, 100);
+    grid.Fill(0xFF0000FF);
+    for (int y = 10; y < 100; y += 20)
+        for (int x = 10; x < 100; x += 20) grid.SetPixel(x, y, kRed);
+    KBitmapImpl b;
+    b.Attach(grid);
+    EXPECT_EQ(b.GetAverageColor(), kRed);  // only the 25 grid points count
+    Bitmap small(3, 3);
+    small.Fill(0xFF000000);
+    small.SetPixel(2, 2, RGB(90, 0, 0));
+    KBitmapImpl s;
+    s.Attach(small);
+    EXPECT_EQ(s.GetAverageColor(), RGB(10, 0, 0));  // all nine pixels
+    EXPECT_EQ(KBitmapImpl().GetAverageColor(), 0u);
+
+    struct Case {
+        COLORREF in;
+        BOOL keep;
+        COLORREF out;
+    };
+    for (const Case& c : {Case{kRed, TRUE, RGB(150, 150, 150)}, Case{kRed, FALSE, kWhite},
+                          Case{kBlue, TRUE, RGB(28, 28, 28)}, Case{kBlue, FALSE, kBlack}})
+        EXPECT_EQ(ToGrayColor(c.in, c.keep), c.out) << std::hex << c.in;
+}
+
+TEST(KBitmap, SaveToFileByType) {
+    ScratchFolder dir;
+    KBitmapImpl b;
+    b.SetGdiplusBitmap(PictureOf(4, 2, 0xFFFF0000, 0x800000FF), 1);
+    struct Case {
+        const char* file;
+        BOOL result;
+        std::string head;
+    };
+    for (const Case& c :
+         {Case{"a.png", 1, "\x89PNG"}, Case{"a.bmp", 1, "BM"}, Case{"a.tga", 1, std::string("\0\0\2", 3)},
+          Case{"a.pcx", 1, "\x0A\x05"}, Case{"a.gif", 0, ""}, Case{"a.txt", 0, ""}}) {
+        const auto path = dir.path() / c.file;
+        EXPECT_EQ(b.SaveToFile(path.string(), 80), c.result) << c.file;
+        if (c.result) {
+            EXPECT_EQ(ReadAll(path).substr(0, c.head.size()), c.head) << c.file;
+        }
+    }
+    EXPECT_EQ(KBitmapImpl().SaveToFile((dir.path() / "x.png").string(), 80), 0);
+}
+
+TEST(KBitmap, IconsFromTheProgramFolder) {
+    ScratchFolder dir;
+    platform::ScopedServices services;
+    services.ProgramFolder(dir.path());
+    const auto png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFF00FF00), false);
+    const std::string bytes(png.begin(), png.end());
+    dir.Write("Icons/kr/both.png", bytes);
+    dir.Write("Icons/en/both.png", bytes);
+    dir.Write("Icons/en/english.png", bytes);
+    EXPECT_EQ(ResolveIconPath("both.png"), (dir.path() / "Icons/kr/both.png").string());
+    EXPECT_EQ(ResolveIconPath("english.png"), (dir.path() / "Icons/en/english.png").string());
+    EXPECT_EQ(ResolveIconPath("none.png"), "");
+    auto icon = LoadIconImage("english.png", TRUE);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Kind(), 7);
+    EXPECT_EQ(icon->GetSize(), (SIZE{2, 2}));
+    EXPECT_EQ(LoadIconImage("none.png", TRUE), nullptr);
+    EXPECT_EQ(LoadIconImage("english.png", FALSE), nullptr);
+
+    // Frames of an animated picture are selected by index.
+    dir.Write("Icons/kr/anim.gif", [] {
+        auto g = fixtures::Gif({{{0, 0, 0, 0}, 5}, {{2, 2, 2, 2}, 5}});
+        return std::string(g.begin(), g.end());
+    }());
+    auto anim = LoadIconImage("anim.gif", TRUE);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->FrameCount(), 2);
+    anim->SelectFrame(1);
+    EXPECT_EQ(anim->Image()->Pixel(0, 0), 0xFF0000FFu);
+    anim->SelectFrame(2);
+    EXPECT_EQ(anim->Image()->ActiveFrame(), 1);
+}
+
+TEST(OffscreenBitmaps, MakeAndCopy) {
+    Bitmap a;
+    CreateFilledScreenBitmap(&a, 5, 3, kGreen);
+    EXPECT_EQ(GetBitmapSize(&a), (SIZE{5, 3}));
+    EXPECT_EQ(a.GetPixel(4, 2), kGreen);
+    Bitmap b;
+    CopyBitmap(&b, &a);
+    EXPECT_FALSE(b.SameSurface(a));
+    EXPECT_EQ(b.GetPixel(2, 1), kGreen);
+    EXPECT_EQ(GetBitmapSize(nullptr), (SIZE{0, 0}));
+    std::unique_ptr<Picture> slot;
+    SetPictureFromBitmap(slot, a);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(GetGdiplusImageSize(slot.get()), (SIZE{5, 3}));
+    EXPECT_EQ(slot->Pixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(GetGdiplusImageSize(nullptr), (SIZE{0, 0}));
+}
+
+}  // namespace
