@@ -70,6 +70,8 @@ std::vector<POINT> GetConnectionSites(ObjectRecord& obj);
 RECT ApplyInsets(RECT r, const docmodel::InsetBlock& block);
 docmodel::InsetBlock DefaultInsets();
 RECT GetTextFrameRect(ObjectRecord& obj);
+// Resizes an object that fits its text to its laid-out text box; 1 when it was resized.
+int FitObjectToText(ObjectRecord& obj);
 
 // Array cells.
 POINT GetGridCellOrigin(int column, int row, const docmodel::ArrayGrid& grid, SIZE cellSize);

@@ -67,4 +67,12 @@ bool CanConvertToPath(const ObjectRecord& obj);
 // Always a new record the caller owns (a kind-6 source is copied too), or null.
 docmodel::ObjectPtr ConvertObjectToPath(const ObjectRecord& obj, bool withTransform, bool noText);
 
+// A polygon or star in the rectangle, flattened in document units.
+int GetRegularPolygonOutline(int n, int mode, const RECT& rect, PointRunSet& out, int32_t dx, int32_t dy);
+
+// Appends the object's outline to a path object (kind 6); true when anything was appended.
+bool AppendObjectOutline(ObjectRecord& path, const ObjectRecord& obj);
+// A new path object holding the object's outline (empty when it has none).
+docmodel::ObjectPtr CreateMergedPathObject(const ObjectRecord& obj);
+
 }  // namespace geometry

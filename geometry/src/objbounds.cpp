@@ -6,6 +6,7 @@
 #include "geometry/geomath.h"
 #include "geometry/numeric.h"
 #include "geometry/objectgeometry.h"
+#include "geometry/objectmove.h"
 #include "geometry/objectoutline.h"
 #include "geometry/transform.h"
 
@@ -473,6 +474,35 @@ RECT GetTextFrameRect(ObjectRecord& obj) {
     const InsetBlock d = DefaultInsets();
     if (obj.textLayout) obj.textLayout->insets = d;
     return ApplyInsets(r, d);
+}
+
+int FitObjectToText(ObjectRecord& obj) {
+    RECT area;
+    uint16_t flags;
+    RECT box;
+    if (obj.kind == 15) {
+        const auto* data = obj.as<docmodel::TextBoxData>();
+        if (!data || !data->frame) return 0;
+        area = ApplyInsets(GetObjectRect(obj), data->frame->insets);
+        flags = data->frame->insets.flags;
+        box = data->frame->textBox;
+    } else if (obj.textLayout) {
+        area = GetTextFrameRect(obj);
+        flags = obj.textLayout->insets.flags;
+        box = obj.textLayout->laidOut;
+    } else {
+        return 0;
+    }
+    if (!(flags & 4)) return 0;
+    if (flags & 2) box.right = Width(area);
+    const RECT current = GetObjectRect(obj);
+    const RECT d{ClampToInt(int64_t{area.left} + box.left - current.left),
+                 ClampToInt(int64_t{area.top} + box.top - current.top),
+                 ClampToInt(int64_t{area.left} + box.right - current.right),
+                 ClampToInt(int64_t{area.top} + box.bottom - current.bottom)};
+    if (!d.left && !d.top && !d.right && !d.bottom) return 0;
+    if (!ResizeObjectEdges(obj, d)) ResizeObject(obj, d, GetObjectRect(obj));
+    return 1;
 }
 
 void ArrayWalkExtent(const ArrayGrid& grid, int& columns, int& rows) {

@@ -569,4 +569,47 @@ docmodel::ObjectPtr ConvertObjectToPath(const ObjectRecord& obj, bool withTransf
     return path;
 }
 
+int GetRegularPolygonOutline(int n, int mode, const RECT& rect, PointRunSet& out, int32_t dx, int32_t dy) {
+    std::vector<PathPoint> pts;
+    BuildRegularPolygonPoints(n, mode, rect, pts);
+    return FlattenPath(pts, out, 1, dx, dy, 0, nullptr);
+}
+
+bool AppendObjectOutline(ObjectRecord& path, const ObjectRecord& obj) {
+    auto* target = path.as<docmodel::PathData>();
+    if (path.kind != 6 || !target) return false;
+    switch (obj.kind) {
+        case 6: {
+            const auto* source = obj.as<docmodel::PathData>();
+            if (!source || source->points.empty()) return false;
+            if (!target->points.empty()) target->points.back().flags &= static_cast<uint16_t>(~kPathEnd);
+            target->points.insert(target->points.end(), source->points.begin(), source->points.end());
+            return true;
+        }
+        case 10: {
+            bool any = false;
+            if (const auto* members = docmodel::GroupMembers(obj))
+                for (const auto& m : *members)
+                    if (m && AppendObjectOutline(path, *m)) any = true;
+            return any;
+        }
+        case 20: {
+            const auto* b = obj.as<docmodel::ActionButtonData>();
+            return b && b->inner && AppendObjectOutline(path, *b->inner);
+        }
+        default: {
+            if (!CanConvertToPath(obj)) return false;
+            const auto converted = ConvertObjectToPath(obj, true, false);
+            return converted && converted->kind == 6 && AppendObjectOutline(path, *converted);
+        }
+    }
+}
+
+docmodel::ObjectPtr CreateMergedPathObject(const ObjectRecord& obj) {
+    auto path = std::make_unique<ObjectRecord>();
+    path->setKind(6);
+    AppendObjectOutline(*path, obj);
+    return path;
+}
+
 }  // namespace geometry

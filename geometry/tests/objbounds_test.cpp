@@ -159,6 +159,21 @@ TEST(ObjectBounds, EmptyTextGetsTheDefaultInsetsWrittenBack) {
     EXPECT_EQ(obj->textLayout->insets, DefaultInsets());
 }
 
+TEST(ObjectBounds, FitToTextResizesToTheLaidOutBox) {
+    auto box = Make(15, {0, 0, 10000, 10000});
+    auto& frame = box->as<docmodel::TextBoxData>()->frame.emplace();
+    frame.insets = {1 | 4, 100, 100, 100, 100};
+    frame.textBox = {0, 0, 5000, 2000};
+    EXPECT_EQ(FitObjectToText(*box), 1);
+    EXPECT_EQ(box->rect.left, 100);
+    EXPECT_EQ(box->rect.right, 5100);
+    EXPECT_EQ(box->rect.bottom, 2100);
+    frame.insets.flags = 1;  // not asked to fit
+    frame.textBox = {0, 0, 100, 100};
+    EXPECT_EQ(FitObjectToText(*box), 0);
+    EXPECT_EQ(FitObjectToText(*Make(2, {})), 0);
+}
+
 TEST(ObjectBounds, TableCellsAreFoundWithinTheirCount) {
     auto table = Make(18, {100, 100, 300, 300});
     auto* t = table->as<docmodel::TableData>();

@@ -176,5 +176,28 @@ TEST(ObjectOutline, ConversionAlwaysGivesTheCallerItsOwnRecord) {
     EXPECT_EQ(ConvertObjectToPath(*Make(20, {}), true, false), nullptr);  // no inner object
 }
 
+TEST(ObjectOutline, MergedPathsJoinOutlinesOfGroupMembers) {
+    auto group = Make(10, {});
+    auto& members = group->as<docmodel::GroupData>()->members;
+    members.push_back(Make(2, {0, 0, 100, 100}));
+    members.push_back(Make(3, {200, 0, 300, 100}));
+    members.push_back(Make(8, {}));  // a picture has no outline
+    auto merged = CreateMergedPathObject(*group);
+    ASSERT_NE(merged, nullptr);
+    const auto& pts = merged->as<docmodel::PathData>()->points;
+    ASSERT_EQ(pts.size(), 5u + 13u);
+    EXPECT_FALSE(pts[4].flags & kPathEnd);  // the first outline no longer ends the path
+    PointRunSet set;
+    EXPECT_EQ(FlattenPath(pts, set, 0, 0, 0, 1, nullptr), 2);
+    EXPECT_TRUE(CreateMergedPathObject(*Make(8, {}))->as<docmodel::PathData>()->points.empty());
+}
+
+TEST(ObjectOutline, RegularPolygonOutlineInDocumentUnits) {
+    PointRunSet set;
+    EXPECT_EQ(GetRegularPolygonOutline(6, 1, {0, 0, 2000, 2000}, set, 10, 0), 2);
+    EXPECT_TRUE(set.runs[0].closed);
+    EXPECT_EQ(GetRegularPolygonOutline(0, 0, {0, 0, 2000, 2000}, set, 0, 0), 0);
+}
+
 }  // namespace
 }  // namespace geometry
