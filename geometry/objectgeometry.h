@@ -12,6 +12,7 @@
 
 namespace geometry {
 
+class CVelmarDraw;
 using docmodel::ObjectRecord;
 
 // Services of later subsystems that the geometry update calls. Each has a least working default:
@@ -59,6 +60,8 @@ RECT GetGroupTextExtent(const ObjectRecord& group);
 int UpdateAttachedConnectors(ObjectRecord& obj);
 bool HasAttachedConnectors(const ObjectRecord& obj);
 int GetObjectExtent(ObjectRecord& obj, RECT& inout);
+// The stored bounds moved by (dx, dy) in device pixels, right and bottom included; returns the bottom.
+int32_t GetObjectUpdateRect(ObjectRecord& obj, RECT& out, int32_t dx, int32_t dy, const CVelmarDraw& draw);
 // True when the shadow record has a non-zero offset; marks the shadow as tested (kind 2).
 bool ShadowHasOffset(docmodel::ShadowRecord& shadow);
 

@@ -42,6 +42,8 @@ int BuildDimensionLinePath(const ObjectRecord& obj, std::vector<PathPoint>& out)
 // cached route); 0 for the others.
 int BuildObjectOutline(const ObjectRecord& obj, std::vector<PathPoint>& out);
 
+// The object's outline points offset by (dx, dy) for the painters; returns the count.
+int GetObjectPoints(const ObjectRecord& obj, PathPointArray& out, int32_t dx, int32_t dy);
 // The path points of a kind-6 object, offset and turned through its transform; the array's fill mode
 // is returned through fillMode.
 int GetFreeformPoints(const ObjectRecord& obj, PathPointArray& out, int32_t dx, int32_t dy, int& fillMode);

@@ -9,6 +9,7 @@
 #include "geometry/objectmove.h"
 #include "geometry/objectoutline.h"
 #include "geometry/transform.h"
+#include "geometry/velmardraw.h"
 
 namespace geometry {
 
@@ -306,6 +307,15 @@ int RecalcObjectFrame(ObjectRecord& obj) {
     }
     RecalcObjectBounds(obj);
     return 1;
+}
+
+int32_t GetObjectUpdateRect(ObjectRecord& obj, RECT& out, int32_t dx, int32_t dy, const CVelmarDraw& draw) {
+    out = GetObjectStoredBounds(obj);
+    if (dx || dy) OffsetArea(out, dx, dy);
+    draw.DocToDeviceRect(out);
+    out.right = ClampToInt(int64_t{out.right} + 1);
+    out.bottom = ClampToInt(int64_t{out.bottom} + 1);
+    return out.bottom;
 }
 
 bool ShadowHasOffset(docmodel::ShadowRecord& shadow) {

@@ -304,6 +304,20 @@ int BuildObjectOutline(const ObjectRecord& obj, std::vector<PathPoint>& out) {
     }
 }
 
+int GetObjectPoints(const ObjectRecord& obj, PathPointArray& out, int32_t dx, int32_t dy) {
+    out.Clear();
+    if (obj.kind == 6) {
+        int fillMode = 2;
+        return GetFreeformPoints(obj, out, dx, dy, fillMode);
+    }
+    std::vector<PathPoint> pts;
+    BuildObjectOutline(obj, pts);
+    out.Reserve(static_cast<int>(pts.size()));
+    out.AddPoints(pts);
+    if (dx || dy) out.Offset(dx, dy);
+    return out.count();
+}
+
 int GetFreeformPoints(const ObjectRecord& obj, PathPointArray& out, int32_t dx, int32_t dy, int& fillMode) {
     out.Clear();
     const auto* p = obj.as<docmodel::PathData>();

@@ -94,6 +94,15 @@ TEST_F(HitRegion, GroupsAndArraysUniteTheirParts) {
     EXPECT_TRUE(RegionOf(*array).IsEmpty());
 }
 
+TEST_F(HitRegion, UpdateRectIncludesTheLastPixel) {
+    auto rect = Make(2, {0, 0, 100, 100});
+    UpdateObjectGeometry(*rect, false, false);
+    RECT out;
+    EXPECT_EQ(GetObjectUpdateRect(*rect, out, 10, 0, draw), 102);
+    EXPECT_EQ(out.left, 9);
+    EXPECT_EQ(out.right, 112);
+}
+
 TEST_F(HitRegion, AddUnitesIntoTheCallersRegion) {
     platform::Region r = platform::Region::Rect(500, 500, 510, 510);
     AddObjectRegion(*Make(2, {0, 0, 10, 10}), r, 0, 0, draw);
