@@ -52,6 +52,11 @@ int GetFreeformPoints(const ObjectRecord& obj, PathPointArray& out, int32_t dx, 
 // number of runs.
 int FlattenPath(std::span<const PathPoint> points, PointRunSet& out, int options, int32_t dx, int32_t dy,
                 double fineness, const CVelmarDraw* draw);
+// Runs in document units: only curves are flattened (in device pixels when kFlattenMap is given, then
+// mapped back); short runs are kept and nothing is clipped. The run count, or 0 when the walk ended
+// before every counted run.
+int FlattenPathToPoints(std::span<const PathPoint> points, PointRunSet& out, int options,
+                        const CVelmarDraw* draw);
 // The object's outline flattened into device pixels, offset by (dx, dy) document units. The fill mode
 // the region builder should use is returned through mode (1 for a path of fill mode 1, else 2).
 int GetObjectPolygons(const ObjectRecord& obj, PointRunSet& out, int32_t dx, int32_t dy,

@@ -449,6 +449,56 @@ int FlattenPath(std::span<const PathPoint> points, PointRunSet& out, int options
     return static_cast<int>(out.runs.size());
 }
 
+int FlattenPathToPoints(std::span<const PathPoint> points, PointRunSet& out, int options,
+                        const CVelmarDraw* draw) {
+    constexpr size_t kLimit = 7980;
+    out.runs.clear();
+    const size_t n = points.size();
+    if (n < 1) return 0;
+    const bool map = (options & kFlattenMap) && draw;
+    const int counted = std::max(CountPathSegments(points), 1);
+    std::vector<POINT> run;
+    run.reserve(kFlattenScratchPoints);
+    POINT curve[kMaxFlattenedPoints];
+    const auto close = [&](bool closed) {
+        out.runs.push_back({run, closed});
+        run.clear();
+    };
+    run.push_back({points[0].x, points[0].y});
+    size_t i = 0, last = 0;
+    while (i + 1 < n && static_cast<int>(out.runs.size()) < counted) {
+        if (points[i + 1].flags & kPathControl) {
+            if (i + 3 < n) {
+                Bezier b{{{points[i].x, points[i].y},
+                          {points[i + 1].x, points[i + 1].y},
+                          {points[i + 2].x, points[i + 2].y},
+                          {points[i + 3].x, points[i + 3].y}}};
+                if (map) draw->DocToDevicePoints(b.p);
+                const int m = FlattenBezier(b, curve);
+                if (map) draw->DeviceToDocPoints(std::span<POINT>(curve, static_cast<size_t>(m)));
+                // The curve's start is the run's last point already.
+                for (int k = 1; k < m; ++k) run.push_back(curve[k]);
+                i += 2;
+            }
+        } else {
+            run.push_back({points[i + 1].x, points[i + 1].y});
+        }
+        last = i + 1;
+        const uint16_t f = points[last].flags;
+        if (run.size() >= kLimit || (f & kPathEnd)) break;
+        if (f & kPathSubpathEnd) {
+            close((f & kPathClosed) != 0);
+            if (i + 2 < n) run.push_back({points[i + 2].x, points[i + 2].y});
+            i += 2;
+            continue;
+        }
+        ++i;
+    }
+    if (static_cast<int>(out.runs.size()) < counted && !run.empty())
+        close(n >= 3 && (points[std::min(last, n - 1)].flags & kPathClosed));
+    return static_cast<int>(out.runs.size()) == counted ? counted : 0;
+}
+
 RECT GetPolygonListBounds(const PointRunSet& set) {
     RECT r{};
     bool any = false;

@@ -109,6 +109,21 @@ TEST(ObjectOutline, PathWithSubpathsAndShortSubpathsDropped) {
     EXPECT_EQ(set.runs[1].points.size(), 2u);
 }
 
+TEST(ObjectOutline, FlatteningToDocumentPointsKeepsShortRuns) {
+    CVelmarDraw draw;
+    draw.SetResolution(96);
+    std::vector<PathPoint> pts = {
+        {0, 0, 3},    {10, 0, 10},                                            // short open run
+        {0, 1000, 3}, {5000, -4000, 4}, {10000, 6000, 4}, {15000, 1000, 26},  // a curve
+    };
+    PointRunSet set;
+    ASSERT_EQ(FlattenPathToPoints(pts, set, kFlattenMap, &draw), 2);
+    EXPECT_EQ(set.runs[0].points.size(), 2u);
+    EXPECT_GT(set.runs[1].points.size(), 4u);
+    EXPECT_EQ(set.runs[1].points.front().x, 0);
+    EXPECT_NEAR(set.runs[1].points.back().x, 15000, 200);  // back from device pixels
+}
+
 TEST(ObjectOutline, FlatteningStopsBeforeTheScratchIsFull) {
     std::vector<PathPoint> pts;
     pts.push_back({0, 0, 3});
