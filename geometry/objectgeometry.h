@@ -31,6 +31,8 @@ struct ObjectGeometrySeams {
     std::function<void(ObjectRecord& table)> scaleTableCells;
 };
 ObjectGeometrySeams& GeometrySeams();
+// The seams with the preset-shape builder and flip folding installed (what GeometrySeams starts with).
+ObjectGeometrySeams PresetShapeSeams();
 
 // Most cells an array walks, however many its grid claims.
 inline constexpr int kMaxArrayCells = 32767;

@@ -19,7 +19,7 @@ using docmodel::InsetBlock;
 using docmodel::LineRecord;
 
 ObjectGeometrySeams& GeometrySeams() {
-    static ObjectGeometrySeams seams;
+    static ObjectGeometrySeams seams = PresetShapeSeams();
     return seams;
 }
 

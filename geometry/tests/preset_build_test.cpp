@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "docmodel/object_ops.h"
+#include "geometry/objectoutline.h"
 #include "geometry/presetshade.h"
 #include "geometry/presetshape.h"
 
@@ -84,6 +85,16 @@ TEST(PresetBuild, TheRecordsOwnAdjustsServeWhenNoneArePassed) {
     EXPECT_EQ(fromRecord->as<docmodel::RectData>()->roundV, 370);
     preset->anchorAngle = -900;
     EXPECT_EQ(PresetShapeParamsOf(*preset).anchorAngle, -900);
+}
+
+TEST(PresetBuild, ObjectGeometryReachesPresetShapesThroughItsSeams) {
+    auto src = Source(13, {100, 200, 21701, 21801});
+    const PresetShapeParams params = Defaults(13);
+    std::copy(params.adjust.begin(), params.adjust.end(), src->as<docmodel::PresetData>()->adjust.begin());
+    auto path = ConvertObjectToPath(*src, false, false);
+    ASSERT_NE(path, nullptr);
+    EXPECT_NE(path.get(), src.get());
+    EXPECT_FALSE(path->as<docmodel::PathData>() == nullptr && path->kind != docmodel::kGroup);
 }
 
 TEST(PresetBuild, ShadedCube) {
