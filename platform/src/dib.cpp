@@ -3,32 +3,12 @@
 #include <bit>
 #include <limits>
 
+#include "platform/src/byte_reader.h"
+
 namespace platform {
 namespace {
 
-// Little-endian reads that fail instead of reading past the end.
-class Cursor {
-  public:
-    explicit Cursor(std::span<const uint8_t> data) : data_(data) {}
-    bool Skip(size_t n) {
-        if (n > data_.size() - pos_) return false;
-        pos_ += n;
-        return true;
-    }
-    std::optional<uint32_t> U(int bytes) {
-        if (size_t(bytes) > data_.size() - pos_) return std::nullopt;
-        uint32_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= uint32_t(data_[pos_ + i]) << (8 * i);
-        pos_ += bytes;
-        return v;
-    }
-    size_t Pos() const { return pos_; }
-    std::span<const uint8_t> Rest() const { return data_.subspan(pos_); }
-
-  private:
-    std::span<const uint8_t> data_;
-    size_t pos_ = 0;
-};
+using Cursor = detail::ByteReader;
 
 struct Header {
     int width = 0, height = 0, bitCount = 0;
@@ -44,43 +24,40 @@ constexpr int kMaxSide = 1 << 15;
 
 std::optional<Header> ReadHeader(Cursor& c) {
     Header h;
-    auto size = c.U(4);
-    if (!size) return std::nullopt;
-    if (*size == 12) {
-        auto w = c.U(2), ht = c.U(2), planes = c.U(2), bits = c.U(2);
-        if (!w || !ht || !planes || !bits) return std::nullopt;
+    const uint32_t size = c.U32();
+    if (!c.ok()) return std::nullopt;
+    if (size == 12) {
+        const uint32_t w = c.U16(), ht = c.U16();
+        c.Skip(2);  // planes
+        const uint32_t bits = c.U16();
+        if (!c.ok()) return std::nullopt;
         h.core = true;
-        h.width = int(*w);
-        h.height = int(int16_t(*ht));
-        h.bitCount = int(*bits);
-    } else if (*size >= 40) {
-        auto w = c.U(4), ht = c.U(4), planes = c.U(2), bits = c.U(2), comp = c.U(4);
-        if (!w || !ht || !planes || !bits || !comp) return std::nullopt;
-        if (!c.Skip(12)) return std::nullopt;  // image size, resolution
-        auto used = c.U(4);
-        if (!used || !c.Skip(4)) return std::nullopt;
-        h.width = int32_t(*w);
-        h.height = int32_t(*ht);
-        h.bitCount = int(*bits);
-        h.compression = *comp;
-        h.colorsUsed = *used;
-        size_t extra = *size - 40;
+        h.width = int(w);
+        h.height = int(int16_t(ht));
+        h.bitCount = int(bits);
+    } else if (size >= 40) {
+        const uint32_t w = c.U32(), ht = c.U32();
+        c.Skip(2);  // planes
+        const uint32_t bits = c.U16(), comp = c.U32();
+        c.Skip(12);  // image size, resolution
+        const uint32_t used = c.U32();
+        c.Skip(4);
+        if (!c.ok()) return std::nullopt;
+        h.width = int32_t(w);
+        h.height = int32_t(ht);
+        h.bitCount = int(bits);
+        h.compression = comp;
+        h.colorsUsed = used;
+        size_t extra = size - 40;
         if (extra >= 12) {  // masks inside a longer header
-            for (int i = 0; i < (extra >= 16 ? 4 : 3); ++i) {
-                auto m = c.U(4);
-                if (!m) return std::nullopt;
-                h.masks[i] = *m;
-            }
+            for (int i = 0; i < (extra >= 16 ? 4 : 3); ++i) h.masks[i] = c.U32();
             extra -= extra >= 16 ? 16 : 12;
         } else if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
             const int n = h.compression == BI_ALPHABITFIELDS ? 4 : 3;
-            for (int i = 0; i < n; ++i) {
-                auto m = c.U(4);
-                if (!m) return std::nullopt;
-                h.masks[i] = *m;
-            }
+            for (int i = 0; i < n; ++i) h.masks[i] = c.U32();
         }
-        if (!c.Skip(extra)) return std::nullopt;
+        c.Skip(extra);
+        if (!c.ok()) return std::nullopt;
     } else {
         return std::nullopt;
     }
@@ -115,9 +92,10 @@ std::optional<Header> ReadHeader(Cursor& c) {
         const uint32_t max = 1u << h.bitCount;
         const uint32_t n = h.colorsUsed == 0 || h.colorsUsed > max ? max : h.colorsUsed;
         for (uint32_t i = 0; i < n; ++i) {
-            auto b = c.U(1), g = c.U(1), r = c.U(1);
-            if (!b || !g || !r || (!h.core && !c.Skip(1))) return std::nullopt;
-            h.palette.push_back(0xFF000000u | (*r << 16) | (*g << 8) | *b);
+            const uint32_t b = c.U8(), g = c.U8(), r = c.U8();
+            if (!h.core) c.Skip(1);
+            if (!c.ok()) return std::nullopt;
+            h.palette.push_back(0xFF000000u | (r << 16) | (g << 8) | b);
         }
     }
     return h;
@@ -178,7 +156,7 @@ std::optional<DibImage> ParsePackedDib(std::span<const uint8_t> packed) {
     Cursor c(packed);
     auto h = ReadHeader(c);
     if (!h) return std::nullopt;
-    auto img = ReadPixels(*h, c.Rest());
+    auto img = ReadPixels(*h, c.Take(c.remaining()));
     if (img) img->bottomUp = h->bottomUp;
     return img;
 }
