@@ -1,0 +1,30 @@
+#pragma once
+// The one place that joins the libraries: every seam a lower library leaves open is bound here to the
+// implementation a higher library provides. The probe, the viewer and the tests that need the whole
+// engine make one EngineRoot at start and drop it at exit.
+#include <string>
+#include <vector>
+
+namespace composition {
+
+struct RootOptions {
+    // Screen resolution the engine works at; 0 asks the screen through the platform layer.
+    int screenDpi = 0;
+};
+
+class EngineRoot {
+  public:
+    explicit EngineRoot(const RootOptions& options = {});
+    ~EngineRoot();
+    EngineRoot(const EngineRoot&) = delete;
+    EngineRoot& operator=(const EngineRoot&) = delete;
+};
+
+// One seam whose implementation exists, and whether it is bound right now.
+struct SeamState {
+    std::string name;
+    bool bound = false;
+};
+std::vector<SeamState> SeamReport();
+
+}  // namespace composition
