@@ -1,6 +1,7 @@
 #include "platform/installer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -78,9 +79,11 @@ std::optional<fs::path> SystemInstallerService::MakeUnpackFolder() {
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     if (ec || cwd.empty()) return std::nullopt;
-    // mkdtemp makes a folder of its own, mode 0700, never one that someone else put there.
+    // mkdtemp makes a folder of its own, never one that someone else put there; the unpacked copy is
+    // for others to install from, so it is opened for reading afterwards.
     std::string pattern = (cwd / "pemora-viewer-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+    chmod(pattern.c_str(), 0755);
     return fs::path(pattern);
 }
 

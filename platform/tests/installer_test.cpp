@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/services.h"
 #include "scratch.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +78,17 @@ TEST(SystemInstaller, ReadsAProgramsVersionFromItsFirstLine) {
     EXPECT_EQ(service.ProgramVersion(quiet), std::nullopt);
 }
 
+TEST(SystemInstaller, IsTheServicesDefaultUntilAScopeReplacesIt) {
+    EXPECT_NE(dynamic_cast<platform::SystemInstallerService*>(&platform::Services::Current().Installer()), nullptr);
+    platform::FakeInstallerService fake;
+    {
+        platform::ScopedServices scope;
+        scope.Installer(fake);
+        EXPECT_EQ(&platform::Services::Current().Installer(), &fake);
+    }
+    EXPECT_NE(&platform::Services::Current().Installer(), &fake);
+}
+
 TEST(SystemInstaller, DescribesTheRunningSystemAndRefusesOldSystemsOperations) {
     platform::SystemInstallerService service;
     const auto folder = service.LauncherFolder();
@@ -91,7 +103,7 @@ TEST(SystemInstaller, DescribesTheRunningSystemAndRefusesOldSystemsOperations) {
     EXPECT_FALSE(service.RequestRestart());
 }
 
-TEST(SystemInstaller, UnpackFoldersAreNewAndPrivateInTheWorkingFolder) {
+TEST(SystemInstaller, UnpackFoldersAreNewFoldersInTheWorkingFolder) {
     ScratchFolder scratch;
     const fs::path before = fs::current_path();
     fs::current_path(scratch.path());
@@ -103,7 +115,10 @@ TEST(SystemInstaller, UnpackFoldersAreNewAndPrivateInTheWorkingFolder) {
     EXPECT_NE(*a, *b);
     EXPECT_EQ(a->parent_path(), scratch.path());
     EXPECT_TRUE(fs::is_directory(*a));
-    EXPECT_EQ(fs::status(*a).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(*a));
+    EXPECT_EQ(fs::status(*a).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                  fs::perms::others_exec);
 }
 
 }  // namespace
