@@ -36,17 +36,18 @@ void ShowError(const SetupMessages& messages) {
     platform::Services::Current().Messages().Show(box);
 }
 
-// Everything after a restart request is the command's job, registered to run at the next start.
-int AskForRestart(platform::InstallerService& service, const std::string& setupFolder,
-                  std::string_view commandLine, const SetupMessages& messages) {
+// Everything after a restart is the registered command's job, so the launcher ends there; without a
+// registered command there is no restart to announce, and the installation starts now.
+bool RestartToInstall(platform::InstallerService& service, const std::string& setupFolder,
+                      std::string_view commandLine, const SetupMessages& messages) {
+    if (!RegisterRunOnceInstall(service, setupFolder, commandLine, messages)) return false;
     platform::Message box;
     box.text = messages.restart;
     box.caption = messages.restartCaption;
     box.icon = platform::MessageIcon::Information;
     platform::Services::Current().Messages().Show(box);
-    if (!RegisterRunOnceInstall(service, setupFolder, commandLine, messages)) return -1;
     service.RequestRestart();
-    return 1;
+    return true;
 }
 
 }  // namespace
@@ -126,9 +127,9 @@ int InstallerBootstrapMain(std::string_view commandLine) {
         }
         RunSystemComponentUpdates(service, setupFolder, !ntFamily && versionClass == kWindows95);
         services.Messages().CloseNotice();
-        if (!ntFamily && versionClass != kWindows95) {
-            const int restarted = AskForRestart(service, setupFolder, commandLine, messages);
-            if (restarted >= 0) return restarted;
+        if (!ntFamily && versionClass != kWindows95 &&
+            RestartToInstall(service, setupFolder, commandLine, messages)) {
+            return 1;
         }
     }
 

@@ -240,6 +240,7 @@ TEST_F(OldSystem, WithoutARegisteredCommandThereIsNoRestartAndTheInstallStarts) 
     Exists({"MSI/9X/InstMsi.EXE", "Redist/COMCTL32/50COMUPD.EXE"});
     EXPECT_EQ(Setup(), 1);
     EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::Updater, Kind::Updater, Kind::Run}));
+    EXPECT_TRUE(sink.Messages().empty());  // no restart announced that does not come
 }
 
 TEST_F(OldSystem, Windows95WithoutAnInstallerUpdatesEverythingAndInstallsWithoutRestart) {
