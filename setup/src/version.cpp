@@ -6,9 +6,9 @@
 namespace setup {
 namespace {
 
-constexpr uint32_t kPartLimit = 0xFFFF;
+constexpr uint32_t kNumberLimit = 0xFFFF;
 
-std::array<uint32_t, 4> Parts(const FixedVersion& v) {
+std::array<uint32_t, 4> Numbers(const FixedVersion& v) {
     return {v.ms >> 16, v.ms & 0xFFFF, v.ls >> 16, v.ls & 0xFFFF};
 }
 
@@ -41,7 +41,7 @@ FixedVersion ParseVersionText(std::string_view text) {
         if (c == '.') {
             if (++index == parts.size()) break;
         } else if (c >= '0' && c <= '9') {
-            parts[index] = std::min<uint32_t>(parts[index] * 10 + static_cast<uint32_t>(c - '0'), kPartLimit);
+            parts[index] = std::min<uint32_t>(parts[index] * 10 + static_cast<uint32_t>(c - '0'), kNumberLimit);
         } else {
             break;
         }
@@ -50,8 +50,8 @@ FixedVersion ParseVersionText(std::string_view text) {
 }
 
 int CompareVersionString(const FixedVersion& version, std::string_view text) {
-    const auto mine = Parts(version);
-    const auto theirs = Parts(ParseVersionText(text));
+    const auto mine = Numbers(version);
+    const auto theirs = Numbers(ParseVersionText(text));
     for (size_t i = 0; i < mine.size(); ++i) {
         if (mine[i] != theirs[i]) return mine[i] > theirs[i] ? 1 : -1;
     }

@@ -48,7 +48,7 @@ TEST(VersionClass, MapsEachSystemToItsClass) {
     EXPECT_EQ(setup::GetWindowsVersionClass(std::nullopt), setup::kOtherSystem);
 }
 
-TEST(VersionText, ComparesPartByPart) {
+TEST(VersionText, ComparesNumberByNumber) {
     auto v = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return setup::FixedVersion{a << 16 | b, c << 16 | d}; };
     struct Case {
         setup::FixedVersion version;
