@@ -36,6 +36,11 @@ struct DocHooks {
     std::function<void(CVelmarDoc& doc, int firstNewMaster)> loadBasicMasters;
     std::function<void(CVelmarDoc& doc)> applyPaletteScheme;
     std::function<void(CVelmarDoc& doc, PageRecord& page)> buildPageFields;
+    // Fills an emptied document (one first slide) from a PowerPoint file; 0 on failure, with a message
+    // text left in `message` when there is one to show. Unset: nothing is imported.
+    std::function<int(CVelmarDoc& doc, const std::u16string& path, int mode, void* progress,
+                      std::string& message)>
+        importPowerPoint;
 };
 
 DocHooks& Hooks();

@@ -232,6 +232,27 @@ class CVelmarDoc {
     int ResolveConnections(PageRecord& page);
     int ResolveCurrentPageConnections() { return currentPage_ ? ResolveConnections(*currentPage_) : 0; }
 
+    // Custom shows, slide timings, hidden slides and animation order.
+    int GetCustomShowCount() const { return static_cast<int>(namedSlideLists_.size()); }
+    int GetCustomShowName(int n, std::string& name) const;
+    // index < 0 appends a copy, else replaces entry index; a null record removes it. 0 for an index
+    // beyond the list.
+    int SetCustomShow(int index, const NamedSlideList* record);
+    const std::vector<NamedSlideList>& customShows() const { return namedSlideLists_; }
+    int GetSlideTiming(TimingBlock& out, int n);
+    int SetSlideTiming(const TimingBlock& in, int n);
+    int SetSlideHidden(bool hidden, int n);
+    int IsSlideHidden(int n);
+    int IndexInAnimationOrder(int32_t id, int n);
+    void SyncAnimationOrder(int n);
+    // Empties the document and fills it from a PowerPoint file; non-zero on success.
+    int ImportPowerPoint(const std::u16string& path, int mode, void* progress);
+    std::array<uint8_t, 34>& showSettings() { return showSettings_; }
+    TextStyleTable& defaultStyles() { return defaultStyles_; }
+    void SetFirstSlideNumber(uint16_t n) { firstSlideNumber_ = n; }
+    // The file time of the last clearing.
+    uint64_t clearedAt() const { return clock_; }
+
     // State the other subsystems read.
     PageSet& slides() { return slides_; }
     PageSet& masters() { return masters_; }
@@ -248,6 +269,8 @@ class CVelmarDoc {
     ZLanguageFontTable& fontTable(int i) { return fontTables_[static_cast<size_t>(i & 1)]; }
     WStringPairList& stringProperties() { return stringPairs_; }
     KWStringList& strings() { return strings_; }
+    // Files the document made and deletes when it goes.
+    KWStringList& temporaryFiles() { return tempFiles_; }
 
   private:
     void ClearPageSet(PageSet& set);
@@ -284,6 +307,7 @@ class CVelmarDoc {
     uint32_t modified_ = 0;
     WStringPairList stringPairs_;
     KWStringList strings_;
+    KWStringList tempFiles_;
     std::array<uint64_t, 4> summaryTimes_{};
     uint64_t clock_ = 0;
     CRecentColorManager recentColours_;
@@ -294,6 +318,9 @@ class CVelmarDoc {
 
 // The objects of a page in pre-order (each group before its members).
 std::vector<ObjectRecord*> PreOrder(const PageRecord& page);
+
+// Takes every path off the list and deletes each non-empty one from disk.
+void DeleteFilesInList(KWStringList& list);
 
 // Object trees for blob packing.
 int CountObjectsDeep(const ObjectRecord& obj);
