@@ -232,6 +232,42 @@ class CVelmarDoc {
     int ResolveConnections(PageRecord& page);
     int ResolveCurrentPageConnections() { return currentPage_ ? ResolveConnections(*currentPage_) : 0; }
 
+    // Text styles: tables of (text kind, level) entries per page and one for the document, looked up
+    // from the slide through its master to the document.
+    static uint16_t AddStyleEntry(TextStyleTable& table, uint16_t kind, uint16_t level,
+                                  const TextStyleRecord* style);
+    static TextStyleRecord* FindStyleEntryInTable(TextStyleTable& table, int kind, int level, bool exact);
+    TextStyleRecord* FindStyleEntryIn(PageRecord* page, int kind, int level, bool exact);
+    TextStyleRecord* FindStyleEntry(int kind, int level, bool exact, PageRecord* page, bool noFallback,
+                                    int& subtitleUsed);
+    TextStyleRecord* FindStyleEntryLevel2(int kind, int n);
+    int StoreStyleEntry(PageRecord* page, int kind, int level, const TextStyleRecord& style, bool add);
+    int SetStyleEntryData(int kind, int level, const TextStyleRecord& style);
+    int SetStyleEntryLevel2(int kind, int n, const TextStyleRecord& style) {
+        return SetStyleEntryData(kind, n + 100, style);
+    }
+    uint16_t AddDefaultStyleEntry(int kind, int level, const TextStyleRecord* style);
+    void ClearStyleEntries(PageRecord* page);
+    void SetDefaultTextStyles();
+    void BuildDefaultTextStyles(PageRecord* page);
+
+    // Placeholders and the texts of slides.
+    static ObjectRecord* FindTitlePlaceholder(const PageRecord& page);
+    static int CollectBodyPlaceholders(const PageRecord& page, std::vector<ObjectRecord*>& out);
+    ObjectRecord* FindMasterPlaceholder(int placeholderKind, int objectKind);
+    int FindMasterPlaceholderRect(int slide, int placeholderKind, RECT& rect, SIZE& size);
+    int GetSlideTitle(int slide, std::u16string& text, bool whole);
+    int GetSlideTitleText(int slide, std::string& text, bool whole);
+    void GetSlideBodyTexts(int slide, std::vector<std::u16string>& list, int flag);
+
+    // Header, footer and other field codes of the page being drawn.
+    int BuildPageKindFields(int pageKind, int number);
+    int BuildCurrentPageFields(bool off);
+    int AddDocumentFields(WStringPairList& list);
+    std::u16string ExpandField(std::u16string_view code) const;
+    static int SetHeaderFooter(PageRecord* page, const HeaderFooterRecord* record);
+    WStringPairList& fields() { return fields_; }
+
     // Custom shows, slide timings, hidden slides and animation order.
     int GetCustomShowCount() const { return static_cast<int>(namedSlideLists_.size()); }
     int GetCustomShowName(int n, std::string& name) const;
@@ -308,6 +344,8 @@ class CVelmarDoc {
     WStringPairList stringPairs_;
     KWStringList strings_;
     KWStringList tempFiles_;
+    WStringPairList fields_;
+    bool fieldsOff_ = false;
     std::array<uint64_t, 4> summaryTimes_{};
     uint64_t clock_ = 0;
     CRecentColorManager recentColours_;
@@ -318,6 +356,17 @@ class CVelmarDoc {
 
 // The objects of a page in pre-order (each group before its members).
 std::vector<ObjectRecord*> PreOrder(const PageRecord& page);
+
+// The current local date and time in pattern `index` of pattern set `set` (0-5); empty for an unknown
+// set or index.
+std::u16string FormatDateTimeField(int set, int index);
+// Header, footer, date and slide-number fields of a page's record; the count added.
+int AddHeaderFooterFields(WStringPairList& list, const HeaderFooterRecord& record, int number);
+
+// Placeholder kinds: 1 and 3 title, 2, 4, 12, 13 and 14 body.
+ObjectRecord* FindPlaceholderInPage(const PageRecord& page, int placeholderKind, int objectKind);
+int IsTitleOrBodyKind(int kind);
+int IsKeptTextKind(int kind);
 
 // Takes every path off the list and deletes each non-empty one from disk.
 void DeleteFilesInList(KWStringList& list);
