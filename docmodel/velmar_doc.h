@@ -232,6 +232,13 @@ class CVelmarDoc {
     int ResolveConnections(PageRecord& page);
     int ResolveCurrentPageConnections() { return currentPage_ ? ResolveConnections(*currentPage_) : 0; }
 
+    // Picking on the current page: objects on locked (0x01) or hidden (0x10) layers are not pickable.
+    int IsObjectPickable(ObjectRecord& obj);
+    // Pickable top-level objects whose frame lies inside the rectangle (inside set) or meets it.
+    int FindObjectsInRect(const RECT& rect, std::vector<ObjectRecord*>& out, bool inside, int max);
+    int GetNextObject(ObjectRecord*& out, const ObjectRecord* obj);
+    int GetPrevObject(ObjectRecord*& out, const ObjectRecord* obj);
+
     // Text styles: tables of (text kind, level) entries per page and one for the document, looked up
     // from the slide through its master to the document.
     static uint16_t AddStyleEntry(TextStyleTable& table, uint16_t kind, uint16_t level,
