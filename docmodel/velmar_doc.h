@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docmodel/bin_cache.h"
+#include "docmodel/char_format.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/page_record.h"
 #include "docmodel/pairlists.h"
@@ -231,6 +232,16 @@ class CVelmarDoc {
     int DisconnectObject(ObjectRecord& obj);
     int ResolveConnections(PageRecord& page);
     int ResolveCurrentPageConnections() { return currentPage_ ? ResolveConnections(*currentPage_) : 0; }
+
+    // Object text: character formats, layout through the text engine, insets and line heights.
+    uint32_t ToCharFormat(CharFormat& out, const TextAttributeSet& attributes);
+    void MergeCharFormat(TextAttributeSet& accumulated, const CharFormat& format);
+    int LayoutObjectText(ObjectRecord& obj, uint32_t changes, bool storeAlways, int caretOffset, POINT point);
+    int SetTextInsets(ObjectRecord& obj, const InsetBlock& change);
+    int SetDefaultTextInsets(ObjectRecord& obj) { return SetTextInsets(obj, DefaultInsetsChange()); }
+    int ApplyObjectFill(ObjectRecord& obj, const FillRecord& fill, int flags, bool keepTransparency);
+    // The line height of a space in the format, in screen pixels.
+    int GetLineHeight(const CharFormat& format);
 
     // Picking on the current page: objects on locked (0x01) or hidden (0x10) layers are not pickable.
     int IsObjectPickable(ObjectRecord& obj);
