@@ -125,3 +125,16 @@ TEST(Fields, UserFieldsAndKnownDateCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fields, ClearingAndTodayReadThePlatformClock) {
+    ClockAt at(2004, 3, 7, 14, 5);
+    CVelmarDoc doc;
+    doc.Clear();
+    EXPECT_EQ(doc.clearedAt(), at.clock.Now());
+    doc.ResetSummary();
+    EXPECT_EQ(doc.info().date, u"2004-3-7");
+}
+
+}  // namespace
