@@ -14,6 +14,11 @@ struct Binder {
     void (*report)(std::vector<SeamState>& out);
 };
 
+// The document's text services: dates, page fields, placeholder fonts.
+void BindDocmodelTexts(const RootOptions& options);
+void UnbindDocmodelTexts();
+void ReportDocmodelTexts(std::vector<SeamState>& out);
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 
