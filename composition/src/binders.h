@@ -19,6 +19,12 @@ void BindDocmodelTexts(const RootOptions& options);
 void UnbindDocmodelTexts();
 void ReportDocmodelTexts(std::vector<SeamState>& out);
 
+// The application environment: settings, data folders, the model's default block and the one
+// screen resolution.
+void BindShell(const RootOptions& options);
+void UnbindShell();
+void ReportShell(std::vector<SeamState>& out);
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 
