@@ -37,8 +37,8 @@ class DcBrushSelector {
     platform::Brush previous_;
 };
 
-// A filled triangle of horizontal lines: row i spans x - i to x + i (inclusive) on row y - i
-// (upward) or y + i.
+// A filled triangle of horizontal lines from its tip at (x, y): row i spans x - i to x + i (inclusive)
+// on row y - i (upward: widening upwards, so it points down) or y + i.
 void DrawArrowGlyph(platform::DeviceContext& dc, int x, int y, int size, bool upward);
 
 enum ButtonState : uint16_t {

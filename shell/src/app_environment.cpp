@@ -407,6 +407,7 @@ void CAppEnvironment::PublishToDocument() {
 PageProperties CAppEnvironment::GetDefaultPageInfo() const {
     PageProperties p = defaultPage_;
     p.background = detail::SolidOf(255, 255, 255);
+    p.master = 0;  // a new page takes its master from the document
     return p;
 }
 
@@ -414,6 +415,7 @@ void CAppEnvironment::SetDefaultPageInfo(const PageProperties& page) {
     defaultPage_ = page;
     defaultPage_.derivedWidth = page.width;
     defaultPage_.derivedHeight = page.height;
+    std::fill(defaultPage_.plain.begin() + 20, defaultPage_.plain.begin() + 36, uint8_t{0});
     doc_.defaultPage = GetDefaultPageInfo();
 }
 

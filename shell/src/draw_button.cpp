@@ -66,14 +66,15 @@ void DrawPushFace(platform::DeviceContext& dc, const RECT& r, bool pressed) {
     }
 }
 
-// Arrows are centred on the rectangle; `size` rows tall.
-void DrawArrowIn(platform::DeviceContext& dc, const RECT& r, int size, bool upward, int shift) {
+// An arrow pointing up (tip on top, rows widening downwards) or down, `size` rows tall, centred on
+// the rectangle.
+void DrawArrowIn(platform::DeviceContext& dc, const RECT& r, int size, bool pointsUp, int shift) {
     const int cx = (r.left + r.right) / 2 + shift;
     const int cy = (r.top + r.bottom) / 2 + shift;
-    if (upward)
-        DrawArrowGlyph(dc, cx, cy + size / 2 - 1, size, true);
-    else
+    if (pointsUp)
         DrawArrowGlyph(dc, cx, cy - size / 2, size, false);
+    else
+        DrawArrowGlyph(dc, cx, cy + size / 2 - 1, size, true);
 }
 
 }  // namespace
@@ -148,8 +149,8 @@ void CDrawButton::DrawItem(platform::DeviceContext& dc, uint16_t state) {
             break;
         case kGlyphSpin: {
             const int h = r.bottom - r.top, cx = (r.left + r.right) / 2;
-            DrawArrowGlyph(dc, cx, r.top + h / 4 + 1, 3, true);
-            DrawArrowGlyph(dc, cx, r.top + 3 * h / 4 - 1, 3, false);
+            DrawArrowGlyph(dc, cx, r.top + h / 4 - 1, 3, false);
+            DrawArrowGlyph(dc, cx, r.top + 3 * h / 4 + 1, 3, true);
             break;
         }
         case kGlyphEllipsis: {

@@ -89,6 +89,18 @@ TEST(DrawButton, FacesAndGlyphColours) {
         EXPECT_EQ(c.dc.GetPixel(10, 10), k.glyph) << std::hex << k.state;
         EXPECT_EQ(c.dc.GetPixel(25, 5), RGB(1, 2, 3)) << "nothing outside the button";
     }
+    // The drop-down arrow points down: widest row on top, its tip below.
+    Canvas c;
+    CDrawButton(kGlyphArrowDown, r).DrawItem(c.dc);
+    const COLORREF ink = GetSysColor(platform::COLOR_BTNTEXT);
+    EXPECT_EQ(c.dc.GetPixel(7, 8), ink);
+    EXPECT_EQ(c.dc.GetPixel(10, 11), ink);
+    EXPECT_NE(c.dc.GetPixel(9, 11), ink);
+    Canvas up;
+    CDrawButton(kGlyphArrowUp, r).DrawItem(up.dc);
+    EXPECT_EQ(up.dc.GetPixel(10, 8), ink);
+    EXPECT_NE(up.dc.GetPixel(9, 8), ink);
+    EXPECT_EQ(up.dc.GetPixel(7, 11), ink);
 }
 
 TEST(DrawButton, FlatBorderAndOwnState) {
