@@ -112,6 +112,11 @@ class CAppEnvironment {
     docmodel::ColorRecord GetDefaultColorRecord() const { return defaultColorRecord_; }
     docmodel::TextAttribute GetDefaultTextAttr() const;
     static docmodel::ColorRecord GetDefaultColor();
+    // The 40-byte default shadow record, all zero until a tool sets it.
+    std::array<uint8_t, 40> GetDefaultShadow() const { return defaultShadow_; }
+    // The editing tools' own 32-byte current record.
+    docmodel::LineRecord GetCurrentLineRecord() const { return toolLine_; }
+    void SetCurrentLineRecord(const docmodel::LineRecord& record) { toolLine_ = record; }
 
     const IntSettings& ints() const { return ints_; }
     IntSettings& ints() { return ints_; }
@@ -161,6 +166,7 @@ class CAppEnvironment {
     docmodel::LineRecord currentPen_, secondPen_, toolLine_;
     docmodel::ColorRecord currentColor_, defaultColorRecord_;
     std::array<int16_t, 20> currentDefaults_{};
+    std::array<uint8_t, 40> defaultShadow_{};
     std::vector<docmodel::FillRecord> brushHistory_;
     int brushCount_ = 0;
     docmodel::PageProperties defaultPage_;
