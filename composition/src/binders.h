@@ -17,4 +17,8 @@ struct Binder {
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 
+void BindTables(const RootOptions& options);
+void UnbindTables();
+void ReportTables(std::vector<SeamState>& out);
+
 }  // namespace composition::detail
