@@ -36,6 +36,8 @@ struct TableViewContext {
     std::function<int32_t(const ObjectRecord& textBox)> textHeight;
 
     int32_t PixelsToDoc(int32_t pixels) const;
+    int32_t DocToPixels(int32_t units) const;
+    void DocToDeviceRect(RECT& r) const;
     docmodel::LineRecord CurrentLine() const;
     int32_t TextHeight(const ObjectRecord& textBox) const;
 };

@@ -8,10 +8,12 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/tableedit.h"
 #include "geometry/velmardraw.h"
+#include "geometry/src/table_impl.h"
 
 namespace geometry {
 
 using docmodel::LineRecord;
+using table_detail::Transpose;
 
 namespace {
 
@@ -29,7 +31,9 @@ RECT Transposed(const RECT& r) {
     return {r.top, r.left, r.bottom, r.right};
 }
 
-void Transpose(ObjectRecord& table) {
+}  // namespace
+
+void table_detail::Transpose(ObjectRecord& table) {
     auto& t = *table.as<TableData>();
     std::vector<TableCell> cells(t.cells.size());
     for (int r = 0; r < t.rows; ++r)
@@ -47,6 +51,8 @@ void Transpose(ObjectRecord& table) {
     std::swap(t.columns, t.rows);
     table.rect = Transposed(table.rect);
 }
+
+namespace {
 
 CellRange Transposed(const CellRange& r) {
     return {r.firstRow, r.firstColumn, r.lastRow, r.lastColumn};
@@ -342,6 +348,19 @@ int32_t Distribute(ObjectRecord& table, const CellRange& range) {
 int32_t TableViewContext::PixelsToDoc(int32_t pixels) const {
     if (zoom) return zoom->DeviceToDoc(pixels);
     return ClampToInt(int64_t{pixels} * 16384 / 96);
+}
+
+int32_t TableViewContext::DocToPixels(int32_t units) const {
+    if (zoom) return zoom->DocToDevice(units);
+    return ClampToInt(int64_t{units} * 96 / 16384);
+}
+
+void TableViewContext::DocToDeviceRect(RECT& r) const {
+    if (zoom) {
+        zoom->DocToDeviceRect(r);
+        return;
+    }
+    r = {DocToPixels(r.left), DocToPixels(r.top), DocToPixels(r.right), DocToPixels(r.bottom)};
 }
 
 LineRecord TableViewContext::CurrentLine() const {

@@ -6,6 +6,10 @@
 
 namespace geometry::table_detail {
 
+// Mirrors a usable table across its diagonal: x and y, left and top, right and bottom (records, flags
+// and spans) swap places, so that a column edit runs as a row edit. Doing it twice restores the table.
+void Transpose(ObjectRecord& table);
+
 // Calls f(cell, column, row) for every cell of the range, row by row; the range is clipped to the grid.
 template <class T, class F>
 void ForRange(T& t, const CellRange& range, F&& f) {
