@@ -81,9 +81,9 @@ int32_t RowHeight(const TableData& t, int row) {
     return GetCellHeight(*CellAt(t, 0, row));
 }
 
-// The cells of the given old rows, in order, as a new array of the table.
-void Rebuild(TableData& t, const std::vector<TableCell>& cells, int rows) {
-    t.cells = cells;
+// The new cell array of the table, with its row count.
+void Rebuild(TableData& t, std::vector<TableCell>&& cells, int rows) {
+    t.cells = std::move(cells);
     t.rows = static_cast<int16_t>(rows);
 }
 
@@ -122,7 +122,7 @@ int InsertRowsCopy(ObjectRecord& table, CellRange& range, uint32_t flags) {
     for (int r = r0; r <= r1; ++r) appendRow(r, dh);
     for (int r = r1 + 1; r < t.rows; ++r) appendRow(r, dh);
     const int oldRows = t.rows;
-    Rebuild(t, cells, oldRows + n);
+    Rebuild(t, std::move(cells), oldRows + n);
     for (int c = 0; c < t.columns; ++c) {
         TableCell& first = *CellAt(t, c, r1 + 1);
         if (first.flags & TC_MERGED_UP) first.flags = static_cast<uint16_t>((first.flags & ~TC_MERGED_UP) | TC_TOP_LINE);
@@ -241,7 +241,7 @@ int InsertRowSplit(const TableViewContext& view, ObjectRecord& table, CellRange&
             cells.push_back(*CellAt(t, k, row));
             OffsetTableCell(cells.back(), 0, ClampToInt(s1 + s2));
         }
-    Rebuild(t, cells, oldRows + 1);
+    Rebuild(t, std::move(cells), oldRows + 1);
     for (int k = 0; k < t.columns; ++k) {
         TableCell& lower = *CellAt(t, k, r + 1);
         lower.rect.bottom = Grow(lower.rect.bottom, s2);
@@ -289,7 +289,7 @@ int DeleteRows(ObjectRecord& table, const CellRange& range, bool keepHeight) {
         }
     }
     const int oldRows = t.rows;
-    Rebuild(t, cells, oldRows - n);
+    Rebuild(t, std::move(cells), oldRows - n);
     if (keepHeight)
         for (int c = 0; c < t.columns; ++c) CellAt(t, c, r0 - 1)->rect.bottom = bottoms[static_cast<size_t>(c)];
     else
