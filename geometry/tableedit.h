@@ -90,6 +90,24 @@ int ApplyToRangeCells(ObjectRecord& table, const CellRange& range, const docmode
                       const std::function<void(ObjectRecord& textBox)>& applyStyle, int what);
 int SetRangeTextProperties(ObjectRecord& table, const CellRange& range,
                            const std::function<void(ObjectRecord& textBox)>& applyBlock);
+// A set of border lines to give a box of cells: the low byte of flags says which of the lines apply
+// (0x4 left, 0x1 top, 0x8 right, 0x2 bottom, 0x10 inner horizontal, 0x20 inner vertical, 0x40 down
+// diagonal, 0x80 up diagonal).
+struct TableBorderSet {
+    uint32_t flags = 0;
+    const docmodel::LineRecord* left = nullptr;
+    const docmodel::LineRecord* top = nullptr;
+    const docmodel::LineRecord* right = nullptr;
+    const docmodel::LineRecord* bottom = nullptr;
+    const docmodel::LineRecord* innerHorizontal = nullptr;
+    const docmodel::LineRecord* innerVertical = nullptr;
+    const docmodel::LineRecord* diagonalDown = nullptr;
+    const docmodel::LineRecord* diagonalUp = nullptr;
+};
+// Writes the set's lines into the selection box (the whole table without one), both records of an
+// edge; the diagonal flags follow whether the diagonal's line has a type. A line the set lacks is skipped.
+void SetTableCellBorders(const TableViewContext& view, ObjectRecord& table, const TableBorderSet& borders);
+
 // 1435 every cell; 1436 / 1437 the selection's whole rows / columns.
 void SelectTableCellsByCommand(const TableViewContext& view, ObjectRecord& table, int command);
 

@@ -159,6 +159,53 @@ int SetRangeTextProperties(ObjectRecord& table, const CellRange& range,
     return n;
 }
 
+void SetTableCellBorders(const TableViewContext& view, ObjectRecord& table, const TableBorderSet& borders) {
+    TableData* t = UsableTable(table);
+    if (!t || table.kind != 18) return;
+    CellRange box{0, 0, t->columns - 1, t->rows - 1};
+    if (CellRange selected; GetTableSelection(table, view.editedCell, selected)) box = selected;
+    const uint8_t f = static_cast<uint8_t>(borders.flags);
+    auto put = [](TableCell* cell, int line, const LineRecord* value) {
+        if (cell && value) cell->lines[static_cast<size_t>(line)] = *value;
+    };
+    auto diagonal = [](TableCell& cell, int line, uint16_t flag, const LineRecord* value) {
+        if (!value) return;
+        cell.lines[static_cast<size_t>(line)] = *value;
+        if (value->style != 0)
+            cell.flags |= flag;
+        else
+            cell.flags &= static_cast<uint16_t>(~flag);
+    };
+    table_detail::ForRange(*t, box, [&](TableCell& cell, int c, int r) {
+        if ((f & 0x04) && c == box.firstColumn) {
+            put(&cell, kLeftLine, borders.left);
+            put(CellAt(*t, c - 1, r), kRightLine, borders.left);
+        }
+        if ((f & 0x01) && r == box.firstRow) {
+            put(&cell, kTopLine, borders.top);
+            put(CellAt(*t, c, r - 1), kBottomLine, borders.top);
+        }
+        if ((f & 0x08) && c == box.lastColumn) {
+            put(&cell, kRightLine, borders.right);
+            put(CellAt(*t, c + 1, r), kLeftLine, borders.right);
+        }
+        if ((f & 0x02) && r == box.lastRow) {
+            put(&cell, kBottomLine, borders.bottom);
+            put(CellAt(*t, c, r + 1), kTopLine, borders.bottom);
+        }
+        if (f & 0x10) {
+            if (r != box.lastRow) put(&cell, kBottomLine, borders.innerHorizontal);
+            if (r != box.firstRow) put(&cell, kTopLine, borders.innerHorizontal);
+        }
+        if (f & 0x20) {
+            if (c != box.lastColumn) put(&cell, kRightLine, borders.innerVertical);
+            if (c != box.firstColumn) put(&cell, kLeftLine, borders.innerVertical);
+        }
+        if (f & 0x40) diagonal(cell, kDiagDownLine, TC_DIAG_DOWN, borders.diagonalDown);
+        if (f & 0x80) diagonal(cell, kDiagUpLine, TC_DIAG_UP, borders.diagonalUp);
+    });
+}
+
 void SelectTableCellsByCommand(const TableViewContext& view, ObjectRecord& table, int command) {
     TableData* t = UsableTable(table);
     if (!t) return;

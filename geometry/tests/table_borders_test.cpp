@@ -55,6 +55,27 @@ TEST_F(BorderTest, GridLineCutsTheSpanItCrosses) {
     EXPECT_EQ(Cell(*table, 1, 2).lines[kBottomLine].width, 25);
 }
 
+TEST_F(BorderTest, BorderSetOnTheSelectionOrTheWholeTable) {
+    auto table = Grid(3, 3);
+    const auto outer = Solid(60), inner = Solid(5), none = docmodel::LineRecord{};
+    TableBorderSet set{.flags = 0x04 | 0x08 | 0x10 | 0x40, .left = &outer, .right = &outer,
+                       .innerHorizontal = &inner, .diagonalDown = &outer};
+    Cell(*table, 1, 0).flags |= TC_SELECTED;
+    Cell(*table, 1, 1).flags |= TC_SELECTED;  // box: column 1, rows 0..1
+    SetTableCellBorders(view, *table, set);
+    EXPECT_EQ(Cell(*table, 1, 1).lines[kLeftLine].width, 60);
+    EXPECT_EQ(Cell(*table, 0, 1).lines[kRightLine].width, 60);  // the neighbour's twin
+    EXPECT_EQ(Cell(*table, 2, 0).lines[kLeftLine].width, 60);
+    EXPECT_EQ(Cell(*table, 1, 0).lines[kBottomLine].width, 5);
+    EXPECT_EQ(Cell(*table, 1, 1).lines[kBottomLine].width, 10);  // the box's last row keeps its own
+    EXPECT_NE(Cell(*table, 1, 1).flags & TC_DIAG_DOWN, 0);
+    EXPECT_EQ(Cell(*table, 1, 2).lines[kLeftLine].width, 10);  // outside the box
+
+    for (auto& cell : Data(*table).cells) cell.flags &= static_cast<uint16_t>(~TC_SELECTED);
+    SetTableCellBorders(view, *table, {.flags = 0x40, .diagonalDown = &none});
+    for (auto& cell : Data(*table).cells) EXPECT_EQ(cell.flags & TC_DIAG_DOWN, 0);
+}
+
 TEST(TableLines, EqualityIgnoresEndsAndTail) {
     auto a = Solid(10), b = Solid(10);
     b.startEnd = 3;
