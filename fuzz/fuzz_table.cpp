@@ -114,7 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 MoveGridLineTo(view, *table, flags % 16, flags << 8, q);
                 break;
             }
-            case 20: ScaleTableCells(*table); break;
+            case 20:
+                ScaleTableCells(*table);
+                GrowTableRowsToFitText(view, table.get());
+                break;
             case 21: UpdateObjectGeometry(*table, true, true); break;
             case 22: {
                 CellRange r;

@@ -53,6 +53,8 @@ int MergeCellIntoLeft(TableData& t, int column, int row);
 int MergeTableCells(ObjectRecord* table, const CellRange& range);
 int SplitTableCell(const TableViewContext& view, ObjectRecord* table, int column, int row);
 int GrowTableRow(const TableViewContext& view, ObjectRecord* table, int cellIndex, int32_t dx, int32_t pixels);
+// Grows rows whose texts are taller than their cells; the table stays collapsed when nothing grew.
+int GrowTableRowsToFitText(const TableViewContext& view, ObjectRecord* table);
 int DistributeTableColumns(ObjectRecord* table, const CellRange& range);
 int DistributeTableRows(ObjectRecord* table, const CellRange& range);
 

@@ -504,6 +504,85 @@ int GrowTableRow(const TableViewContext& view, ObjectRecord* table, int cellInde
     return 1;
 }
 
+namespace {
+
+// A covered cell whose top was pushed past its bottom keeps no negative height.
+void KeepUpright(TableCell& cell) {
+    if (cell.rect.bottom < cell.rect.top) cell.rect.bottom = cell.rect.top;
+}
+
+// Row 0 anchors of vertical spans take a taller text inside their span: the covered rows give way.
+void FitSpanAnchorsOfFirstRow(const TableViewContext& view, ObjectRecord& table) {
+    TableData& t = *UsableTable(table);
+    for (int c = 0; c < t.columns && t.rows > 1; ++c) {
+        TableCell& anchor = *CellAt(t, c, 0);
+        if (!CellHasText(anchor) || !(CellAt(t, c, 1)->flags & TC_MERGED_UP)) continue;
+        const int64_t d = int64_t{view.TextHeight(*anchor.content)} - GetCellHeight(anchor);
+        if (d <= 0) continue;
+        const int last = GetSpanLastRow(table, c, 0);
+        int found = -1;
+        for (int r = 1; r <= last && found < 0; ++r)
+            if (CellAt(t, c, r)->rect.bottom > int64_t{anchor.rect.bottom} + d) found = r;
+        anchor.rect.bottom = found >= 0 ? Grow(anchor.rect.bottom, d) : CellAt(t, c, last)->rect.bottom;
+        for (int r = 1; r <= (found >= 0 ? found : last); ++r) {
+            TableCell& covered = *CellAt(t, c, r);
+            covered.rect.top = anchor.rect.bottom;
+            KeepUpright(covered);
+        }
+    }
+}
+
+int64_t SpanHeight(const ObjectRecord& table, const TableData& t, int c, int r) {
+    return int64_t{CellAt(t, c, GetSpanLastRow(table, c, r))->rect.bottom} - CellAt(t, c, r)->rect.top;
+}
+
+}  // namespace
+
+int GrowTableRowsToFitText(const TableViewContext& view, ObjectRecord* table) {
+    if (!table) return 0;
+    if (!UsableTable(*table)) return 1;
+    NormaliseTable(table, true, false);
+    TableData& t = *UsableTable(*table);
+    const int32_t lastBottom = t.cells.back().rect.bottom;
+    FitSpanAnchorsOfFirstRow(view, *table);
+    constexpr int64_t kNone = 100000;
+    for (int r = 0; r < t.rows; ++r) {
+        int64_t deficit = -kNone, textHeight = 0;
+        for (int c = 0; c < t.columns; ++c) {
+            const TableCell& cell = *CellAt(t, c, r);
+            if (!CellHasText(cell)) continue;
+            const int64_t h = view.TextHeight(*cell.content);
+            const int64_t d = h - SpanHeight(*table, t, c, r);
+            if (d > deficit) deficit = d, textHeight = h;
+        }
+        if (deficit <= 0 || deficit >= kNone) continue;
+        for (int c = 0; c < t.columns; ++c) {
+            TableCell& cell = *CellAt(t, c, r);
+            if ((cell.flags & TC_MERGED_UP) || SpanHeight(*table, t, c, r) >= textHeight) continue;
+            cell.rect.bottom = Grow(cell.rect.bottom, deficit);
+            // Below it, covered cells move along; the first cell that has the room takes the growth.
+            for (int below = r + 1; below < t.rows; ++below) {
+                TableCell& next = *CellAt(t, c, below);
+                if (next.flags & TC_MERGED_UP) {
+                    OffsetTableCell(next, 0, ClampToInt(deficit));
+                    continue;
+                }
+                if (GetCellHeight(next) > deficit) {
+                    next.rect.top = Grow(next.rect.top, deficit);
+                    break;
+                }
+                OffsetTableCell(next, 0, ClampToInt(deficit));
+            }
+        }
+    }
+    const int32_t grown = t.cells.back().rect.bottom;
+    if (grown != lastBottom) {
+        table->rect.bottom = Grow(table->rect.bottom, int64_t{grown} - lastBottom);
+        NormaliseTable(table, false, true);
+    }
+    return 1;
+}
+
 int DistributeTableColumns(ObjectRecord* table, const CellRange& range) {
     if (!table || !UsableTable(*table)) return 0;
     if (OnColumns(*table, [&] { return Distribute(*table, Transposed(range)); }) == 0) return 0;

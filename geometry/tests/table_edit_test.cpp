@@ -169,6 +169,33 @@ TEST(TableEdit, GrowRowMovesTheRowsBelow) {
     EXPECT_EQ(table->rect.bottom, kTop + 2 * kH + 16384);
 }
 
+docmodel::ObjectPtr TextOfHeight(int32_t h) {
+    auto box = TextBox();
+    box->as<docmodel::TextBoxData>()->frame = docmodel::TextFrameRecord{.textBox = {0, 0, 100, h}};
+    return box;
+}
+
+TEST(TableEdit, RowsGrowToFitTheirTexts) {
+    auto table = Grid(2, 3);
+    Cell(*table, 0, 1).content = TextOfHeight(kH + 1000);
+    EXPECT_EQ(GrowTableRowsToFitText({}, table.get()), 1);
+    EXPECT_EQ(Cell(*table, 1, 1).rect.bottom, 2 * kH + 1000);  // the whole row grows
+    EXPECT_EQ(Cell(*table, 1, 2).rect.top, 2 * kH + 1000);     // the next row gives way
+    EXPECT_EQ(table->rect.bottom, kTop + 3 * kH);
+
+    Cell(*table, 1, 2).content = TextOfHeight(kH + 500);  // the last row has 1000 and needs 2500
+    GrowTableRowsToFitText({}, table.get());
+    EXPECT_EQ(Cell(*table, 0, 2).rect.bottom, 3 * kH + 1500);
+    EXPECT_EQ(table->rect.bottom, kTop + 3 * kH + 1500);
+
+    // A text in a span's anchor in row 0 pushes into the covered rows, which never turn upside down.
+    auto span = Grid(2, 3);
+    MergeTableCells(span.get(), {0, 0, 0, 2});
+    Cell(*span, 0, 0).content = TextOfHeight(kH + 2500);
+    GrowTableRowsToFitText({}, span.get());
+    for (const auto& cell : Data(*span).cells) EXPECT_LE(cell.rect.top, cell.rect.bottom);
+}
+
 TEST(TableEdit, DamagedSpansStayInsideTheGrid) {
     auto table = Build();
     for (auto& cell : Data(*table).cells) cell.flags |= TC_COVERED;
@@ -177,6 +204,7 @@ TEST(TableEdit, DamagedSpansStayInsideTheGrid) {
     Cell(*table, 0, 0).flags |= TC_SELECTED;
     MergeSelectedCells(view);
     SplitSelectedTableCell(view);
+    GrowTableRowsToFitText(view, table.get());
     InsertRowsAtSelection(view, false);
     DeleteSelectedColumns(view);
     EXPECT_EQ(Data(*table).cells.size(), static_cast<size_t>(Data(*table).columns * Data(*table).rows));
