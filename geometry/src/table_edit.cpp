@@ -474,6 +474,9 @@ int SplitTableCell(const TableViewContext& view, ObjectRecord* table, int column
     const POINT centre{ClampToInt(table->rect.left + (int64_t{r.left} + r.right) / 2),
                        ClampToInt(table->rect.top + (int64_t{r.top} + r.bottom) / 2)};
     NormaliseTable(table, true, false);
+    // Normalising drops rows and columns that a damaged table has fully covered.
+    t = UsableTable(*table);
+    if (!t || !CellAt(*t, column, row)) return 0;
     CellRange range{column, row, column, row};
     int result;
     if (int64_t{r.bottom} - r.top < int64_t{r.right} - r.left) {

@@ -208,6 +208,12 @@ TEST(TableEdit, DamagedSpansStayInsideTheGrid) {
     InsertRowsAtSelection(view, false);
     DeleteSelectedColumns(view);
     EXPECT_EQ(Data(*table).cells.size(), static_cast<size_t>(Data(*table).columns * Data(*table).rows));
+
+    // A fully covered row goes when the split normalises: the last row's index no longer exists.
+    auto covered = Grid(2, 3);
+    for (int c = 0; c < 2; ++c) Cell(*covered, c, 1).flags |= TC_MERGED_UP;
+    EXPECT_EQ(SplitTableCell(view, covered.get(), 0, 2), 0);
+    EXPECT_EQ(Data(*covered).rows, 2);
 }
 
 }  // namespace
