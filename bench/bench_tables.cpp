@@ -1,11 +1,15 @@
-// A 20 x 20 table with a text box in every cell: placing the texts, and one round of structure edits
-// (insert a row, merge a block, split a cell, normalise).
+// A 20 x 20 table with a text box in every cell: placing the texts, drawing it at show size, and one
+// round of structure edits (insert a row, merge a block, split a cell, normalise).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "docmodel/object_ops.h"
 #include "docmodel/records.h"
 #include "geometry/tableedit.h"
+#include "geometry/velmardraw.h"
+#include "platform/dc.h"
+#include "render/table_drawing.h"
 
 namespace {
 
@@ -25,6 +29,12 @@ ObjectPtr Table20() {
             cell.flags = geometry::TC_LEFT_LINE | geometry::TC_TOP_LINE;
             cell.content = std::make_unique<docmodel::ObjectRecord>();
             cell.content->setKind(15);
+            docmodel::InitSolidFill(cell.fill, RGB(200, 220, 255), 0);
+            for (auto& line : cell.lines) {
+                line.style = 1;
+                line.width = 64;
+                line.color.entry.kind = 1;
+            }
         }
     return obj;
 }
@@ -34,6 +44,20 @@ void BM_PlaceCellTexts(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(geometry::PlaceTableCellTexts(*table));
 }
 BENCHMARK(BM_PlaceCellTexts);
+
+void BM_DrawTable(benchmark::State& state) {
+    auto table = Table20();
+    platform::DeviceContext dc(platform::Bitmap(1024, 768));
+    KPainter painter(&dc, FALSE);
+    geometry::CVelmarDraw zoom;
+    zoom.SetResolution(96);
+    zoom.SetClipRect(0, 0, 1024, 768);
+    for (auto _ : state) {
+        TableDrawContext context;
+        DrawTableObject(painter, zoom, table.get(), context, 0, 0);
+    }
+}
+BENCHMARK(BM_DrawTable);
 
 void BM_StructureEdits(benchmark::State& state) {
     using namespace geometry;

@@ -1,5 +1,5 @@
 // Builds one table from the input (any counts, cell rectangles and merge flags, some cells with text)
-// and runs a sequence of table edits, border commands and tool computations on it: nothing may trap,
+// and runs a sequence of table edits, border commands, tool computations and drawing on it: nothing may trap,
 // hang, read out of bounds or leak, and the cell array always matches the counts.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include "docmodel/records.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/tabletools.h"
+#include "geometry/velmardraw.h"
+#include "platform/dc.h"
+#include "render/table_drawing.h"
 
 namespace {
 
@@ -71,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CellRange range{in.Byte() % 8 - 1, in.Byte() % 8 - 1, in.Byte() % 8 - 1, in.Byte() % 8 - 1};
         POINT p = in.Point(table->rect), q = in.Point(table->rect);
         const uint32_t flags = in.Word();
-        switch (in.Byte() % 24) {
+        switch (in.Byte() % 25) {
             case 0: NormaliseTable(table.get(), flags & 1, flags & 2); break;
             case 1: InsertTableRows(view, table.get(), range, p, flags); break;
             case 2: InsertTableColumns(view, table.get(), range, p, flags); break;
@@ -124,6 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 GetTableCellRange(*table, p, q, r, true);
                 ExpandRangeToLines(*table, r);
                 CountRangeCells(*table, r);
+                break;
+            }
+            case 23: {
+                platform::DeviceContext dc(platform::Bitmap(48, 48));
+                KPainter painter(&dc, FALSE);
+                CVelmarDraw zoom;
+                zoom.SetResolution(96);
+                zoom.SetClipRect(0, 0, 48, 48);
+                TableDrawContext context;
+                context.flags = flags << 16;
+                DrawTableObject(painter, zoom, table.get(), context, p.x - table->rect.left, 0);
                 break;
             }
             default:
