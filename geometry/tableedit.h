@@ -30,10 +30,14 @@ struct TableViewContext {
     // The current table and the index of its cell under in-place text edit (-1 when none).
     ObjectRecord* currentTable = nullptr;
     int32_t editedCell = -1;
+    // The object whose text is open for in-place editing, or null.
+    ObjectRecord* textEditObject = nullptr;
     // The style that line commands give (the editor's current line).
     const docmodel::LineRecord* currentLine = nullptr;
     // Height in document units of a text box's laid-out text; unset reads its stored text box.
     std::function<int32_t(const ObjectRecord& textBox)> textHeight;
+    // Lays a cell's text out again in its new frame; unset keeps the stored layout.
+    std::function<void(ObjectRecord& textBox)> layOutText;
 
     int32_t PixelsToDoc(int32_t pixels) const;
     int32_t DocToPixels(int32_t units) const;
@@ -41,6 +45,14 @@ struct TableViewContext {
     docmodel::LineRecord CurrentLine() const;
     int32_t TextHeight(const ObjectRecord& textBox) const;
 };
+
+// The view's current table when it is one; else the object under text edit while one of its cells is
+// edited; else null.
+ObjectRecord* GetCurrentTable(const TableViewContext& view);
+// Cells of the current table's selection box (0 without one); first receives its first cell.
+int CountSelectedTableCells(const TableViewContext& view, POINT* first);
+// Places a table's cell texts on its cells after it was put on a page, and lays them out again.
+void LayoutTableCellTexts(const TableViewContext& view, ObjectRecord* table);
 
 int NormaliseTable(ObjectRecord* table, bool collapse, bool expand);
 int InsertTableRows(const TableViewContext& view, ObjectRecord* table, CellRange& range, POINT point, uint32_t flags);

@@ -374,6 +374,32 @@ int32_t TableViewContext::TextHeight(const ObjectRecord& textBox) const {
     return ClampToInt(int64_t{box->frame->textBox.bottom} - box->frame->textBox.top);
 }
 
+ObjectRecord* GetCurrentTable(const TableViewContext& view) {
+    if (view.currentTable && view.currentTable->kind == 18) return view.currentTable;
+    if (view.textEditObject && view.editedCell >= 0) return view.textEditObject;
+    return nullptr;
+}
+
+int CountSelectedTableCells(const TableViewContext& view, POINT* first) {
+    const ObjectRecord* table = GetCurrentTable(view);
+    CellRange box;
+    if (!table || !GetTableSelection(*table, view.editedCell, box)) return 0;
+    if (first) *first = {box.firstColumn, box.firstRow};
+    return CountRangeCells(*table, box);
+}
+
+void LayoutTableCellTexts(const TableViewContext& view, ObjectRecord* table) {
+    if (!table) return;
+    TableData* t = UsableTable(*table);
+    if (!t) return;
+    if (CellRange box; GetTableSelection(*table, -1, box))
+        MaskTableRangeFlags(*table, box, static_cast<uint16_t>(~TC_SELECTED));
+    PlaceTableCellTexts(*table);
+    if (!view.layOutText) return;
+    for (TableCell& cell : t->cells)
+        if (cell.content) view.layOutText(*cell.content);
+}
+
 int NormaliseTable(ObjectRecord* table, bool collapse, bool expand) {
     if (!table) return 0;
     if (!UsableTable(*table)) return 1;

@@ -161,6 +161,26 @@ TEST(TableEdit, CommandsNeedASelection) {
     EXPECT_EQ(Data(*table).columns, 3);
 }
 
+TEST(TableEdit, CurrentTableAndItsSelection) {
+    auto table = Build();
+    TableViewContext view;
+    EXPECT_EQ(GetCurrentTable(view), nullptr);
+    view.textEditObject = table.get();
+    view.editedCell = 8;  // a cell under text edit stands for the selection
+    POINT first{};
+    ASSERT_EQ(GetCurrentTable(view), table.get());
+    EXPECT_EQ(CountSelectedTableCells(view, &first), 1);
+    EXPECT_EQ(first, (POINT{2, 2}));
+    Cell(*table, 0, 0).flags |= TC_SELECTED;
+    Cell(*table, 2, 1).flags |= TC_SELECTED;
+    EXPECT_EQ(CountSelectedTableCells(view, &first), 3);  // columns 0..2, rows 0..1: the span and two cells
+    int laidOut = 0;
+    view.layOutText = [&](docmodel::ObjectRecord&) { ++laidOut; };
+    LayoutTableCellTexts(view, table.get());
+    EXPECT_EQ(laidOut, 2);
+    EXPECT_EQ(Cell(*table, 2, 1).flags & TC_SELECTED, 0);
+}
+
 TEST(TableEdit, GrowRowMovesTheRowsBelow) {
     auto table = Grid(2, 2);
     EXPECT_EQ(GrowTableRow({}, table.get(), 1, 0, 96), 1);  // an inch at 96 dpi
