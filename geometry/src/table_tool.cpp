@@ -294,6 +294,18 @@ void TableTool::TrackDrag(uint32_t flags, POINT p) {
     GetTableBorderDrag(table, border, mode, drag);
     RECT limits;
     if (!GetTableBorderDragLimits(table, drag, mode, limits) || !Inside(limits, p)) return;
+    const bool firstMove = dragMode_ & (kDragColumnPicked | kDragRowPicked);
+    if (firstMove && (flags & kDragWithinSpan)) {
+        // Moving within the span needs the cell across the border to cover exactly the block's rows
+        // (columns).
+        const bool columns = dragMode_ & kDragColumnPicked;
+        const CellRange& b = drag.block;
+        const int c = columns ? b.firstColumn - 1 : b.firstColumn, r = columns ? b.firstRow : b.firstRow - 1;
+        const bool same = columns ? GetSpanFirstRow(table, c, r) == b.firstRow && GetSpanLastRow(table, c, r) == b.lastRow
+                                  : GetSpanFirstColumn(table, c, r) == b.firstColumn &&
+                                        GetSpanLastColumn(table, c, r) == b.lastColumn;
+        if (c < 0 || r < 0 || !same) return;
+    }
     last_ = p;
     // What the drag shows is left to the editing layer's own feedback.
     if (dragMode_ & kDragColumnPicked) dragMode_ = (dragMode_ & ~kDragColumnPicked) | kDragColumnMoved;

@@ -158,6 +158,17 @@ TEST(TableTool, CellSelectionAndBorderDrag) {
     EXPECT_EQ(tool.dragMode(), kDragColumnPicked);
     tool.OnTableTool(kEventCancel, 0, {});
     EXPECT_EQ(tool.CurrentTable(), nullptr);
+
+    // Within the span: the cells across the border must span the same rows.
+    auto two = Grid(2, 2);
+    two->rect.right = kLeft + 8 * kW;
+    ScaleTableCells(*two);
+    MergeTableCells(two.get(), {0, 0, 0, 1});  // left column: one cell over both rows
+    SetTableSpanGeometry(*two, false, true);
+    tool.SetCurrentTable(two.get());
+    tool.OnTableTool(kEventPress, 0, Dev(12000, 1000));
+    tool.OnTableTool(kEventMove, kDragWithinSpan, Dev(15000, 1000));
+    EXPECT_EQ(tool.dragMode(), kDragColumnPicked);  // the block is row 0 only
 }
 
 }  // namespace
