@@ -22,4 +22,8 @@ void ReportDocmodelTexts(std::vector<SeamState>& out);
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 
+void BindTables(const RootOptions& options);
+void UnbindTables();
+void ReportTables(std::vector<SeamState>& out);
+
 }  // namespace composition::detail
