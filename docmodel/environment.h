@@ -26,7 +26,7 @@ struct DocEnvironment {
     std::array<uint8_t, 20> viewBlock{};
     int16_t dimension = 1;
     std::u16string userName, userCompany, userDepartment, userFurther;
-    std::array<ZLanguageFtObj, 2> fontEntries;
+    std::array<std::u16string, 2> fontEntries;  // spec texts of the working font entries; empty: none
     int32_t objectCounter = 1;  // running object numbers; never reset
     int32_t screenDpi = 96;
     // The page properties given to a document's first page (a 10 x 7.5 inch screen page until the

@@ -14,6 +14,10 @@ struct Binder {
     void (*report)(std::vector<SeamState>& out);
 };
 
+void BindRichText(const RootOptions& options);
+void UnbindRichText();
+void ReportRichText(std::vector<SeamState>& out);
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 

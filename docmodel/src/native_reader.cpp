@@ -1107,12 +1107,20 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
             entry.resize(std::min(entry.size(), entry.find('\0')));
             if (std::find(x_.languageFonts.begin(), x_.languageFonts.end(), entry) == x_.languageFonts.end())
                 x_.languageFonts.push_back(entry);
+            doc_.AddLanguageFontSpec(1, entry);
         } else if (head.tag == kTagItem && v_ >= 784) {
             ReadItem(position + kHeadSize, head.length - kHeadSize);
         }
         position += head.length;
     }
     stop = position;
+    // Stored face codes number the file's entries: from here on they map into the working table.
+    // Codes converted from old attributes already are working-table numbers.
+    if (!x_.languageFonts.empty() && doc_.textServices()) {
+        doc_.EnableFontMap();
+        if (v_ >= 790)
+            for (auto& e : x_.styles.entries) e.fontIndex = static_cast<uint16_t>(doc_.MapFontIndex(e.fontIndex, 1));
+    }
     if (v_ < 778 && read > 0) RebuildOldMasters();
     if (v_ < 778) {
         for (auto& slide : doc_.slides().pages) {
