@@ -28,10 +28,13 @@ class GlyphCoverageCache {
     // 1 or 0 for a face with a record, -1 when there is none.
     int Lookup(int key, unsigned ch) const;
     int AddRecord(KPainter* painter, const std::string& faceAnsi, int key);
+    // The record of a face whose character map is at hand; nothing when the key has one.
+    void AddFromCmap(int key, std::span<const uint8_t> cmap);
     void Clear() { records_.clear(); }
     const std::vector<CoverageRecord>& records() const { return records_; }
 
   private:
+    CoverageRecord* Insert(uint32_t key, bool& made);
     std::vector<CoverageRecord> records_;  // sorted by key
 };
 

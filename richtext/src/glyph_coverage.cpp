@@ -85,18 +85,33 @@ int GlyphCoverageCache::Lookup(int key, unsigned ch) const {
     return it->Has(ch) ? 1 : 0;
 }
 
-int GlyphCoverageCache::AddRecord(KPainter* painter, const std::string& faceAnsi, int key) {
-    const auto k = static_cast<uint32_t>(key);
-    auto it = std::lower_bound(records_.begin(), records_.end(), k,
+CoverageRecord* GlyphCoverageCache::Insert(uint32_t key, bool& made) {
+    auto it = std::lower_bound(records_.begin(), records_.end(), key,
                                [](const CoverageRecord& r, uint32_t v) { return r.key < v; });
-    if (it != records_.end() && it->key == k) return 1;
-    if (records_.size() == records_.capacity()) records_.reserve(records_.size() + 10);
-    it = std::lower_bound(records_.begin(), records_.end(), k,
-                          [](const CoverageRecord& r, uint32_t v) { return r.key < v; });
+    made = it == records_.end() || it->key != key;
+    if (!made) return &*it;
+    // Room grows by ten records at a time.
+    if (records_.size() == records_.capacity()) {
+        const auto at = it - records_.begin();
+        records_.reserve(records_.size() + 10);
+        it = records_.begin() + at;
+    }
     it = records_.insert(it, CoverageRecord{});
-    it->key = k;
-    BuildCoverage(painter, faceAnsi, *it);
+    it->key = key;
+    return &*it;
+}
+
+int GlyphCoverageCache::AddRecord(KPainter* painter, const std::string& faceAnsi, int key) {
+    bool made = false;
+    CoverageRecord* r = Insert(static_cast<uint32_t>(key), made);
+    if (made) BuildCoverage(painter, faceAnsi, *r);
     return 1;
+}
+
+void GlyphCoverageCache::AddFromCmap(int key, std::span<const uint8_t> cmap) {
+    bool made = false;
+    CoverageRecord* r = Insert(static_cast<uint32_t>(key), made);
+    if (made) ParseCmapCoverage(cmap, *r);
 }
 
 bool FontHasGlyph(KPainter* painter, const std::string& faceAnsi, int key, unsigned ch) {
