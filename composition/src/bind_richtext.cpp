@@ -6,6 +6,7 @@
 #include "docmodel/text_services.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
+#include "render/gdiplusfontcache.h"
 #include "richtext/doc_text.h"
 #include "richtext/font_tables.h"
 
@@ -38,6 +39,7 @@ void UnbindRichText() {
     docmodel::NativeHooks().addFontFaceSet = nullptr;
     docmodel::Hooks().defaultFontSet = std::move(g_previousDefaultFontSet);
     richtext::FreeFontGlobals();
+    ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
 }
 
