@@ -400,20 +400,20 @@ int ZTextMetrics::GetDescent(char16_t ch) const {
     return WithFont(ch, [](KPainter& p) { return p.GetTextDescent(); });
 }
 
-int ZTextMetrics::StringWidth(const std::u16string* text, int count) const {
+int ZTextMetrics::StringWidth(const KWString* text, int count) const {
     if (!text) return 0;
-    if (count < 0) count = static_cast<int>(text->size());
-    count = std::min(count, static_cast<int>(text->size()));
+    if (count < 0) count = text->GetLength();
+    count = std::min(count, text->GetLength());
     if (count <= 0) return 0;
-    return WithFont((*text)[0], [&](KPainter& p) {
+    return WithFont(text->GetBuffer()[0], [&](KPainter& p) {
         SIZE s{};
-        p.GetTextExtent(text->data(), count, &s);
+        p.GetTextExtent(text->GetBuffer(), count, &s);
         return static_cast<int>(s.cx);
     });
 }
 
 int ZTextMetrics::CharWidth(char16_t ch) const {
-    const std::u16string one(1, ch);
+    const KWString one(ch, 1);
     return StringWidth(&one, 1);
 }
 
