@@ -23,7 +23,14 @@ TEST(RichTextBinding, StoredFontEntriesGiveStylesTheirFaces) {
     composition::EngineRoot root({.screenDpi = 96});
     FileComposer f;
     f.version = 801;
-    f.slides = {native_test::ComposedPage{}};
+    // A shape whose text attributes name the file's second entry.
+    native_test::ObjectChunk shape = native_test::Shape(2, RECT{16384, 16384, 65536, 49152});
+    std::vector<uint8_t> layout(124, 0);
+    native_test::Put16(layout, 20 + 8, 1);
+    shape.Set32(42, shape.Append(layout));
+    native_test::ComposedPage page;
+    page.objects = {shape};
+    f.slides = {page};
     f.fonts = {U8(u"kr=돋움,en=Arial"), U8(u"kr=굴림,en=Times New Roman")};
     // Two style entries naming the file's second and first entry.
     f.styleCount = 2;
@@ -47,6 +54,9 @@ TEST(RichTextBinding, StoredFontEntriesGiveStylesTheirFaces) {
     EXPECT_EQ(working->GetText(extras.styles.entries[0].fontIndex), U8(u"kr=굴림,en=Times New Roman"));
     EXPECT_EQ(working->GetText(extras.styles.entries[1].fontIndex), U8(u"kr=돋움,en=Arial"));
     EXPECT_EQ(doc.MapFontIndex(1, 1), extras.styles.entries[0].fontIndex);
+    const docmodel::ObjectRecord& obj = *doc.slides().at(0)->objects.at(0);
+    ASSERT_TRUE(obj.textLayout.has_value());
+    EXPECT_EQ(obj.textLayout->attr.fontSet, extras.styles.entries[0].fontIndex);
     EXPECT_EQ(richtext::FontTableOf(doc, 1)->count(), 2);
 }
 

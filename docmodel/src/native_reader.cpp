@@ -192,6 +192,8 @@ class NativeReader {
     void ReadTail(uint64_t pos, uint64_t& stop);
     void ReadItem(uint64_t body, uint64_t length);
     void RebuildOldMasters();
+    // Stored face codes of an object's text attributes (and its table cells') into the working table.
+    void MapAttributeFonts(ObjectRecord& obj);
 
     CVelmarDoc& doc_;
     NativeFileExtras& x_;
@@ -626,6 +628,14 @@ void NativeReader::ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectReco
         default:
             break;
     }
+}
+
+void NativeReader::MapAttributeFonts(ObjectRecord& obj) {
+    if (obj.textLayout)
+        obj.textLayout->attr.fontSet = static_cast<uint16_t>(doc_.MapFontIndex(obj.textLayout->attr.fontSet, 1));
+    if (auto* table = obj.as<TableData>())
+        for (auto& cell : table->cells)
+            if (cell.content) MapAttributeFonts(*cell.content);
 }
 
 void NativeReader::ReadTextLayout(uint64_t recStart, uint32_t offset, ObjectRecord& obj) {
@@ -1118,8 +1128,12 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
     // Codes converted from old attributes already are working-table numbers.
     if (!x_.languageFonts.empty() && doc_.textServices()) {
         doc_.EnableFontMap();
-        if (v_ >= 790)
+        if (v_ >= 790) {
             for (auto& e : x_.styles.entries) e.fontIndex = static_cast<uint16_t>(doc_.MapFontIndex(e.fontIndex, 1));
+            for (PageSet* set : {&doc_.slides(), &doc_.masters()})
+                for (auto& page : set->pages)
+                    for (ObjectRecord* obj : PreOrder(*page)) MapAttributeFonts(*obj);
+        }
     }
     if (v_ < 778 && read > 0) RebuildOldMasters();
     if (v_ < 778) {
