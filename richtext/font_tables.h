@@ -152,5 +152,8 @@ std::string& AlterFontListSetting();
 std::string& AlterFontListEngSetting();
 // Frees the process-wide lists (exit).
 void FreeFontGlobals();
+// Start-up (1) builds the installed-font list; exit (0) frees it with the other font lists and the
+// document model's globals.
+void InitUiFonts(int start);
 
 }  // namespace richtext

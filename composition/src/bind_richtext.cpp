@@ -20,7 +20,7 @@ void BindRichText(const RootOptions& options) {
     g_previousDefaultFontSet = docmodel::Hooks().defaultFontSet;
     if (options.screenDpi > 0) platform::SetFixedScreenDpi(options.screenDpi);
     platform::InitFontService();
-    richtext::ZFontList::Build();
+    richtext::InitUiFonts(1);
     docmodel::TextServicesMaker() = [] { return std::make_unique<richtext::ZDocTextEngine>(); };
     docmodel::NativeHooks().addFontFaceSet = [](docmodel::CVelmarDoc& doc, const std::string& face) {
         // An old attribute's face stands for Korean and Latin text alike.
@@ -38,7 +38,7 @@ void UnbindRichText() {
     docmodel::TextServicesMaker() = nullptr;
     docmodel::NativeHooks().addFontFaceSet = nullptr;
     docmodel::Hooks().defaultFontSet = std::move(g_previousDefaultFontSet);
-    richtext::FreeFontGlobals();
+    richtext::InitUiFonts(0);
     ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
 }

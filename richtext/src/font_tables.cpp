@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "richtext/glyph_coverage.h"
 
@@ -393,6 +394,15 @@ int ZAlterFtObj::BuildDefaults(ZLanguageFontTable& table, const std::string& kor
         table.defaultFontIndex = index;
     }
     return 1;
+}
+
+void InitUiFonts(int start) {
+    if (start) {
+        ZFontList::Build();
+        return;
+    }
+    FreeFontGlobals();
+    docmodel::FreeDocumentGlobals();
 }
 
 void FreeFontGlobals() {
