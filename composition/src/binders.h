@@ -19,6 +19,10 @@ void BindDocmodelTexts(const RootOptions& options);
 void UnbindDocmodelTexts();
 void ReportDocmodelTexts(std::vector<SeamState>& out);
 
+void BindRichText(const RootOptions& options);
+void UnbindRichText();
+void ReportRichText(std::vector<SeamState>& out);
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 
