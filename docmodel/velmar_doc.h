@@ -329,7 +329,7 @@ class CVelmarDoc {
     // (0x1000000, 0x2000000, 0x4000000) are ORed into scripts. 0 without an engine.
     int AddFontFaceSet(const std::array<std::string, 3>& facesUtf8, uint32_t validMask, uint32_t mixedMask,
                        uint32_t& scripts);
-    // Reads length bytes as a UTF-8 spec text into table `which`; the entry's index, or -1.
+    // Reads length bytes as a UTF-8 entry text into table `which`; the entry's index, or -1.
     int ReadLanguageFontEntry(KArchive& ar, int which, int length);
     int AddLanguageFontSpec(int which, const std::string& specUtf8);
     // Gives the document its font-number cache: stored numbers of the file's table then map into the
