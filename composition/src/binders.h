@@ -14,6 +14,9 @@ struct Binder {
     void (*report)(std::vector<SeamState>& out);
 };
 
+// Each subsystem's binder, defined in its bind_<topic>.cpp.
+extern const Binder kRenderBinder;
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 

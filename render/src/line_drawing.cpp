@@ -74,7 +74,7 @@ bool VisibleRange(POINT p, POINT q, double len, const RECT& box, int margin, dou
     double t0 = 0, t1 = 1;
     const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
     const auto clip = [&](double den, double num) {
-        if (den == 0) return num <= 0;
+        if (den == 0) return num >= 0;
         const double t = num / den;
         if (den < 0) {
             if (t > t1) return false;
@@ -85,7 +85,7 @@ bool VisibleRange(POINT p, POINT q, double len, const RECT& box, int margin, dou
         }
         return true;
     };
-    if (!clip(-dx, x0 - p.x) || !clip(dx, p.x - x1) || !clip(-dy, y0 - p.y) || !clip(dy, p.y - y1)) return false;
+    if (!clip(-dx, p.x - x0) || !clip(dx, x1 - p.x) || !clip(-dy, p.y - y0) || !clip(dy, y1 - p.y)) return false;
     if (t0 > t1) return false;
     s0 = std::floor(t0 * len);
     s1 = std::ceil(t1 * len);
@@ -466,7 +466,6 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
     std::vector<POINT> mark;
     size_t k = 0;
     double need = std::abs(steps[0].distance);
-    bool first = true;
     POINT stepStart = pts[0];
     if (drawsLine) stroke.Add(pts[0]);
     for (int i = 0; i + 1 < n; ++i) {
@@ -495,8 +494,7 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
             }
             stepStart = end;
             k = (k + 1) % steps.size();
-            int dist = k == 0 && !first ? wrapFirst : steps[k].distance;
-            if (k == 0) first = false;
+            const int dist = k == 0 ? wrapFirst : steps[k].distance;
             if (dist < 0) {
                 markColour = RGB(GetBValue(markColour), GetGValue(markColour), GetRValue(markColour));
                 popMarkTools();
