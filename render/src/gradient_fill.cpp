@@ -264,7 +264,7 @@ void BrushFill(KGdiPlusPainter& gp, const GradientFill& f, const GradientRamp& r
     if (path)
         target = *path;
     else
-        target.AddRectangle({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+        target.AddRectangle({x0 - 0.5f, y0 - 0.5f, x1 - x0 + 1, y1 - y0 + 1});  // the pixels x0..x1, y0..y1
     const int kind = Kind(f);
     const bool wasAa = g->AntiAlias();
     if (!path) g->SetAntiAlias(false);
