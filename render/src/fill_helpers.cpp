@@ -44,6 +44,10 @@ void Line(KPainter& p, const CVelmarDraw& draw, POINT a, POINT b, bool whole) {
     p.LineTo(b.x, b.y);
 }
 
+int32_t Clamp(double v) {
+    return geometry::TruncToInt(std::floor(std::clamp(v, -1e9, 1e9) + 0.5));
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -68,12 +72,12 @@ void Family(KPainter& p, const CVelmarDraw& draw, POINT O, const RECT& paint, co
     if (area.right < area.left || area.bottom < area.top) return;
     if (angle == 0 || angle == 1800) {
         for (int64_t y = O.y + s * FloorDiv(int64_t(area.top) - O.y, s); y < area.bottom; y += s)
-            if (y >= area.top - s) Line(p, draw, {paint.left, int(y)}, {paint.right + 1, int(y)}, whole);
+            if (y >= area.top - s) Line(p, draw, {Clamp(paint.left), Clamp(double(y))}, {Clamp(double(paint.right) + 1), Clamp(double(y))}, whole);
         return;
     }
     if (angle == 900 || angle == 2700) {
         for (int64_t x = O.x + s * FloorDiv(int64_t(area.left) - O.x, s); x < area.right; x += s)
-            if (x >= area.left - s) Line(p, draw, {int(x), paint.top}, {int(x), paint.bottom + 1}, whole);
+            if (x >= area.left - s) Line(p, draw, {Clamp(double(x)), Clamp(paint.top)}, {Clamp(double(x)), Clamp(double(paint.bottom) + 1)}, whole);
         return;
     }
     int a = angle;
@@ -83,33 +87,36 @@ void Family(KPainter& p, const CVelmarDraw& draw, POINT O, const RECT& paint, co
     if (std::abs(a) <= 450) {
         const double c = std::cos(r), t = std::tan(r);
         const int q = std::max(1, geometry::RoundHalfAway(s / c));
-        const int len = std::abs(geometry::RoundHalfAway((double(paint.right) - O.x) / c)) + 2;
-        const POINT dir = geometry::GetPolarPoint(a < 0 ? a + 3600 : a, len);
+        const double len = std::abs(std::round((double(paint.right) - O.x) / c)) + 2;
         // y of a line at x is O.y + k q - (x - O.x) tan a.
         const double yl = -(double(area.left) - O.x) * t, yr = -(double(area.right) - O.x) * t;
         const int64_t k0 = FloorDiv(int64_t(area.top - O.y - std::max(yl, yr)) - 1, q);
         const int64_t k1 = FloorDiv(int64_t(area.bottom - O.y - std::min(yl, yr)) + 1, q) + 1;
+        // Each line runs from O.x for len along a; only its part over the area is drawn.
+        const double xs = std::max(double(O.x), double(area.left) - 1), xe = std::min(O.x + len * c, double(area.right) + 1);
+        if (xs > xe) return;
         for (int64_t k = k0; k <= k1; ++k) {
-            const POINT start{O.x, int(std::clamp<int64_t>(O.y + k * q, INT32_MIN / 2, INT32_MAX / 2))};
-            Line(p, draw, start, {start.x + dir.x, start.y + dir.y}, whole);
+            const double y0 = double(O.y) + double(k) * q;
+            Line(p, draw, {Clamp(xs), Clamp(y0 - (xs - O.x) * t)}, {Clamp(xe), Clamp(y0 - (xe - O.x) * t)}, whole);
         }
         return;
     }
     const double sn = std::sin(std::abs(r));
     const int q = std::max(1, geometry::RoundHalfAway(s / sn));
-    const int len = std::abs(geometry::RoundHalfAway((double(paint.bottom) - O.y) / std::sin(r))) + 2;
+    const double len = std::abs(std::round((double(paint.bottom) - O.y) / std::sin(r))) + 2;
     const int up = a < 0 ? a + 1800 : a;
     const int d = up + 1800;
-    const POINT dir = geometry::GetPolarPoint(d, len);
     // x of a line at y is O.x + k q + (y - O.y) cot, with cot the run's x per unit of y.
     const double dx = std::cos(d * geometry::kTenthsToRadians), dy = -std::sin(d * geometry::kTenthsToRadians);
     const double cot = dy != 0 ? dx / dy : 0;
     const double xt = (double(area.top) - O.y) * cot, xb = (double(area.bottom) - O.y) * cot;
     const int64_t k0 = FloorDiv(int64_t(area.left - O.x - std::max(xt, xb)) - 1, q);
     const int64_t k1 = FloorDiv(int64_t(area.right - O.x - std::min(xt, xb)) + 1, q) + 1;
+    const double ys = std::max(double(O.y), double(area.top) - 1), ye = std::min(O.y + len * dy, double(area.bottom) + 1);
+    if (ys > ye) return;
     for (int64_t k = k0; k <= k1; ++k) {
-        const POINT start{int(std::clamp<int64_t>(O.x + k * q, INT32_MIN / 2, INT32_MAX / 2)), O.y};
-        Line(p, draw, start, {start.x + dir.x, start.y + dir.y}, whole);
+        const double x0 = double(O.x) + double(k) * q;
+        Line(p, draw, {Clamp(x0 + (ys - O.y) * cot), Clamp(ys)}, {Clamp(x0 + (ye - O.y) * cot), Clamp(ye)}, whole);
     }
 }
 
