@@ -57,6 +57,8 @@ class GBrush {
     // A repeating linear gradient through colours at positions 0..1 along p1-p2 (a preset blend).
     static GBrush LinearGradientBlend(PointF p1, PointF p2, const float* positions, const uint32_t* argbs,
                                       int count);
+    // One of the six hatch styles (0-5) as an 8 x 8 tile in fore over back.
+    static GBrush Hatch(int style, uint32_t foreArgb, uint32_t backArgb);
     uint32_t SolidColor() const;  // the colour of a solid brush, 0 for others
     const GBrushImpl& Impl() const { return *impl_; }
 
@@ -142,6 +144,8 @@ class Graphics {
     Status DrawEllipse(const GPen& p, const RectF& r);
     Status DrawLine(const GPen& p, PointF a, PointF b);
     Status DrawLines(const GPen& p, const POINT* pts, int count);
+    // Separate segments, two end points each, in one call.
+    Status DrawSegments(const GPen& p, const POINT* ends, int segments);
     Status FillPolygon(const GBrush& b, const POINT* pts, int count, FillMode mode);
     Status DrawPolygon(const GPen& p, const POINT* pts, int count);
     Status FillPath(const GBrush& b, const GPath& path);

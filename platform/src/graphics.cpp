@@ -4,8 +4,10 @@
 #include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/dc.h"
+#include "platform/src/hatch.h"
 #include "platform/src/qtbridge.h"
 
 namespace platform {
@@ -106,6 +108,20 @@ GBrush GBrush::LinearGradientBlend(PointF p1, PointF p2, const float* positions,
     g.setSpread(QGradient::RepeatSpread);
     auto impl = std::make_shared<GBrushImpl>();
     impl->brush = QBrush(g);
+    GBrush b;
+    b.impl_ = std::move(impl);
+    return b;
+}
+
+GBrush GBrush::Hatch(int style, uint32_t fore, uint32_t back) {
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tile.setPixelColor(x, y, ArgbToQColor(detail::HatchOn(style, x, y) ? fore : back));
+    auto impl = std::make_shared<GBrushImpl>();
+    impl->brush = QBrush(tile);
+    // Tiles line up with device pixels, as on the DC, not with the half-pixel shape grid.
+    impl->brush.setTransform(QTransform::fromTranslate(-0.5, -0.5));
     GBrush b;
     b.impl_ = std::move(impl);
     return b;
@@ -340,6 +356,19 @@ Status Graphics::DrawLine(const GPen& pen, PointF a, PointF b) {
     return Status::Ok;
 }
 
+Status Graphics::DrawSegments(const GPen& pen, const POINT* ends, int segments) {
+    if (!ends || segments < 1) return Status::InvalidParameter;
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    QList<QLineF> lines;
+    lines.reserve(segments);
+    for (int i = 0; i < segments; ++i)
+        lines.append(QLineF(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y));
+    p->setPen(ToQPen(pen));
+    p->drawLines(lines);
+    return Status::Ok;
+}
+
 Status Graphics::DrawLines(const GPen& pen, const POINT* pts, int count) {
     if (!pts || count < 2) return Status::InvalidParameter;
     QPainter* p = d_->Begin();
@@ -504,6 +533,8 @@ namespace platform {
 
 namespace {
 
+constexpr int kRampSteps = 1024;
+
 struct Argbf {
     float a, r, g, b;
 };
@@ -514,7 +545,7 @@ Argbf Premultiplied(uint32_t argb) {
 
 // One triangle (c, a, b) of the fan, scanline by scanline; t = 1 - the barycentric weight of c, which is
 // |p - c| / |q - c| with q where the ray from c through p meets the edge a-b.
-void FanTriangle(QImage& layer, QPointF c, QPointF a, QPointF b, const Argbf& c0, const Argbf& c1) {
+void FanTriangle(QImage& layer, QPointF c, QPointF a, QPointF b, const std::vector<uint32_t>& ramp) {
     const double denom = (a.x() - c.x()) * (b.y() - c.y()) - (a.y() - c.y()) * (b.x() - c.x());
     if (std::abs(denom) < 1e-9) return;
     const QPointF v[3] = {c, a, b};
@@ -539,13 +570,14 @@ void FanTriangle(QImage& layer, QPointF c, QPointF a, QPointF b, const Argbf& c0
         if (xl > xr) continue;
         const int i0 = std::max(0, int(std::ceil(xl - 0.5))), i1 = std::min(layer.width() - 1, int(std::floor(xr - 0.5)));
         auto* row = reinterpret_cast<uint32_t*>(layer.scanLine(j));
-        for (int i = i0; i <= i1; ++i) {
-            const double x = i + 0.5;
-            const double wc = ((a.x() - x) * (b.y() - y) - (a.y() - y) * (b.x() - x)) / denom;
-            const float t = float(std::clamp(1.0 - wc, 0.0, 1.0));
-            const auto mix = [t](float u, float w) { return uint32_t(std::lround(u + (w - u) * t)); };
-            row[i] = (mix(c0.a, c1.a) << 24) | (mix(c0.r, c1.r) << 16) | (mix(c0.g, c1.g) << 8) | mix(c0.b, c1.b);
-        }
+        // The centre's weight is affine in x: start it at i0 and step it along the row.
+        const double x0 = i0 + 0.5;
+        double wc = ((a.x() - x0) * (b.y() - y) - (a.y() - y) * (b.x() - x0)) / denom;
+        const double step = -(b.y() - y) / denom + (a.y() - y) / denom;
+        // The ramp in 1/1024 steps: finer than a channel's 256 levels can show.
+        float u = float((1.0 - wc) * kRampSteps);
+        const float du = float(-step * kRampSteps);
+        for (int i = i0; i <= i1; ++i, u += du) row[i] = ramp[size_t(std::clamp(int(u + 0.5f), 0, kRampSteps))];
     }
 }
 
@@ -570,21 +602,29 @@ Status Graphics::FillPathGradient(const GPath& path, PointF centre, uint32_t cen
     QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(0);
     const Argbf c0 = Premultiplied(centreArgb), c1 = Premultiplied(surroundArgb);
+    std::vector<uint32_t> ramp(kRampSteps + 1);
+    for (int k = 0; k <= kRampSteps; ++k) {
+        const float t = float(k) / kRampSteps;
+        const auto mix = [t](float u, float w) { return uint32_t(u + (w - u) * t + 0.5f); };
+        ramp[size_t(k)] = (mix(c0.a, c1.a) << 24) | (mix(c0.r, c1.r) << 16) | (mix(c0.g, c1.g) << 8) | mix(c0.b, c1.b);
+    }
     const QPointF off(box.left(), box.top());
     const QPointF c = t.map(QPointF(centre.x, centre.y)) - off;
     for (const QPolygonF& poly : dev.toSubpathPolygons()) {
         const int n = int(poly.size());
         for (int i = 0; i < n; ++i) {
             const QPointF a = poly[i] - off, b = poly[(i + 1) % n] - off;
-            FanTriangle(layer, c, a, b, c0, c1);
+            FanTriangle(layer, c, a, b, ramp);
         }
     }
     const uint32_t edge = (uint32_t(std::lround(c1.a)) << 24) | (uint32_t(std::lround(c1.r)) << 16) |
                           (uint32_t(std::lround(c1.g)) << 8) | uint32_t(std::lround(c1.b));
-    for (int j = 0; j < layer.height(); ++j) {
+    const int width = layer.width(), height = layer.height();
+    for (int j = 0; j < height; ++j) {
         auto* row = reinterpret_cast<uint32_t*>(layer.scanLine(j));
         const uchar* m = mask.constScanLine(j);
-        for (int i = 0; i < layer.width(); ++i) {
+        for (int i = 0; i < width; ++i) {
+            if (m[i] == 255 && row[i]) continue;
             if (m[i] == 0) {
                 row[i] = 0;
                 continue;

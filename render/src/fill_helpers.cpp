@@ -38,10 +38,29 @@ bool CutSegment(const CVelmarDraw& draw, POINT& a, POINT& b) {
     return draw.ClipLine(a, b) != 0;
 }
 
-void Line(KPainter& p, const CVelmarDraw& draw, POINT a, POINT b, bool whole) {
+// Hatch lines go to the painter one by one, or on the anti-aliased painter in one call with its pen.
+struct LineSink {
+    KPainter& p;
+    KGdiPlusPainter* gp = dynamic_cast<KGdiPlusPainter*>(&p);
+    std::vector<POINT> ends;
+    void Add(POINT a, POINT b) {
+        if (gp && gp->GetGraphics()) {
+            ends.push_back(a);
+            ends.push_back(b);
+            return;
+        }
+        p.MoveTo(a.x, a.y);
+        p.LineTo(b.x, b.y);
+    }
+    void Flush() {
+        if (!ends.empty()) gp->GetGraphics()->DrawSegments(gp->GetPen(), ends.data(), int(ends.size() / 2));
+        ends.clear();
+    }
+};
+
+void Line(LineSink& p, const CVelmarDraw& draw, POINT a, POINT b, bool whole) {
     if (!whole && !CutSegment(draw, a, b)) return;
-    p.MoveTo(a.x, a.y);
-    p.LineTo(b.x, b.y);
+    p.Add(a, b);
 }
 
 int32_t Clamp(double v) {
@@ -67,7 +86,7 @@ RECT HatchArea(const CVelmarDraw& draw, const RECT& paint) {
     return r;
 }
 
-void Family(KPainter& p, const CVelmarDraw& draw, POINT O, const RECT& paint, const RECT& area, int s, int angle,
+void Family(LineSink& p, const CVelmarDraw& draw, POINT O, const RECT& paint, const RECT& area, int s, int angle,
             bool whole) {
     if (area.right < area.left || area.bottom < area.top) return;
     if (angle == 0 || angle == 1800) {
@@ -199,8 +218,10 @@ int DrawHatchFill(KPainter& p, const CVelmarDraw& draw, docmodel::TwoColorFill& 
     const int a = hatch.value32;
     const RECT area = HatchArea(draw, paint);
     const bool whole = flags & kHatchWholeSegments;
-    Family(p, draw, object.topLeft, paint, area, s, a, whole);
-    if (hatch.value30) Family(p, draw, object.topLeft, paint, area, s, NormaliseOnce(a + 900), whole);
+    LineSink sink{p};
+    Family(sink, draw, object.topLeft, paint, area, s, a, whole);
+    if (hatch.value30) Family(sink, draw, object.topLeft, paint, area, s, NormaliseOnce(a + 900), whole);
+    sink.Flush();
     p.PopPen();
     if (clip) p.PopCurrentClip();
     return 1;

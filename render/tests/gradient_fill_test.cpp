@@ -73,7 +73,9 @@ TEST(Gradients, BandRendererHasNoStrayBorderAndRampsToTheCentre) {
         Paint(s, f);
         EXPECT_FALSE(Near(s.At(0, 0), RGB(0, 255, 0), 40)) << kind;
         EXPECT_FALSE(Near(s.At(0, 50), RGB(0, 255, 0), 40)) << kind;
-        if (kind != 3) EXPECT_TRUE(Near(s.At(50, 50), RGB(255, 0, 0), 30)) << kind;
+        if (kind != 3) {
+            EXPECT_TRUE(Near(s.At(50, 50), RGB(255, 0, 0), 30)) << kind;
+        }
     }
 }
 
@@ -85,7 +87,9 @@ TEST(Gradients, LinearBandsAtZeroAndAt1800AreHorizontal) {
             Paint(s, f);
             EXPECT_EQ(s.At(10, 20), s.At(90, 20)) << angle << " " << aa;
             EXPECT_NE(s.At(10, 20), s.At(10, 45)) << angle << " " << aa;
-            if (angle < 0) EXPECT_EQ(f.value40, 1800);
+            if (angle < 0) {
+                EXPECT_EQ(f.value40, 1800);
+            }
         }
 }
 
