@@ -34,7 +34,6 @@ struct MotifPattern {
 };
 MotifPattern ReadMotif(const docmodel::PictureFill& fill);
 void WriteMotif(docmodel::PictureFill& fill, const MotifPattern& m);
-void GreyMotifColours(docmodel::PictureFill& fill, bool blackAndWhite);
 void CopyMotifAngle(docmodel::PictureFill& to, const docmodel::PictureFill& from);
 
 // Reduces an angle of 900 or more modulo 900 in the record itself.

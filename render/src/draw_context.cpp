@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geometry/velmardraw.h"
+#include "render/pattern_fill.h"
 
 namespace render {
 
@@ -15,9 +16,10 @@ int GreyOf(const docmodel::ColorEntry& e) {
     return (59 * e.red + 30 * e.green + 11 * e.blue) / 100;
 }
 
+// Every colour record of a fill; a motif pattern's two colours are read from and written back into
+// its leading bytes.
 template <class F>
-void ForFillColours(FillRecord& fill, bool firstOnlyForSolid, F&& f) {
-    (void)firstOnlyForSolid;
+void ForFillColours(FillRecord& fill, F&& f) {
     if (auto* s = std::get_if<docmodel::SolidFill>(&fill.body)) f(s->color);
     if (auto* t = std::get_if<docmodel::TwoColorFill>(&fill.body)) {
         f(t->first);
@@ -30,6 +32,12 @@ void ForFillColours(FillRecord& fill, bool firstOnlyForSolid, F&& f) {
     if (auto* p = std::get_if<docmodel::PatternFill>(&fill.body)) {
         f(p->foreground);
         f(p->background);
+    }
+    if (auto* m = std::get_if<docmodel::PictureFill>(&fill.body)) {
+        MotifPattern motif = ReadMotif(*m);
+        f(motif.motif);
+        f(motif.background);
+        WriteMotif(*m, motif);
     }
 }
 
@@ -54,6 +62,8 @@ int MakeGreyColour(ColorRecord& colour, bool blackAndWhite) {
     const int g = GreyOf(colour.entry);
     const auto v = static_cast<uint8_t>(blackAndWhite ? (g > 128 ? 255 : 0) : g);
     colour.entry.red = colour.entry.green = colour.entry.blue = v;
+    // The record now holds its grey directly: a later palette lookup must not undo the conversion.
+    if (colour.entry.marker == docmodel::kPaletteMarker) colour.entry.marker = 0;
     return 0;
 }
 
@@ -74,7 +84,7 @@ void ResolvePaletteColour(const geometry::CVelmarDraw& draw, ColorRecord& colour
 }
 
 void ResolveFillColours(const geometry::CVelmarDraw& draw, FillRecord& fill) {
-    ForFillColours(fill, false, [&](ColorRecord& c) { ResolvePaletteColour(draw, c); });
+    ForFillColours(fill, [&](ColorRecord& c) { ResolvePaletteColour(draw, c); });
 }
 
 void ResolveFillPalette(const geometry::CVelmarDraw& draw, FillRecord& fill) {
@@ -83,15 +93,11 @@ void ResolveFillPalette(const geometry::CVelmarDraw& draw, FillRecord& fill) {
         ResolvePaletteColour(draw, std::get<docmodel::SolidFill>(fill.body).color);
     } else if (type >= 2 && type <= 5) {
         ResolveFillColours(draw, fill);
-        if (auto* p = std::get_if<docmodel::PictureFill>(&fill.body)) {
-            // The motif fill keeps its two colours in its leading bytes; only their RGB is drawn.
-            (void)p;
-        }
     }
 }
 
 void MakeGreyFill(FillRecord& fill, bool blackAndWhite) {
-    ForFillColours(fill, false, [&](ColorRecord& c) { MakeGreyColour(c, blackAndWhite); });
+    ForFillColours(fill, [&](ColorRecord& c) { MakeGreyColour(c, blackAndWhite); });
     if (auto* g = std::get_if<docmodel::GradientFill>(&fill.body); g && g->stops) {
         for (int k = 0; k < g->usedStops(); ++k) {
             ColorRecord c;

@@ -155,7 +155,6 @@ FillRecord* OutputFill(FillRecord& fill, FillRecord& copy, const DrawContext* ct
     if (!IsNonColour(ctx)) return &fill;
     copy = fill;
     MakeGreyFill(copy, IsBlackAndWhite(ctx));
-    if (auto* m = std::get_if<docmodel::PictureFill>(&copy.body)) GreyMotifColours(*m, IsBlackAndWhite(ctx));
     return &copy;
 }
 
@@ -251,6 +250,7 @@ void FillPattern(KPainter& p, const CVelmarDraw& draw, FillRecord& fill, const P
                  int flags, const DrawContext* ctx) {
     FillRecord copy;
     FillRecord* f = OutputFill(fill, copy, ctx);
+    ResolveFillColours(draw, *f);
     if (auto* m = std::get_if<docmodel::PictureFill>(&f->body)) {
         DrawPatternFill(p, draw, *m, object, paint, flags);
         if (f != &fill) CopyMotifAngle(std::get<docmodel::PictureFill>(fill.body), *m);

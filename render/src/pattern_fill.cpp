@@ -55,13 +55,6 @@ void WriteMotif(docmodel::PictureFill& fill, const MotifPattern& m) {
     fill.alpha = m.transparency;
 }
 
-void GreyMotifColours(docmodel::PictureFill& fill, bool blackAndWhite) {
-    MotifPattern m = ReadMotif(fill);
-    MakeGreyColour(m.motif, blackAndWhite);
-    MakeGreyColour(m.background, blackAndWhite);
-    WriteMotif(fill, m);
-}
-
 void CopyMotifAngle(docmodel::PictureFill& to, const docmodel::PictureFill& from) {
     MotifPattern m = ReadMotif(to);
     m.angle = ReadMotif(from).angle;

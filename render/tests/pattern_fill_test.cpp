@@ -244,3 +244,36 @@ TEST(Patterns, VectorPatternsDrawInTheirOwnColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Patterns, FillStepResolvesPaletteColoursAndConvertsForNonColourOutput) {
+    const docmodel::ColorRecord palette[1] = {Colour(0, 128, 0)};
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        COLORREF motif;
+    } cases[] = {
+        {"colour output takes the palette entry", 0, RGB(0, 128, 0)},
+        {"black and white converts the stored colour and keeps it", render::kDrawNonColour, RGB(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        Surface s(false);
+        UnitDraw draw;
+        draw.SetContext(palette);
+        docmodel::FillRecord fill = docmodel::FillRecord::OfType(5);
+        auto& m = std::get<docmodel::PictureFill>(fill.body);
+        m = Motif(0, 20);
+        render::MotifPattern motif = render::ReadMotif(m);
+        motif.motif.entry.marker = docmodel::kPaletteMarker;
+        motif.motif.entry.paletteIndex = 0;
+        render::WriteMotif(m, motif);
+        render::DrawContext ctx;
+        ctx.flags = c.flags;
+        ctx.draw = &draw;
+        render::FillPattern(s.p(), draw, fill, {{0, 0}, {99, 99}}, {0, 0, 99, 99}, 0, &ctx);
+        EXPECT_EQ(s.At(5, 5), c.motif) << c.what;
+    }
+}
+
+}  // namespace
