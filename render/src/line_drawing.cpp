@@ -467,6 +467,10 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
     size_t k = 0;
     double need = std::abs(steps[0].distance);
     POINT stepStart = pts[0];
+    bool wrapped = false;
+    double cycle = std::max(1, std::abs(wrapFirst));
+    for (size_t j = 1; j < steps.size(); ++j) cycle += std::max(1, std::abs(steps[j].distance));
+    cycle *= 2;  // an even number of colour swaps
     if (drawsLine) stroke.Add(pts[0]);
     for (int i = 0; i + 1 < n; ++i) {
         const POINT P = pts[size_t(i)], Q = pts[size_t(i) + 1];
@@ -474,10 +478,19 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
         double s0 = 0, s1 = 0;
         // A segment far outside the visible area only advances the walk.
         const bool visible = VisibleRange(P, Q, len, box, M + penWidth, s0, s1);
-        const double period = double(V) * 2 + 16;
         double pos = 0;
-        if (!visible && len > period * 4) pos = len - std::fmod(len, period);
+        // Once the walk has wrapped it repeats every cycle, colour swaps included: whole cycles that
+        // cannot be seen are stepped over.
+        const auto skipTo = [&](double target) {
+            if (wrapped && target - pos > 2 * cycle) pos += std::floor((target - pos - cycle) / cycle) * cycle;
+        };
+        skipTo(visible ? s0 : len);
         while (pos + need <= len) {
+            if (!visible || pos > s1 + 2 * cycle)
+                skipTo(len);
+            else if (pos + 2 * cycle < s0)
+                skipTo(s0);
+            if (pos + need > len) break;
             pos += need;
             const POINT end = PointAlong(P, Q, pos, len);
             if (drawsLine) stroke.Add(end);
@@ -494,6 +507,7 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
             }
             stepStart = end;
             k = (k + 1) % steps.size();
+            wrapped = wrapped || k == 0;
             const int dist = k == 0 ? wrapFirst : steps[k].distance;
             if (dist < 0) {
                 markColour = RGB(GetBValue(markColour), GetGValue(markColour), GetRValue(markColour));

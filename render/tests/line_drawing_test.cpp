@@ -153,12 +153,18 @@ TEST(Lines, DashPatternContinuesAroundCorners) {
     EXPECT_EQ(s.At(12, 16), RGB(255, 255, 255));
 }
 
-TEST(Lines, DashWalkOnAHugeLineEnds) {
-    Surface s(false);
-    UnitDraw draw;
-    LineRecord line = Line(2, 1);
-    render::DrawPolylineWithEnds(s.p(), draw, MakeRun({{-2000000000, 50}, {2000000000, 50}}), line, nullptr, true);
-    EXPECT_NE(InkedRows(s, 50, 49, 51) + InkedRows(s, 51, 49, 51), 0);
+TEST(Lines, WalksOnAHugeLineEnd) {
+    for (uint16_t style : {2, 22, 25, 26}) {
+        Surface s(false);
+        geometry::CVelmarDraw draw;  // a wave period of 14 pixels at 96 dpi
+        draw.SetResolution(96);
+        LineRecord line = Line(style, 1);
+        render::DrawPolylineWithEnds(s.p(), draw, MakeRun({{-2000000000, 50}, {2000000000, 50}, {2000000000, 60}}),
+                                     line, nullptr, true);
+        int ink = 0;
+        for (int x = 40; x < 60; ++x) ink += InkedRows(s, x, 40, 60);
+        EXPECT_NE(ink, 0) << style;
+    }
 }
 
 TEST(Lines, MarkedLineAlternatesSidesAndSwapsRedAndBlue) {
