@@ -35,6 +35,11 @@ POINT Sub(POINT a, POINT b) {
     return {geometry::ClampToInt(int64_t{a.x} - b.x), geometry::ClampToInt(int64_t{a.y} - b.y)};
 }
 
+// Segment lengths in floating point: a segment across the whole coordinate range is longer than 2^31.
+double Length(POINT p, POINT q) {
+    return std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+}
+
 bool IsCompound(const LineRecord& line) {
     return line.typeCode >= 9 && line.typeCode <= 12;
 }
@@ -127,7 +132,7 @@ struct DashWalk {
     // Walks a segment; piece(a, b, lastOfDash) for every drawn piece.
     template <class F>
     void Walk(POINT p, POINT q, const RECT& box, int margin, F&& piece) {
-        const double len = geometry::GetDistance(p, q);
+        const double len = Length(p, q);
         double s0 = 0, s1 = 0;
         if (!VisibleRange(p, q, len, box, margin, s0, s1)) {
             Skip(len);
@@ -474,7 +479,7 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
     if (drawsLine) stroke.Add(pts[0]);
     for (int i = 0; i + 1 < n; ++i) {
         const POINT P = pts[size_t(i)], Q = pts[size_t(i) + 1];
-        const double len = geometry::GetDistance(P, Q);
+        const double len = Length(P, Q);
         double s0 = 0, s1 = 0;
         // A segment far outside the visible area only advances the walk.
         const bool visible = VisibleRange(P, Q, len, box, M + penWidth, s0, s1);
@@ -559,7 +564,7 @@ void DrawPatternLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int
     std::vector<POINT> piece;
     for (int i = 0; i + 1 < n; ++i) {
         const POINT P = pts[size_t(i)], Q = pts[size_t(i) + 1];
-        const double len = geometry::GetDistance(P, Q);
+        const double len = Length(P, Q);
         double s0 = 0, s1 = 0;
         if (!VisibleRange(P, Q, len, box, T + 4, s0, s1)) {
             phase = std::fmod(phase + len, double(T));
