@@ -427,7 +427,7 @@ void BuildMark(int code, int s, int angle, POINT centre, std::vector<POINT>& out
     }
     const double r = angle * geometry::kTenthsToRadians, c = std::cos(r), sn = std::sin(r);
     for (const POINT& q : shape)
-        out.push_back({centre.x + RoundHalfAway(q.x * c + q.y * sn), centre.y + RoundHalfAway(q.y * c - q.x * sn)});
+        out.push_back(Add(centre, {RoundHalfAway(q.x * c + q.y * sn), RoundHalfAway(q.y * c - q.x * sn)}));
 }
 
 void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int n, const LineRecord& line,
@@ -506,7 +506,8 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
                     stroke.RestartAtLast();
                     pushMarkTools();
                 }
-                const POINT mid{(stepStart.x + end.x) / 2, (stepStart.y + end.y) / 2};
+                const POINT mid{geometry::ClampToInt((int64_t{stepStart.x} + end.x) / 2),
+                                geometry::ClampToInt((int64_t{stepStart.y} + end.y) / 2)};
                 BuildMark(steps[k].code, M, geometry::GetLinePointAngle(stepStart, end), mid, mark);
                 if (mark.size() >= 3) p.Polygon(mark.data(), static_cast<int>(mark.size()));
             }
@@ -616,7 +617,7 @@ int BuildEndShape(POINT anchor, int code, int scale, int angle, POINT* out, int 
         const double x = std::trunc(double(scale) * shape[size_t(i)].x * 0.00005);
         const double y = std::trunc(double(scale) * shape[size_t(i)].y * 0.00005);
         any = any || x != 0 || y != 0;
-        out[i] = {anchor.x + RoundHalfAway(x * c + y * s), anchor.y + RoundHalfAway(-x * s + y * c)};
+        out[i] = Add(anchor, {RoundHalfAway(x * c + y * s), RoundHalfAway(-x * s + y * c)});
     }
     return any ? n : 0;
 }

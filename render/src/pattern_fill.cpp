@@ -162,9 +162,9 @@ void DrawStripes(KPainter& p, const MotifPattern& m, int kind, int a, int tw, in
         from = std::max<int64_t>(from, int64_t(std::floor(lo)));
         to = std::min<int64_t>(to, int64_t(std::ceil(hi)));
         for (int64_t c = from; c <= to; ++c) {
-            const int x = TruncToInt(c * tw / C + ox / C + o0.x);
+            const int x = TruncToInt(double(c) * tw / C + ox / C + o0.x);
             const int x1 = TruncToInt(x + mw / C);
-            const POINT pts[4] = {{x, o0.y}, {x1, o0.y}, {x1 + k, o1.y}, {TruncToInt(x1 + k - mw / C), o1.y}};
+            const POINT pts[4] = {{x, o0.y}, {x1, o0.y}, {TruncToInt(double(x1) + k), o1.y}, {TruncToInt(double(x1) + k - mw / C), o1.y}};
             p.Polygon(pts, 4);
         }
         return;
@@ -178,9 +178,9 @@ void DrawStripes(KPainter& p, const MotifPattern& m, int kind, int a, int tw, in
     from = std::max<int64_t>(from, int64_t(std::floor(lo)));
     to = std::min<int64_t>(to, int64_t(std::ceil(hi)));
     for (int64_t rr = from; rr <= to; ++rr) {
-        const int y = TruncToInt(rr * th / C + oy / C + o0.y);
+        const int y = TruncToInt(double(rr) * th / C + oy / C + o0.y);
         const int y1 = TruncToInt(y + mh / C);
-        const POINT pts[4] = {{o0.x, y}, {o0.x, y1}, {o1.x, y1 - k}, {o1.x, TruncToInt(y1 - k - mh / C)}};
+        const POINT pts[4] = {{o0.x, y}, {o0.x, y1}, {o1.x, TruncToInt(double(y1) - k)}, {o1.x, TruncToInt(double(y1) - k - mh / C)}};
         p.Polygon(pts, 4);
     }
 }
@@ -249,7 +249,9 @@ void DrawPatternFill(KPainter& p, const geometry::CVelmarDraw& draw, docmodel::P
                     x = xr;
                     y = yr;
                 }
-                const RECT motif{o0.x + x, o0.y + y, o0.x + x + mw, o0.y + y + mh};
+                const auto at = [](int64_t v) { return geometry::ClampToInt(v); };
+                const RECT motif{at(int64_t{o0.x} + x), at(int64_t{o0.y} + y), at(int64_t{o0.x} + x + mw),
+                                 at(int64_t{o0.y} + y + mh)};
                 if (!geometry::AreasIntersect(motif, R)) continue;
                 if (hasVector)
                     lib.DrawPattern(p, m.kind, motif, {0, 0}, {size[0], size[1]}, flags);
