@@ -32,6 +32,8 @@ struct Brush {
     static Brush Solid(COLORREF c) { return Brush{BrushStyle::Solid, c, {}}; }
     static Brush Null() { return Brush{BrushStyle::Null, 0, {}}; }
     static Brush Pattern(Bitmap b) { return Brush{BrushStyle::Pattern, 0, std::move(b)}; }
+    // One of the six hatch styles (0-5) in fore over back, or over what is below when not opaque.
+    static Brush Hatch(int style, COLORREF fore, COLORREF back, bool opaque);
 };
 
 struct DcState;

@@ -23,6 +23,9 @@ void BindRichText(const RootOptions& options);
 void UnbindRichText();
 void ReportRichText(std::vector<SeamState>& out);
 
+// Each subsystem's binder, defined in its bind_<topic>.cpp.
+extern const Binder kRenderBinder;
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 

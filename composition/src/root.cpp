@@ -11,6 +11,7 @@ const std::vector<Binder>& Binders() {
         {"richtext", BindRichText, UnbindRichText, ReportRichText},
         {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
         {"tables", &BindTables, &UnbindTables, &ReportTables},
+        kRenderBinder,
     };
     return binders;
 }

@@ -895,6 +895,8 @@ ColorRecord CVelmarDoc::ResolveObjectColour(const ObjectRecord& obj, const FillR
         if (const auto* box = obj.as<TextBoxData>(); box && box->secondFill) fill = &*box->secondFill;
     if (!fill) fill = ObjectFill(obj);
     if (!fill) return GetPageBackgroundColour(-1, 0);
+    ColorRecord c;
+    if (Hooks().fillSolidColour && Hooks().fillSolidColour(*fill, c)) return c;
     return GetFillColour(*fill);
 }
 
