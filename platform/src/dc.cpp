@@ -2,6 +2,7 @@
 
 #include <QPolygon>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -714,6 +715,21 @@ bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* 
     QImage& im = surf->Pixels();
     const bool alpha = im.hasAlphaChannel();
     const QRegion area = ClipArea().intersected(QRegion(dst));
+    // A plain copy moves whole rows; a target without alpha only forces its alpha byte opaque.
+    if (op == 0xCC && src) {
+        for (const QRect& r : area)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                uint32_t* to = reinterpret_cast<uint32_t*>(im.scanLine(y)) + r.left();
+                const uint32_t* from =
+                    reinterpret_cast<const uint32_t*>(src->constScanLine(y - dst.top())) + (r.left() - dst.left());
+                if (alpha) {
+                    std::memcpy(to, from, size_t(r.width()) * sizeof(uint32_t));
+                } else {
+                    for (int i = 0, n = r.width(); i < n; ++i) to[i] = from[i] | 0xFF000000u;
+                }
+            }
+        return true;
+    }
     for (const QRect& r : area) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<uint32_t*>(im.scanLine(y));
