@@ -767,11 +767,56 @@ static QImage SourcePixels(const DeviceContext& src, const QRect& r) {
                                                           : QImage::Format_RGB32);
 }
 
+// A plain copy between two surfaces, row by row straight from the source; what lies outside the
+// source reads as black. False when the formats need the general path.
+static bool CopyRows(QImage& to, const QRegion* clip, const QRect& surface, const QRect& dst, QImage& from,
+                     QPoint s0) {
+    const bool toAlpha = to.hasAlphaChannel();
+    if (from.format() != (from.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32))
+        return false;
+    const uint32_t fill = toAlpha ? 0u : 0xFF000000u;
+    auto copy = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uint32_t* line = reinterpret_cast<uint32_t*>(to.scanLine(y));
+            const int fy = s0.y() + (y - dst.top());
+            const int fx0 = s0.x() + (r.left() - dst.left());
+            const int n = r.width();
+            // The part of the row that the source covers.
+            const int a = std::clamp(-fx0, 0, n), b = std::clamp(from.width() - fx0, a, n);
+            if (fy < 0 || fy >= from.height() || a >= b) {
+                std::fill(line + r.left(), line + r.left() + n, fill);
+                continue;
+            }
+            const uint32_t* srow = reinterpret_cast<const uint32_t*>(from.constScanLine(fy)) + fx0;
+            std::fill(line + r.left(), line + r.left() + a, fill);
+            if (toAlpha) {
+                std::memcpy(line + r.left() + a, srow + a, size_t(b - a) * sizeof(uint32_t));
+            } else {
+                for (int i = a; i < b; ++i) line[r.left() + i] = srow[i] | 0xFF000000u;
+            }
+            std::fill(line + r.left() + b, line + r.left() + n, fill);
+        }
+    };
+    if (!clip) {
+        const QRect r = dst.intersected(surface);
+        if (!r.isEmpty()) copy(r);
+    } else {
+        for (const QRect& r : clip->intersected(QRegion(dst))) copy(r);
+    }
+    return true;
+}
+
 bool DeviceContext::BitBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, DWORD rop) {
     const uint8_t op = uint8_t(rop >> 16);
     const QRect dst = d_->DevRect(x, y, x + w, y + h);
     if (!RopUsesSource(op)) return d_->ApplyRop3(dst, op, nullptr);
     if (!src || !src->Surface()) return false;
+    if (op == 0xCC && d_->s.bitmap.Impl() && src->Surface() != d_->s.bitmap.Impl()) {
+        const QRegion clip = d_->s.hasClip ? d_->ClipArea() : QRegion();
+        if (CopyRows(d_->s.bitmap.Impl()->Pixels(), d_->s.hasClip ? &clip : nullptr, d_->SurfaceRect(), dst,
+                     src->Surface()->Pixels(), src->d_->Dev(sx, sy)))
+            return true;
+    }
     const QPoint s0 = src->d_->Dev(sx, sy);
     const QImage pixels = SourcePixels(*src, QRect(s0, dst.size()));
     return d_->ApplyRop3(dst, op, &pixels);
@@ -847,6 +892,34 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
     const uint32_t ca = blend.SourceConstantAlpha;
     QImage& im = surf->Pixels();
     auto mul = [](uint32_t v, uint32_t a) { return (v * a + 127) / 255; };
+    if (!perPixel) {
+        // One alpha for every pixel: the products come from two tables, with the rounding above.
+        uint8_t srcPart[256], dstPart[256];
+        for (uint32_t v = 0; v < 256; ++v) {
+            srcPart[v] = uint8_t(mul(v, ca));
+            dstPart[v] = uint8_t(mul(v, 255 - mul(255, ca)));
+        }
+        const uint32_t sa = mul(255, ca);
+        const bool alpha = im.hasAlphaChannel();
+        for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+            for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+                auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));
+                const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - dst.top()));
+                for (int xx = r.left(); xx <= r.right(); ++xx) {
+                    const uint32_t sp = srow[xx - dst.left()], dp = line[xx];
+                    auto ch = [&](int shift) {
+                        return std::min<uint32_t>(255, uint32_t(srcPart[(sp >> shift) & 0xFF]) +
+                                                           dstPart[(dp >> shift) & 0xFF])
+                               << shift;
+                    };
+                    const uint32_t a =
+                        alpha ? (std::min<uint32_t>(255, sa + dstPart[qAlpha(dp)]) << 24) : 0xFF000000u;
+                    line[xx] = a | ch(16) | ch(8) | ch(0);
+                }
+            }
+        }
+        return true;
+    }
     for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));

@@ -92,16 +92,22 @@ void DrawWaveStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose, co
     const double omega = ((k & 1) ? 9.424777960766999 : 12.566370614356) / w * 2.0;
     const int amplitude = MulDiv(ht, n - k + 1, n) - MulDiv(ht, n - k, n);
     const int base = MulDiv(ht, n - k + 1, n);
-    for (int m = 1; m < w; ++m) {  // column 0 is never drawn; column w lies outside
-        const int t = static_cast<int>(std::sin(m * omega) * amplitude);
-        copy.Copy(m, base - t, m + 1, ht);
-    }
+    // Each column m from its wave offset t down; neighbouring columns with one offset go in one copy.
+    auto columns = [&](int a, auto&& piece) {
+        int start = 1, last = 0;
+        for (int m = 1; m <= w; ++m) {  // column 0 is never drawn; column w lies outside
+            const int t = m < w ? static_cast<int>(std::sin(m * omega) * a) : 0;
+            if (m > 1 && (m == w || t != last)) {
+                piece(start, m, last);
+                start = m;
+            }
+            last = t;
+        }
+    };
+    columns(amplitude, [&](int from, int to, int t) { copy.Copy(from, base - t, to, ht); });
     if (k == n) {
         const int top = ht / n;
-        for (int m = 1; m < w; ++m) {
-            const int t = static_cast<int>(std::sin(m * omega) * top);
-            copy.Copy(m, 0, m + 1, ht - top + t);
-        }
+        columns(top, [&](int from, int to, int t) { copy.Copy(from, 0, to, ht - top + t); });
     }
 }
 
