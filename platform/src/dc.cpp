@@ -879,6 +879,15 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* 
     return d_->Stretch(x, y, w, h, oriented, QRect(0, 0, sr.width(), sr.height()), rop);
 }
 
+// target = source * ca / 255 + target * ia / 255 per byte, each product rounded; a plain loop that the
+// compiler can turn into vector code.
+static void BlendBytes(uint8_t* target, const uint8_t* source, int n, uint32_t ca, uint32_t ia) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = (source[i] * ca + 127) / 255 + (target[i] * ia + 127) / 255;
+        target[i] = uint8_t(v > 255 ? 255 : v);
+    }
+}
+
 bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw,
                                int sh, BLENDFUNCTION blend) {
     if (!src || !src->Surface() || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
@@ -901,6 +910,21 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
         }
         const uint32_t sa = mul(255, ca);
         const bool alpha = im.hasAlphaChannel();
+        if (scaled.format() == QImage::Format_RGB32) {
+            // An opaque source makes every byte, alpha included, the same blend: plain loops over bytes.
+            const uint32_t ia = 255 - sa;
+            for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+                for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+                    auto* line = reinterpret_cast<uint8_t*>(im.scanLine(yy)) + size_t(r.left()) * 4;
+                    const auto* srow = scaled.constScanLine(yy - dst.top()) + size_t(r.left() - dst.left()) * 4;
+                    const int n = r.width() * 4;
+                    BlendBytes(line, srow, n, ca, ia);
+                    if (!alpha)
+                        for (int i = 3; i < n; i += 4) line[i] = 0xFF;
+                }
+            }
+            return true;
+        }
         for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
             for (int yy = r.top(); yy <= r.bottom(); ++yy) {
                 auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));

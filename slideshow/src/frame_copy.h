@@ -11,9 +11,9 @@
 
 namespace slideshow_detail {
 
-// N <= 0 counts as 1.
+// N <= 0 counts as 1; counts beyond any a show can time are cut, so that loops over rows stay bounded.
 inline int Frames(int n) {
-    return n > 0 ? n : 1;
+    return n < 1 ? 1 : n > 65536 ? 65536 : n;
 }
 // x*i/n with the product in 64 bits, so that large sizes never overflow before the division.
 inline int MulDiv(int x, int i, int n) {

@@ -34,6 +34,7 @@ RECT SplitPieceRect(int kind, int piece, int sw, int sh) {
 
 SIZE SplitPieceRevealSize(int kind, int pw, int ph, int n, int s) {
     n = Frames(n);
+    s = std::clamp(s, -1, n);
     switch (kind) {
         case 50:
         case 51:
@@ -135,6 +136,7 @@ POINT DrawBlindsStepGdiplus(Bitmap* target, const Picture* image, POINT point, i
 
 SIZE FlyStepDelta(POINT home, SIZE object, SIZE client, int direction, int n, int k) {
     n = Frames(n);
+    k = std::clamp(k, 0, n);
     auto step = [&](int d) { return MulDiv(d, k + 1, n) - MulDiv(d, k, n); };
     const int fromLeft = step(home.x + object.cx), fromRight = step(client.cx - home.x);
     const int fromTop = step(home.y + object.cy), fromBottom = step(client.cy - home.y);
@@ -187,6 +189,7 @@ POINT FlyStepPositionGdiplus(POINT home, POINT current, const Picture* image, co
 BOOL BandRectForSize(SIZE size, int direction, int n, int k, RECT* out) {
     if (!out || direction < 1 || direction > 8) return FALSE;
     n = Frames(n);
+    k = std::clamp(k, 0, n);
     const int pw = size.cx, ph = size.cy;
     const int x0 = MulDiv(pw, k, n), x1 = MulDiv(pw, k + 1, n);
     const int rx0 = MulDiv(pw, n - k - 1, n), rx1 = MulDiv(pw, n - k, n);
@@ -208,6 +211,7 @@ BOOL BandRectForSize(SIZE size, int direction, int n, int k, RECT* out) {
 BOOL GrowRectForSize(int x, int y, SIZE size, int direction, int n, int k, RECT* out) {
     if (!out || direction < 1 || direction > 8) return FALSE;
     n = Frames(n);
+    k = std::clamp(k, 0, n);
     const int pw = size.cx, ph = size.cy;
     const int gx = MulDiv(pw, k + 1, n), gy = MulDiv(ph, k + 1, n);
     const int sx = MulDiv(pw, n - k - 1, n), sy = MulDiv(ph, n - k - 1, n);

@@ -37,7 +37,7 @@ void CornerPieces(Corner corner, int w, int ht, int n, int k, Sink&& sink) {
     for (int p = 0; p < 2; ++p) {
         const int m = 2 * k - 1 + p;
         for (int j = 0; j < m; ++j) {
-            if (j >= n) break;  // rows below (or above) the bitmap
+            if (j >= n || MulDiv(ht, j, n) >= ht) break;  // rows below (or above) the bitmap
             switch (corner) {
                 case Corner::TopLeft: {
                     const int y = MulDiv(ht, j, n);
@@ -164,14 +164,14 @@ void CheckerHalvesPieces(const Grid& g, int n, int k, bool across, Sink&& sink) 
                     sink(Piece{g.X(i), g.Y(r), MulDiv(2 * k, cw, n), ch});
                     if (k == half) sink(Piece{g.X(i), g.Y(r), MulDiv(cw, 2 * k + 1, n), ch});
                 } else {
-                    sink(Piece{g.X(i), g.Y(r), cw, MulDiv(ch * k, 2, n)});
+                    sink(Piece{g.X(i), g.Y(r), cw, MulDiv(ch, 2 * k, n)});
                     if (k == half) sink(Piece{g.X(i), g.Y(r), cw, MulDiv(ch, 2 * k + 1, n)});
                 }
             } else if (!Even(i, r)) {
                 if (across)
                     sink(Piece{g.X(i), g.Y(r), MulDiv(cw, k, n), ch});
                 else
-                    sink(Piece{g.X(i), g.Y(r), cw, MulDiv(ch * (k - half), 2, n)});
+                    sink(Piece{g.X(i), g.Y(r), cw, MulDiv(ch, 2 * (k - half), n)});
             }
         }
 }
