@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "platform/picture_bitmap.h"
+#include "platform/dc.h"
 #include "render/stroke_list.h"
+#include "slideshow/blit.h"
 #include "slideshow/transition_frames.h"
 #include "slides.h"
 
@@ -399,6 +401,51 @@ TEST(EffectBitmaps, CopiesAndDrawsRectangles) {
     EXPECT_EQ(image.GetPixel(19, 9), NewAt(29, 14));
     platform::Bitmap none;
     CopyBitmapRectToNew(5, 5, 5, 9, &slide, &none);
+    EXPECT_TRUE(none.IsNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectBitmaps, BitmapRectanglesThroughEitherPainterLandAtThePoint) {
+    const platform::Bitmap slide = NewSlide(W, H);
+    platform::Bitmap target = Solid(W, H, kOldSolid);
+    platform::DeviceContext dc(target);
+    const RECT src{10, 5, 20, 10};
+    ASSERT_TRUE(DrawBitmapToDC(&dc, 2, 3, &slide, &src, platform::SRCCOPY));
+    EXPECT_EQ(target.GetPixel(2, 3), NewAt(10, 5));
+    EXPECT_EQ(target.GetPixel(11, 7), NewAt(19, 9));
+    EXPECT_EQ(target.GetPixel(12, 7), kOldSolid);
+    EXPECT_EQ(target.GetPixel(11, 8), kOldSolid);
+    platform::Bitmap copy = Solid(W, H, kOldSolid);
+    ASSERT_TRUE(BitBltBitmapRect(&copy, 30, 15, &slide, 0, 0, 20, 20, platform::SRCCOPY));
+    EXPECT_EQ(copy.GetPixel(39, 19), NewAt(9, 4));
+    EXPECT_EQ(copy.GetPixel(29, 19), kOldSolid);
+}
+
+TEST(BadInput, EmptyBitmapsAndSizesDrawNothing) {
+    platform::Bitmap none, slide = NewSlide(W, H);
+    const platform::Picture empty;
+    for (int w : {0, -5}) {
+        Frame f;
+        RECT r{};
+        DrawStripsTopLeftStep(w, H, &r, 4, 2, &f.compose, &f.slide);
+        DrawStripsCrossPairStepGdiplus(w, H, &r, 4, 2, &f.compose, &empty);
+        DrawCheckerAcrossStep(w, H, &r, 4, 2, 20, 10, &f.compose, &f.slide);
+        DrawCheckerDownStep(W, H, &r, 4, 2, 0, 10, &f.compose, &f.slide);
+        DrawUncoverStep(w, H, &r, 4, 2, 5, &f.compose, &f.slide, &f.old);
+        DrawWaveStep(w, H, &r, 4, 2, &f.compose, &f.slide);
+        DrawSplitBoxStep(w, H, &r, 4, 2, 54, &f.compose, &none);
+        DrawBlindsStepGdiplus(&f.compose, &empty, POINT{}, 65, 3, 4, 2);
+        EXPECT_EQ(f.compose.Width(), W);
+        EXPECT_EQ(f.Changed(), 0);
+    }
+    // Into a missing compose bitmap nothing is drawn and nothing breaks.
+    RECT r{};
+    DrawStripsTopLeftStep(W, H, &r, 4, 2, &none, &slide);
+    DrawCheckerDownStep(W, H, &r, 4, 2, 20, 10, &none, &slide);
+    DrawFanStep(RECT{0, 0, W, H}, 0, 4, 2, &r, &none, &slide);
     EXPECT_TRUE(none.IsNull());
 }
 
