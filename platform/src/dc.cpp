@@ -881,8 +881,20 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* 
 
 // target = source * ca / 255 + target * ia / 255 per byte, each product rounded; a plain loop that the
 // compiler can turn into vector code.
-static void BlendBytes(uint8_t* target, const uint8_t* source, int n, uint32_t ca, uint32_t ia) {
-    for (int i = 0; i < n; ++i) {
+static void BlendBytes(uint8_t* __restrict target, const uint8_t* __restrict source, int n, uint32_t ca,
+                       uint32_t ia) {
+    // 16-bit products in blocks of 16 bytes: the shape vector units take.
+    const auto a = uint16_t(ca), b = uint16_t(ia);
+    int i = 0;
+    // t / 255 for t up to 65152 is (t + 1 + (t >> 8)) >> 8 exactly: shifts instead of a division.
+    auto div255 = [](uint16_t t) { return uint16_t((t + 1 + (t >> 8)) >> 8); };
+    for (; i + 16 <= n; i += 16)
+        for (int j = 0; j < 16; ++j) {
+            const auto v = uint16_t(div255(uint16_t(source[i + j] * a + 127)) +
+                                    div255(uint16_t(target[i + j] * b + 127)));
+            target[i + j] = uint8_t(v > 255 ? 255 : v);
+        }
+    for (; i < n; ++i) {
         const uint32_t v = (source[i] * ca + 127) / 255 + (target[i] * ia + 127) / 255;
         target[i] = uint8_t(v > 255 ? 255 : v);
     }
@@ -896,11 +908,29 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
     SurfaceImpl* surf = d_->s.bitmap.Impl();
     if (!surf) return false;
     const QRect dst = d_->DevRect(x, y, x + w, y + h);
-    const QImage scaled = ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     const uint32_t ca = blend.SourceConstantAlpha;
-    QImage& im = surf->Pixels();
     auto mul = [](uint32_t v, uint32_t a) { return (v * a + 127) / 255; };
+    // An opaque source of the destination's size is read in place; anything else through a copy.
+    QImage& from = src->Surface()->Pixels();
+    const bool inPlace = !perPixel && src->Surface() != surf && from.format() == QImage::Format_RGB32 &&
+                         sr.size() == dst.size();
+    const QImage scaled = inPlace ? QImage() : ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
+    QImage& im = surf->Pixels();
+    if (inPlace) {
+        const uint32_t ia = 255 - mul(255, ca);
+        for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+            for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+                auto* line = reinterpret_cast<uint8_t*>(im.scanLine(yy)) + size_t(r.left()) * 4;
+                const uint8_t* srow = from.constScanLine(sr.top() + (yy - dst.top())) +
+                                      size_t(sr.left() + (r.left() - dst.left())) * 4;
+                const int n = r.width() * 4;
+                // Opaque over opaque stays opaque: ca + ia is 255 in the alpha byte too.
+                BlendBytes(line, srow, n, ca, ia);
+            }
+        }
+        return true;
+    }
     if (!perPixel) {
         // One alpha for every pixel: the products come from two tables, with the rounding above.
         uint8_t srcPart[256], dstPart[256];
