@@ -118,13 +118,13 @@ const bool kRegistered = [] {
         int type;
         const char* name;
         int directions;
-    } objects[] = {{12, "dissolve", 1}, {13, "fade", 1},     {14, "scatter", 1},   {17, "thread", 2},
-                   {18, "blinds", 2},   {19, "brush", 2},    {20, "circular", 1},  {21, "diamond", 1},
+    } objects[] = {{12, "dissolve", 1},  {13, "fade", 1},  {14, "scatter", 1},  {17, "thread", 2},
+                   {18, "blinds", 2},    {19, "brush", 2}, {20, "circular", 1}, {21, "diamond", 1},
                    {22, "clockwise", 1}, {23, "vshape", 1}};
     for (const auto& o : objects)
         for (int d = 0; d < o.directions; ++d)
-            RegisterObject("type" + std::to_string(o.type) + "_" + o.name + "/direction" + std::to_string(d), o.type,
-                           d);
+            RegisterObject("type" + std::to_string(o.type) + "_" + o.name + "/direction" + std::to_string(d),
+                           o.type, d);
     return true;
 }();
 

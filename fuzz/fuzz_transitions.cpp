@@ -66,27 +66,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int nn = n % 4096, kk = k % 4096;
     const unsigned which = static_cast<unsigned>(choice) % 16;
     switch (which) {
-        case 0: steps[static_cast<unsigned>(extra) % 6](w, h, &update, nn, kk, &site.compose, &site.newSlide); break;
+        case 0:
+            steps[static_cast<unsigned>(extra) % 6](w, h, &update, nn, kk, &site.compose, &site.newSlide);
+            break;
         case 1:
             pictureSteps[static_cast<unsigned>(extra) % 6](w, h, &update, nn, kk, &site.compose, &image);
             break;
-        case 2: DrawUncoverStep(w, h, &update, nn, kk, extra, &site.compose, &site.newSlide, &site.oldSlide); break;
+        case 2:
+            DrawUncoverStep(w, h, &update, nn, kk, extra, &site.compose, &site.newSlide, &site.oldSlide);
+            break;
         case 3:
             DrawCheckerAcrossStep(w, h, &update, nn, kk, extra % 64, (extra >> 8) % 64, &site.compose,
                                   &site.newSlide);
-            DrawCheckerAcrossStepGdiplus(w, h, &update, nn, kk, extra % 64, (extra >> 8) % 64, &site.compose, &image);
+            DrawCheckerAcrossStepGdiplus(w, h, &update, nn, kk, extra % 64, (extra >> 8) % 64, &site.compose,
+                                         &image);
             break;
         case 4:
-            DrawCheckerDownStep(w, h, &update, nn, kk, extra % 64, (extra >> 8) % 64, &site.compose, &site.newSlide);
-            DrawCheckerDownStepGdiplus(w, h, &update, nn, kk, extra % 64, (extra >> 8) % 64, &site.compose, &image);
+            DrawCheckerDownStep(w, h, &update, nn, kk, extra % 64, (extra >> 8) % 64, &site.compose,
+                                &site.newSlide);
+            DrawCheckerDownStepGdiplus(w, h, &update, nn, kk, extra % 64, (extra >> 8) % 64, &site.compose,
+                                       &image);
             break;
-        case 5: DrawWaveStep(w, h, &update, nn, kk, &site.compose, &site.newSlide); break;
-        case 6: DrawFanStep(RECT{-w, -h, w, h}, extra, n, k, &update, &site.compose, &site.newSlide); break;
+        case 5:
+            DrawWaveStep(w, h, &update, nn, kk, &site.compose, &site.newSlide);
+            break;
+        case 6:
+            DrawFanStep(RECT{-w, -h, w, h}, extra, n, k, &update, &site.compose, &site.newSlide);
+            break;
         case 7:
             DrawSplitBoxStep(w, h, &update, n, k, extra, &site.compose, &site.newSlide);
             DrawSplitBoxStepGdiplus(w, h, &update, n, k, extra, &site.compose, &image);
             break;
-        case 8: DrawBlindsStepGdiplus(&site.compose, &image, POINT{}, 65 + (extra & 1), extra >> 1, n, k); break;
+        case 8:
+            DrawBlindsStepGdiplus(&site.compose, &image, POINT{}, 65 + (extra & 1), extra >> 1, n, k);
+            break;
         case 9: {
             RECT r{};
             BandRect(&site.newSlide, extra, n, k, &r);

@@ -15,7 +15,7 @@ class ITransitionEngineSite {
     virtual platform::Bitmap* GetOldSlideBitmap() = 0;
     virtual platform::Bitmap* GetNewSlideBitmap() = 0;
     virtual void SetUpdateRect(const RECT* rect) = 0;
-    virtual SIZE GetSize() = 0;  // of the new-slide bitmap
+    virtual SIZE GetSize() = 0;                         // of the new-slide bitmap
     virtual void InvalidateRect(const RECT* rect) = 0;  // without erasing
     virtual platform::Window* GetWindow() = 0;
 };

@@ -6,16 +6,16 @@
 class IAnimationTiming {
   public:
     virtual ~IAnimationTiming() = default;
-    virtual void Reset() = 0;                   // step time, paint time and duration to 0
-    virtual void Start() = 0;                   // clears the measured flag and starts measuring
-    virtual void MeasureElapsedMs() = 0;        // step time since the start
+    virtual void Reset() = 0;             // step time, paint time and duration to 0
+    virtual void Start() = 0;             // clears the measured flag and starts measuring
+    virtual void MeasureElapsedMs() = 0;  // step time since the start
     virtual int IsMeasured() = 0;
-    virtual void Restart() = 0;                 // starts measuring again, the flag stays
-    virtual void StopFrame() = 0;               // paint time since the start; sets the flag
-    virtual void ScaleToFrames(int n) = 0;      // paint time of n pieces painted per frame
+    virtual void Restart() = 0;             // starts measuring again, the flag stays
+    virtual void StopFrame() = 0;           // paint time since the start; sets the flag
+    virtual void ScaleToFrames(int n) = 0;  // paint time of n pieces painted per frame
     virtual void SetDuration(int ms) = 0;
     virtual int FramesForDuration() = 0;
-    virtual int GetTimerIntervalMs() = 0;       // 10
+    virtual int GetTimerIntervalMs() = 0;  // 10
 };
 
 class CAnimationTimingTransition final : public IAnimationTiming {

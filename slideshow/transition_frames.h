@@ -6,10 +6,10 @@
 class ITransitionEngineSite;
 
 struct TransitionFrameState {
-    int frame = 0;         // already advanced by the driver: 1..total
+    int frame = 0;  // already advanced by the driver: 1..total
     int total = 1;
-    POINT position{};      // fly: where the page is now
-    RECT update{};         // painted from the compose bitmap (fly) or the new slide (band)
+    POINT position{};       // fly: where the page is now
+    RECT update{};          // painted from the compose bitmap (fly) or the new slide (band)
     RECT previousUpdate{};  // band: the second rectangle
 };
 
@@ -18,6 +18,7 @@ struct TransitionFrameState {
 POINT FlyInStartPoint(int w, int h, int x, int y, int direction, int clientW, int clientH);
 // One fly-in frame of the page rectangle `page` (direction 1..8). On the last frame the counter goes one
 // past the total and the whole client area is invalidated for the final repaint.
-void StepFlyTransition(ITransitionEngineSite* site, TransitionFrameState* state, const RECT& page, int direction);
+void StepFlyTransition(ITransitionEngineSite* site, TransitionFrameState* state, const RECT& page,
+                       int direction);
 // One band frame (direction 1..8): the band, or the two rectangles around a corner band.
 void StepBandTransition(ITransitionEngineSite* site, TransitionFrameState* state, int direction);

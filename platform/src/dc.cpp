@@ -2,8 +2,8 @@
 
 #include <QPolygon>
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -720,8 +720,8 @@ bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* 
         for (const QRect& r : area)
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 uint32_t* to = reinterpret_cast<uint32_t*>(im.scanLine(y)) + r.left();
-                const uint32_t* from =
-                    reinterpret_cast<const uint32_t*>(src->constScanLine(y - dst.top())) + (r.left() - dst.left());
+                const uint32_t* from = reinterpret_cast<const uint32_t*>(src->constScanLine(y - dst.top())) +
+                                       (r.left() - dst.left());
                 if (alpha) {
                     std::memcpy(to, from, size_t(r.width()) * sizeof(uint32_t));
                 } else {
@@ -772,7 +772,8 @@ static QImage SourcePixels(const DeviceContext& src, const QRect& r) {
 static bool CopyRows(QImage& to, const QRegion* clip, const QRect& surface, const QRect& dst, QImage& from,
                      QPoint s0) {
     const bool toAlpha = to.hasAlphaChannel();
-    if (from.format() != (from.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32))
+    if (from.format() !=
+        (from.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32))
         return false;
     const uint32_t fill = toAlpha ? 0u : 0xFF000000u;
     auto copy = [&](const QRect& r) {
@@ -915,7 +916,8 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
     QImage& from = src->Surface()->Pixels();
     const bool inPlace = !perPixel && src->Surface() != surf && from.format() == QImage::Format_RGB32 &&
                          sr.size() == dst.size();
-    const QImage scaled = inPlace ? QImage() : ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
+    const QImage scaled =
+        inPlace ? QImage() : ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
     QImage& im = surf->Pixels();
     if (inPlace) {
         const uint32_t ia = 255 - mul(255, ca);
@@ -946,7 +948,8 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
             for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
                 for (int yy = r.top(); yy <= r.bottom(); ++yy) {
                     auto* line = reinterpret_cast<uint8_t*>(im.scanLine(yy)) + size_t(r.left()) * 4;
-                    const auto* srow = scaled.constScanLine(yy - dst.top()) + size_t(r.left() - dst.left()) * 4;
+                    const auto* srow =
+                        scaled.constScanLine(yy - dst.top()) + size_t(r.left() - dst.left()) * 4;
                     const int n = r.width() * 4;
                     BlendBytes(line, srow, n, ca, ia);
                     if (!alpha)

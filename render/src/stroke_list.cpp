@@ -36,7 +36,8 @@ BOOL StrokeList::AddPointXY(int x, int y, BOOL autoClose) {
     POINT& p = points_[static_cast<size_t>(count_++)];
     p = POINT{x, y};
     if (!autoClose || count_ < 3) return FALSE;
-    const long long dx = static_cast<long long>(x) - points_[0].x, dy = static_cast<long long>(y) - points_[0].y;
+    const long long dx = static_cast<long long>(x) - points_[0].x,
+                    dy = static_cast<long long>(y) - points_[0].y;
     if (dx * dx + dy * dy > 16) return FALSE;
     p = points_[0];
     closed_ = TRUE;

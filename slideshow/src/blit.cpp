@@ -22,10 +22,12 @@ BOOL BitBltBitmapRect(Bitmap* dst, int x, int y, const Bitmap* src, int left, in
 BOOL BlitBitmapToPainter(KPainter* painter, int x, int y, const Bitmap* bitmap, const RECT* src, DWORD rop) {
     if (!painter || !bitmap || bitmap->IsNull() || !src) return FALSE;
     DeviceContext from(*bitmap);
-    return painter->BitBlt(x, y, src->right - src->left, src->bottom - src->top, &from, src->left, src->top, rop);
+    return painter->BitBlt(x, y, src->right - src->left, src->bottom - src->top, &from, src->left, src->top,
+                           rop);
 }
 
-BOOL DrawBitmapThroughPainter(KPainter* painter, int x, int y, const Bitmap* bitmap, const RECT* src, DWORD rop) {
+BOOL DrawBitmapThroughPainter(KPainter* painter, int x, int y, const Bitmap* bitmap, const RECT* src,
+                              DWORD rop) {
     if (!painter || !bitmap || bitmap->IsNull() || !src) return FALSE;
     KBitmap picture;
     picture.Attach(*bitmap);  // shares the surface for the call

@@ -66,28 +66,41 @@ void SplitPlacements(int kind, int sw, int sh, int n, int s, Place&& place) {
         const SIZE z = SplitPieceStepSize(kind, f, sw, sh, n, s);
         const int w = z.cx, h = z.cy;
         switch (kind) {
-            case 50: place(f == 0 ? 0 : sw - w, 0, w, h); break;
-            case 51: place(f == 0 ? mw - w : mw, 0, w, h); break;
-            case 52: place(0, f == 0 ? 0 : sh - h, w, h); break;
-            case 53: place(0, f == 0 ? mh - h : mh, w, h); break;
-            case 54: place((f & 1) ? sw - w : 0, (f & 2) ? sh - h : 0, w, h); break;
-            case 55: place((f & 1) ? mw : mw - w, (f & 2) ? mh : mh - h, w, h); break;
+            case 50:
+                place(f == 0 ? 0 : sw - w, 0, w, h);
+                break;
+            case 51:
+                place(f == 0 ? mw - w : mw, 0, w, h);
+                break;
+            case 52:
+                place(0, f == 0 ? 0 : sh - h, w, h);
+                break;
+            case 53:
+                place(0, f == 0 ? mh - h : mh, w, h);
+                break;
+            case 54:
+                place((f & 1) ? sw - w : 0, (f & 2) ? sh - h : 0, w, h);
+                break;
+            case 55:
+                place((f & 1) ? mw : mw - w, (f & 2) ? mh : mh - h, w, h);
+                break;
         }
     }
 }
 
 }  // namespace
 
-POINT DrawSplitBoxStep(int w, int ht, RECT* update, int n, int s, int kind, Bitmap* target, const Bitmap* source,
-                       POINT origin) {
+POINT DrawSplitBoxStep(int w, int ht, RECT* update, int n, int s, int kind, Bitmap* target,
+                       const Bitmap* source, POINT origin) {
     if (update) *update = RECT{origin.x, origin.y, origin.x + w, origin.y + ht};
     if (kind < 50 || kind > 55) return origin;
     const SIZE size = GetBitmapSize(source);
     KPainter painter;
     if (!target || target->IsNull()) return origin;
     painter.SelectBitmapOnce(target);
-    SplitPlacements(kind, size.cx, size.cy, n, s,
-                    [&](int x, int y, int pw, int ph) { BlitRectIfNotEmpty(&painter, x, y, pw, ph, source); });
+    SplitPlacements(kind, size.cx, size.cy, n, s, [&](int x, int y, int pw, int ph) {
+        BlitRectIfNotEmpty(&painter, x, y, pw, ph, source);
+    });
     painter.ReleaseOutput();
     return origin;
 }
@@ -98,8 +111,9 @@ POINT DrawSplitBoxStepGdiplus(int w, int ht, RECT* out, int n, int s, int kind, 
     if (kind < 50 || kind > 55 || !target || target->IsNull() || !image) return origin;
     const SIZE size = GetGdiplusImageSize(image);
     KGdiPlusPainter painter(target);
-    SplitPlacements(kind, size.cx, size.cy, n, s,
-                    [&](int x, int y, int pw, int ph) { DrawImageRectIfNotEmpty(&painter, x, y, pw, ph, image); });
+    SplitPlacements(kind, size.cx, size.cy, n, s, [&](int x, int y, int pw, int ph) {
+        DrawImageRectIfNotEmpty(&painter, x, y, pw, ph, image);
+    });
     painter.ReleaseOutput();
     return origin;
 }
@@ -119,7 +133,8 @@ SIZE BlindsRevealSize(int kind, const RECT& band, int n, int s) {
     return SIZE{};
 }
 
-POINT DrawBlindsStepGdiplus(Bitmap* target, const Picture* image, POINT point, int kind, int bands, int n, int s) {
+POINT DrawBlindsStepGdiplus(Bitmap* target, const Picture* image, POINT point, int kind, int bands, int n,
+                            int s) {
     if (bands <= 0 || (kind != 65 && kind != 66) || !target || target->IsNull() || !image || image->IsEmpty())
         return point;
     const SIZE size = GetGdiplusImageSize(image);
@@ -141,48 +156,67 @@ SIZE FlyStepDelta(POINT home, SIZE object, SIZE client, int direction, int n, in
     const int fromLeft = step(home.x + object.cx), fromRight = step(client.cx - home.x);
     const int fromTop = step(home.y + object.cy), fromBottom = step(client.cy - home.y);
     switch (direction) {
-        case 1: return SIZE{fromLeft, object.cy};
-        case 2: return SIZE{fromRight, object.cy};
-        case 3: return SIZE{object.cx, fromTop};
-        case 4: return SIZE{object.cx, fromBottom};
-        case 5: return SIZE{fromLeft, fromTop};
-        case 6: return SIZE{fromRight, fromTop};
-        case 7: return SIZE{fromLeft, fromBottom};
-        case 8: return SIZE{fromRight, fromBottom};
-        default: return SIZE{};
+        case 1:
+            return SIZE{fromLeft, object.cy};
+        case 2:
+            return SIZE{fromRight, object.cy};
+        case 3:
+            return SIZE{object.cx, fromTop};
+        case 4:
+            return SIZE{object.cx, fromBottom};
+        case 5:
+            return SIZE{fromLeft, fromTop};
+        case 6:
+            return SIZE{fromRight, fromTop};
+        case 7:
+            return SIZE{fromLeft, fromBottom};
+        case 8:
+            return SIZE{fromRight, fromBottom};
+        default:
+            return SIZE{};
     }
 }
 
 POINT ApplyFlyDelta(POINT p, int direction, SIZE d) {
     switch (direction) {
-        case 1: return POINT{p.x + d.cx, p.y};
-        case 2: return POINT{p.x - d.cx, p.y};
-        case 3: return POINT{p.x, p.y + d.cy};
-        case 4: return POINT{p.x, p.y - d.cy};
-        case 5: return POINT{p.x + d.cx, p.y + d.cy};
-        case 6: return POINT{p.x - d.cx, p.y + d.cy};
-        case 7: return POINT{p.x + d.cx, p.y - d.cy};
-        case 8: return POINT{p.x - d.cx, p.y - d.cy};
-        default: return p;
+        case 1:
+            return POINT{p.x + d.cx, p.y};
+        case 2:
+            return POINT{p.x - d.cx, p.y};
+        case 3:
+            return POINT{p.x, p.y + d.cy};
+        case 4:
+            return POINT{p.x, p.y - d.cy};
+        case 5:
+            return POINT{p.x + d.cx, p.y + d.cy};
+        case 6:
+            return POINT{p.x - d.cx, p.y + d.cy};
+        case 7:
+            return POINT{p.x + d.cx, p.y - d.cy};
+        case 8:
+            return POINT{p.x - d.cx, p.y - d.cy};
+        default:
+            return p;
     }
 }
 
 namespace {
 
-POINT FlyStepForSize(POINT home, POINT current, SIZE object, const RECT& client, int direction, int n, int k) {
+POINT FlyStepForSize(POINT home, POINT current, SIZE object, const RECT& client, int direction, int n,
+                     int k) {
     const SIZE clientSize{client.right - client.left, client.bottom - client.top};
     return ApplyFlyDelta(current, direction, FlyStepDelta(home, object, clientSize, direction, n, k));
 }
 
 }  // namespace
 
-POINT FlyStepPosition(POINT home, POINT current, const Bitmap* picture, const RECT& client, int direction, int n,
-                      int k) {
+POINT FlyStepPosition(POINT home, POINT current, const Bitmap* picture, const RECT& client, int direction,
+                      int n, int k) {
     return FlyStepForSize(home, current, GetBitmapSize(picture), client, direction, n, k);
 }
 
-POINT FlyStepPositionGdiplus(POINT home, POINT current, const Picture* image, const RECT& client, int direction,
-                             int n, int k) {
+POINT FlyStepPositionGdiplus(POINT home, POINT current, const Picture* image, const RECT& client,
+                             int direction, int n, int k) {
     return FlyStepForSize(home, current, GetGdiplusImageSize(image), client, direction, n, k);
 }
 
@@ -196,14 +230,30 @@ BOOL BandRectForSize(SIZE size, int direction, int n, int k, RECT* out) {
     const int y0 = MulDiv(ph, k, n), y1 = MulDiv(ph, k + 1, n);
     const int ry0 = MulDiv(ph, n - k - 1, n), ry1 = MulDiv(ph, n - k, n);
     switch (direction) {
-        case 1: *out = RECT{x0, 0, x1, ph}; break;
-        case 2: *out = RECT{rx0, 0, rx1, ph}; break;
-        case 3: *out = RECT{0, y0, pw, y1}; break;
-        case 4: *out = RECT{0, ry0, pw, ry1}; break;
-        case 5: *out = RECT{x0, y0, x1, y1}; break;
-        case 6: *out = RECT{rx0, y0, rx1, y1}; break;
-        case 7: *out = RECT{x0, ry0, x1, ry1}; break;
-        case 8: *out = RECT{rx0, ry0, rx1, ry1}; break;
+        case 1:
+            *out = RECT{x0, 0, x1, ph};
+            break;
+        case 2:
+            *out = RECT{rx0, 0, rx1, ph};
+            break;
+        case 3:
+            *out = RECT{0, y0, pw, y1};
+            break;
+        case 4:
+            *out = RECT{0, ry0, pw, ry1};
+            break;
+        case 5:
+            *out = RECT{x0, y0, x1, y1};
+            break;
+        case 6:
+            *out = RECT{rx0, y0, rx1, y1};
+            break;
+        case 7:
+            *out = RECT{x0, ry0, x1, ry1};
+            break;
+        case 8:
+            *out = RECT{rx0, ry0, rx1, ry1};
+            break;
     }
     return TRUE;
 }
@@ -216,14 +266,30 @@ BOOL GrowRectForSize(int x, int y, SIZE size, int direction, int n, int k, RECT*
     const int gx = MulDiv(pw, k + 1, n), gy = MulDiv(ph, k + 1, n);
     const int sx = MulDiv(pw, n - k - 1, n), sy = MulDiv(ph, n - k - 1, n);
     switch (direction) {
-        case 1: *out = RECT{x, y, x + gx, y + ph}; break;
-        case 2: *out = RECT{x + sx, y, x + pw, y + ph}; break;
-        case 3: *out = RECT{x, y, x + pw, y + gy}; break;
-        case 4: *out = RECT{x, y + sy, x + pw, y + ph}; break;
-        case 5: *out = RECT{x, y, x + gx, y + gy}; break;
-        case 6: *out = RECT{x + sx, y, x + pw, y + gy}; break;
-        case 7: *out = RECT{x, y + sy, x + gx, y + ph}; break;
-        case 8: *out = RECT{x + sx, y + sy, x + pw, y + ph}; break;
+        case 1:
+            *out = RECT{x, y, x + gx, y + ph};
+            break;
+        case 2:
+            *out = RECT{x + sx, y, x + pw, y + ph};
+            break;
+        case 3:
+            *out = RECT{x, y, x + pw, y + gy};
+            break;
+        case 4:
+            *out = RECT{x, y + sy, x + pw, y + ph};
+            break;
+        case 5:
+            *out = RECT{x, y, x + gx, y + gy};
+            break;
+        case 6:
+            *out = RECT{x + sx, y, x + pw, y + gy};
+            break;
+        case 7:
+            *out = RECT{x, y + sy, x + gx, y + ph};
+            break;
+        case 8:
+            *out = RECT{x + sx, y + sy, x + pw, y + ph};
+            break;
     }
     return TRUE;
 }

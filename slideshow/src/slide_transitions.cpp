@@ -142,8 +142,8 @@ void CThreadTransition::CopyPiece(int index) {
     const SIZE s = SiteSize(site_);
     const int pos = threadWidth_ * index;
     if (vertical_)
-        BitBltBitmapToBitmap(site_->GetComposeBitmap(), pos, 0, site_->GetNewSlideBitmap(), pos, 0, threadWidth_,
-                             s.cy, platform::SRCCOPY);
+        BitBltBitmapToBitmap(site_->GetComposeBitmap(), pos, 0, site_->GetNewSlideBitmap(), pos, 0,
+                             threadWidth_, s.cy, platform::SRCCOPY);
     else
         BitBltBitmapToBitmap(site_->GetComposeBitmap(), 0, pos, site_->GetNewSlideBitmap(), 0, pos, s.cx,
                              threadWidth_, platform::SRCCOPY);
@@ -302,7 +302,8 @@ std::vector<POINT> SectorPolygon(int r, int cx, int cy, double sweep, int a0, in
     const double radius = r / 2;
     auto point = [&](int angle) {
         const double theta = angle * 0.017453292519444445;
-        return POINT{cx + static_cast<int>(radius * std::cos(theta)), cy - static_cast<int>(radius * std::sin(theta))};
+        return POINT{cx + static_cast<int>(radius * std::cos(theta)),
+                     cy - static_cast<int>(radius * std::sin(theta))};
     };
     std::vector<POINT> pts;
     pts.reserve(11);
@@ -351,17 +352,38 @@ int GetSlideTransition(ISlideTransition** out, int type) {
     if (!out) return 0;
     ISlideTransition* t = nullptr;
     switch (type) {
-        case 12: t = Static<CDissolveTransition>(); break;
-        case 13: t = Static<CFadeInTransition>(); break;
-        case 14: t = OnHeap(ScatterInstance()); break;
-        case 17: t = OnHeap(ThreadInstance()); break;
-        case 18: t = Static<CBlindsTransition>(); break;
-        case 19: t = Static<CBrushTransition>(); break;
-        case 20: t = Static<CCircularTransition>(); break;
-        case 21: t = Static<CDiamondTransition>(); break;
-        case 22: t = Static<CClockwiseTransition>(); break;
-        case 23: t = Static<CVTypeTransition>(); break;
-        default: break;
+        case 12:
+            t = Static<CDissolveTransition>();
+            break;
+        case 13:
+            t = Static<CFadeInTransition>();
+            break;
+        case 14:
+            t = OnHeap(ScatterInstance());
+            break;
+        case 17:
+            t = OnHeap(ThreadInstance());
+            break;
+        case 18:
+            t = Static<CBlindsTransition>();
+            break;
+        case 19:
+            t = Static<CBrushTransition>();
+            break;
+        case 20:
+            t = Static<CCircularTransition>();
+            break;
+        case 21:
+            t = Static<CDiamondTransition>();
+            break;
+        case 22:
+            t = Static<CClockwiseTransition>();
+            break;
+        case 23:
+            t = Static<CVTypeTransition>();
+            break;
+        default:
+            break;
     }
     *out = t;
     return t ? 1 : 0;

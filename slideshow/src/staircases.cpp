@@ -101,7 +101,8 @@ void CornerScreen(Corner corner, int w, int ht, RECT* update, int n, int k, Bitm
     });
 }
 
-void CornerGdiplus(Corner corner, int w, int ht, RECT* out, int n, int k, Bitmap* target, const Picture* image) {
+void CornerGdiplus(Corner corner, int w, int ht, RECT* out, int n, int k, Bitmap* target,
+                   const Picture* image) {
     SetWhole(out, w, ht);
     n = Frames(n);
     TextureFiller fill(target, image);
@@ -188,23 +189,29 @@ void DrawStripsTopLeftStep(int w, int ht, RECT* update, int n, int k, Bitmap* co
 void DrawStripsTopRightStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose, const Bitmap* slide) {
     CornerScreen(Corner::TopRight, w, ht, update, n, k, compose, slide);
 }
-void DrawStripsBottomRightStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose, const Bitmap* slide) {
+void DrawStripsBottomRightStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose,
+                               const Bitmap* slide) {
     CornerScreen(Corner::BottomRight, w, ht, update, n, k, compose, slide);
 }
-void DrawStripsBottomLeftStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose, const Bitmap* slide) {
+void DrawStripsBottomLeftStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose,
+                              const Bitmap* slide) {
     CornerScreen(Corner::BottomLeft, w, ht, update, n, k, compose, slide);
 }
-void DrawStripsDiagonalPairStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose, const Bitmap* slide) {
+void DrawStripsDiagonalPairStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose,
+                                const Bitmap* slide) {
     PairScreen(false, w, ht, update, n, k, compose, slide);
 }
-void DrawStripsCrossPairStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose, const Bitmap* slide) {
+void DrawStripsCrossPairStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose,
+                             const Bitmap* slide) {
     PairScreen(true, w, ht, update, n, k, compose, slide);
 }
 
-void DrawStripsTopLeftStepGdiplus(int w, int ht, RECT* out, int n, int k, Bitmap* target, const Picture* image) {
+void DrawStripsTopLeftStepGdiplus(int w, int ht, RECT* out, int n, int k, Bitmap* target,
+                                  const Picture* image) {
     CornerGdiplus(Corner::TopLeft, w, ht, out, n, k, target, image);
 }
-void DrawStripsTopRightStepGdiplus(int w, int ht, RECT* out, int n, int k, Bitmap* target, const Picture* image) {
+void DrawStripsTopRightStepGdiplus(int w, int ht, RECT* out, int n, int k, Bitmap* target,
+                                   const Picture* image) {
     CornerGdiplus(Corner::TopRight, w, ht, out, n, k, target, image);
 }
 void DrawStripsBottomRightStepGdiplus(int w, int ht, RECT* out, int n, int k, Bitmap* target,
@@ -253,7 +260,8 @@ void DrawCheckerAcrossStepGdiplus(int w, int ht, RECT* out, int n, int k, int co
     k = std::clamp(k, 1, n);
     TextureFiller fill(target, image);
     if (!fill.Ready() || !GridOk(w, ht, cols, rows)) return;
-    CheckerHalvesPieces(Grid{w, ht, cols, rows}, n, k, true, [&](const Piece& p) { fill.Fill(p.x, p.y, p.w, p.h); });
+    CheckerHalvesPieces(Grid{w, ht, cols, rows}, n, k, true,
+                        [&](const Piece& p) { fill.Fill(p.x, p.y, p.w, p.h); });
 }
 
 void DrawCheckerDownStepGdiplus(int w, int ht, RECT* out, int n, int k, int cols, int rows, Bitmap* target,

@@ -7,19 +7,29 @@
 
 POINT FlyInStartPoint(int w, int h, int x, int y, int direction, int clientW, int clientH) {
     switch (direction) {
-        case 1: return POINT{-w, y};
-        case 2: return POINT{clientW, y};
-        case 3: return POINT{x, -h};
-        case 4: return POINT{x, clientH};
-        case 5: return POINT{-w, -h};
-        case 6: return POINT{clientW, -h};
-        case 7: return POINT{-w, clientH};
-        case 8: return POINT{clientW, clientH};
-        default: return POINT{x, y};
+        case 1:
+            return POINT{-w, y};
+        case 2:
+            return POINT{clientW, y};
+        case 3:
+            return POINT{x, -h};
+        case 4:
+            return POINT{x, clientH};
+        case 5:
+            return POINT{-w, -h};
+        case 6:
+            return POINT{clientW, -h};
+        case 7:
+            return POINT{-w, clientH};
+        case 8:
+            return POINT{clientW, clientH};
+        default:
+            return POINT{x, y};
     }
 }
 
-void StepFlyTransition(ITransitionEngineSite* site, TransitionFrameState* state, const RECT& page, int direction) {
+void StepFlyTransition(ITransitionEngineSite* site, TransitionFrameState* state, const RECT& page,
+                       int direction) {
     if (!site || !state) return;
     const SIZE size = site->GetSize();
     if (state->frame >= state->total) {
@@ -29,8 +39,8 @@ void StepFlyTransition(ITransitionEngineSite* site, TransitionFrameState* state,
         return;
     }
     const RECT client{0, 0, size.cx, size.cy};
-    state->position = FlyStepPosition(POINT{0, 0}, state->position, site->GetNewSlideBitmap(), client, direction,
-                                      state->total, state->frame - 1);
+    state->position = FlyStepPosition(POINT{0, 0}, state->position, site->GetNewSlideBitmap(), client,
+                                      direction, state->total, state->frame - 1);
     CopyBitmapRectToNew(page.left, page.top, page.right, page.bottom, site->GetNewSlideBitmap(),
                         site->GetComposeBitmap());
     const int x = state->position.x + page.left, y = state->position.y + page.top;

@@ -119,11 +119,16 @@ POINT FanMovingPoint(const RECT& page, int direction, int n, int k) {
     if (k < half) {
         const int dy = k * (B / half);
         switch (direction) {
-            case 0: return POINT{R, dy};
-            case 1: return POINT{L, dy};
-            case 2: return POINT{R, B - dy};
-            case 3: return POINT{L, B - dy};
-            default: return POINT{};
+            case 0:
+                return POINT{R, dy};
+            case 1:
+                return POINT{L, dy};
+            case 2:
+                return POINT{R, B - dy};
+            case 3:
+                return POINT{L, B - dy};
+            default:
+                return POINT{};
         }
     }
     // Along the far edge; from d = half on the sweep has reached the edge's end exactly (also for
@@ -132,11 +137,16 @@ POINT FanMovingPoint(const RECT& page, int direction, int n, int k) {
     const bool done = d >= half;
     const int step = done ? 0 : d * (R / half);
     switch (direction) {
-        case 0: return POINT{done ? 0 : R - step, B};
-        case 1: return POINT{done ? R : step, B};
-        case 2: return POINT{done ? 0 : R - step, T};
-        case 3: return POINT{done ? R : step, T};
-        default: return POINT{};
+        case 0:
+            return POINT{done ? 0 : R - step, B};
+        case 1:
+            return POINT{done ? R : step, B};
+        case 2:
+            return POINT{done ? 0 : R - step, T};
+        case 3:
+            return POINT{done ? R : step, T};
+        default:
+            return POINT{};
     }
 }
 

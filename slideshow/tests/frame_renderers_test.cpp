@@ -6,12 +6,12 @@
 
 #include <functional>
 
-#include "platform/picture_bitmap.h"
 #include "platform/dc.h"
+#include "platform/picture_bitmap.h"
 #include "render/stroke_list.h"
+#include "slides.h"
 #include "slideshow/blit.h"
 #include "slideshow/transition_frames.h"
-#include "slides.h"
 
 namespace {
 
@@ -36,8 +36,9 @@ using ScreenStep = void (*)(int, int, RECT*, int, int, platform::Bitmap*, const 
 using PictureStep = void (*)(int, int, RECT*, int, int, platform::Bitmap*, const platform::Picture*);
 
 TEST(Staircases, FirstFrameDrawsNothingAndNamesTheWholeWindow) {
-    const ScreenStep screen[] = {DrawStripsTopLeftStep,     DrawStripsTopRightStep,     DrawStripsBottomRightStep,
-                                 DrawStripsBottomLeftStep,  DrawStripsDiagonalPairStep, DrawStripsCrossPairStep};
+    const ScreenStep screen[] = {DrawStripsTopLeftStep,      DrawStripsTopRightStep,
+                                 DrawStripsBottomRightStep,  DrawStripsBottomLeftStep,
+                                 DrawStripsDiagonalPairStep, DrawStripsCrossPairStep};
     const PictureStep picture[] = {DrawStripsTopLeftStepGdiplus,      DrawStripsTopRightStepGdiplus,
                                    DrawStripsBottomRightStepGdiplus,  DrawStripsBottomLeftStepGdiplus,
                                    DrawStripsDiagonalPairStepGdiplus, DrawStripsCrossPairStepGdiplus};

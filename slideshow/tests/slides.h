@@ -44,7 +44,8 @@ struct FakeSite : ITransitionEngineSite {
     RECT update{-1, -1, -1, -1};
     std::vector<RECT> invalidated;
 
-    FakeSite(int w, int h) : compose(Solid(w, h, RGB(9, 9, 9))), oldSlide(OldSlide(w, h)), newSlide(NewSlide(w, h)) {}
+    FakeSite(int w, int h)
+        : compose(Solid(w, h, RGB(9, 9, 9))), oldSlide(OldSlide(w, h)), newSlide(NewSlide(w, h)) {}
     platform::Bitmap* GetComposeBitmap() override { return &compose; }
     platform::Bitmap* GetOldSlideBitmap() override { return &oldSlide; }
     platform::Bitmap* GetNewSlideBitmap() override { return &newSlide; }

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/services.h"
+#include "slides.h"
 #include "slideshow/timing.h"
 #include "slideshow/transition_frames.h"
 #include "slideshow/transition_rects.h"
-#include "slides.h"
 
 namespace {
 
@@ -51,10 +51,14 @@ TEST(TransitionRects, CornerKindsSurroundTheBand) {
         RECT first, second;
     };
     const Case cases[] = {
-        {1, FALSE, {10, 5, 20, 10}, {}},         {4, FALSE, {10, 5, 20, 10}, {}},
-        {5, TRUE, {10, 0, 20, 5}, {0, 5, 20, 10}}, {6, TRUE, {10, 0, 20, 5}, {10, 5, 40, 10}},
-        {7, TRUE, {10, 10, 20, 20}, {0, 5, 20, 10}}, {8, TRUE, {10, 10, 20, 20}, {10, 5, 40, 10}},
-        {0, FALSE, {}, {}},                      {9, FALSE, {}, {}},
+        {1, FALSE, {10, 5, 20, 10}, {}},
+        {4, FALSE, {10, 5, 20, 10}, {}},
+        {5, TRUE, {10, 0, 20, 5}, {0, 5, 20, 10}},
+        {6, TRUE, {10, 0, 20, 5}, {10, 5, 40, 10}},
+        {7, TRUE, {10, 10, 20, 20}, {0, 5, 20, 10}},
+        {8, TRUE, {10, 10, 20, 20}, {10, 5, 40, 10}},
+        {0, FALSE, {}, {}},
+        {9, FALSE, {}, {}},
     };
     for (const Case& c : cases) {
         RECT a{1, 1, 1, 1}, b{1, 1, 1, 1};
