@@ -104,10 +104,14 @@ void DrawWaveStep(int w, int ht, RECT* update, int n, int k, Bitmap* compose, co
             last = t;
         }
     };
-    columns(amplitude, [&](int from, int to, int t) { copy.Copy(from, base - t, to, ht); });
+    // |t| never exceeds the amplitude: below the lowest trough every column is copied, in one piece.
+    const int below = base + std::abs(amplitude);
+    copy.Copy(1, below, w, ht);
+    columns(amplitude, [&](int from, int to, int t) { copy.Copy(from, base - t, to, std::min(below, ht)); });
     if (k == n) {
-        const int top = ht / n;
-        columns(top, [&](int from, int to, int t) { copy.Copy(from, 0, to, ht - top + t); });
+        const int top = ht / n, above = ht - 2 * top;
+        copy.Copy(1, 0, w, above);
+        columns(top, [&](int from, int to, int t) { copy.Copy(from, std::max(above, 0), to, ht - top + t); });
     }
 }
 
