@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <vector>
 
@@ -880,21 +883,29 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* 
     return d_->Stretch(x, y, w, h, oriented, QRect(0, 0, sr.width(), sr.height()), rop);
 }
 
-// target = source * ca / 255 + target * ia / 255 per byte, each product rounded; a plain loop that the
-// compiler can turn into vector code.
+// target = source * ca / 255 + target * ia / 255 per byte, each product rounded, the sum at most 255.
+// t / 255 for t up to 65152 is (t + 1 + (t >> 8)) >> 8 exactly, which 16-bit vector lanes compute.
 static void BlendBytes(uint8_t* __restrict target, const uint8_t* __restrict source, int n, uint32_t ca,
                        uint32_t ia) {
-    // 16-bit products in blocks of 16 bytes: the shape vector units take.
-    const auto a = uint16_t(ca), b = uint16_t(ia);
     int i = 0;
-    // t / 255 for t up to 65152 is (t + 1 + (t >> 8)) >> 8 exactly: shifts instead of a division.
-    auto div255 = [](uint16_t t) { return uint16_t((t + 1 + (t >> 8)) >> 8); };
-    for (; i + 16 <= n; i += 16)
-        for (int j = 0; j < 16; ++j) {
-            const auto v = uint16_t(div255(uint16_t(source[i + j] * a + 127)) +
-                                    div255(uint16_t(target[i + j] * b + 127)));
-            target[i + j] = uint8_t(v > 255 ? 255 : v);
-        }
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), half = _mm_set1_epi16(127);
+    const __m128i a = _mm_set1_epi16(short(ca)), b = _mm_set1_epi16(short(ia));
+    auto scaled = [&](__m128i v, __m128i f) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, f), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i lo =
+            _mm_add_epi16(scaled(_mm_unpacklo_epi8(s, zero), a), scaled(_mm_unpacklo_epi8(d, zero), b));
+        const __m128i hi =
+            _mm_add_epi16(scaled(_mm_unpackhi_epi8(s, zero), a), scaled(_mm_unpackhi_epi8(d, zero), b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_packus_epi16(lo, hi));  // saturates at 255
+    }
+#endif
     for (; i < n; ++i) {
         const uint32_t v = (source[i] * ca + 127) / 255 + (target[i] * ia + 127) / 255;
         target[i] = uint8_t(v > 255 ? 255 : v);
