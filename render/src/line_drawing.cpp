@@ -476,7 +476,7 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
     double cycle = std::max(1, std::abs(wrapFirst));
     for (size_t j = 1; j < steps.size(); ++j) cycle += std::max(1, std::abs(steps[j].distance));
     cycle *= 2;  // an even number of colour swaps
-    if (drawsLine) stroke.Add(pts[0]);
+    if (drawsLine) stroke.AddPointXY(pts[0].x, pts[0].y, FALSE);
     for (int i = 0; i + 1 < n; ++i) {
         const POINT P = pts[size_t(i)], Q = pts[size_t(i) + 1];
         const double len = Length(P, Q);
@@ -498,12 +498,15 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
             if (pos + need > len) break;
             pos += need;
             const POINT end = PointAlong(P, Q, pos, len);
-            if (drawsLine) stroke.Add(end);
+            if (drawsLine) stroke.AddPointXY(end.x, end.y, FALSE);
             if (steps[k].code != 0) {
                 if (drawsLine && stroke.Count() > 1) {
                     popMarkTools();
-                    p.Polyline(stroke.Data(), static_cast<int>(stroke.Count()));
-                    stroke.RestartAtLast();
+                    p.Polyline(stroke.Points(), stroke.Count());
+                    // The next run starts where this one ended.
+                    const POINT last = stroke.Points()[stroke.Count() - 1];
+                    stroke.Clear();
+                    stroke.AddPointXY(last.x, last.y, FALSE);
                     pushMarkTools();
                 }
                 const POINT mid{geometry::ClampToInt((int64_t{stepStart.x} + end.x) / 2),
@@ -523,11 +526,11 @@ void DrawMarkedLine(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int 
             need = std::max(1, std::abs(dist));
         }
         need -= len - pos;
-        if (drawsLine) stroke.Add(Q);
+        if (drawsLine) stroke.AddPointXY(Q.x, Q.y, FALSE);
         stepStart = Q;
     }
     popMarkTools();
-    if (drawsLine && stroke.Count() > 1) p.Polyline(stroke.Data(), static_cast<int>(stroke.Count()));
+    if (drawsLine && stroke.Count() > 1) p.Polyline(stroke.Points(), stroke.Count());
 }
 
 // Wave (26) and zigzag (27 and above) lines, one period at a time, keeping the phase across segments.
