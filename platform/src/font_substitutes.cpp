@@ -43,9 +43,12 @@ const std::span<const FaceSubstitute> FaceSubstitutes() {
         {"Courier", "Liberation Mono"},
         {"Lucida Console", "Liberation Mono"},
         {"Consolas", "Liberation Mono"},
-        // No symbol faces are installed; their text draws in a plain face of the same style.
-        {"Symbol", "Liberation Serif"},
-        {"Wingdings", "Liberation Sans"},
+        // Symbol faces: their codes are mapped to Unicode characters that this face draws.
+        {"Symbol", "Symbola"},
+        {"Wingdings", "Symbola"},
+        {"Wingdings 2", "Symbola"},
+        {"Wingdings 3", "Symbola"},
+        {"Webdings", "Symbola"},
     };
     return kTable;
 }
