@@ -943,8 +943,12 @@ bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     } else {
         int at = x0;
         for (size_t i = 0; i < text.size(); ++i) {
-            p->drawText(QPointF(at, base), QString(QChar(text[i])));
+            // A surrogate pair is one glyph at the first unit's place.
+            const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() &&
+                              QChar::isLowSurrogate(text[i + 1]);
+            p->drawText(QPointF(at, base), QString::fromStdU16String(std::u16string(text.substr(i, pair ? 2 : 1))));
             at += advances[i];
+            if (pair) at += advances[++i];
         }
     }
     if (updateCp) {

@@ -636,13 +636,6 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             const bool wide = type == kExtTextOutW;
             auto str = Slice(rec, offString, uint64_t(chars) * (wide ? 2 : 1));
             if (!str) return fail();
-            std::u16string text;
-            if (wide) {
-                Cursor s(*str);
-                for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.U16()));
-            } else {
-                text = ToUtf16(std::string_view(reinterpret_cast<const char*>(str->data()), str->size()));
-            }
             std::vector<double> dx;
             if (offDx != 0) {
                 if (auto d = Slice(rec, offDx, uint64_t(chars) * 4)) {
@@ -650,11 +643,16 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
                     for (uint32_t i = 0; i < chars; ++i) dx.push_back(dc.I32());
                 }
             }
-            if (!wide && !dx.empty()) {
-                dx = PerCharDx(std::string_view(reinterpret_cast<const char*>(str->data()), str->size()), dx);
+            const RECT* box = options & (ETO_OPAQUE | ETO_CLIPPED) ? &rect : nullptr;
+            if (wide) {
+                std::u16string text;
+                Cursor s(*str);
+                for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.U16()));
+                p_.Text({rx, ry}, text, dx.empty() ? nullptr : &dx, options, box);
+            } else {
+                p_.TextBytes({rx, ry}, std::string_view(reinterpret_cast<const char*>(str->data()), str->size()),
+                             dx.empty() ? nullptr : &dx, options, box);
             }
-            p_.Text({rx, ry}, text, dx.empty() ? nullptr : &dx, options,
-                    options & (ETO_OPAQUE | ETO_CLIPPED) ? &rect : nullptr);
             return true;
         }
         default:

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
 #include "platform/codepage.h"
 #include "platform/dib.h"
 #include "platform/graphics.h"
+#include "platform/symbol_fonts.h"
 
 namespace platform::mf {
 
@@ -37,6 +39,37 @@ Bitmap DibBitmap(const DibImage& img) {
     }
     b.SetBits(bits);
     return b;
+}
+
+// The symbol face of a font record, if it is one.
+SymbolFace SymbolFaceOfFont(const LOGFONTA& lf) {
+    const std::string_view face(lf.lfFaceName.data(), strnlen(lf.lfFaceName.data(), lf.lfFaceName.size()));
+    return SymbolFaceOf(face, lf.lfCharSet);
+}
+
+// Text of a symbol face as the Unicode characters its codes stand for. A character outside the
+// pictures of two units takes the advance of its code; codes without a character draw as spaces.
+void MapSymbolText(SymbolFace face, std::u16string& text, std::vector<double>* dx) {
+    std::u16string out;
+    std::vector<double> adv;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        char32_t m = MapSymbolChar(face, c);
+        const bool code = (c >= 0x20 && c <= 0xFF) || (c >= 0xF020 && c <= 0xF0FF);
+        if (!m) m = code ? U' ' : c;
+        const double a = dx && i < dx->size() ? (*dx)[i] : 0;
+        if (m > 0xFFFF) {
+            out.push_back(char16_t(0xD800 + ((m - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((m - 0x10000) & 0x3FF)));
+            adv.push_back(a);
+            adv.push_back(0);
+        } else {
+            out.push_back(char16_t(m));
+            adv.push_back(a);
+        }
+    }
+    text = std::move(out);
+    if (dx && !dx->empty()) *dx = std::move(adv);
 }
 
 // Cubic Bezier from p0 over c1, c2 to p3, flattened.
@@ -103,11 +136,11 @@ void ReadLogFontFields(Cursor& c, bool small, LOGFONTA& lf) {
     lf.lfPitchAndFamily = c.U8();
 }
 
-std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx) {
+std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx, CodePage cp) {
     std::vector<double> out;
     for (size_t i = 0; i < bytes.size() && i < dx.size(); ++i) {
         double v = dx[i];
-        if (IsDbcsLeadByte(uint8_t(bytes[i])) && i + 1 < bytes.size()) {
+        if (IsDbcsLeadByte(uint8_t(bytes[i]), cp) && i + 1 < bytes.size()) {
             ++i;
             if (i < dx.size()) v += dx[i];
         }
@@ -790,11 +823,36 @@ void Player::SelectClipPath(int mode) {
             mode);
 }
 
-void Player::Text(PtD ref, std::u16string_view text, const std::vector<double>* dx, UINT options,
+void Player::TextBytes(PtD ref, std::string_view bytes, const std::vector<double>* dx, UINT options,
+                       const RECT* rect) {
+    const LOGFONTA lf = s_.font ? s_.font->lf : LOGFONTA{};
+    const CodePage cp = CodePageOfCharset(lf.lfCharSet);
+    std::u16string text;
+    std::vector<double> charDx;
+    if (SymbolFaceOfFont(lf) != SymbolFace::None) {
+        for (char b : bytes) text.push_back(char16_t(uint8_t(b)));
+        if (dx) charDx.assign(dx->begin(), dx->begin() + std::min(dx->size(), bytes.size()));
+    } else {
+        text = ToUtf16(bytes, cp);
+        if (dx) charDx = PerCharDx(bytes, *dx, cp);
+    }
+    Text(ref, text, dx && !charDx.empty() ? &charDx : nullptr, options, rect);
+}
+
+void Player::Text(PtD ref, std::u16string_view textIn, const std::vector<double>* dxIn, UINT options,
                   const RECT* rect) {
     const Xform t = Transform();
     const double sy = std::sqrt(t.m12 * t.m12 + t.m22 * t.m22), sx = std::sqrt(t.m11 * t.m11 + t.m21 * t.m21);
     LOGFONTA lf = s_.font ? s_.font->lf : LOGFONTA{};
+    std::u16string mapped(textIn);
+    std::vector<double> mappedDx = dxIn ? *dxIn : std::vector<double>{};
+    if (const SymbolFace sym = SymbolFaceOfFont(lf); sym != SymbolFace::None) {
+        MapSymbolText(sym, mapped, dxIn ? &mappedDx : nullptr);
+        SetFaceName(lf, SymbolFallbackFamily());
+        lf.lfCharSet = 1;  // default
+    }
+    const std::u16string_view text = mapped;
+    const std::vector<double>* dx = dxIn ? &mappedDx : nullptr;
     if (lf.lfHeight != 0) {
         long h = Round(lf.lfHeight * sy);
         if (h == 0) h = lf.lfHeight < 0 ? -1 : 1;

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/dc.h"
 #include "platform/metafile.h"
 #include "platform/src/byte_reader.h"
@@ -62,7 +63,8 @@ struct DibParts {
 };
 std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed);
 // Advances given per byte of code-page text, summed per character of its UTF-16 form.
-std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx);
+std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx,
+                              CodePage cp = CodePage::Ansi);
 
 enum class ArcKind { Arc, Chord, Pie, ArcTo };
 
@@ -174,6 +176,10 @@ class Player {
     // Text at a logical reference point; dx are logical advances.
     void Text(PtD ref, std::u16string_view text, const std::vector<double>* dx, UINT options,
               const RECT* rect);
+    // Text of an 8-bit record at a logical point; dx per byte. The bytes are read in the selected
+    // font's character set; a symbol face keeps them as its codes.
+    void TextBytes(PtD ref, std::string_view bytes, const std::vector<double>* dx, UINT options,
+                   const RECT* rect);
 
     // Bitmaps into a logical destination rectangle.
     void StretchDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,

@@ -166,8 +166,8 @@ LOGFONTA ReadLogFont16(Cursor& c, size_t faceBytes) {
     return lf;
 }
 
-std::u16string AnsiText(std::span<const uint8_t> s) {
-    return ToUtf16(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()));
+std::string_view AsChars(std::span<const uint8_t> s) {
+    return std::string_view(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
 class WmfPlayer {
@@ -429,7 +429,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             auto s = c.Take(n + (n & 1));
             const double y = c.I16(), x = c.I16();
             if (!c.ok()) return fail();
-            p_.Text({x, y}, AnsiText(s.first(n)), nullptr, 0, nullptr);
+            p_.TextBytes({x, y}, AsChars(s.first(n)), nullptr, 0, nullptr);
             return true;
         }
         case kExtTextOut: {
@@ -449,9 +449,8 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             std::vector<double> dx;
             if (c.ok() && c.left() >= size_t(n) * 2) {
                 for (uint16_t i = 0; i < n; ++i) dx.push_back(c.I16());
-                dx = PerCharDx(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()), dx);
             }
-            p_.Text({x, y}, AnsiText(s), dx.empty() ? nullptr : &dx, options, hasRect ? &rect : nullptr);
+            p_.TextBytes({x, y}, AsChars(s), dx.empty() ? nullptr : &dx, options, hasRect ? &rect : nullptr);
             return true;
         }
         case kPatBlt: {

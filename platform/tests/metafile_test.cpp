@@ -248,6 +248,62 @@ TEST(EmfPlayer, TextOfAKnownFaceLandsInItsBox) {
     }
 }
 
+// The same text drawn straight on a DC in `face`, for comparing pixel for pixel.
+Bitmap Reference(const char* face, int height, int x, int y, std::u16string_view text) {
+    Canvas c(200, 60);
+    LOGFONTA lf;
+    lf.lfHeight = height;
+    SetFaceName(lf, face);
+    c.dc.SelectFont(Font::FromLogFont(lf));
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.TextOut(x, y, text);
+    return c.bmp;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+}
+
+TEST(EmfPlayer, TextDecodesByItsFontsCharsetAndSymbolFacesDrawTheirSigns) {
+    struct Case {
+        const char* name;
+        std::u16string face;
+        uint8_t charset;
+        std::string bytes;  // 8-bit record; empty: the UTF-16 record with `units`
+        std::u16string units;
+        const char* drawnFace;
+        std::u16string drawn;
+    } cases[] = {
+        {"ANSI charset", u"Arial", 0, "Poincar\xE9", u"", "Arial", u"Poincaré"},
+        {"Greek charset", u"Arial", 161, "\xE1\xE2\xE3", u"", "Arial", u"αβγ"},
+        {"default charset is the Korean code page", u"Arial", 1, "\xB1\xBC", u"", "Arial", u"굴"},
+        {"Symbol face, 8-bit", u"Symbol", 2, "a\xB7p", u"", "Symbola", u"α•π"},
+        {"Symbol face, private-use codes", u"Symbol", 2, "", u"\uF061\uF0E5", "Symbola", u"α∑"},
+        {"symbol charset in another face", u"MT Extra", 2, "D", u"", "Symbola", u"Δ"},
+        {"Wingdings bullets", u"Wingdings", 2, "\x6C\xA7\xFC", u"", "Symbola", u"●▪✔"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(200, 60);
+        w.Font(1, -30, k.face, 0, k.charset);
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSetBkMode, {1});
+        w.Rec(kSetTextColor, {0});
+        if (k.bytes.empty()) {
+            w.TextW(10, 10, k.units);
+        } else {
+            w.TextA(10, 10, k.bytes);
+        }
+        Canvas c(200, 60);
+        PlayEmf(c, w.Finish());
+        EXPECT_GT(c.Ink(RECT{0, 0, 200, 60}).first, 50);
+        EXPECT_TRUE(SamePixels(c.bmp, Reference(k.drawnFace, -30, 10, 10, k.drawn)));
+    }
+}
+
 TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {
     EmfWriter w(100, 100);
     w.StretchDib(0, 0, 100, 100, mftest::MakeDib(2, 2, {0xFF0000, 0x0000FF, 0x00FF00, 0x000000}), 2, 2);

@@ -68,15 +68,24 @@ class EmfWriter {
         while (out_.size() % 4) out_.push_back(0);
         ++records_;
     }
-    void Font(uint32_t index, int height, const std::u16string& face, int escapement = 0) {
+    void Font(uint32_t index, int height, const std::u16string& face, int escapement = 0, uint8_t charset = 0) {
         Bytes b;
         Put32(b, index);
         for (int32_t v : {height, 0, escapement, escapement, 400}) Put32(b, uint32_t(v));
-        for (int i = 0; i < 8; ++i) b.push_back(0);
+        for (int i = 0; i < 8; ++i) b.push_back(i == 3 ? charset : 0);
         for (int i = 0; i < 32; ++i) Put16(b, i < int(face.size()) ? face[size_t(i)] : 0);
         Raw(82, b);
     }
     void TextW(int x, int y, const std::u16string& text) {
+        Bytes units;
+        for (char16_t c : text) Put16(units, c);
+        Text(84, x, y, uint32_t(text.size()), units);
+    }
+    // The 8-bit text record: bytes in the selected font's character set.
+    void TextA(int x, int y, const std::string& bytes) {
+        Text(83, x, y, uint32_t(bytes.size()), Bytes(bytes.begin(), bytes.end()));
+    }
+    void Text(uint32_t type, int x, int y, uint32_t chars, const Bytes& str) {
         Bytes b;
         for (int i = 0; i < 4; ++i) Put32(b, 0);  // bounds
         Put32(b, 1);
@@ -84,13 +93,13 @@ class EmfWriter {
         Put32(b, 0);  // graphics mode, scales
         Put32(b, uint32_t(x));
         Put32(b, uint32_t(y));
-        Put32(b, uint32_t(text.size()));
+        Put32(b, chars);
         Put32(b, 76);  // string offset from the record's start
         Put32(b, 0);
         for (int i = 0; i < 4; ++i) Put32(b, 0);
         Put32(b, 0);  // no advances
-        for (char16_t c : text) Put16(b, c);
-        Raw(84, b);
+        b.insert(b.end(), str.begin(), str.end());
+        Raw(type, b);
     }
     void StretchDib(int x, int y, int w, int h, const Dib& dib, int sw, int sh) {
         Bytes b;
