@@ -585,7 +585,7 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             }
             auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop, true);
             return true;
         }
         case kStretchDiBits:

@@ -939,8 +939,23 @@ DevRect DeviceRect(const Xform& t, double x, double y, double w, double h) {
 }  // namespace
 
 void Player::StretchDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
-                        std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop) {
+                        std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop,
+                        bool fromDc) {
     Sync(false, true);
+    if (fromDc) {
+        // A bottom-up bitmap counts its rows from the bottom: turn the top-down source row round.
+        Cursor c(header);
+        const uint32_t size = c.U32();
+        int64_t height = 0;
+        if (size == 12) {
+            c.Skip(2);
+            height = c.I16();
+        } else {
+            c.Skip(4);
+            height = c.I32();
+        }
+        if (c.ok() && height > 0) sy = ClampInt(height - sy - sh);
+    }
     DevRect r = DeviceRect(Transform(), x, y, w, h);
     // Mirrored placements draw the source the other way round.
     if (r.w < 0)

@@ -182,8 +182,11 @@ class Player {
                    const RECT* rect);
 
     // Bitmaps into a logical destination rectangle.
+    // `fromDc`: the source is placed as in a memory DC holding the bitmap (block-transfer records),
+    // rows counted from its top whatever the row order; otherwise as bitmap rows (DIB records).
     void StretchDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
-                    std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop);
+                    std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop,
+                    bool fromDc = false);
     void AlphaDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
                   std::span<const uint8_t> header, std::span<const uint8_t> bits, BLENDFUNCTION blend);
     void PatBlt(double x, double y, double w, double h, DWORD rop);

@@ -484,7 +484,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             if (fn == kBitBlt || fn == kStretchBlt) return false;  // device-dependent bitmap
             auto dib = SplitPackedDib(params.subspan(c.pos()));
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop, true);
             return true;
         }
         case kStretchDib: {

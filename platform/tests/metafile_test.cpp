@@ -491,6 +491,33 @@ TEST(WmfPlayer, RecordGroupsDrawWhereTheyShould) {
     }
 }
 
+// An icon drawn through its mask: the AND mask takes the top half of a double-height bitmap, as
+// the icons of embedded objects store it, and the colour bitmap is laid on with an XOR or an OR.
+TEST(WmfPlayer, MaskedIconLeavesTheBackgroundAroundIt) {
+    const mftest::Dib mask = mftest::MakeMonoDib({"..##", "..##", "..##", "..##",    // AND: left half opaque
+                                                  "....", "....", "....", "...."});  // second half unused
+    const uint32_t r = 0xFF0000, k = 0;
+    const mftest::Dib color = mftest::MakeDib(4, 4, {r, r, k, k, r, r, k, k, r, r, k, k, r, r, k, k});
+    for (uint32_t second : {0x00660046u, 0x00EE0086u}) {  // SRCINVERT, SRCPAINT
+        SCOPED_TRACE(second);
+        WmfWriter w;
+        w.Rec(0x02FC, {0, 0, 0xFF, 0});  // blue background
+        w.Rec(0x012D, {0});
+        w.Rec(0x02FA, {5, 0, 0, 0, 0});
+        w.Rec(0x012D, {1});
+        w.Rec(0x041B, {4, 4, 0, 0});
+        w.DibStretchBlt(0x008800C6, 0, 0, 4, 4, 0, 0, 4, 4, mask);  // SRCAND
+        w.DibStretchBlt(second, 0, 0, 4, 4, 0, 0, 4, 4, color);
+        const RECT bounds{0, 0, 4, 4};
+        Canvas c(100, 100);
+        const MetafileStats s = PlayMetafileInto(c.dc, w.Finish(&bounds), RECT{0, 0, 100, 100});
+        EXPECT_EQ(s.skipped, 0);
+        EXPECT_EQ(c.At(25, 50), kRed);
+        EXPECT_EQ(c.At(75, 50), kBlue);
+        EXPECT_EQ(c.At(95, 95), kBlue);
+    }
+}
+
 TEST(MetafileQuery, KindsAndBounds) {
     EmfWriter e(30, 20);
     const mftest::Bytes emf = e.Finish();
