@@ -96,6 +96,11 @@ enum : uint32_t {
     kCreateDibBrush = 94,
     kExtCreatePen = 95,
     kAlphaBlend = 114,
+    kSelectPalette = 48,
+    kCreatePalette = 49,
+    kSetPaletteEntries = 50,
+    kResizePalette = 51,
+    kRealizePalette = 52,
 };
 
 struct Header {
@@ -225,6 +230,10 @@ class EmfPlayer {
 
   private:
     bool Select(uint32_t index) {
+        if (index == (kStockFlag | 15)) {
+            p_.SelectDefaultPalette();
+            return true;
+        }
         if (index & kStockFlag) {
             p_.SelectObject(StockObject(index & ~kStockFlag));
             return true;
@@ -340,7 +349,7 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             const double x = c.I32(), y = c.I32();
             const uint32_t color = c.U32();
             if (!c.ok()) return fail();
-            p_.SetPixel({x, y}, MetaColor(color));
+            p_.SetPixel({x, y}, p_.Color(color));
             return true;
         }
         case kSetMapMode:
@@ -378,10 +387,10 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
                     p_.SetTextAlign(v);
                     break;
                 case kSetTextColor:
-                    p_.SetTextColor(MetaColor(v));
+                    p_.SetTextColor(p_.Color(v));
                     break;
                 case kSetBkColor:
-                    p_.SetBkColor(MetaColor(v));
+                    p_.SetBkColor(p_.Color(v));
                     break;
                 case kRestoreDc:
                     p_.Restore(int32_t(v));
@@ -451,7 +460,7 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             c.Skip(4);
             const uint32_t color = c.U32();
             if (!c.ok()) return fail();
-            return p_.Put(index, PenObj{int(style & 0xF), std::fabs(double(width)), MetaColor(color)});
+            return p_.Put(index, PenObj{int(style & 0xF), std::fabs(double(width)), p_.Color(color)});
         }
         case kExtCreatePen: {
             const uint32_t index = c.U32();
@@ -459,14 +468,14 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             const uint32_t style = c.U32(), width = c.U32(), brushStyle = c.U32(), color = c.U32();
             if (!c.ok()) return fail();
             const int s = brushStyle == 1 ? PS_NULL : int(style & 0xF);
-            return p_.Put(index, PenObj{s, double(std::min<uint32_t>(width, 100000)), MetaColor(color)});
+            return p_.Put(index, PenObj{s, double(std::min<uint32_t>(width, 100000)), p_.Color(color)});
         }
         case kCreateBrush: {
             const uint32_t index = c.U32(), style = c.U32(), color = c.U32(), hatch = c.U32();
             if (!c.ok()) return fail();
             Brush b = style == 1   ? Brush::Null()
-                      : style == 2 ? HatchBrush(int(hatch), MetaColor(color), p_.BkColor(), p_.BkOpaque())
-                                   : Brush::Solid(MetaColor(color));
+                      : style == 2 ? HatchBrush(int(hatch), p_.Color(color), p_.BkColor(), p_.BkOpaque())
+                                   : Brush::Solid(p_.Color(color));
             return p_.Put(index, b);
         }
         case kCreateMonoBrush:
@@ -509,6 +518,44 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             p_.Arc(k, r.left, r.top, r.right, r.bottom, {x0, y0}, {x1, y1});
             return true;
         }
+        case kCreatePalette: {
+            const uint32_t index = c.U32();
+            c.Skip(2);  // version
+            const uint16_t n = c.U16();
+            auto pal = ReadPalette(c, n);
+            if (!pal) return fail();
+            return p_.Put(index, std::move(*pal));
+        }
+        case kSetPaletteEntries: {
+            const uint32_t index = c.U32(), start = c.U32(), n = c.U32();
+            auto entries = c.ok() && n <= 0xFFFF ? ReadPalette(c, n) : std::nullopt;
+            if (!entries) return fail();
+            const Object* o = p_.Get(index);
+            if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
+            PaletteObj pal = std::get<PaletteObj>(*o);
+            for (size_t i = 0; i < entries->entries.size() && start + i < pal.entries.size(); ++i)
+                pal.entries[start + i] = entries->entries[i];
+            return p_.Put(index, std::move(pal));
+        }
+        case kResizePalette: {
+            const uint32_t index = c.U32(), n = c.U32();
+            if (!c.ok()) return fail();
+            const Object* o = p_.Get(index);
+            if (!o || !std::holds_alternative<PaletteObj>(*o) || n > 0xFFFF) return false;
+            PaletteObj pal = std::get<PaletteObj>(*o);
+            pal.entries.resize(n, 0);
+            return p_.Put(index, std::move(pal));
+        }
+        case kSelectPalette: {
+            const uint32_t index = c.U32();
+            if (!c.ok()) return fail();
+            if (index == (kStockFlag | 15)) return Select(index);
+            const Object* o = p_.Get(index);
+            if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
+            return p_.Select(index);
+        }
+        case kRealizePalette:
+            return true;
         case kBeginPath:
             p_.BeginPath();
             return true;

@@ -164,6 +164,45 @@ COLORREF MetaColor(uint32_t c) {
     return c & 0x00FFFFFF;
 }
 
+// `n` (red, green, blue, flags) entries.
+std::optional<PaletteObj> ReadPalette(Cursor& c, uint64_t n) {
+    if (!c.ok() || n * 4 > c.left()) return std::nullopt;
+    PaletteObj p;
+    p.entries.reserve(size_t(n));
+    for (uint64_t i = 0; i < n; ++i) {
+        const uint8_t r = c.U8(), g = c.U8(), b = c.U8();
+        c.Skip(1);
+        p.entries.push_back(RGB(r, g, b));
+    }
+    return p;
+}
+
+const PaletteObj& DefaultPalette() {
+    static const PaletteObj p{{RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),
+                               RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192),
+                               RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
+                               RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),     RGB(255, 255, 0),
+                               RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)}};
+    return p;
+}
+
+COLORREF Player::Color(uint32_t c) const {
+    if ((c >> 24) != 1) return c & 0x00FFFFFF;
+    const PaletteObj* pal = &DefaultPalette();
+    if (s_.palette) {
+        if (const Object* o = Get(*s_.palette); o && std::holds_alternative<PaletteObj>(*o))
+            pal = &std::get<PaletteObj>(*o);
+    }
+    if (pal->entries.empty()) return 0;
+    const size_t i = c & 0xFFFF;
+    return i < pal->entries.size() ? pal->entries[i] : pal->entries[0];
+}
+
+PaletteObj* Player::SelectedPalette() {
+    if (!s_.palette || *s_.palette >= table_.size()) return nullptr;
+    return std::get_if<PaletteObj>(&table_[*s_.palette]);
+}
+
 Object StockObject(uint32_t id) {
     switch (id) {
         case 0:
@@ -193,7 +232,7 @@ Object StockObject(uint32_t id) {
         case 17:
             return FontObj{};
         case 15:
-            return PaletteObj{};
+            return DefaultPalette();
         case 18:
             return Brush::Solid(RGB(255, 255, 255));
         case 19:
@@ -384,6 +423,7 @@ const Object* Player::Get(size_t index) const {
 bool Player::Select(size_t index) {
     const Object* o = Get(index);
     if (!o) return false;
+    if (std::holds_alternative<PaletteObj>(*o)) s_.palette = index;
     SelectObject(*o);
     return true;
 }

@@ -51,7 +51,13 @@ struct FontObj {
 struct RegionObj {
     std::vector<RECT> rects;
 };
-struct PaletteObj {};
+struct PaletteObj {
+    std::vector<COLORREF> entries;
+};
+// `n` palette entries of (red, green, blue, flags); nothing when they do not fit.
+std::optional<PaletteObj> ReadPalette(Cursor& c, uint64_t n);
+// The default palette's twenty colours.
+const PaletteObj& DefaultPalette();
 using Object = std::variant<std::monostate, PenObj, Brush, FontObj, RegionObj, PaletteObj>;
 
 // The numeric fields of a font record (16-bit or 32-bit sizes), up to the face name.
@@ -73,7 +79,7 @@ inline int ClampInt(int64_t v) {
     return int(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
 }
 
-// Turns a record's COLORREF (palette-index and system forms included) into RGB.
+// The RGB of a record's COLORREF in its plain form (palette forms lose their flag byte).
 COLORREF MetaColor(uint32_t c);
 // Stock objects by their numbers (white brush 0 ... DC pen 19).
 Object StockObject(uint32_t id);
@@ -124,6 +130,12 @@ class Player {
     void SetStretchMode(int m) { s_.stretchMode = m; }
     void SetArcClockwise(bool cw) { s_.clockwise = cw; }
     COLORREF BkColor() const { return s_.bkColor; }
+    // A record's COLORREF: PALETTEINDEX takes the selected palette's entry (entry 0 past its end),
+    // PALETTERGB and plain colours their RGB.
+    COLORREF Color(uint32_t c) const;
+    // The selected palette, for the records that change its entries.
+    PaletteObj* SelectedPalette();
+    void SelectDefaultPalette() { s_.palette.reset(); }
     bool BkOpaque() const { return s_.bkMode == OPAQUE; }
 
     // Object table: indexes are checked against its size.
@@ -199,6 +211,7 @@ class Player {
         PenObj pen;
         Brush brush = Brush::Solid(RGB(255, 255, 255));
         std::optional<FontObj> font;
+        std::optional<size_t> palette;  // table slot; the default palette when none
         COLORREF textColor = 0, bkColor = RGB(255, 255, 255);
         int bkMode = OPAQUE;
         UINT align = 0;

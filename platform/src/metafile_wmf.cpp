@@ -22,6 +22,9 @@ enum : uint16_t {
     kSaveDc = 0x001E,
     kRealizePalette = 0x0035,
     kSetPalEntries = 0x0037,
+    kResizePalette = 0x0139,
+    kSelectPalette = 0x0234,
+    kAnimatePalette = 0x0436,
     kCreatePalette = 0x00F7,
     kSetBkMode = 0x0102,
     kSetMapMode = 0x0103,
@@ -250,9 +253,9 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             const uint32_t v = c.U32();
             if (!c.ok()) return fail();
             if (fn == kSetBkColor)
-                p_.SetBkColor(MetaColor(v));
+                p_.SetBkColor(p_.Color(v));
             else
-                p_.SetTextColor(MetaColor(v));
+                p_.SetTextColor(p_.Color(v));
             return true;
         }
         case kSetWindowOrg:
@@ -365,7 +368,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             const uint32_t color = c.U32();
             const double y = c.I16(), x = c.I16();
             if (!c.ok()) return fail();
-            p_.SetPixel({x, y}, MetaColor(color));
+            p_.SetPixel({x, y}, p_.Color(color));
             return true;
         }
         case kCreatePenIndirect: {
@@ -374,7 +377,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             c.Skip(2);
             const uint32_t color = c.U32();
             if (!c.ok()) return fail();
-            return Create(PenObj{style & 0xF, double(std::abs(width)), MetaColor(color)});
+            return Create(PenObj{style & 0xF, double(std::abs(width)), p_.Color(color)});
         }
         case kCreateBrushIndirect: {
             const uint16_t style = c.U16();
@@ -382,8 +385,8 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             const uint16_t hatch = c.U16();
             if (!c.ok()) return fail();
             return Create(style == 1   ? Brush::Null()
-                          : style == 2 ? HatchBrush(hatch, MetaColor(color), p_.BkColor(), p_.BkOpaque())
-                                       : Brush::Solid(MetaColor(color)));
+                          : style == 2 ? HatchBrush(hatch, p_.Color(color), p_.BkColor(), p_.BkOpaque())
+                                       : Brush::Solid(p_.Color(color)));
         }
         case kDibCreatePatternBrush: {
             c.Skip(4);
@@ -394,9 +397,41 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             // An old device-dependent bitmap: the slot is taken so later indexes stay right.
             Create(Brush::Solid(RGB(128, 128, 128)));
             return false;
-        case kCreatePalette:
-            Create(PaletteObj{});
-            return false;
+        case kCreatePalette: {
+            c.Skip(2);  // version
+            auto pal = ReadPalette(c, c.U16());
+            if (!pal) return fail();
+            return Create(std::move(*pal));
+        }
+        case kSetPalEntries: {
+            const uint16_t start = c.U16();
+            auto entries = ReadPalette(c, c.U16());
+            if (!entries) return fail();
+            PaletteObj* pal = p_.SelectedPalette();
+            if (!pal) return false;
+            for (size_t i = 0; i < entries->entries.size() && start + i < pal->entries.size(); ++i)
+                pal->entries[start + i] = entries->entries[i];
+            return true;
+        }
+        case kResizePalette: {
+            const uint16_t n = c.U16();
+            if (!c.ok()) return fail();
+            PaletteObj* pal = p_.SelectedPalette();
+            if (!pal) return false;
+            pal->entries.resize(n, 0);
+            return true;
+        }
+        case kSelectPalette: {
+            const uint16_t v = c.U16();
+            if (!c.ok()) return fail();
+            const Object* o = p_.Get(v);
+            if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
+            return p_.Select(v);
+        }
+        case kRealizePalette:
+        case kAnimatePalette:
+            // Colours are taken from the palette as they are drawn; animation has no effect on a picture.
+            return true;
         case kCreateFontIndirect: {
             LOGFONTA lf = ReadLogFont16(c, params.size() > 18 ? params.size() - 18 : 0);
             if (!c.ok()) return fail();

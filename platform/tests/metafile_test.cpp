@@ -464,6 +464,36 @@ const WmfCase kWmfCases[] = {
      },
      {20, 50},
      {90, 90}},
+    {"brush in a palette colour",
+     [](WmfWriter& w) {
+         w.Rec(0x00F7, {0x300, 2, 0xFF00, 0, 0x00FF, 0});  // palette: green, red
+         w.Rec(0x0234, {2});
+         w.Rec(0x0035, {});
+         w.Rec(0x02FC, {0, 1, 0x0100, 0});  // PALETTEINDEX(1)
+         w.Rec(0x012D, {3});
+         w.Rec(0x041B, {50, 50, 0, 0});
+     },
+     {25, 25},
+     {75, 75}},
+    {"palette index past the palette takes its first entry",
+     [](WmfWriter& w) {
+         w.Rec(0x00F7, {0x300, 1, 0x00FF, 0});
+         w.Rec(0x0234, {2});
+         w.Rec(0x0436, {0, 1, 0xFF00, 0});  // animation changes nothing
+         w.Rec(0x02FC, {0, 7, 0x0100, 0});
+         w.Rec(0x012D, {3});
+         w.Rec(0x041B, {50, 50, 0, 0});
+     },
+     {25, 25},
+     {75, 75}},
+    {"palette-relative colour is its RGB",
+     [](WmfWriter& w) {
+         w.Rec(0x02FC, {0, 0xFF, 0x0200, 0});
+         w.Rec(0x012D, {2});
+         w.Rec(0x041B, {50, 50, 0, 0});
+     },
+     {25, 25},
+     {75, 75}},
     {"pattern blit with the brush",
      [](WmfWriter& w) {
          w.Rec(0x061D, {0x0021, 0x00F0, 50, 50, 0, 0});
