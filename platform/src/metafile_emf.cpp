@@ -64,6 +64,7 @@ enum : uint32_t {
     kLineTo = 54,
     kArcTo = 55,
     kSetArcDirection = 57,
+    kSetMiterLimit = 58,
     kBeginPath = 59,
     kEndPath = 60,
     kCloseFigure = 61,
@@ -466,9 +467,23 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             const uint32_t index = c.U32();
             c.Skip(16);
             const uint32_t style = c.U32(), width = c.U32(), brushStyle = c.U32(), color = c.U32();
+            c.Skip(4);  // hatch
+            const uint32_t entries = c.U32();
             if (!c.ok()) return fail();
-            const int s = brushStyle == 1 ? PS_NULL : int(style & 0xF);
-            return p_.Put(index, PenObj{s, double(std::min<uint32_t>(width, 100000)), p_.Color(color)});
+            PenObj pen{brushStyle == 1 ? PS_NULL : int(style & 0xF), 0, p_.Color(color), int(style & 0xFF00), {}};
+            // Cosmetic pens are one pixel wide whatever the width says.
+            pen.width = style & PS_GEOMETRIC ? double(std::min<uint32_t>(width, 100000)) : 0;
+            if (pen.style == PS_USERSTYLE) {
+                for (uint32_t i = 0; i < entries && i < 16 && c.left() >= 4; ++i)
+                    pen.dashes.push_back(std::min<uint32_t>(c.U32(), 100000));
+            }
+            return p_.Put(index, std::move(pen));
+        }
+        case kSetMiterLimit: {
+            const uint32_t m = c.U32();
+            if (!c.ok()) return fail();
+            p_.SetMiterLimit(m);
+            return true;
         }
         case kCreateBrush: {
             const uint32_t index = c.U32(), style = c.U32(), color = c.U32(), hatch = c.U32();

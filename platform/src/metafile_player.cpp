@@ -457,8 +457,16 @@ int Player::DevPenWidth() const {
 
 void Player::Sync(bool pen, bool brush) {
     int style = s_.pen.style & 0xF;
-    if (style > PS_INSIDEFRAME) style = PS_SOLID;
-    dc_.SelectPen(pen ? Pen{style, DevPenWidth(), s_.pen.color} : Pen::Null());
+    if (style > PS_USERSTYLE || (style == PS_USERSTYLE && s_.pen.dashes.empty())) style = PS_SOLID;
+    if (pen) {
+        Pen p{style, DevPenWidth(), s_.pen.color, s_.pen.geometry, float(s_.miterLimit), {}};
+        const Xform t = Transform();
+        const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
+        for (double d : s_.pen.dashes) p.dashes.push_back(int(std::clamp<double>(std::round(d * scale), 1, 100000)));
+        dc_.SelectPen(p);
+    } else {
+        dc_.SelectPen(Pen::Null());
+    }
     dc_.SelectBrush(brush ? s_.brush : Brush::Null());
     dc_.SetROP2(s_.rop2);
     dc_.SetBkMode(s_.bkMode);

@@ -44,6 +44,8 @@ struct PenObj {
     int style = PS_SOLID;
     double width = 0;  // logical
     COLORREF color = 0;
+    int geometry = 0;             // end cap and join bits
+    std::vector<double> dashes;   // PS_USERSTYLE lengths, logical
 };
 struct FontObj {
     LOGFONTA lf;  // height and width logical
@@ -129,6 +131,9 @@ class Player {
     }
     void SetStretchMode(int m) { s_.stretchMode = m; }
     void SetArcClockwise(bool cw) { s_.clockwise = cw; }
+    void SetMiterLimit(double m) {
+        if (m >= 1 && m <= 1000) s_.miterLimit = m;
+    }
     COLORREF BkColor() const { return s_.bkColor; }
     // A record's COLORREF: PALETTEINDEX takes the selected palette's entry (entry 0 past its end),
     // PALETTERGB and plain colours their RGB.
@@ -217,6 +222,7 @@ class Player {
         UINT align = 0;
         int rop2 = R2_COPYPEN, fillMode = ALTERNATE, stretchMode = BLACKONWHITE;
         bool clockwise = false;
+        double miterLimit = 10;
         PtD cur{};
         std::optional<Region> clip;  // device
     };

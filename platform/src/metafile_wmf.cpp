@@ -377,7 +377,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             c.Skip(2);
             const uint32_t color = c.U32();
             if (!c.ok()) return fail();
-            return Create(PenObj{style & 0xF, double(std::abs(width)), p_.Color(color)});
+            return Create(PenObj{style & 0xF, double(std::abs(width)), p_.Color(color), style & 0xFF00, {}});
         }
         case kCreateBrushIndirect: {
             const uint16_t style = c.U16();

@@ -304,6 +304,33 @@ TEST(EmfPlayer, TextDecodesByItsFontsCharsetAndSymbolFacesDrawTheirSigns) {
     }
 }
 
+// A 20-unit geometric pen from (20, 50) to (80, 50), the picture doubled onto the target.
+TEST(EmfPlayer, WidePenEndCaps) {
+    struct Case {
+        const char* name;
+        int32_t cap;
+        bool cornerInked, besideInked;  // (25, 83) beyond the end's corner; (25, 100) beyond its middle
+    } cases[] = {
+        {"square", 0x100, true, true},
+        {"round", 0x000, false, true},
+        {"flat", 0x200, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(100, 100);
+        w.Rec(95, {1, 0, 0, 0, 0, 0x10000 | k.cap, 20, 0, int32_t(kRed), 0, 0});
+        w.Rec(kSelectObject, {1});
+        w.Rec(kMoveTo, {20, 50});
+        w.Rec(kLineTo, {80, 50});
+        Canvas c(200, 200);
+        PlayEmf(c, w.Finish());
+        EXPECT_EQ(c.At(100, 100), kRed);
+        EXPECT_EQ(c.At(25, 83) == kRed, k.cornerInked);
+        EXPECT_EQ(c.At(25, 100) == kRed, k.besideInked);
+        EXPECT_EQ(c.At(100, 75), kWhite);
+    }
+}
+
 TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {
     EmfWriter w(100, 100);
     w.StretchDib(0, 0, 100, 100, mftest::MakeDib(2, 2, {0xFF0000, 0x0000FF, 0x00FF00, 0x000000}), 2, 2);
