@@ -97,6 +97,7 @@ enum : uint32_t {
     kCreateDibBrush = 94,
     kExtCreatePen = 95,
     kAlphaBlend = 114,
+    kGradientFill = 118,
     kSelectPalette = 48,
     kCreatePalette = 49,
     kSetPaletteEntries = 50,
@@ -685,6 +686,30 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
             if (!dib) return fail();
             p_.AlphaDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, bf);
+            return true;
+        }
+        case kGradientFill: {
+            c.Skip(16);
+            const uint32_t nVer = c.U32(), nTri = c.U32(), mode = c.U32();
+            const uint64_t each = mode == 2 ? 12 : 8;
+            if (!c.ok() || uint64_t(nVer) * 16 + uint64_t(nTri) * each > c.left()) return fail();
+            std::vector<Player::GradientVertex> vertices(nVer);
+            for (auto& v : vertices) {
+                v.at.x = c.I32();
+                v.at.y = c.I32();
+                v.r = c.U16() / 256.0;
+                v.g = c.U16() / 256.0;
+                v.b = c.U16() / 256.0;
+                c.Skip(2);
+            }
+            std::vector<std::array<uint32_t, 3>> mesh(nTri);
+            for (auto& m : mesh) {
+                m[0] = c.U32();
+                m[1] = c.U32();
+                m[2] = mode == 2 ? c.U32() : 0;
+            }
+            if (mode > 2) return false;
+            p_.GradientFill(vertices, mesh, mode);
             return true;
         }
         case kExtTextOutA:

@@ -1030,6 +1030,67 @@ void Player::AlphaDib(double x, double y, double w, double h, int sx, int sy, in
     dc_.AlphaBlend(r.x, r.y, r.w, r.h, &src, sx, sy, sw, sh, blend);
 }
 
+void Player::GradientFill(const std::vector<GradientVertex>& vertices,
+                          const std::vector<std::array<uint32_t, 3>>& mesh, uint32_t mode) {
+    if (mode > 2) return;
+    const Xform t = Transform();
+    const Bitmap& surface = dc_.CurrentBitmap();
+    if (surface.IsNull()) return;
+    for (const auto& m : mesh) {
+        const size_t n = mode == 2 ? 3 : 2;
+        if (m[0] >= vertices.size() || m[1] >= vertices.size() || (n == 3 && m[2] >= vertices.size())) continue;
+        PtD p[3];
+        for (size_t i = 0; i < n; ++i) p[i] = t.Apply(vertices[m[i]].at);
+        double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+        for (size_t i = 1; i < n; ++i) {
+            minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
+            minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
+        }
+        // Only the part on the surface is shaded.
+        const int x0 = int(std::clamp<double>(std::floor(minX), 0, surface.Width()));
+        const int x1 = int(std::clamp<double>(std::ceil(maxX), 0, surface.Width()));
+        const int y0 = int(std::clamp<double>(std::floor(minY), 0, surface.Height()));
+        const int y1 = int(std::clamp<double>(std::ceil(maxY), 0, surface.Height()));
+        if (x1 <= x0 || y1 <= y0) continue;
+        const int w = x1 - x0, h = y1 - y0;
+        std::vector<uint8_t> bits(size_t(w) * size_t(h) * 4, 0);
+        const GradientVertex* v[3] = {&vertices[m[0]], &vertices[m[1]], n == 3 ? &vertices[m[2]] : nullptr};
+        const double det = n == 3 ? (p[1].y - p[2].y) * (p[0].x - p[2].x) + (p[2].x - p[1].x) * (p[0].y - p[2].y) : 0;
+        if (n == 3 && std::fabs(det) < 1e-9) continue;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double px = x0 + x + 0.5, py = y0 + y + 0.5;
+                double wt[3] = {0, 0, 0};
+                if (n == 3) {
+                    wt[0] = ((p[1].y - p[2].y) * (px - p[2].x) + (p[2].x - p[1].x) * (py - p[2].y)) / det;
+                    wt[1] = ((p[2].y - p[0].y) * (px - p[2].x) + (p[0].x - p[2].x) * (py - p[2].y)) / det;
+                    wt[2] = 1 - wt[0] - wt[1];
+                    if (wt[0] < -1e-9 || wt[1] < -1e-9 || wt[2] < -1e-9) continue;
+                } else {
+                    const double span = mode == 0 ? p[1].x - p[0].x : p[1].y - p[0].y;
+                    const double at = mode == 0 ? px - p[0].x : py - p[0].y;
+                    wt[1] = span != 0 ? std::clamp(at / span, 0.0, 1.0) : 0;
+                    wt[0] = 1 - wt[1];
+                }
+                double r = 0, g = 0, b = 0;
+                for (size_t i = 0; i < n; ++i) r += wt[i] * v[i]->r, g += wt[i] * v[i]->g, b += wt[i] * v[i]->b;
+                uint8_t* px4 = &bits[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                px4[0] = uint8_t(std::clamp(std::lround(b), 0L, 255L));
+                px4[1] = uint8_t(std::clamp(std::lround(g), 0L, 255L));
+                px4[2] = uint8_t(std::clamp(std::lround(r), 0L, 255L));
+                px4[3] = 255;
+            }
+        }
+        Bitmap shade(w, h, true);
+        shade.SetBits(bits);
+        DeviceContext src(shade);
+        BLENDFUNCTION blend;
+        blend.SourceConstantAlpha = 255;
+        blend.AlphaFormat = AC_SRC_ALPHA;
+        dc_.AlphaBlend(x0, y0, w, h, &src, 0, 0, w, h, blend);
+    }
+}
+
 void Player::PatBlt(double x, double y, double w, double h, DWORD rop) {
     Sync(false, true);
     DevRect r = DeviceRect(Transform(), x, y, w, h);

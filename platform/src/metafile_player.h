@@ -2,6 +2,7 @@
 // Private: the drawing state both metafile players keep. Shapes arrive in logical coordinates, go
 // through the world transform, the page mapping and the placement onto the target, and are drawn on
 // the device context in device pixels, so that rotation and mirroring need nothing of the DC.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -207,6 +208,15 @@ class Player {
     void AlphaDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
                   std::span<const uint8_t> header, std::span<const uint8_t> bits, BLENDFUNCTION blend);
     void PatBlt(double x, double y, double w, double h, DWORD rop);
+
+    // Gradients between coloured vertices (logical points): rectangles of two vertices shaded across
+    // (mode 0) or down (mode 1), or triangles of three (mode 2).
+    struct GradientVertex {
+        PtD at;
+        double r, g, b;  // 0..255
+    };
+    void GradientFill(const std::vector<GradientVertex>& vertices, const std::vector<std::array<uint32_t, 3>>& mesh,
+                      uint32_t mode);
 
   private:
     struct State {

@@ -331,6 +331,50 @@ TEST(EmfPlayer, WidePenEndCaps) {
     }
 }
 
+// Vertices of the gradient record: x, y and 16-bit red, green, blue (alpha 0).
+void PutVertex(mftest::Bytes& b, int x, int y, COLORREF c) {
+    mftest::Put32(b, uint32_t(x));
+    mftest::Put32(b, uint32_t(y));
+    for (int v : {int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)), 0}) mftest::Put16(b, uint32_t(v) << 8);
+}
+
+TEST(EmfPlayer, GradientTrianglesAndRectanglesShadeBetweenTheirVertices) {
+    // A triangle red - blue - green over the upper left half, 100 x 100 onto 100 x 100.
+    {
+        EmfWriter w(100, 100);
+        mftest::Bytes b(16, 0);
+        for (uint32_t v : {3u, 1u, 2u}) mftest::Put32(b, v);
+        PutVertex(b, 0, 0, kRed);
+        PutVertex(b, 100, 0, kBlue);
+        PutVertex(b, 0, 100, RGB(0, 255, 0));
+        for (uint32_t v : {0u, 1u, 2u}) mftest::Put32(b, v);
+        w.Raw(118, b);
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        const COLORREF corner = c.At(1, 1), middle = c.At(33, 33);
+        EXPECT_GT(GetRValue(corner), 240);
+        EXPECT_LT(GetBValue(corner), 15);
+        for (int ch : {int(GetRValue(middle)), int(GetGValue(middle)), int(GetBValue(middle))}) EXPECT_NEAR(ch, 85, 8);
+        EXPECT_EQ(c.At(80, 80), kWhite);  // beyond the long edge
+    }
+    // A rectangle black to white across.
+    {
+        EmfWriter w(100, 100);
+        mftest::Bytes b(16, 0);
+        for (uint32_t v : {2u, 1u, 0u}) mftest::Put32(b, v);
+        PutVertex(b, 0, 0, 0);
+        PutVertex(b, 100, 50, kWhite);
+        for (uint32_t v : {0u, 1u}) mftest::Put32(b, v);
+        w.Raw(118, b);
+        Canvas c(100, 100);
+        PlayEmf(c, w.Finish());
+        EXPECT_LT(GetRValue(c.At(2, 10)), 10);
+        EXPECT_NEAR(GetRValue(c.At(50, 10)), 128, 4);
+        EXPECT_EQ(c.At(50, 10), RGB(GetRValue(c.At(50, 10)), GetRValue(c.At(50, 10)), GetRValue(c.At(50, 10))));
+        EXPECT_EQ(c.At(50, 70), kWhite);  // below the rectangle
+    }
+}
+
 TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {
     EmfWriter w(100, 100);
     w.StretchDib(0, 0, 100, 100, mftest::MakeDib(2, 2, {0xFF0000, 0x0000FF, 0x00FF00, 0x000000}), 2, 2);
