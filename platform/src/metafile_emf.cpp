@@ -79,6 +79,8 @@ enum : uint32_t {
     kExtSelectClipRgn = 75,
     kBitBlt = 76,
     kStretchBlt = 77,
+    kMaskBlt = 78,
+    kPlgBlt = 79,
     kSetDiBitsToDevice = 80,
     kStretchDiBits = 81,
     kExtCreateFont = 82,
@@ -649,6 +651,41 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
             if (!dib) return fail();
             p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop, true);
+            return true;
+        }
+        case kMaskBlt:
+        case kPlgBlt: {
+            c.Skip(16);
+            PtD corners[3];
+            int x = 0, y = 0, w = 0, h = 0, sx = 0, sy = 0;
+            DWORD rop = 0xAACC0000;  // the source where the mask is set, else the destination
+            if (type == kMaskBlt) {
+                x = c.I32(), y = c.I32(), w = c.I32(), h = c.I32();
+                rop = c.U32();
+                sx = c.I32(), sy = c.I32();
+            } else {
+                for (PtD& p : corners) p.x = c.I32(), p.y = c.I32();
+                sx = c.I32(), sy = c.I32(), w = c.I32(), h = c.I32();
+            }
+            c.Skip(24 + 4 + 4);
+            const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
+            const int mx = c.I32(), my = c.I32();
+            c.Skip(4);
+            const uint32_t offMaskBmi = c.U32(), cbMaskBmi = c.U32(), offMaskBits = c.U32(), cbMaskBits = c.U32();
+            if (!c.ok()) return fail();
+            const auto mask = RecordDib(rec, offMaskBmi, cbMaskBmi, offMaskBits, cbMaskBits);
+            if (cbBmi == 0) {
+                if (type == kPlgBlt) return false;
+                p_.PatBlt(x, y, w, h, (rop & 0x00FF0000) | 0x0021);
+                return true;
+            }
+            auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
+            if (!dib) return fail();
+            if (type == kMaskBlt) {
+                p_.MaskDib(x, y, w, h, sx, sy, w, h, dib->header, dib->bits, mask, mx, my, rop);
+            } else {
+                p_.ParallelogramDib(corners, sx, sy, w, h, dib->header, dib->bits, mask, mx, my);
+            }
             return true;
         }
         case kStretchDiBits:

@@ -1030,6 +1030,91 @@ void Player::AlphaDib(double x, double y, double w, double h, int sx, int sy, in
     dc_.AlphaBlend(r.x, r.y, r.w, r.h, &src, sx, sy, sw, sh, blend);
 }
 
+namespace {
+// Whether a mask pixel (rows from the top) is set: white, or any colour but black.
+bool MaskBit(const DibImage& m, int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x >= m.width || y >= m.height) return false;
+    return (m.pixels[size_t(y) * size_t(m.width) + size_t(x)] & 0xFFFFFF) != 0;
+}
+}  // namespace
+
+void Player::MaskDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                     std::span<const uint8_t> header, std::span<const uint8_t> bits,
+                     const std::optional<DibParts>& mask, int mx, int my, DWORD rop4) {
+    const DWORD fore = rop4 & 0x00FF0000, back = (rop4 >> 8) & 0x00FF0000;
+    auto img = mask ? ParseDib(mask->header, mask->bits) : std::nullopt;
+    if (!img || sw <= 0 || sh <= 0 || img->width <= 0 || img->height <= 0) {
+        StretchDib(x, y, w, h, sx, sy, sw, sh, header, bits, fore, true);
+        return;
+    }
+    // The mask's set pixels as logical rectangles, one run of a row at a time.
+    std::vector<RECT> set;
+    const int64_t rows = std::min<int64_t>(sh, img->height), cols = std::min<int64_t>(sw, img->width);
+    for (int64_t v = 0; v < rows; ++v) {
+        for (int64_t u = 0; u < cols;) {
+            if (!MaskBit(*img, mx + u, my + v)) {
+                ++u;
+                continue;
+            }
+            const int64_t start = u;
+            while (u < cols && MaskBit(*img, mx + u, my + v)) ++u;
+            set.push_back({int(Round(x + w * start / sw)), int(Round(y + h * v / sh)), int(Round(x + w * u / sw)),
+                           int(Round(y + h * (v + 1) / sh))});
+        }
+    }
+    const Region setRgn = RectsRegion(set, true);
+    const std::optional<Region> saved = s_.clip;
+    // 0xAA leaves the destination: that half is not drawn at all.
+    if (fore != 0x00AA0000) {
+        Combine(setRgn, RGN_AND);
+        StretchDib(x, y, w, h, sx, sy, sw, sh, header, bits, fore, true);
+        s_.clip = saved;
+        ApplyClip();
+    }
+    if (back != 0x00AA0000) {
+        Combine(setRgn, RGN_DIFF);
+        StretchDib(x, y, w, h, sx, sy, sw, sh, header, bits, back, true);
+        s_.clip = saved;
+        ApplyClip();
+    }
+}
+
+void Player::ParallelogramDib(const PtD corners[3], int sx, int sy, int sw, int sh,
+                              std::span<const uint8_t> header, std::span<const uint8_t> bits,
+                              const std::optional<DibParts>& mask, int mx, int my) {
+    auto img = ParseDib(header, bits);
+    if (!img || img->width <= 0 || img->height <= 0 || sw <= 0 || sh <= 0) return;
+    // The source rectangle, rows from the top, clipped to the bitmap.
+    const int64_t x0 = std::max<int64_t>(sx, 0), y0 = std::max<int64_t>(sy, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(sx) + sw, img->width), y1 = std::min<int64_t>(int64_t(sy) + sh, img->height);
+    if (x1 <= x0 || y1 <= y0) return;
+    auto maskImg = mask ? ParseDib(mask->header, mask->bits) : std::nullopt;
+    const int w = int(x1 - x0), h = int(y1 - y0);
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int v = 0; v < h; ++v) {
+        for (int u = 0; u < w; ++u) {
+            const uint32_t p = img->pixels[size_t(y0 + v) * size_t(img->width) + size_t(x0 + u)];
+            const bool keep = !maskImg || MaskBit(*maskImg, mx + (x0 - sx) + u, my + (y0 - sy) + v);
+            uint8_t* o = &px[(size_t(v) * size_t(w) + size_t(u)) * 4];
+            o[0] = keep ? uint8_t(p) : 0;
+            o[1] = keep ? uint8_t(p >> 8) : 0;
+            o[2] = keep ? uint8_t(p >> 16) : 0;
+            o[3] = keep ? 255 : 0;
+        }
+    }
+    Bitmap part(w, h, true);
+    part.SetBits(px);
+    const Xform t = Transform();
+    const PtD p0 = t.Apply(corners[0]), p1 = t.Apply(corners[1]), p2 = t.Apply(corners[2]);
+    const double m11 = (p1.x - p0.x) / sw, m12 = (p1.y - p0.y) / sw, m21 = (p2.x - p0.x) / sh, m22 = (p2.y - p0.y) / sh;
+    for (double v : {m11, m12, m21, m22, p0.x, p0.y})
+        if (!std::isfinite(v) || std::fabs(v) > 1e7) return;
+    Graphics g(dc_);
+    g.SetAntiAlias(false);
+    g.SetTransform(Matrix{float(m11), float(m12), float(m21), float(m22), float(p0.x), float(p0.y)});
+    g.DrawImage(part, RectF{float(x0 - sx), float(y0 - sy), float(w), float(h)}, RectF{0, 0, float(w), float(h)});
+}
+
 void Player::GradientFill(const std::vector<GradientVertex>& vertices,
                           const std::vector<std::array<uint32_t, 3>>& mesh, uint32_t mode) {
     if (mode > 2) return;

@@ -208,6 +208,16 @@ class Player {
     void AlphaDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
                   std::span<const uint8_t> header, std::span<const uint8_t> bits, BLENDFUNCTION blend);
     void PatBlt(double x, double y, double w, double h, DWORD rop);
+    // A block transfer through a monochrome mask (bitmap rows counted from the top, as in a DC): the
+    // high byte of `rop4` is the operation where the mask is 0, the next one where it is 1. Without a
+    // mask the second operation applies everywhere.
+    void MaskDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                 std::span<const uint8_t> header, std::span<const uint8_t> bits,
+                 const std::optional<DibParts>& mask, int mx, int my, DWORD rop4);
+    // The source rectangle drawn onto the parallelogram of three logical corners (upper left, upper
+    // right, lower left); a mask keeps the destination where it is 0.
+    void ParallelogramDib(const PtD corners[3], int sx, int sy, int sw, int sh, std::span<const uint8_t> header,
+                          std::span<const uint8_t> bits, const std::optional<DibParts>& mask, int mx, int my);
 
     // Gradients between coloured vertices (logical points): rectangles of two vertices shaded across
     // (mode 0) or down (mode 1), or triangles of three (mode 2).

@@ -619,6 +619,63 @@ TEST(WmfPlayer, MaskedIconLeavesTheBackgroundAroundIt) {
     }
 }
 
+// Enhanced mask and parallelogram blits of a 4 x 4 source, left half red and right half black,
+// through a mask that keeps its left half, over a blue picture of 4 x 4 page pixels.
+TEST(EmfPlayer, MaskAndParallelogramBlitsKeepTheDestinationOutsideTheMask) {
+    const uint32_t r = 0xFF0000, k = 0;
+    const mftest::Dib src = mftest::MakeDib(4, 4, {r, r, k, k, r, r, k, k, r, r, k, k, r, r, k, k});
+    const mftest::Dib mask = mftest::MakeMonoDib({"##..", "##..", "##..", "##.."});
+    // The fixed part of a record, then both bitmaps, offsets counting from the record's start.
+    auto withBitmaps = [&](mftest::Bytes head, size_t srcAt, size_t maskAt) {
+        const uint32_t base = uint32_t(8 + head.size());
+        const uint32_t bmi = base, bits = bmi + uint32_t(src.header.size());
+        const uint32_t mbmi = bits + uint32_t(src.bits.size()), mbits = mbmi + uint32_t(mask.header.size());
+        auto patch = [&](size_t at, std::initializer_list<uint32_t> vs) {
+            for (uint32_t v : vs) {
+                for (int i = 0; i < 4; ++i) head[at++] = uint8_t(v >> (8 * i));
+            }
+        };
+        patch(srcAt, {bmi, uint32_t(src.header.size()), bits, uint32_t(src.bits.size())});
+        patch(maskAt, {mbmi, uint32_t(mask.header.size()), mbits, uint32_t(mask.bits.size())});
+        for (const mftest::Bytes* b : {&src.header, &src.bits, &mask.header, &mask.bits})
+            head.insert(head.end(), b->begin(), b->end());
+        return head;
+    };
+    struct Case {
+        const char* name;
+        uint32_t type;
+        mftest::Bytes record;
+        COLORREF left, right;
+    };
+    mftest::Bytes maskBlt(120, 0), plgBlt(132, 0);
+    auto put = [](mftest::Bytes& b, size_t at, std::initializer_list<int32_t> vs) {
+        for (int32_t v : vs) {
+            for (int i = 0; i < 4; ++i) b[at++] = uint8_t(uint32_t(v) >> (8 * i));
+        }
+    };
+    put(maskBlt, 16, {0, 0, 4, 4, int32_t(0xAACC0020), 0, 0});  // source where set, else destination
+    // Upper left at (4, 0), upper right at (0, 0): the source mirrored across.
+    put(plgBlt, 16, {4, 0, 0, 0, 4, 4, 0, 0, 4, 4});
+    const Case cases[] = {
+        {"mask blit", 78, withBitmaps(maskBlt, 76, 104), kRed, kBlue},
+        {"mirrored parallelogram", 79, withBitmaps(plgBlt, 88, 116), kBlue, kRed},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(4, 4);
+        w.Rec(kCreateBrush, {1, 0, int32_t(kBlue), 0});
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSelectObject, {kNullPen});
+        w.Rec(kRectangle, {0, 0, 5, 5});
+        w.Raw(k.type, k.record);
+        Canvas c(40, 40);
+        const MetafileStats s = PlayEmf(c, w.Finish());
+        EXPECT_EQ(s.skipped, 0);
+        EXPECT_EQ(c.At(5, 20), k.left);
+        EXPECT_EQ(c.At(35, 20), k.right);
+    }
+}
+
 TEST(MetafileQuery, KindsAndBounds) {
     EmfWriter e(30, 20);
     const mftest::Bytes emf = e.Finish();
