@@ -98,6 +98,7 @@ enum : uint32_t {
     kCreateMonoBrush = 93,
     kCreateDibBrush = 94,
     kExtCreatePen = 95,
+    kComment = 70,
     kAlphaBlend = 114,
     kGradientFill = 118,
     kSelectPalette = 48,
@@ -227,7 +228,7 @@ std::optional<DibParts> RecordDib(std::span<const uint8_t> rec, uint32_t offBmi,
 
 class EmfPlayer {
   public:
-    explicit EmfPlayer(Player& p) : p_(p) {}
+    explicit EmfPlayer(Player& p) : p_(p), plus_(p) {}
 
     // False when the record is not drawn (counted as skipped).
     bool Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged);
@@ -266,6 +267,7 @@ class EmfPlayer {
     }
 
     Player& p_;
+    EmfPlusPlayer plus_;
 };
 
 bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged) {
@@ -574,6 +576,14 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
         }
         case kRealizePalette:
             return true;
+        case kComment: {
+            const uint32_t size = c.U32(), mark = c.U32();
+            if (!c.ok() || mark != 0x2B464D45 || size < 4) return false;  // "EMF+"
+            auto data = Slice(rec, 16, size - 4);
+            if (!data) return false;
+            plus_.PlayComment(*data);
+            return true;
+        }
         case kBeginPath:
             p_.BeginPath();
             return true;

@@ -4,6 +4,7 @@
 // the device context in device pixels, so that rotation and mirroring need nothing of the DC.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -103,6 +104,7 @@ class Player {
     void InitMapping(int mode, PtD wo, PtD we, PtD vo, PtD ve);
     Xform Transform() const;  // logical to device
     Xform PageToDevice() const { return base_; }
+    DeviceContext& Dc() { return dc_; }
 
     // Mapping.
     void SetMapMode(int mode);
@@ -276,6 +278,23 @@ class Player {
     std::vector<Object> table_;
     bool recording_ = false;
     std::vector<Figure> path_;
+};
+
+// The records that enhanced metafiles carry in their comments. A dual picture (one that holds both
+// kinds) plays its enhanced records and passes these over.
+class EmfPlusPlayer {
+  public:
+    explicit EmfPlusPlayer(Player& p);
+    ~EmfPlusPlayer();
+    EmfPlusPlayer(const EmfPlusPlayer&) = delete;
+    EmfPlusPlayer& operator=(const EmfPlusPlayer&) = delete;
+    // The records of one comment (after its "EMF+" mark); false when they break their layout.
+    bool PlayComment(std::span<const uint8_t> data);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool dual_ = true, seenHeader_ = false;
 };
 
 // The Windows and enhanced players (each file keeps its own record layouts).

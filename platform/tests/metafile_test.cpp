@@ -676,6 +676,58 @@ TEST(EmfPlayer, MaskAndParallelogramBlitsKeepTheDestinationOutsideTheMask) {
     }
 }
 
+// A comment of vector records: a header (dual or not), a path object and its fill.
+mftest::Bytes PlusComment(bool dual, uint8_t pathId, uint8_t fillId) {
+    mftest::Bytes b;
+    auto rec = [&](uint16_t type, uint16_t flags, const mftest::Bytes& data) {
+        mftest::Put16(b, type);
+        mftest::Put16(b, flags);
+        mftest::Put32(b, uint32_t(12 + data.size()));
+        mftest::Put32(b, uint32_t(data.size()));
+        b.insert(b.end(), data.begin(), data.end());
+    };
+    mftest::Bytes head;
+    for (uint32_t v : {0xDBC01002u, dual ? 1u : 0u, 96u, 96u}) mftest::Put32(head, v);
+    rec(0x4001, dual ? 1 : 0, head);
+    // A triangle over the upper left half, points as floats.
+    mftest::Bytes path;
+    for (uint32_t v : {0xDBC01002u, 3u, 0u}) mftest::Put32(path, v);
+    for (float f : {0.f, 0.f, 100.f, 0.f, 0.f, 100.f}) mftest::Put32(path, std::bit_cast<uint32_t>(f));
+    for (uint8_t t : {0, 1, 0x81, 0}) path.push_back(t);
+    rec(0x4008, uint16_t(0x0300 | pathId), path);
+    mftest::Bytes color;
+    mftest::Put32(color, 0xFFFF0000);  // opaque red, given in the record
+    rec(0x4014, uint16_t(0x8000 | fillId), color);
+    rec(0x4002, 0, {});
+    mftest::Bytes comment;
+    mftest::Put32(comment, uint32_t(4 + b.size()));
+    mftest::Put32(comment, 0x2B464D45);
+    comment.insert(comment.end(), b.begin(), b.end());
+    return comment;
+}
+
+TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
+    struct Case {
+        const char* name;
+        bool dual;
+        uint8_t fillId;
+        bool drawn;
+    } cases[] = {
+        {"only vector records", false, 0, true},
+        {"dual picture", true, 0, false},
+        {"fill of an object never made", false, 5, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(k.dual, 0, k.fillId));
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        EXPECT_EQ(c.At(20, 20) == kRed, k.drawn);
+        EXPECT_EQ(c.At(80, 80), kWhite);
+    }
+}
+
 TEST(MetafileQuery, KindsAndBounds) {
     EmfWriter e(30, 20);
     const mftest::Bytes emf = e.Finish();

@@ -1,0 +1,499 @@
+// The vector records of enhanced metafiles carried in comments: objects (paths, solid brushes and
+// pens, regions), fills and strokes of paths and rectangles, transforms and clips. Records of other
+// kinds draw nothing. Coordinates go through the world and page transforms onto the reference
+// device's pixels, and from there through the picture's placement.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/graphics.h"
+#include "platform/src/metafile_player.h"
+
+namespace platform::mf {
+
+namespace {
+
+enum : uint16_t {
+    kHeader = 0x4001,
+    kEndOfFile = 0x4002,
+    kObject = 0x4008,
+    kClear = 0x4009,
+    kFillRects = 0x400A,
+    kDrawRects = 0x400B,
+    kFillPolygon = 0x400C,
+    kDrawLines = 0x400D,
+    kFillEllipse = 0x400E,
+    kDrawEllipse = 0x400F,
+    kFillPath = 0x4014,
+    kDrawPath = 0x4015,
+    kSave = 0x4025,
+    kRestore = 0x4026,
+    kSetWorldTransform = 0x402A,
+    kResetWorldTransform = 0x402B,
+    kMultiplyWorldTransform = 0x402C,
+    kTranslateWorldTransform = 0x402D,
+    kScaleWorldTransform = 0x402E,
+    kRotateWorldTransform = 0x402F,
+    kSetPageTransform = 0x4030,
+    kResetClip = 0x4031,
+    kSetClipRect = 0x4032,
+    kSetClipPath = 0x4033,
+    kSetClipRegion = 0x4034,
+};
+
+enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kRegionObject = 4 };
+
+constexpr int kMaxRegionDepth = 32;  // nested region nodes; deeper ones are taken as empty
+constexpr uint32_t kMaxPoints = 1 << 20;
+
+struct Figure {
+    std::vector<PtD> pts;
+    bool closed = false;
+};
+using Path = std::vector<Figure>;  // world coordinates
+
+struct PlusBrush {
+    uint32_t argb = 0;
+    bool solid = false;
+};
+struct PlusPen {
+    float width = 1;
+    PlusBrush brush;
+};
+struct PlusRegion {
+    bool infinite = false;
+    std::optional<Region> device;  // set when finite
+};
+using PlusObject = std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion>;
+
+bool Finite(std::initializer_list<double> vs) {
+    for (double v : vs)
+        if (!std::isfinite(v) || std::fabs(v) > 1e8) return false;
+    return true;
+}
+
+// Cubic Bezier from p0 over c1, c2 to p3, flattened into `out`.
+void Flatten(std::vector<PtD>& out, PtD p0, PtD c1, PtD c2, PtD p3) {
+    constexpr int kSteps = 16;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = double(i) / kSteps, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back({a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y});
+    }
+}
+
+// Points of float or 16-bit integer form.
+std::optional<std::vector<PtD>> ReadPlusPoints(Cursor& c, uint64_t n, bool compressed) {
+    if (n > kMaxPoints || n * (compressed ? 4 : 8) > c.left()) return std::nullopt;
+    std::vector<PtD> pts(static_cast<size_t>(n), PtD{});
+    for (PtD& p : pts) {
+        if (compressed) {
+            p.x = c.I16();
+            p.y = c.I16();
+        } else {
+            p.x = c.F32();
+            p.y = c.F32();
+        }
+        if (!Finite({p.x, p.y})) return std::nullopt;
+    }
+    return pts;
+}
+
+std::optional<Path> ReadPath(Cursor& c) {
+    c.Skip(4);  // version
+    const uint32_t n = c.U32(), flags = c.U32();
+    if (!c.ok() || (flags & 0x0800)) return std::nullopt;  // relative points are not drawn
+    auto pts = ReadPlusPoints(c, n, flags & 0x4000);
+    if (!pts) return std::nullopt;
+    std::vector<uint8_t> types;
+    if (flags & 0x1000) {
+        while (types.size() < n && c.left() >= 2) {
+            const uint8_t run = c.U8(), type = c.U8();
+            const size_t count = std::max<size_t>(run & 0x3F, 1);
+            types.insert(types.end(), std::min(count, size_t(n) - types.size()), type);
+        }
+    } else {
+        auto t = c.Take(n);
+        types.assign(t.begin(), t.end());
+    }
+    if (!c.ok() || types.size() < n) return std::nullopt;
+    Path path;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t kind = types[i] & 0x07;
+        if (kind == 0 || path.empty() || path.back().closed) path.push_back({});
+        Figure& f = path.back();
+        if (kind == 3 && i + 2 < n && !f.pts.empty()) {
+            Flatten(f.pts, f.pts.back(), (*pts)[i], (*pts)[i + 1], (*pts)[i + 2]);
+            i += 2;
+        } else {
+            f.pts.push_back((*pts)[i]);
+        }
+        if (types[i] & 0x80) f.closed = true;
+    }
+    return path;
+}
+
+std::optional<PlusBrush> ReadBrush(Cursor& c) {
+    c.Skip(4);
+    const uint32_t type = c.U32(), argb = c.U32();
+    if (!c.ok()) return std::nullopt;
+    // Solid brushes only; hatches, textures and gradients draw nothing.
+    return PlusBrush{argb, type == 0};
+}
+
+std::optional<PlusPen> ReadPen(Cursor& c) {
+    c.Skip(4 + 4);  // version, type
+    const uint32_t flags = c.U32();
+    c.Skip(4);  // unit
+    PlusPen pen;
+    pen.width = c.F32();
+    if (!c.ok() || !Finite({pen.width})) return std::nullopt;
+    // The optional fields the flags announce, in their order.
+    if (flags & 0x01) c.Skip(24);
+    for (uint32_t bit : {0x02u, 0x04u, 0x08u, 0x10u, 0x20u, 0x40u}) {
+        if (flags & bit) c.Skip(4);
+    }
+    if (flags & 0x80) c.Skip(uint64_t(c.U32()) * 4);
+    if (flags & 0x100) c.Skip(4);
+    if (flags & 0x200) c.Skip(uint64_t(c.U32()) * 4);
+    if (flags & 0x400) c.Skip(c.U32());
+    if (flags & 0x800) c.Skip(c.U32());
+    auto brush = ReadBrush(c);
+    if (!brush) return std::nullopt;
+    pen.brush = *brush;
+    return pen;
+}
+
+class PlusPlayer {
+  public:
+    explicit PlusPlayer(Player& p) : p_(p) {}
+    void Play(uint16_t type, uint16_t flags, std::span<const uint8_t> data);
+
+  private:
+    Xform ToDevice() const {
+        Xform page{pageScale_, 0, 0, pageScale_, 0, 0};
+        return world_.Then(page).Then(p_.PageToDevice());
+    }
+    std::vector<std::vector<POINT>> DevicePolygons(const Path& path) const {
+        const Xform t = ToDevice();
+        std::vector<std::vector<POINT>> out;
+        for (const Figure& f : path) {
+            std::vector<POINT> pts;
+            for (PtD q : f.pts) {
+                const PtD d = t.Apply(q);
+                pts.push_back({ClampInt(std::llround(std::clamp(d.x, -1e9, 1e9))),
+                               ClampInt(std::llround(std::clamp(d.y, -1e9, 1e9)))});
+            }
+            out.push_back(std::move(pts));
+        }
+        return out;
+    }
+    std::optional<Region> DeviceRegion(const Path& path) const {
+        std::vector<POINT> all;
+        std::vector<int> counts;
+        for (auto& pts : DevicePolygons(path)) {
+            if (pts.size() < 3) continue;
+            all.insert(all.end(), pts.begin(), pts.end());
+            counts.push_back(int(pts.size()));
+        }
+        if (counts.empty()) return Region();
+        return Region::PolyPolygon(all.data(), counts.data(), int(counts.size()), ALTERNATE);
+    }
+    void Prepare(Graphics& g) const {
+        g.SetAntiAlias(true);
+        if (clip_) g.SetClip(*clip_, CombineMode::Intersect);
+    }
+    std::optional<PlusBrush> BrushOf(uint16_t flags, uint32_t id) const {
+        if (flags & 0x8000) return PlusBrush{id, true};
+        const PlusObject* o = Get(id);
+        if (o && std::holds_alternative<PlusBrush>(*o)) return std::get<PlusBrush>(*o);
+        return std::nullopt;
+    }
+    const PlusObject* Get(uint32_t id) const {
+        auto it = objects_.find(id & 0xFF);
+        return it == objects_.end() ? nullptr : &it->second;
+    }
+    void Fill(const Path& path, const PlusBrush& b) {
+        if (!b.solid || (b.argb >> 24) == 0) return;
+        GPath gp;
+        bool any = false;
+        for (auto& pts : DevicePolygons(path)) {
+            if (pts.size() < 3) continue;
+            gp.AddPolygon(pts.data(), int(pts.size()));
+            any = true;
+        }
+        if (!any) return;
+        Graphics g(p_.Dc());
+        Prepare(g);
+        g.FillPath(GBrush::Solid(b.argb), gp);
+    }
+    void Stroke(const Path& path, const PlusPen& pen) {
+        if (!pen.brush.solid || (pen.brush.argb >> 24) == 0) return;
+        const Xform t = ToDevice();
+        const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
+        GPen gp;
+        gp.argb = pen.brush.argb;
+        gp.width = float(std::clamp(double(pen.width) * scale, 1.0, 10000.0));
+        Graphics g(p_.Dc());
+        Prepare(g);
+        const auto polys = DevicePolygons(path);
+        for (size_t i = 0; i < polys.size(); ++i) {
+            if (polys[i].size() < 2) continue;
+            if (path[i].closed) {
+                g.DrawPolygon(gp, polys[i].data(), int(polys[i].size()));
+            } else {
+                g.DrawLines(gp, polys[i].data(), int(polys[i].size()));
+            }
+        }
+    }
+    static Path RectPath(double x, double y, double w, double h) {
+        return {Figure{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true}};
+    }
+    std::optional<PlusRegion> ReadRegionNode(Cursor& c, int depth) const;
+    void SetClip(const PlusRegion& r, int mode);
+
+    Player& p_;
+    std::map<uint32_t, PlusObject> objects_;
+    Xform world_;
+    double pageScale_ = 1;
+    std::optional<Region> clip_;  // device; none is everywhere
+    std::vector<std::pair<Xform, std::optional<Region>>> saved_;
+};
+
+std::optional<PlusRegion> PlusPlayer::ReadRegionNode(Cursor& c, int depth) const {
+    const uint32_t type = c.U32();
+    if (!c.ok() || depth > kMaxRegionDepth) return std::nullopt;
+    switch (type) {
+        case 0x10000000: {  // rectangle
+            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+            if (!c.ok() || !Finite({x, y, w, h})) return std::nullopt;
+            return PlusRegion{false, DeviceRegion(RectPath(x, y, w, h))};
+        }
+        case 0x10000001: {  // path
+            const uint32_t size = c.U32();
+            Cursor sub(c.Take(size));
+            if (!c.ok()) return std::nullopt;
+            auto path = ReadPath(sub);
+            if (!path) return std::nullopt;
+            return PlusRegion{false, DeviceRegion(*path)};
+        }
+        case 0x10000002:
+            return PlusRegion{false, Region()};
+        case 0x10000003:
+            return PlusRegion{true, std::nullopt};
+        default:
+            break;
+    }
+    if (type < 1 || type > 5) return std::nullopt;
+    auto a = ReadRegionNode(c, depth + 1);
+    auto b = a ? ReadRegionNode(c, depth + 1) : std::nullopt;
+    if (!b) return std::nullopt;
+    // Infinite sides only matter for intersection and union here.
+    if (type == 1) {
+        if (a->infinite) return b;
+        if (b->infinite) return a;
+    }
+    if (type == 2 && (a->infinite || b->infinite)) return PlusRegion{true, std::nullopt};
+    if (a->infinite || b->infinite) return std::nullopt;
+    static constexpr int kModes[] = {0, RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_DIFF};
+    Region r;
+    if (type == 5) {
+        r.Combine(*b->device, *a->device, RGN_DIFF);
+    } else {
+        r.Combine(*a->device, *b->device, kModes[type]);
+    }
+    return PlusRegion{false, std::move(r)};
+}
+
+void PlusPlayer::SetClip(const PlusRegion& r, int mode) {
+    if (mode == 0) {
+        clip_ = r.infinite ? std::nullopt : r.device;
+        return;
+    }
+    if (r.infinite) {
+        if (mode == 2) clip_.reset();  // union with everything
+        return;
+    }
+    if (!clip_) {
+        if (mode == 1) clip_ = r.device;
+        return;
+    }
+    static constexpr int kModes[] = {RGN_COPY, RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF};
+    if (mode > 4) return;
+    Region out;
+    out.Combine(*clip_, *r.device, kModes[mode]);
+    clip_ = std::move(out);
+}
+
+void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> data) {
+    Cursor c(data);
+    switch (type) {
+        case kObject: {
+            const uint32_t id = flags & 0xFF, kind = (flags >> 8) & 0x7F;
+            std::optional<PlusObject> o;
+            if (kind == kBrushObject) {
+                if (auto b = ReadBrush(c)) o = *b;
+            } else if (kind == kPenObject) {
+                if (auto p = ReadPen(c)) o = *p;
+            } else if (kind == kPathObject) {
+                if (auto p = ReadPath(c)) o = std::move(*p);
+            } else if (kind == kRegionObject) {
+                c.Skip(4 + 4);  // version, node count
+                if (auto r = ReadRegionNode(c, 0)) o = std::move(*r);
+            }
+            objects_[id] = o ? std::move(*o) : PlusObject{};
+            return;
+        }
+        case kFillPath:
+        case kDrawPath: {
+            const uint32_t brushOrPen = c.U32();
+            const PlusObject* path = Get(flags);
+            if (!c.ok() || !path || !std::holds_alternative<Path>(*path)) return;
+            if (type == kFillPath) {
+                if (auto b = BrushOf(flags, brushOrPen)) Fill(std::get<Path>(*path), *b);
+            } else if (const PlusObject* pen = Get(brushOrPen); pen && std::holds_alternative<PlusPen>(*pen)) {
+                Stroke(std::get<Path>(*path), std::get<PlusPen>(*pen));
+            }
+            return;
+        }
+        case kFillRects:
+        case kDrawRects: {
+            const uint32_t brush = type == kFillRects ? c.U32() : 0, n = c.U32();
+            const bool small = flags & 0x4000;
+            if (!c.ok() || uint64_t(n) * (small ? 8 : 16) > c.left()) return;
+            Path all;
+            for (uint32_t i = 0; i < n; ++i) {
+                double v[4];
+                for (double& x : v) x = small ? double(c.I16()) : double(c.F32());
+                if (!Finite({v[0], v[1], v[2], v[3]})) return;
+                all.push_back(RectPath(v[0], v[1], v[2], v[3]).front());
+            }
+            if (type == kFillRects) {
+                if (auto b = BrushOf(flags, brush)) Fill(all, *b);
+            } else if (const PlusObject* pen = Get(flags); pen && std::holds_alternative<PlusPen>(*pen)) {
+                Stroke(all, std::get<PlusPen>(*pen));
+            }
+            return;
+        }
+        case kFillPolygon: {
+            const uint32_t brush = c.U32(), n = c.U32();
+            if (!c.ok() || (flags & 0x0800)) return;
+            auto pts = ReadPlusPoints(c, n, flags & 0x4000);
+            if (!pts) return;
+            if (auto b = BrushOf(flags, brush)) Fill({Figure{*pts, true}}, *b);
+            return;
+        }
+        case kDrawLines: {
+            const uint32_t n = c.U32();
+            if (!c.ok() || (flags & 0x0800)) return;
+            auto pts = ReadPlusPoints(c, n, flags & 0x4000);
+            const PlusObject* pen = Get(flags);
+            if (pts && pen && std::holds_alternative<PlusPen>(*pen))
+                Stroke({Figure{*pts, (flags & 0x2000) != 0}}, std::get<PlusPen>(*pen));
+            return;
+        }
+        case kSetWorldTransform:
+        case kMultiplyWorldTransform: {
+            Xform m;
+            m.m11 = c.F32(), m.m12 = c.F32(), m.m21 = c.F32(), m.m22 = c.F32(), m.dx = c.F32(), m.dy = c.F32();
+            if (!c.ok() || !Finite({m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})) return;
+            if (type == kSetWorldTransform) {
+                world_ = m;
+            } else {
+                // Bit 13: the matrix comes after the current one.
+                world_ = flags & 0x2000 ? world_.Then(m) : m.Then(world_);
+            }
+            return;
+        }
+        case kResetWorldTransform:
+            world_ = Xform{};
+            return;
+        case kTranslateWorldTransform:
+        case kScaleWorldTransform:
+        case kRotateWorldTransform: {
+            const double a = c.F32(), b = type == kRotateWorldTransform ? 0 : c.F32();
+            if (!c.ok() || !Finite({a, b})) return;
+            Xform m;
+            if (type == kTranslateWorldTransform) m.dx = a, m.dy = b;
+            if (type == kScaleWorldTransform) m.m11 = a, m.m22 = b;
+            if (type == kRotateWorldTransform) {
+                const double r = a * 3.14159265358979323846 / 180;
+                m.m11 = std::cos(r), m.m12 = std::sin(r), m.m21 = -std::sin(r), m.m22 = std::cos(r);
+            }
+            world_ = flags & 0x2000 ? world_.Then(m) : m.Then(world_);
+            return;
+        }
+        case kSetPageTransform: {
+            const double scale = c.F32();
+            if (!c.ok() || !Finite({scale}) || scale <= 0) return;
+            // Units per reference-device pixel: pixel and display as they are, the others at 96 dpi.
+            static constexpr double kUnit[] = {1, 1, 1, 96.0 / 72, 96, 96.0 / 300, 96 / 25.4};
+            const unsigned unit = flags & 0xFF;
+            pageScale_ = scale * (unit < 7 ? kUnit[unit] : 1);
+            return;
+        }
+        case kResetClip:
+            clip_.reset();
+            return;
+        case kSetClipRect: {
+            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+            if (!c.ok() || !Finite({x, y, w, h})) return;
+            SetClip(PlusRegion{false, DeviceRegion(RectPath(x, y, w, h))}, (flags >> 8) & 0xF);
+            return;
+        }
+        case kSetClipPath:
+        case kSetClipRegion: {
+            const PlusObject* o = Get(flags);
+            if (!o) return;
+            if (auto* path = std::get_if<Path>(o)) {
+                SetClip(PlusRegion{false, DeviceRegion(*path)}, (flags >> 8) & 0xF);
+            } else if (auto* r = std::get_if<PlusRegion>(o)) {
+                SetClip(*r, (flags >> 8) & 0xF);
+            }
+            return;
+        }
+        case kSave:
+            if (saved_.size() < 4096) saved_.push_back({world_, clip_});
+            return;
+        case kRestore:
+            if (!saved_.empty()) {
+                world_ = saved_.back().first;
+                clip_ = saved_.back().second;
+                saved_.pop_back();
+            }
+            return;
+        default:
+            return;  // images, text and the rest draw nothing
+    }
+}
+
+}  // namespace
+
+struct EmfPlusPlayer::Impl {
+    explicit Impl(Player& p) : plus(p) {}
+    PlusPlayer plus;
+};
+
+EmfPlusPlayer::EmfPlusPlayer(Player& p) : impl_(std::make_unique<Impl>(p)) {}
+EmfPlusPlayer::~EmfPlusPlayer() = default;
+
+bool EmfPlusPlayer::PlayComment(std::span<const uint8_t> data) {
+    Cursor c(data);
+    while (c.left() >= 12) {
+        const uint16_t type = c.U16(), flags = c.U16();
+        const uint32_t size = c.U32(), dataSize = c.U32();
+        if (size < 12 || size % 4 != 0 || dataSize > size - 12 || uint64_t(size) - 12 > c.left()) return false;
+        auto body = c.Take(size - 12);
+        if (type == kHeader) {
+            dual_ = flags & 1;
+            seenHeader_ = true;
+            continue;
+        }
+        if (type == kEndOfFile) return true;
+        // A dual picture draws from its enhanced records.
+        if (seenHeader_ && !dual_) impl_->plus.Play(type, flags, body.first(dataSize));
+    }
+    return true;
+}
+
+}  // namespace platform::mf
