@@ -65,6 +65,8 @@ enum : uint32_t {
     kArcTo = 55,
     kSetArcDirection = 57,
     kSetMiterLimit = 58,
+    kExtFloodFill = 53,
+    kFrameRgn = 72,
     kBeginPath = 59,
     kEndPath = 60,
     kCloseFigure = 61,
@@ -605,12 +607,21 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
         case kStrokeAndFillPath:
             p_.StrokeAndFillPath();
             return true;
+        case kExtFloodFill: {
+            const double x = c.I32(), y = c.I32();
+            const uint32_t color = c.U32(), mode = c.U32();
+            if (!c.ok()) return fail();
+            p_.FloodFill({x, y}, p_.Color(color), mode == 1);
+            return true;
+        }
         case kFillRgn:
+        case kFrameRgn:
         case kPaintRgn:
         case kInvertRgn: {
             c.Skip(16);
             const uint32_t cb = c.U32();
-            const uint32_t brush = type == kFillRgn ? c.U32() : 0;
+            const uint32_t brush = type == kFillRgn || type == kFrameRgn ? c.U32() : 0;
+            const int32_t fw = type == kFrameRgn ? c.I32() : 0, fh = type == kFrameRgn ? c.I32() : 0;
             auto data = c.Take(cb);
             if (!c.ok()) return fail();
             auto rects = ReadRegionData(data);
@@ -623,7 +634,11 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
                 const Object o = brush & kStockFlag ? StockObject(brush & ~kStockFlag) : Object{};
                 const Object* b = brush & kStockFlag ? &o : p_.Get(brush);
                 if (!b || !std::holds_alternative<Brush>(*b)) return false;
-                p_.FillRects(*rects, true, std::get<Brush>(*b));
+                if (type == kFrameRgn) {
+                    p_.FrameRects(*rects, std::get<Brush>(*b), fw, fh);
+                } else {
+                    p_.FillRects(*rects, true, std::get<Brush>(*b));
+                }
             }
             return true;
         }

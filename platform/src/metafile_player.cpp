@@ -94,6 +94,47 @@ std::optional<std::span<const uint8_t>> Slice(std::span<const uint8_t> bytes, ui
     return bytes.subspan(size_t(offset), size_t(size));
 }
 
+std::optional<std::vector<uint8_t>> DdbAsPackedDib(std::span<const uint8_t> bitmap16, size_t bitsAt) {
+    Cursor c(bitmap16);
+    c.Skip(2);  // type
+    const int w = c.I16(), h = c.I16(), stride = c.I16();
+    const int planes = c.U8(), bpp = c.U8() * std::max(planes, 1);
+    if (!c.ok() || w <= 0 || h <= 0 || stride <= 0 || !(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32))
+        return std::nullopt;
+    if (uint64_t(stride) * 8 < uint64_t(w) * uint64_t(bpp)) return std::nullopt;
+    auto rows = Slice(bitmap16, bitsAt, uint64_t(stride) * uint64_t(h));
+    if (!rows) return std::nullopt;
+    std::vector<uint8_t> out;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    put32(40);
+    put32(uint32_t(w));
+    put32(uint32_t(-h));  // rows from the top
+    put32(1 | uint32_t(bpp) << 16);
+    for (int i = 0; i < 6; ++i) put32(0);
+    if (bpp == 1) {
+        put32(0);
+        put32(0xFFFFFF);
+    } else if (bpp <= 8) {
+        const auto& pal = DefaultPalette().entries;
+        // The device's colours: 16 of the default palette, or its two halves at the ends of 256.
+        const size_t n = size_t(1) << bpp, low = bpp == 4 ? 8 : 10;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t fromEnd = n - i;  // 1 for the last entry
+            const COLORREF c = i < low ? pal[i] : fromEnd <= 20 - low ? pal[20 - fromEnd] : 0;
+            put32(uint32_t(GetBValue(c)) | uint32_t(GetGValue(c)) << 8 | uint32_t(GetRValue(c)) << 16);
+        }
+    }
+    const size_t dibStride = (size_t(w) * size_t(bpp) + 31) / 32 * 4;
+    for (int y = 0; y < h; ++y) {
+        const auto row = rows->subspan(size_t(y) * size_t(stride), std::min(size_t(stride), dibStride));
+        out.insert(out.end(), row.begin(), row.end());
+        out.insert(out.end(), dibStride - row.size(), 0);
+    }
+    return out;
+}
+
 std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed) {
     Cursor c(packed);
     const uint32_t size = c.U32();
@@ -521,6 +562,10 @@ Region Player::RectsRegion(const std::vector<RECT>& rects, bool logical) const {
         }
         parts.push_back(std::move(one));
     }
+    return Union(std::move(parts));
+}
+
+Region Player::Union(std::vector<Region> parts) {
     // Pairwise unions: many rectangles stay fast where one growing union would not.
     while (parts.size() > 1) {
         std::vector<Region> next((parts.size() + 1) / 2);
@@ -577,6 +622,61 @@ void Player::OffsetClip(double dx, double dy) {
 void Player::FillRects(const std::vector<RECT>& rects, bool logical, const Brush& b) {
     Sync(false, true);
     dc_.FillRgn(RectsRegion(rects, logical), b);
+}
+
+void Player::FrameRects(const std::vector<RECT>& rects, const Brush& b, double w, double h) {
+    const Region rgn = RectsRegion(rects, true);
+    const Xform t = Transform();
+    const int dw = std::max(1, int(Round(std::fabs(w * std::hypot(t.m11, t.m12)))));
+    const int dh = std::max(1, int(Round(std::fabs(h * std::hypot(t.m21, t.m22)))));
+    // The inside is what stays in the region when moved by the border's size every way.
+    Region inner = rgn;
+    for (auto [dx, dy] : {std::pair{dw, 0}, std::pair{-dw, 0}, std::pair{0, dh}, std::pair{0, -dh}}) {
+        Region moved = rgn;
+        moved.Offset(dx, dy);
+        Region r;
+        r.Combine(inner, moved, RGN_AND);
+        inner = std::move(r);
+    }
+    Region frame;
+    frame.Combine(rgn, inner, RGN_DIFF);
+    Sync(false, true);
+    dc_.FillRgn(frame, b);
+}
+
+void Player::FloodFill(PtD at, COLORREF color, bool surface) {
+    const Bitmap& bmp = dc_.CurrentBitmap();
+    if (bmp.IsNull()) return;
+    const int w = bmp.Width(), h = bmp.Height();
+    const PtD d = Dev(at);
+    const long sx = Round(d.x), sy = Round(d.y);
+    if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
+    color &= 0xFFFFFF;
+    auto inside = [&](int x, int y) {
+        const COLORREF c = bmp.GetPixel(x, y) & 0xFFFFFF;
+        return surface ? c == color : c != color;
+    };
+    if (!inside(int(sx), int(sy))) return;
+    // Row spans from a stack of seeds; each pixel is taken once.
+    std::vector<uint8_t> taken(size_t(w) * size_t(h), 0);
+    std::vector<std::pair<int, int>> seeds{{int(sx), int(sy)}};
+    std::vector<Region> spans;
+    while (!seeds.empty()) {
+        auto [x, y] = seeds.back();
+        seeds.pop_back();
+        if (taken[size_t(y) * size_t(w) + size_t(x)] || !inside(x, y)) continue;
+        int l = x, r = x;
+        while (l > 0 && !taken[size_t(y) * size_t(w) + size_t(l - 1)] && inside(l - 1, y)) --l;
+        while (r + 1 < w && !taken[size_t(y) * size_t(w) + size_t(r + 1)] && inside(r + 1, y)) ++r;
+        for (int i = l; i <= r; ++i) {
+            taken[size_t(y) * size_t(w) + size_t(i)] = 1;
+            for (int ny : {y - 1, y + 1})
+                if (ny >= 0 && ny < h && !taken[size_t(ny) * size_t(w) + size_t(i)]) seeds.push_back({i, ny});
+        }
+        spans.push_back(Region::Rect(l, y, r + 1, y + 1));
+    }
+    Sync(false, true);
+    dc_.FillRgn(Union(std::move(spans)), s_.brush);
 }
 
 void Player::InvertRects(const std::vector<RECT>& rects, bool logical) {

@@ -72,6 +72,10 @@ struct DibParts {
     std::span<const uint8_t> header, bits;
 };
 std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed);
+// An old device-dependent bitmap (width, height, bytes per row, planes, bits per pixel, then the
+// rows from the top at `bitsAt`) as a packed top-down DIB; nothing when the rows are not all there.
+// Colour bitmaps of 4 and 8 bits take the default palette.
+std::optional<std::vector<uint8_t>> DdbAsPackedDib(std::span<const uint8_t> bitmap16, size_t bitsAt);
 // Advances given per byte of code-page text, summed per character of its UTF-16 form.
 std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx,
                               CodePage cp = CodePage::Ansi);
@@ -192,6 +196,11 @@ class Player {
     void FillRects(const std::vector<RECT>& rects, bool logical, const Brush& b);
     void FillRects(const std::vector<RECT>& rects, bool logical) { FillRects(rects, logical, s_.brush); }
     void InvertRects(const std::vector<RECT>& rects, bool logical);
+    // A border of the given logical width and height inside the region's edges.
+    void FrameRects(const std::vector<RECT>& rects, const Brush& b, double w, double h);
+    // Fills from a logical point: up to the border colour (border mode) or over the area of that
+    // colour (surface mode), with the brush.
+    void FloodFill(PtD at, COLORREF color, bool surface);
 
     // Text at a logical reference point; dx are logical advances.
     void Text(PtD ref, std::u16string_view text, const std::vector<double>* dx, UINT options,
@@ -259,6 +268,7 @@ class Player {
     void ApplyClip();
     Region RectRegion(double l, double t, double r, double b) const;
     Region RectsRegion(const std::vector<RECT>& rects, bool logical) const;
+    static Region Union(std::vector<Region> parts);
     Region WholeSurface() const;
     void Combine(const Region& rgn, int mode);
     void Draw(const std::vector<std::vector<PtD>>& figures, bool closed);  // logical figures

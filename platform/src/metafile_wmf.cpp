@@ -65,6 +65,8 @@ enum : uint16_t {
     kEllipse = 0x0418,
     kRectangle = 0x041B,
     kSetPixel = 0x041F,
+    kFloodFill = 0x0419,
+    kExtFloodFill = 0x0548,
     kFrameRegion = 0x0429,
     kTextOut = 0x0521,
     kPolyPolygon = 0x0538,
@@ -240,9 +242,10 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
                     p_.SetTextAlign(v);
                     break;
                 default: {
-                    // Index 0 without a region there removes the clip.
+                    // Index 0 without a region there removes the clip. Clip regions are in
+                    // device units, as the system selects them.
                     const RegionObj* r = RegionAt(v);
-                    p_.SelectClipRects(r ? &r->rects : nullptr, true, RGN_COPY);
+                    p_.SelectClipRects(r ? &r->rects : nullptr, false, RGN_COPY);
                     break;
                 }
             }
@@ -389,14 +392,24 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
                                        : Brush::Solid(p_.Color(color)));
         }
         case kDibCreatePatternBrush: {
-            c.Skip(4);
+            const uint16_t style = c.U16();
+            c.Skip(2);
             if (!c.ok()) return fail();
+            if (style == 3) {  // an old bitmap in place of the DIB
+                auto dib = DdbAsPackedDib(params.subspan(4), 10);
+                return Create(dib ? PatternBrush(*dib) : Brush::Solid(RGB(128, 128, 128))) && dib;
+            }
             return Create(PatternBrush(params.subspan(4)));
         }
-        case kCreatePatternBrush:
-            // An old device-dependent bitmap: the slot is taken so later indexes stay right.
-            Create(Brush::Solid(RGB(128, 128, 128)));
-            return false;
+        case kCreatePatternBrush: {
+            // The bitmap's fields, 18 reserved bytes, then its rows.
+            auto dib = DdbAsPackedDib(params, 32);
+            if (!dib) {
+                Create(Brush::Solid(RGB(128, 128, 128)));  // the slot is taken so later indexes stay right
+                return false;
+            }
+            return Create(PatternBrush(*dib));
+        }
         case kCreatePalette: {
             c.Skip(2);  // version
             auto pal = ReadPalette(c, c.U16());
@@ -454,9 +467,22 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
                 p_.FillRects(r->rects, true);
             } else if (const Brush* b = BrushAt(brush); b && fn == kFillRegion) {
                 p_.FillRects(r->rects, true, *b);
+            } else if (b) {
+                const double h = c.I16(), w = c.I16();
+                if (!c.ok()) return fail();
+                p_.FrameRects(r->rects, *b, w, h);
             } else {
                 return false;
             }
+            return true;
+        }
+        case kFloodFill:
+        case kExtFloodFill: {
+            const uint16_t mode = fn == kExtFloodFill ? c.U16() : 0;
+            const uint32_t color = c.U32();
+            const double y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            p_.FloodFill({x, y}, p_.Color(color), mode == 1);
             return true;
         }
         case kTextOut: {
@@ -516,7 +542,13 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
                 p_.PatBlt(x, y, w, h, rop);
                 return true;
             }
-            if (fn == kBitBlt || fn == kStretchBlt) return false;  // device-dependent bitmap
+            if (fn == kBitBlt || fn == kStretchBlt) {
+                auto packed = DdbAsPackedDib(params.subspan(c.pos()), 10);
+                auto ddb = packed ? SplitPackedDib(*packed) : std::nullopt;
+                if (!ddb) return fail();
+                p_.StretchDib(x, y, w, h, sx, sy, sw, sh, ddb->header, ddb->bits, rop, true);
+                return true;
+            }
             auto dib = SplitPackedDib(params.subspan(c.pos()));
             if (!dib) return fail();
             p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop, true);

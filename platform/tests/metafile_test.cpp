@@ -565,6 +565,40 @@ const WmfCase kWmfCases[] = {
      },
      {25, 25},
      {75, 75}},
+    {"old device-dependent bitmap stretched across",
+     [](WmfWriter& w) {
+         // A 2 x 1 bitmap of 24 bits, red then white, in rows of six bytes.
+         w.Rec(0x0B23, {0x0020, 0x00CC, 1, 2, 0, 0, 100, 100, 0, 0, 0, 2, 1, 6, 0x1801, 0x0000, 0xFFFF, 0xFFFF});
+     },
+     {25, 50},
+     {75, 50}},
+    {"flood fill up to a border colour",
+     [](WmfWriter& w) {
+         w.Rec(0x02FC, {0, 0, 0, 0});  // black bar down the middle
+         w.Rec(0x012D, {2});
+         w.Rec(0x041B, {101, 52, -1, 48});  // past both edges: no gap to leak through
+         w.Rec(0x012D, {0});
+         w.Rec(0x0548, {0, 0, 0, 10, 10});
+     },
+     {25, 50},
+     {75, 50}},
+    {"flood fill over a surface colour",
+     [](WmfWriter& w) {
+         w.Rec(0x02FC, {0, 0, 0, 0});
+         w.Rec(0x012D, {2});
+         w.Rec(0x041B, {101, 52, -1, 48});  // past both edges: no gap to leak through
+         w.Rec(0x012D, {0});
+         w.Rec(0x0548, {1, 0xFFFF, 0x00FF, 10, 10});
+     },
+     {25, 50},
+     {75, 50}},
+    {"framed region",
+     [](WmfWriter& w) {
+         w.Rec(0x06FF, {0, 6, 0, 0, 0, 1, 0, 60, 0, 100, 100, 2, 0, 100, 60, 100, 2});
+         w.Rec(0x0429, {2, 0, 10, 10});
+     },
+     {65, 50},
+     {80, 50}},
     {"pattern blit with the brush",
      [](WmfWriter& w) {
          w.Rec(0x061D, {0x0021, 0x00F0, 50, 50, 0, 0});
