@@ -88,6 +88,8 @@ enum : uint32_t {
     kExtCreateFont = 82,
     kExtTextOutA = 83,
     kExtTextOutW = 84,
+    kPolyTextOutA = 96,
+    kPolyTextOutW = 97,
     kPolyBezier16 = 85,
     kPolygon16 = 86,
     kPolyline16 = 87,
@@ -266,6 +268,36 @@ class EmfPlayer {
             }
             if (kinds[i] & 1) p_.CloseFigureTo(start);
         }
+    }
+
+    // One text of a text record (reference point, count, string and advances at offsets from the
+    // record's start, options, rectangle); false when it does not fit the record.
+    bool PlayText(Cursor& c, std::span<const uint8_t> rec, bool wide) {
+        const double rx = c.I32(), ry = c.I32();
+        const uint32_t chars = c.U32(), offString = c.U32(), options = c.U32();
+        const RECT rect = ReadRect(c);
+        const uint32_t offDx = c.U32();
+        if (!c.ok()) return false;
+        auto str = Slice(rec, offString, uint64_t(chars) * (wide ? 2 : 1));
+        if (!str) return false;
+        std::vector<double> dx;
+        if (offDx != 0) {
+            if (auto d = Slice(rec, offDx, uint64_t(chars) * 4)) {
+                Cursor dc(*d);
+                for (uint32_t i = 0; i < chars; ++i) dx.push_back(dc.I32());
+            }
+        }
+        const RECT* box = options & (ETO_OPAQUE | ETO_CLIPPED) ? &rect : nullptr;
+        if (wide) {
+            std::u16string text;
+            Cursor s(*str);
+            for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.U16()));
+            p_.Text({rx, ry}, text, dx.empty() ? nullptr : &dx, options, box);
+        } else {
+            p_.TextBytes({rx, ry}, std::string_view(reinterpret_cast<const char*>(str->data()), str->size()),
+                         dx.empty() ? nullptr : &dx, options, box);
+        }
+        return true;
     }
 
     Player& p_;
@@ -777,30 +809,15 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
         case kExtTextOutA:
         case kExtTextOutW: {
             c.Skip(16 + 12);
-            const double rx = c.I32(), ry = c.I32();
-            const uint32_t chars = c.U32(), offString = c.U32(), options = c.U32();
-            const RECT rect = ReadRect(c);
-            const uint32_t offDx = c.U32();
-            if (!c.ok()) return fail();
-            const bool wide = type == kExtTextOutW;
-            auto str = Slice(rec, offString, uint64_t(chars) * (wide ? 2 : 1));
-            if (!str) return fail();
-            std::vector<double> dx;
-            if (offDx != 0) {
-                if (auto d = Slice(rec, offDx, uint64_t(chars) * 4)) {
-                    Cursor dc(*d);
-                    for (uint32_t i = 0; i < chars; ++i) dx.push_back(dc.I32());
-                }
-            }
-            const RECT* box = options & (ETO_OPAQUE | ETO_CLIPPED) ? &rect : nullptr;
-            if (wide) {
-                std::u16string text;
-                Cursor s(*str);
-                for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.U16()));
-                p_.Text({rx, ry}, text, dx.empty() ? nullptr : &dx, options, box);
-            } else {
-                p_.TextBytes({rx, ry}, std::string_view(reinterpret_cast<const char*>(str->data()), str->size()),
-                             dx.empty() ? nullptr : &dx, options, box);
+            return PlayText(c, rec, type == kExtTextOutW) || fail();
+        }
+        case kPolyTextOutA:
+        case kPolyTextOutW: {
+            c.Skip(16 + 12);
+            const uint32_t n = c.U32();
+            if (!c.ok() || uint64_t(n) * 40 > c.left()) return fail();
+            for (uint32_t i = 0; i < n; ++i) {
+                if (!PlayText(c, rec, type == kPolyTextOutW)) return fail();
             }
             return true;
         }

@@ -375,6 +375,34 @@ TEST(EmfPlayer, GradientTrianglesAndRectanglesShadeBetweenTheirVertices) {
     }
 }
 
+TEST(EmfPlayer, PolyTextDrawsEachOfItsTexts) {
+    EmfWriter w(200, 200);
+    w.Font(1, -40, u"Arial");
+    w.Rec(kSelectObject, {1});
+    w.Rec(kSetBkMode, {1});
+    w.Rec(kSetTextColor, {0});
+    mftest::Bytes b(16, 0);
+    for (uint32_t v : {1u, 0u, 0u, 2u}) mftest::Put32(b, v);  // graphics mode, scales, two texts
+    const POINT at[2] = {{10, 10}, {110, 110}};
+    for (int i = 0; i < 2; ++i) {
+        for (uint32_t v : {uint32_t(at[i].x), uint32_t(at[i].y), 1u, uint32_t(120 + 4 * i), 0u, 0u, 0u, 0u, 0u, 0u})
+            mftest::Put32(b, v);
+    }
+    for (int i = 0; i < 2; ++i) {
+        mftest::Put16(b, u'H');
+        mftest::Put16(b, 0);
+    }
+    w.Raw(97, b);
+    Canvas c(200, 200);
+    EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+    const auto [first, outFirst] = c.Ink({5, 5, 60, 60});
+    const auto [second, outSecond] = c.Ink({105, 105, 160, 160});
+    EXPECT_GT(first, 100);
+    EXPECT_GT(second, 100);
+    EXPECT_EQ(outFirst, second);  // nothing outside the two boxes
+    EXPECT_EQ(outSecond, first);
+}
+
 TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {
     EmfWriter w(100, 100);
     w.StretchDib(0, 0, 100, 100, mftest::MakeDib(2, 2, {0xFF0000, 0x0000FF, 0x00FF00, 0x000000}), 2, 2);
