@@ -1023,7 +1023,7 @@ void Player::Text(PtD ref, std::u16string_view textIn, const std::vector<double>
         }
     }
     if (lf.lfEscapement % 3600 != 0) {
-        RotatedText(d, text, ddx, lf.lfEscapement / 10.0);
+        RotatedText(d, text, ddx, lf.lfEscapement / 10.0, options, rect);
         return;
     }
     RECT drc{};
@@ -1049,9 +1049,15 @@ void Player::Text(PtD ref, std::u16string_view textIn, const std::vector<double>
     dc_.SelectFont(Font());
 }
 
-void Player::RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees) {
+void Player::RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees,
+                         UINT options, const RECT* rect) {
     // The device context draws level text only: the graphics draw the glyphs on a turned baseline.
     const Font& font = dc_.CurrentFont();
+    // The rectangle stays level in logical space: filled first, then clipping the glyphs.
+    std::optional<Region> box;
+    if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED)))
+        box = RectRegion(rect->left, rect->top, rect->right, rect->bottom);
+    if (box && (options & ETO_OPAQUE)) dc_.FillRgn(*box, Brush::Solid(s_.bkColor));
     std::vector<PointF> pos;
     double x = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -1068,7 +1074,15 @@ void Player::RotatedText(PtD at, std::u16string_view text, const std::vector<int
     const double a = degrees * kPi / 180, c = std::cos(a), sn = std::sin(a);
     Graphics g(dc_);
     g.SetAntiAlias(false);
+    if (box && (options & ETO_CLIPPED)) g.SetClip(*box, CombineMode::Intersect);
     g.SetTransform(Matrix{float(c), float(-sn), float(sn), float(c), float(at.x), float(at.y)});
+    if (s_.bkMode == OPAQUE && !text.empty()) {
+        // The text's cell, turned with it.
+        const COLORREF bk = s_.bkColor;
+        const float top = float(oy - font.AscentF());
+        g.FillRectangle(GBrush::Solid(MakeArgb(255, GetRValue(bk), GetGValue(bk), GetBValue(bk))),
+                        RectF{float(ox), top, float(x), float(font.AscentF() + font.DescentF())});
+    }
     const COLORREF col = s_.textColor;
     g.DrawDriverString(
         text, font, GBrush::Solid(MakeArgb(255, GetRValue(col), GetGValue(col), GetBValue(col))), pos.data());

@@ -276,7 +276,8 @@ class Player {
     void AddToPath(std::span<const PtD> pts, bool closed, bool continues);
     std::vector<PtD> ArcPoints(double l, double t, double r, double b, PtD start, PtD end, bool full) const;
     int DevPenWidth() const;
-    void RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees);
+    void RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees, UINT options,
+                     const RECT* rect);
 
     DeviceContext& dc_;
     int savedDc_ = 0;

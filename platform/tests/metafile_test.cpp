@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <memory>
 
 #include "platform/dc.h"
 #include "platform/tests/support/metafile_writer.h"
@@ -401,6 +402,37 @@ TEST(EmfPlayer, PolyTextDrawsEachOfItsTexts) {
     EXPECT_GT(second, 100);
     EXPECT_EQ(outFirst, second);  // nothing outside the two boxes
     EXPECT_EQ(outSecond, first);
+}
+
+// Turned text keeps the background and the clip of level text.
+TEST(EmfPlayer, TurnedTextIsClippedAndFilledLikeLevelText) {
+    auto play = [](uint32_t options, int bkMode) {
+        EmfWriter w(200, 200);
+        w.Font(1, -40, u"Arial", 900);
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSetBkMode, {bkMode});
+        w.Rec(25, {int32_t(kRed)});  // background colour
+        w.Rec(kSetTextColor, {0});
+        w.TextW(60, 180, u"HH", options, RECT{0, 140, 200, 200});
+        auto c = std::make_unique<Canvas>(200, 200);
+        PlayEmf(*c, w.Finish());
+        return c;
+    };
+    auto red = [](const Canvas& c, int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 200; ++x) n += c.At(x, y) == kRed;
+        return n;
+    };
+    const auto opaque = play(0, 2);
+    EXPECT_GT(red(*opaque, 90, 182), 300);  // the turned cell behind the glyphs
+    EXPECT_EQ(red(*opaque, 0, 80), 0);
+    const auto clipped = play(ETO_CLIPPED, 1);
+    EXPECT_EQ(clipped->Ink({0, 0, 200, 140}).first, 0);
+    EXPECT_GT(clipped->Ink({0, 140, 200, 200}).first, 50);
+    const auto filled = play(ETO_OPAQUE, 1);
+    EXPECT_EQ(filled->At(10, 150), kRed);  // the rectangle, level
+    EXPECT_EQ(filled->At(10, 130), kWhite);
 }
 
 TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {

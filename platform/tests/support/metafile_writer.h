@@ -95,16 +95,16 @@ class EmfWriter {
         for (int i = 0; i < 32; ++i) Put16(b, i < int(face.size()) ? face[size_t(i)] : 0);
         Raw(82, b);
     }
-    void TextW(int x, int y, const std::u16string& text) {
+    void TextW(int x, int y, const std::u16string& text, uint32_t options = 0, RECT rect = {}) {
         Bytes units;
         for (char16_t c : text) Put16(units, c);
-        Text(84, x, y, uint32_t(text.size()), units);
+        Text(84, x, y, uint32_t(text.size()), units, options, rect);
     }
     // The 8-bit text record: bytes in the selected font's character set.
     void TextA(int x, int y, const std::string& bytes) {
         Text(83, x, y, uint32_t(bytes.size()), Bytes(bytes.begin(), bytes.end()));
     }
-    void Text(uint32_t type, int x, int y, uint32_t chars, const Bytes& str) {
+    void Text(uint32_t type, int x, int y, uint32_t chars, const Bytes& str, uint32_t options = 0, RECT rect = {}) {
         Bytes b;
         for (int i = 0; i < 4; ++i) Put32(b, 0);  // bounds
         Put32(b, 1);
@@ -114,8 +114,8 @@ class EmfWriter {
         Put32(b, uint32_t(y));
         Put32(b, chars);
         Put32(b, 76);  // string offset from the record's start
-        Put32(b, 0);
-        for (int i = 0; i < 4; ++i) Put32(b, 0);
+        Put32(b, options);
+        for (int32_t v : {rect.left, rect.top, rect.right, rect.bottom}) Put32(b, uint32_t(v));
         Put32(b, 0);  // no advances
         b.insert(b.end(), str.begin(), str.end());
         Raw(type, b);
