@@ -1235,6 +1235,8 @@ void Player::GradientFill(const std::vector<GradientVertex>& vertices,
     const Xform t = Transform();
     const Bitmap& surface = dc_.CurrentBitmap();
     if (surface.IsNull()) return;
+    // A record of very many large shapes stops shading once it has covered the surface many times.
+    uint64_t budget = uint64_t(surface.Width()) * uint64_t(surface.Height()) * 64 + (1u << 20);
     for (const auto& m : mesh) {
         const size_t n = mode == 2 ? 3 : 2;
         if (m[0] >= vertices.size() || m[1] >= vertices.size() || (n == 3 && m[2] >= vertices.size())) continue;
@@ -1252,6 +1254,8 @@ void Player::GradientFill(const std::vector<GradientVertex>& vertices,
         const int y1 = int(std::clamp<double>(std::ceil(maxY), 0, surface.Height()));
         if (x1 <= x0 || y1 <= y0) continue;
         const int w = x1 - x0, h = y1 - y0;
+        if (uint64_t(w) * uint64_t(h) > budget) break;
+        budget -= uint64_t(w) * uint64_t(h);
         std::vector<uint8_t> bits(size_t(w) * size_t(h) * 4, 0);
         const GradientVertex* v[3] = {&vertices[m[0]], &vertices[m[1]], n == 3 ? &vertices[m[2]] : nullptr};
         const double det = n == 3 ? (p[1].y - p[2].y) * (p[0].x - p[2].x) + (p[2].x - p[1].x) * (p[0].y - p[2].y) : 0;
