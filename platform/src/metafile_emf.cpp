@@ -750,7 +750,7 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             c.Skip(16);
             const int x = c.I32(), y = c.I32(), sx = c.I32(), sy = c.I32(), sw = c.I32(), sh = c.I32();
             const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
-            c.Skip(4);
+            const uint32_t usage = c.U32();
             DWORD rop = SRCCOPY;
             int w = sw, h = sh;
             if (type == kStretchDiBits) {
@@ -761,7 +761,9 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             if (!c.ok()) return fail();
             auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            const std::vector<uint8_t> header = usage == 1 ? p_.PaletteColours(dib->header)
+                                                           : std::vector<uint8_t>(dib->header.begin(), dib->header.end());
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, header, dib->bits, rop);
             return true;
         }
         case kAlphaBlend: {

@@ -135,14 +135,14 @@ std::optional<std::vector<uint8_t>> DdbAsPackedDib(std::span<const uint8_t> bitm
     return out;
 }
 
-std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed) {
+std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed, int entryBytes) {
     Cursor c(packed);
     const uint32_t size = c.U32();
     uint64_t head = size;
     if (size == 12) {
         c.Skip(6);
         const uint16_t bits = c.U16();
-        head += bits <= 8 ? (uint64_t(1) << bits) * 3 : 0;
+        head += bits <= 8 ? (uint64_t(1) << bits) * uint64_t(entryBytes == 2 ? 2 : 3) : 0;
     } else {
         c.Skip(10);
         const uint16_t bits = c.U16();
@@ -154,7 +154,7 @@ std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed) {
         const uint64_t colors = used        ? std::min<uint64_t>(used, 1 << 16)
                                 : bits <= 8 ? uint64_t(1) << bits
                                             : 0;
-        head += colors * 4;
+        head += colors * uint64_t(entryBytes);
     }
     if (!c.ok() || head > packed.size()) return std::nullopt;
     return DibParts{packed.first(size_t(head)), packed.subspan(size_t(head))};
@@ -237,6 +237,34 @@ COLORREF Player::Color(uint32_t c) const {
     if (pal->entries.empty()) return 0;
     const size_t i = c & 0xFFFF;
     return i < pal->entries.size() ? pal->entries[i] : pal->entries[0];
+}
+
+std::vector<uint8_t> Player::PaletteColours(std::span<const uint8_t> header) const {
+    Cursor c(header);
+    const uint32_t size = c.U32();
+    int bits = 0;
+    uint64_t used = 0;
+    if (size == 12) {
+        c.Skip(6);
+        bits = c.U16();
+    } else {
+        c.Skip(10);
+        bits = c.U16();
+        c.Skip(16);
+        used = c.U32();
+    }
+    if (!c.ok() || bits > 8 || size > header.size()) return {header.begin(), header.end()};
+    const uint64_t n = used ? std::min<uint64_t>(used, uint64_t(1) << bits) : uint64_t(1) << bits;
+    std::vector<uint8_t> out(header.begin(), header.begin() + size);
+    Cursor idx(header.subspan(size));
+    for (uint64_t i = 0; i < n; ++i) {
+        const COLORREF col = Color(0x01000000u | idx.U16());  // a missing index reads as 0
+        out.push_back(GetBValue(col));
+        out.push_back(GetGValue(col));
+        out.push_back(GetRValue(col));
+        if (size != 12) out.push_back(0);
+    }
+    return out;
 }
 
 PaletteObj* Player::SelectedPalette() {

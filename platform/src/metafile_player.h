@@ -71,7 +71,8 @@ void ReadLogFontFields(Cursor& c, bool small, LOGFONTA& lf);
 struct DibParts {
     std::span<const uint8_t> header, bits;
 };
-std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed);
+// `entryBytes` is 2 for colour tables of palette indexes.
+std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed, int entryBytes = 4);
 // An old device-dependent bitmap (width, height, bytes per row, planes, bits per pixel, then the
 // rows from the top at `bitsAt`) as a packed top-down DIB; nothing when the rows are not all there.
 // Colour bitmaps of 4 and 8 bits take the default palette.
@@ -147,6 +148,9 @@ class Player {
     COLORREF Color(uint32_t c) const;
     // The selected palette, for the records that change its entries.
     PaletteObj* SelectedPalette();
+    // A bitmap header whose colour table holds palette indexes, with the selected palette's colours
+    // in their place.
+    std::vector<uint8_t> PaletteColours(std::span<const uint8_t> header) const;
     void SelectDefaultPalette() { s_.palette.reset(); }
     bool BkOpaque() const { return s_.bkMode == OPAQUE; }
 

@@ -556,24 +556,29 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
         }
         case kStretchDib: {
             const DWORD rop = c.U32();
-            c.Skip(2);
+            const uint16_t usage = c.U16();
             const int sh = c.I16(), sw = c.I16(), sy = c.I16(), sx = c.I16();
             const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
             if (!c.ok()) return fail();
-            auto dib = SplitPackedDib(params.subspan(c.pos()));
+            auto dib = SplitPackedDib(params.subspan(c.pos()), usage == 1 ? 2 : 4);
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            const auto header = usage == 1 ? p_.PaletteColours(dib->header)
+                                           : std::vector<uint8_t>(dib->header.begin(), dib->header.end());
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, header, dib->bits, rop);
             return true;
         }
         case kSetDibToDev: {
-            c.Skip(6);
+            const uint16_t usage = c.U16();
+            c.Skip(4);
             const int sy = c.I16(), sx = c.I16();
             const int h = c.I16(), w = c.I16();
             const double y = c.I16(), x = c.I16();
             if (!c.ok()) return fail();
-            auto dib = SplitPackedDib(params.subspan(c.pos()));
+            auto dib = SplitPackedDib(params.subspan(c.pos()), usage == 1 ? 2 : 4);
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, w, h, dib->header, dib->bits, SRCCOPY);
+            const auto header = usage == 1 ? p_.PaletteColours(dib->header)
+                                           : std::vector<uint8_t>(dib->header.begin(), dib->header.end());
+            p_.StretchDib(x, y, w, h, sx, sy, w, h, header, dib->bits, SRCCOPY);
             return true;
         }
         default:

@@ -617,6 +617,16 @@ const WmfCase kWmfCases[] = {
      },
      {25, 25},
      {75, 75}},
+    {"bitmap whose colour table indexes the palette",
+     [](WmfWriter& w) {
+         w.Rec(0x00F7, {0x300, 2, 0xFF00, 0, 0x00FF, 0});  // palette: green, red
+         w.Rec(0x0234, {2});
+         // 2 x 1 pixels of one bit, table entries 1 and 0, pixels 0 then 1.
+         w.Rec(0x0F43, {0x0020, 0x00CC, 1, 1, 2, 0, 0, 50, 50, 0, 0, 40, 0, 2, 0, 1, 0, 1, 1,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0x0040, 0});
+     },
+     {12, 25},
+     {75, 75}},
     {"palette-relative colour is its RGB",
      [](WmfWriter& w) {
          w.Rec(0x02FC, {0, 0xFF, 0x0200, 0});
