@@ -135,28 +135,52 @@ std::optional<std::vector<uint8_t>> DdbAsPackedDib(std::span<const uint8_t> bitm
     return out;
 }
 
-std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed, int entryBytes) {
-    Cursor c(packed);
-    const uint32_t size = c.U32();
-    uint64_t head = size;
-    if (size == 12) {
-        c.Skip(6);
-        const uint16_t bits = c.U16();
-        head += bits <= 8 ? (uint64_t(1) << bits) * uint64_t(entryBytes == 2 ? 2 : 3) : 0;
+namespace {
+// The fields of a bitmap header (info or core form) that place its colour table and rows.
+struct DibFields {
+    uint32_t size = 0;
+    int64_t height = 0;
+    int bits = 0;
+    uint32_t compression = 0, used = 0;
+};
+std::optional<DibFields> ReadDibFields(std::span<const uint8_t> header) {
+    Cursor c(header);
+    DibFields f;
+    f.size = c.U32();
+    if (f.size == 12) {
+        c.Skip(2);
+        f.height = c.I16();
+        c.Skip(2);
+        f.bits = c.U16();
     } else {
-        c.Skip(10);
-        const uint16_t bits = c.U16();
-        const uint32_t compression = c.U32();
+        c.Skip(4);
+        f.height = c.I32();
+        c.Skip(2);
+        f.bits = c.U16();
+        f.compression = c.U32();
         c.Skip(12);
-        const uint32_t used = c.U32();
-        if (!c.ok() || size < 40) return std::nullopt;
-        if (size == 40 && (compression == 3 || compression == 6)) head += compression == 3 ? 12 : 16;
-        const uint64_t colors = used        ? std::min<uint64_t>(used, 1 << 16)
-                                : bits <= 8 ? uint64_t(1) << bits
-                                            : 0;
+        f.used = c.U32();
+        if (f.size < 40) return std::nullopt;
+    }
+    if (!c.ok()) return std::nullopt;
+    return f;
+}
+}  // namespace
+
+std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed, int entryBytes) {
+    const auto f = ReadDibFields(packed);
+    if (!f) return std::nullopt;
+    uint64_t head = f->size;
+    if (f->size == 12) {
+        head += f->bits <= 8 ? (uint64_t(1) << f->bits) * uint64_t(entryBytes == 2 ? 2 : 3) : 0;
+    } else {
+        if (f->size == 40 && (f->compression == 3 || f->compression == 6)) head += f->compression == 3 ? 12 : 16;
+        const uint64_t colors = f->used        ? std::min<uint64_t>(f->used, 1 << 16)
+                                : f->bits <= 8 ? uint64_t(1) << f->bits
+                                               : 0;
         head += colors * uint64_t(entryBytes);
     }
-    if (!c.ok() || head > packed.size()) return std::nullopt;
+    if (head > packed.size()) return std::nullopt;
     return DibParts{packed.first(size_t(head)), packed.subspan(size_t(head))};
 }
 
@@ -240,21 +264,10 @@ COLORREF Player::Color(uint32_t c) const {
 }
 
 std::vector<uint8_t> Player::PaletteColours(std::span<const uint8_t> header) const {
-    Cursor c(header);
-    const uint32_t size = c.U32();
-    int bits = 0;
-    uint64_t used = 0;
-    if (size == 12) {
-        c.Skip(6);
-        bits = c.U16();
-    } else {
-        c.Skip(10);
-        bits = c.U16();
-        c.Skip(16);
-        used = c.U32();
-    }
-    if (!c.ok() || bits > 8 || size > header.size()) return {header.begin(), header.end()};
-    const uint64_t n = used ? std::min<uint64_t>(used, uint64_t(1) << bits) : uint64_t(1) << bits;
+    const auto f = ReadDibFields(header);
+    if (!f || f->bits > 8 || f->size > header.size()) return {header.begin(), header.end()};
+    const uint32_t size = f->size;
+    const uint64_t n = f->used ? std::min<uint64_t>(f->used, uint64_t(1) << f->bits) : uint64_t(1) << f->bits;
     std::vector<uint8_t> out(header.begin(), header.begin() + size);
     Cursor idx(header.subspan(size));
     for (uint64_t i = 0; i < n; ++i) {
@@ -1134,17 +1147,7 @@ void Player::StretchDib(double x, double y, double w, double h, int sx, int sy, 
     Sync(false, true);
     if (fromDc) {
         // A bottom-up bitmap counts its rows from the bottom: turn the top-down source row round.
-        Cursor c(header);
-        const uint32_t size = c.U32();
-        int64_t height = 0;
-        if (size == 12) {
-            c.Skip(2);
-            height = c.I16();
-        } else {
-            c.Skip(4);
-            height = c.I32();
-        }
-        if (c.ok() && height > 0) sy = ClampInt(height - sy - sh);
+        if (const auto f = ReadDibFields(header); f && f->height > 0) sy = ClampInt(f->height - sy - sh);
     }
     DevRect r = DeviceRect(Transform(), x, y, w, h);
     // Mirrored placements draw the source the other way round.
