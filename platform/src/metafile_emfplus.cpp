@@ -1,12 +1,13 @@
 // The vector records of enhanced metafiles carried in comments: objects (paths, solid brushes and
-// pens, regions), fills and strokes of paths and rectangles, transforms and clips. Records of other
-// kinds draw nothing. Coordinates go through the world and page transforms onto the reference
+// pens, regions, bitmap images), fills and strokes of paths and rectangles, images, transforms and
+// clips. Records of other kinds draw nothing. Coordinates go through the world and page transforms onto the reference
 // device's pixels, and from there through the picture's placement.
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "platform/graphics.h"
+#include "platform/image.h"
 #include "platform/src/metafile_player.h"
 
 namespace platform::mf {
@@ -25,6 +26,8 @@ enum : uint16_t {
     kFillEllipse = 0x400E,
     kDrawEllipse = 0x400F,
     kFillPath = 0x4014,
+    kDrawImage = 0x401A,
+    kDrawImagePoints = 0x401B,
     kDrawPath = 0x4015,
     kSave = 0x4025,
     kRestore = 0x4026,
@@ -41,7 +44,7 @@ enum : uint16_t {
     kSetClipRegion = 0x4034,
 };
 
-enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kRegionObject = 4 };
+enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kRegionObject = 4, kImageObject = 5 };
 
 constexpr int kMaxRegionDepth = 32;  // nested region nodes; deeper ones are taken as empty
 constexpr uint32_t kMaxPoints = 1 << 20;
@@ -64,7 +67,13 @@ struct PlusRegion {
     bool infinite = false;
     std::optional<Region> device;  // set when finite
 };
-using PlusObject = std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion>;
+struct PlusImage {
+    Bitmap bitmap;  // premultiplied alpha
+};
+using PlusObject = std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion, PlusImage>;
+
+constexpr uint64_t kMaxObjectBytes = 64u << 20;  // an object spread over records stops growing here
+constexpr int64_t kMaxImageSide = 16384;
 
 bool Finite(std::initializer_list<double> vs) {
     for (double v : vs)
@@ -164,6 +173,51 @@ std::optional<PlusPen> ReadPen(Cursor& c) {
     return pen;
 }
 
+// Bitmap images: compressed files (PNG, JPEG, ...) or rows of 24- or 32-bit pixels. Pictures of
+// metafiles draw nothing.
+std::optional<PlusImage> ReadImage(Cursor& c) {
+    c.Skip(4);
+    const uint32_t type = c.U32();
+    const int32_t w = c.I32(), h = c.I32(), stride = c.I32();
+    const uint32_t format = c.U32(), kind = c.U32();
+    if (!c.ok() || type != 1 || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    if (kind == 1) {
+        auto pic = DecodePicture(c.Take(c.left()));
+        if (!pic || pic->IsEmpty() || pic->Width() > kMaxImageSide || pic->Height() > kMaxImageSide)
+            return std::nullopt;
+        px.assign(size_t(pic->Width()) * size_t(pic->Height()) * 4, 0);
+        const auto src = pic->Pixels();
+        for (size_t i = 0; i < src.size() && i * 4 < px.size(); ++i) {
+            const uint32_t p = src[i], a = p >> 24;
+            px[i * 4 + 0] = uint8_t((p & 0xFF) * a / 255);
+            px[i * 4 + 1] = uint8_t(((p >> 8) & 0xFF) * a / 255);
+            px[i * 4 + 2] = uint8_t(((p >> 16) & 0xFF) * a / 255);
+            px[i * 4 + 3] = uint8_t(a);
+        }
+        PlusImage img{Bitmap(pic->Width(), pic->Height(), true)};
+        img.bitmap.SetBits(px);
+        return img;
+    }
+    const int bytes = format == 0x0021808 ? 3 : (format == 0x026200A || format == 0x00E200B || format == 0x0022009) ? 4 : 0;
+    if (kind != 0 || bytes == 0 || stride < w * bytes) return std::nullopt;
+    auto rows = c.Take(uint64_t(stride) * uint64_t(h));
+    if (!c.ok()) return std::nullopt;
+    const bool alpha = format != 0x0022009 && bytes == 4, premultiplied = format == 0x00E200B;
+    for (int64_t y = 0; y < h; ++y) {
+        for (int64_t x = 0; x < w; ++x) {
+            const uint8_t* s = &rows[size_t(y * stride + x * bytes)];
+            uint8_t* o = &px[size_t((y * w + x) * 4)];
+            const uint32_t a = alpha ? s[3] : 255;
+            for (int k = 0; k < 3; ++k) o[k] = uint8_t(premultiplied || !alpha ? s[k] : s[k] * a / 255);
+            o[3] = uint8_t(a);
+        }
+    }
+    PlusImage img{Bitmap(w, h, true)};
+    img.bitmap.SetBits(px);
+    return img;
+}
+
 class PlusPlayer {
   public:
     explicit PlusPlayer(Player& p) : p_(p) {}
@@ -246,6 +300,20 @@ class PlusPlayer {
             }
         }
     }
+    // The source rectangle (image pixels) onto the parallelogram of three world corners.
+    void DrawImage(const PlusImage& img, double sx, double sy, double sw, double sh, const PtD corner[3]) {
+        const Xform t = ToDevice();
+        const PtD d0 = t.Apply(corner[0]), d1 = t.Apply(corner[1]), d2 = t.Apply(corner[2]);
+        const double m11 = (d1.x - d0.x) / sw, m12 = (d1.y - d0.y) / sw, m21 = (d2.x - d0.x) / sh,
+                     m22 = (d2.y - d0.y) / sh;
+        const double dx = d0.x - sx * m11 - sy * m21, dy = d0.y - sx * m12 - sy * m22;
+        if (!Finite({m11, m12, m21, m22, dx, dy})) return;
+        Graphics g(p_.Dc());
+        Prepare(g);
+        g.SetTransform(Matrix{float(m11), float(m12), float(m21), float(m22), float(dx), float(dy)});
+        const RectF r{float(sx), float(sy), float(sw), float(sh)};
+        g.DrawImage(img.bitmap, r, r);
+    }
     static Path RectPath(double x, double y, double w, double h) {
         return {Figure{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true}};
     }
@@ -254,6 +322,7 @@ class PlusPlayer {
 
     Player& p_;
     std::map<uint32_t, PlusObject> objects_;
+    std::map<uint32_t, std::vector<uint8_t>> pending_;  // parts of objects still arriving
     Xform world_;
     double pageScale_ = 1;
     std::optional<Region> clip_;  // device; none is everywhere
@@ -330,6 +399,21 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
     switch (type) {
         case kObject: {
             const uint32_t id = flags & 0xFF, kind = (flags >> 8) & 0x7F;
+            std::vector<uint8_t> joined;
+            if (flags & 0x8000) {
+                // One part of an object spread over several records: its whole size, then the part.
+                const uint32_t total = c.U32();
+                auto part = c.Take(c.left());
+                if (!c.ok() || total > kMaxObjectBytes) return;
+                auto& pending = pending_[id];
+                pending.insert(pending.end(), part.begin(), part.end());
+                if (pending.size() < total) return;
+                joined = std::move(pending);
+                pending_.erase(id);
+                c = Cursor(std::span<const uint8_t>(joined));
+            } else {
+                pending_.erase(id);
+            }
             std::optional<PlusObject> o;
             if (kind == kBrushObject) {
                 if (auto b = ReadBrush(c)) o = *b;
@@ -340,6 +424,8 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             } else if (kind == kRegionObject) {
                 c.Skip(4 + 4);  // version, node count
                 if (auto r = ReadRegionNode(c, 0)) o = std::move(*r);
+            } else if (kind == kImageObject) {
+                if (auto i = ReadImage(c)) o = std::move(*i);
             }
             objects_[id] = o ? std::move(*o) : PlusObject{};
             return;
@@ -390,6 +476,28 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             const PlusObject* pen = Get(flags);
             if (pts && pen && std::holds_alternative<PlusPen>(*pen))
                 Stroke({Figure{*pts, (flags & 0x2000) != 0}}, std::get<PlusPen>(*pen));
+            return;
+        }
+        case kDrawImage:
+        case kDrawImagePoints: {
+            c.Skip(4 + 4);  // attributes, source unit
+            const double sx = c.F32(), sy = c.F32(), sw = c.F32(), sh = c.F32();
+            if (!c.ok() || !Finite({sx, sy, sw, sh}) || sw <= 0 || sh <= 0 || (flags & 0x0800)) return;
+            PtD corner[3];
+            if (type == kDrawImage) {
+                auto r = ReadPlusPoints(c, 2, flags & 0x4000);  // position, then size
+                if (!r) return;
+                corner[0] = (*r)[0];
+                corner[1] = {(*r)[0].x + (*r)[1].x, (*r)[0].y};
+                corner[2] = {(*r)[0].x, (*r)[0].y + (*r)[1].y};
+            } else {
+                if (c.U32() != 3) return;
+                auto r = ReadPlusPoints(c, 3, flags & 0x4000);
+                if (!r) return;
+                for (int i = 0; i < 3; ++i) corner[i] = (*r)[size_t(i)];
+            }
+            const PlusObject* o = Get(flags);
+            if (o && std::holds_alternative<PlusImage>(*o)) DrawImage(std::get<PlusImage>(*o), sx, sy, sw, sh, corner);
             return;
         }
         case kSetWorldTransform:
@@ -463,7 +571,7 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             }
             return;
         default:
-            return;  // images, text and the rest draw nothing
+            return;  // text and the rest draw nothing
     }
 }
 

@@ -780,29 +780,26 @@ TEST(EmfPlayer, MaskAndParallelogramBlitsKeepTheDestinationOutsideTheMask) {
     }
 }
 
-// A comment of vector records: a header (dual or not), a path object and its fill.
-mftest::Bytes PlusComment(bool dual, uint8_t pathId, uint8_t fillId) {
+struct PlusRecord {
+    uint16_t type, flags;
+    mftest::Bytes data;
+};
+
+// A comment of vector records after their header (dual or not).
+mftest::Bytes PlusComment(bool dual, const std::vector<PlusRecord>& records) {
     mftest::Bytes b;
-    auto rec = [&](uint16_t type, uint16_t flags, const mftest::Bytes& data) {
-        mftest::Put16(b, type);
-        mftest::Put16(b, flags);
-        mftest::Put32(b, uint32_t(12 + data.size()));
-        mftest::Put32(b, uint32_t(data.size()));
-        b.insert(b.end(), data.begin(), data.end());
+    auto rec = [&](const PlusRecord& r) {
+        mftest::Put16(b, r.type);
+        mftest::Put16(b, r.flags);
+        mftest::Put32(b, uint32_t(12 + r.data.size()));
+        mftest::Put32(b, uint32_t(r.data.size()));
+        b.insert(b.end(), r.data.begin(), r.data.end());
     };
     mftest::Bytes head;
     for (uint32_t v : {0xDBC01002u, dual ? 1u : 0u, 96u, 96u}) mftest::Put32(head, v);
-    rec(0x4001, dual ? 1 : 0, head);
-    // A triangle over the upper left half, points as floats.
-    mftest::Bytes path;
-    for (uint32_t v : {0xDBC01002u, 3u, 0u}) mftest::Put32(path, v);
-    for (float f : {0.f, 0.f, 100.f, 0.f, 0.f, 100.f}) mftest::Put32(path, std::bit_cast<uint32_t>(f));
-    for (uint8_t t : {0, 1, 0x81, 0}) path.push_back(t);
-    rec(0x4008, uint16_t(0x0300 | pathId), path);
-    mftest::Bytes color;
-    mftest::Put32(color, 0xFFFF0000);  // opaque red, given in the record
-    rec(0x4014, uint16_t(0x8000 | fillId), color);
-    rec(0x4002, 0, {});
+    rec({0x4001, uint16_t(dual ? 1 : 0), head});
+    for (const PlusRecord& r : records) rec(r);
+    rec({0x4002, 0, {}});
     mftest::Bytes comment;
     mftest::Put32(comment, uint32_t(4 + b.size()));
     mftest::Put32(comment, 0x2B464D45);
@@ -810,25 +807,52 @@ mftest::Bytes PlusComment(bool dual, uint8_t pathId, uint8_t fillId) {
     return comment;
 }
 
+mftest::Bytes Words(std::initializer_list<uint32_t> words, std::initializer_list<float> floats = {}) {
+    mftest::Bytes b;
+    for (uint32_t v : words) mftest::Put32(b, v);
+    for (float f : floats) mftest::Put32(b, std::bit_cast<uint32_t>(f));
+    return b;
+}
+
+mftest::Bytes Cat(mftest::Bytes a, const mftest::Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A triangle over the upper left half and its fill in red, given in the record.
+std::vector<PlusRecord> TriangleFill(uint8_t pathId, uint8_t fillId) {
+    mftest::Bytes path = Words({0xDBC01002u, 3u, 0u}, {0, 0, 100, 0, 0, 100});
+    for (uint8_t t : {0, 1, 0x81, 0}) path.push_back(t);
+    return {{0x4008, uint16_t(0x0300 | pathId), path}, {0x4014, uint16_t(0x8000 | fillId), Words({0xFFFF0000})}};
+}
+
 TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
+    // A 2 x 1 bitmap of 32-bit pixels, red then blue, and an image record placing it on the picture.
+    mftest::Bytes image = Words({0xDBC01002u, 1, 2, 1, 8, 0x0026200A, 0, 0xFFFF0000, 0xFF0000FF});
+    const std::vector<PlusRecord> imageDrawn = {
+        {0x4008, 0x0501, image},
+        {0x401B, 1, Cat(Words({0, 2}, {0, 0, 2, 1}), Words({3}, {0, 0, 100, 0, 0, 100}))},
+    };
     struct Case {
         const char* name;
         bool dual;
-        uint8_t fillId;
-        bool drawn;
+        std::vector<PlusRecord> records;
+        COLORREF left, right;  // at (20, 20) and (85, 40)
     } cases[] = {
-        {"only vector records", false, 0, true},
-        {"dual picture", true, 0, false},
-        {"fill of an object never made", false, 5, false},
+        {"only vector records", false, TriangleFill(0, 0), kRed, kWhite},
+        {"dual picture", true, TriangleFill(0, 0), kWhite, kWhite},
+        {"fill of an object never made", false, TriangleFill(0, 5), kWhite, kWhite},
+        {"bitmap image", false, imageDrawn, kRed, kBlue},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         EmfWriter w(100, 100);
-        w.Raw(kComment, PlusComment(k.dual, 0, k.fillId));
+        w.Raw(kComment, PlusComment(k.dual, k.records));
         Canvas c(100, 100);
         EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
-        EXPECT_EQ(c.At(20, 20) == kRed, k.drawn);
-        EXPECT_EQ(c.At(80, 80), kWhite);
+        EXPECT_EQ(c.At(20, 20), k.left);
+        EXPECT_EQ(c.At(85, 40), k.right);
+        EXPECT_EQ(c.At(80, 80) == kWhite, k.right == kWhite);
     }
 }
 
