@@ -1,12 +1,14 @@
 // The vector records of enhanced metafiles carried in comments: objects (paths, solid brushes and
-// pens, regions, bitmap images), fills and strokes of paths and rectangles, images, transforms and
-// clips. Records of other kinds draw nothing. Coordinates go through the world and page transforms onto the reference
+// pens, regions, bitmap images, fonts), fills and strokes of paths and rectangles, images, text laid
+// out in a rectangle, transforms and clips. Records of other kinds draw nothing. Coordinates go through the world and page transforms onto the reference
 // device's pixels, and from there through the picture's placement.
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "platform/graphics.h"
+#include "platform/codepage.h"
+#include "platform/font.h"
 #include "platform/image.h"
 #include "platform/src/metafile_player.h"
 
@@ -28,6 +30,7 @@ enum : uint16_t {
     kFillPath = 0x4014,
     kDrawImage = 0x401A,
     kDrawImagePoints = 0x401B,
+    kDrawString = 0x401C,
     kDrawPath = 0x4015,
     kSave = 0x4025,
     kRestore = 0x4026,
@@ -44,7 +47,14 @@ enum : uint16_t {
     kSetClipRegion = 0x4034,
 };
 
-enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kRegionObject = 4, kImageObject = 5 };
+enum : uint32_t {
+    kBrushObject = 1,
+    kPenObject = 2,
+    kPathObject = 3,
+    kRegionObject = 4,
+    kImageObject = 5,
+    kFontObject = 6,
+};
 
 constexpr int kMaxRegionDepth = 32;  // nested region nodes; deeper ones are taken as empty
 constexpr uint32_t kMaxPoints = 1 << 20;
@@ -70,7 +80,13 @@ struct PlusRegion {
 struct PlusImage {
     Bitmap bitmap;  // premultiplied alpha
 };
-using PlusObject = std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion, PlusImage>;
+struct PlusFont {
+    double em = 0;  // world units, or the unit below
+    uint32_t unit = 0;
+    bool bold = false, italic = false, underline = false, strikeout = false;
+    std::string face;  // UTF-8
+};
+using PlusObject = std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion, PlusImage, PlusFont>;
 
 constexpr uint64_t kMaxObjectBytes = 64u << 20;  // an object spread over records stops growing here
 constexpr int64_t kMaxImageSide = 16384;
@@ -218,6 +234,22 @@ std::optional<PlusImage> ReadImage(Cursor& c) {
     return img;
 }
 
+std::optional<PlusFont> ReadFont(Cursor& c) {
+    c.Skip(4);
+    PlusFont f;
+    f.em = c.F32();
+    f.unit = c.U32();
+    const uint32_t style = c.U32();
+    c.Skip(4);
+    const uint32_t length = c.U32();
+    if (!c.ok() || !Finite({f.em}) || f.em <= 0 || length > 32 || uint64_t(length) * 2 > c.left()) return std::nullopt;
+    std::u16string face;
+    for (uint32_t i = 0; i < length; ++i) face.push_back(char16_t(c.U16()));
+    f.face = FromUtf16(face, CodePage::Utf8);
+    f.bold = style & 1, f.italic = style & 2, f.underline = style & 4, f.strikeout = style & 8;
+    return f;
+}
+
 class PlusPlayer {
   public:
     explicit PlusPlayer(Player& p) : p_(p) {}
@@ -313,6 +345,29 @@ class PlusPlayer {
         g.SetTransform(Matrix{float(m11), float(m12), float(m21), float(m22), float(dx), float(dy)});
         const RectF r{float(sx), float(sy), float(sw), float(sh)};
         g.DrawImage(img.bitmap, r, r);
+    }
+    // Text laid out from the top left of a world rectangle, turned and scaled with the transform.
+    void DrawText(const PlusFont& f, const PlusBrush& b, std::u16string_view text, double x, double y, double w,
+                  double h) {
+        if (!b.solid || (b.argb >> 24) == 0 || text.empty()) return;
+        static constexpr double kUnit[] = {1, 1, 1, 96.0 / 72, 96, 96.0 / 300, 96 / 25.4};
+        const double em = f.unit >= 2 && f.unit < 7 ? f.em * kUnit[f.unit] / pageScale_ : f.em;
+        const Xform t = ToDevice();
+        const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
+        const double px = em * scale;
+        if (!(scale > 0) || !Finite({px, w * scale, h * scale}) || px < 0.5 || px > 4000) return;
+        LOGFONTA lf;
+        lf.lfHeight = -LONG(std::lround(px));
+        lf.lfWeight = f.bold ? 700 : 400;
+        lf.lfItalic = f.italic, lf.lfUnderline = f.underline, lf.lfStrikeOut = f.strikeout;
+        SetFaceName(lf, FromUtf16(ToUtf16(f.face, CodePage::Utf8)).c_str());
+        const PtD at = t.Apply({x, y});
+        Graphics g(p_.Dc());
+        Prepare(g);
+        g.SetTransform(Matrix{float(t.m11 / scale), float(t.m12 / scale), float(t.m21 / scale), float(t.m22 / scale),
+                              float(at.x), float(at.y)});
+        g.DrawString(text, Font::FromLogFont(lf), RectF{0, 0, float(w * scale), float(h * scale)}, nullptr,
+                     GBrush::Solid(b.argb));
     }
     static Path RectPath(double x, double y, double w, double h) {
         return {Figure{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true}};
@@ -426,6 +481,8 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
                 if (auto r = ReadRegionNode(c, 0)) o = std::move(*r);
             } else if (kind == kImageObject) {
                 if (auto i = ReadImage(c)) o = std::move(*i);
+            } else if (kind == kFontObject) {
+                if (auto f = ReadFont(c)) o = std::move(*f);
             }
             objects_[id] = o ? std::move(*o) : PlusObject{};
             return;
@@ -500,6 +557,20 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             if (o && std::holds_alternative<PlusImage>(*o)) DrawImage(std::get<PlusImage>(*o), sx, sy, sw, sh, corner);
             return;
         }
+        case kDrawString: {
+            const uint32_t brush = c.U32();
+            c.Skip(4);  // format
+            const uint32_t length = c.U32();
+            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+            if (!c.ok() || !Finite({x, y, w, h}) || uint64_t(length) * 2 > c.left()) return;
+            std::u16string text;
+            for (uint32_t i = 0; i < length; ++i) text.push_back(char16_t(c.U16()));
+            const PlusObject* font = Get(flags);
+            const auto b = BrushOf(flags, brush);
+            if (font && b && std::holds_alternative<PlusFont>(*font))
+                DrawText(std::get<PlusFont>(*font), *b, text, x, y, w, h);
+            return;
+        }
         case kSetWorldTransform:
         case kMultiplyWorldTransform: {
             Xform m;
@@ -571,7 +642,7 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             }
             return;
         default:
-            return;  // text and the rest draw nothing
+            return;  // text at given glyph positions and the rest draw nothing
     }
 }
 

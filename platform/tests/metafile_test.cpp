@@ -791,9 +791,11 @@ mftest::Bytes PlusComment(bool dual, const std::vector<PlusRecord>& records) {
     auto rec = [&](const PlusRecord& r) {
         mftest::Put16(b, r.type);
         mftest::Put16(b, r.flags);
-        mftest::Put32(b, uint32_t(12 + r.data.size()));
+        const size_t padded = (r.data.size() + 3) / 4 * 4;
+        mftest::Put32(b, uint32_t(12 + padded));
         mftest::Put32(b, uint32_t(r.data.size()));
         b.insert(b.end(), r.data.begin(), r.data.end());
+        b.insert(b.end(), padded - r.data.size(), 0);
     };
     mftest::Bytes head;
     for (uint32_t v : {0xDBC01002u, dual ? 1u : 0u, 96u, 96u}) mftest::Put32(head, v);
@@ -854,6 +856,21 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         EXPECT_EQ(c.At(85, 40), k.right);
         EXPECT_EQ(c.At(80, 80) == kWhite, k.right == kWhite);
     }
+}
+
+TEST(EmfPlayer, VectorCommentTextLandsInItsLayoutBox) {
+    mftest::Bytes font = Cat(Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5})), {});
+    for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
+    mftest::Bytes text = Cat(Words({0xFF000000u, 0, 2}, {10, 10, 180, 60}), {});
+    mftest::Put16(text, u'H');
+    mftest::Put16(text, u'H');
+    EmfWriter w(200, 100);
+    w.Raw(kComment, PlusComment(false, {{0x4008, 0x0602, font}, {0x401C, 0x8002, text}}));
+    Canvas c(200, 100);
+    PlayEmf(c, w.Finish());
+    const auto [in, out] = c.Ink({8, 10, 80, 45});
+    EXPECT_GT(in, 100);
+    EXPECT_EQ(out, 0);
 }
 
 TEST(MetafileQuery, KindsAndBounds) {
