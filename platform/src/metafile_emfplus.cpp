@@ -1,6 +1,6 @@
 // The vector records of enhanced metafiles carried in comments: objects (paths, solid brushes and
-// pens, regions, bitmap images, fonts), fills and strokes of paths and rectangles, images, text laid
-// out in a rectangle, transforms and clips. Records of other kinds draw nothing. Coordinates go through the world and page transforms onto the reference
+// pens, regions, bitmap images, fonts), fills and strokes of paths and rectangles, images, text,
+// transforms and clips. Records of other kinds draw nothing. Coordinates go through the world and page transforms onto the reference
 // device's pixels, and from there through the picture's placement.
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,7 @@ enum : uint16_t {
     kDrawImage = 0x401A,
     kDrawImagePoints = 0x401B,
     kDrawString = 0x401C,
+    kDrawDriverString = 0x4036,
     kDrawPath = 0x4015,
     kSave = 0x4025,
     kRestore = 0x4026,
@@ -347,27 +348,60 @@ class PlusPlayer {
         g.DrawImage(img.bitmap, r, r);
     }
     // Text laid out from the top left of a world rectangle, turned and scaled with the transform.
-    void DrawText(const PlusFont& f, const PlusBrush& b, std::u16string_view text, double x, double y, double w,
-                  double h) {
-        if (!b.solid || (b.argb >> 24) == 0 || text.empty()) return;
+    // The font at its size in device pixels, and the scale of world units to them; nothing when the
+    // text would not show.
+    std::optional<std::pair<Font, double>> DeviceFont(const PlusFont& f) const {
         static constexpr double kUnit[] = {1, 1, 1, 96.0 / 72, 96, 96.0 / 300, 96 / 25.4};
         const double em = f.unit >= 2 && f.unit < 7 ? f.em * kUnit[f.unit] / pageScale_ : f.em;
         const Xform t = ToDevice();
         const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
         const double px = em * scale;
-        if (!(scale > 0) || !Finite({px, w * scale, h * scale}) || px < 0.5 || px > 4000) return;
+        if (!(scale > 0) || !Finite({px}) || px < 0.5 || px > 4000) return std::nullopt;
         LOGFONTA lf;
         lf.lfHeight = -LONG(std::lround(px));
         lf.lfWeight = f.bold ? 700 : 400;
         lf.lfItalic = f.italic, lf.lfUnderline = f.underline, lf.lfStrikeOut = f.strikeout;
         SetFaceName(lf, FromUtf16(ToUtf16(f.face, CodePage::Utf8)).c_str());
-        const PtD at = t.Apply({x, y});
+        return std::pair{Font::FromLogFont(lf), scale};
+    }
+    // Graphics whose units are device pixels turned as the world is, with the origin at `at` (world).
+    void TurnedAt(Graphics& g, PtD at, double scale) const {
+        const Xform t = ToDevice();
+        const PtD d = t.Apply(at);
+        g.SetTransform(Matrix{float(t.m11 / scale), float(t.m12 / scale), float(t.m21 / scale), float(t.m22 / scale),
+                              float(d.x), float(d.y)});
+    }
+    // Text laid out from the top left of a world rectangle.
+    void DrawText(const PlusFont& f, const PlusBrush& b, std::u16string_view text, double x, double y, double w,
+                  double h) {
+        if (!b.solid || (b.argb >> 24) == 0 || text.empty()) return;
+        const auto font = DeviceFont(f);
+        if (!font || !Finite({w * font->second, h * font->second})) return;
         Graphics g(p_.Dc());
         Prepare(g);
-        g.SetTransform(Matrix{float(t.m11 / scale), float(t.m12 / scale), float(t.m21 / scale), float(t.m22 / scale),
-                              float(at.x), float(at.y)});
-        g.DrawString(text, Font::FromLogFont(lf), RectF{0, 0, float(w * scale), float(h * scale)}, nullptr,
+        TurnedAt(g, {x, y}, font->second);
+        g.DrawString(text, font->first, RectF{0, 0, float(w * font->second), float(h * font->second)}, nullptr,
                      GBrush::Solid(b.argb));
+    }
+    // Characters at world positions of their baselines, or following the first one.
+    void DrawGlyphs(const PlusFont& f, const PlusBrush& b, std::u16string_view text, const std::vector<PtD>& at) {
+        if (!b.solid || (b.argb >> 24) == 0 || text.empty() || at.empty()) return;
+        const auto font = DeviceFont(f);
+        if (!font) return;
+        std::vector<PointF> pos;
+        float x = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (at.size() < text.size()) {  // one position: each character after the one before
+                pos.push_back({x, 0});
+                x += font->first.ExtentF(text.substr(i, 1));
+            } else {
+                pos.push_back({float((at[i].x - at[0].x) * font->second), float((at[i].y - at[0].y) * font->second)});
+            }
+        }
+        Graphics g(p_.Dc());
+        Prepare(g);
+        TurnedAt(g, at[0], font->second);
+        g.DrawDriverString(text, font->first, GBrush::Solid(b.argb), pos.data());
     }
     static Path RectPath(double x, double y, double w, double h) {
         return {Figure{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true}};
@@ -571,6 +605,22 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
                 DrawText(std::get<PlusFont>(*font), *b, text, x, y, w, h);
             return;
         }
+        case kDrawDriverString: {
+            const uint32_t brush = c.U32(), options = c.U32();
+            c.Skip(4);  // a matrix follows the positions when set; it is not applied
+            const uint32_t n = c.U32();
+            if (!c.ok() || uint64_t(n) * 10 > c.left()) return;
+            std::u16string text;
+            for (uint32_t i = 0; i < n; ++i) text.push_back(char16_t(c.U16()));
+            auto pos = ReadPlusPoints(c, n, false);
+            // Only characters can be drawn, not glyph numbers of the face.
+            if (!pos || !(options & 1)) return;
+            if (options & 4) pos->resize(1);  // the first position only: the rest follow by the advances
+            const PlusObject* font = Get(flags);
+            const auto b = BrushOf(flags, brush);
+            if (font && b && std::holds_alternative<PlusFont>(*font)) DrawGlyphs(std::get<PlusFont>(*font), *b, text, *pos);
+            return;
+        }
         case kSetWorldTransform:
         case kMultiplyWorldTransform: {
             Xform m;
@@ -642,7 +692,7 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             }
             return;
         default:
-            return;  // text at given glyph positions and the rest draw nothing
+            return;  // the rest draw nothing
     }
 }
 

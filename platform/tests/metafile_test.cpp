@@ -858,19 +858,27 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
     }
 }
 
-TEST(EmfPlayer, VectorCommentTextLandsInItsLayoutBox) {
-    mftest::Bytes font = Cat(Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5})), {});
+TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
+    mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));  // 30 pixels, 5 letters
     for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
-    mftest::Bytes text = Cat(Words({0xFF000000u, 0, 2}, {10, 10, 180, 60}), {});
+    mftest::Bytes text = Words({0xFF000000u, 0, 2}, {10, 10, 180, 60});  // black, in a layout box
     mftest::Put16(text, u'H');
     mftest::Put16(text, u'H');
-    EmfWriter w(200, 100);
-    w.Raw(kComment, PlusComment(false, {{0x4008, 0x0602, font}, {0x401C, 0x8002, text}}));
-    Canvas c(200, 100);
-    PlayEmf(c, w.Finish());
-    const auto [in, out] = c.Ink({8, 10, 80, 45});
-    EXPECT_GT(in, 100);
-    EXPECT_EQ(out, 0);
+    // The same two characters at baseline positions, 30 units apart, from (10, 40).
+    mftest::Bytes glyphs = Words({0xFF000000u, 1, 0, 2});
+    mftest::Put16(glyphs, u'H');
+    mftest::Put16(glyphs, u'H');
+    glyphs = Cat(glyphs, Words({}, {10, 40, 40, 40}));
+    for (const PlusRecord& r : {PlusRecord{0x401C, 0x8002, text}, PlusRecord{0x4036, 0x8002, glyphs}}) {
+        SCOPED_TRACE(r.type);
+        EmfWriter w(200, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0602, font}, r}));
+        Canvas c(200, 100);
+        PlayEmf(c, w.Finish());
+        const auto [in, out] = c.Ink({8, 10, 80, 45});
+        EXPECT_GT(in, 100);
+        EXPECT_EQ(out, 0);
+    }
 }
 
 TEST(MetafileQuery, KindsAndBounds) {
