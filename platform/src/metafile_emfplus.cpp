@@ -27,7 +27,11 @@ enum : uint16_t {
     kDrawLines = 0x400D,
     kFillEllipse = 0x400E,
     kDrawEllipse = 0x400F,
+    kFillPie = 0x4010,
+    kDrawPie = 0x4011,
+    kDrawArc = 0x4012,
     kFillPath = 0x4014,
+    kDrawBeziers = 0x4019,
     kDrawImage = 0x401A,
     kDrawImagePoints = 0x401B,
     kDrawString = 0x401C,
@@ -296,6 +300,16 @@ class PlusPlayer {
         if (o && std::holds_alternative<PlusBrush>(*o)) return std::get<PlusBrush>(*o);
         return std::nullopt;
     }
+    const PlusPen* PenAt(uint32_t id) const {
+        const PlusObject* o = Get(id);
+        return o ? std::get_if<PlusPen>(o) : nullptr;
+    }
+    // A count, then that many points; relative points are not read.
+    static std::optional<std::vector<PtD>> CountedPoints(Cursor& c, uint16_t flags) {
+        const uint32_t n = c.U32();
+        if (!c.ok() || (flags & 0x0800)) return std::nullopt;
+        return ReadPlusPoints(c, n, flags & 0x4000);
+    }
     const PlusObject* Get(uint32_t id) const {
         auto it = objects_.find(id & 0xFF);
         return it == objects_.end() ? nullptr : &it->second;
@@ -402,6 +416,17 @@ class PlusPlayer {
         Prepare(g);
         TurnedAt(g, at[0], font->second);
         g.DrawDriverString(text, font->first, GBrush::Solid(b.argb), pos.data());
+    }
+    // An arc of the ellipse in a rectangle, angles in degrees turning towards positive y.
+    static std::vector<PtD> ArcPoints(double x, double y, double w, double h, double start, double sweep) {
+        sweep = std::clamp(sweep, -360.0, 360.0);
+        const int steps = std::max(4, int(std::fabs(sweep) / 360 * 64));
+        std::vector<PtD> pts;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = (start + sweep * i / steps) * 3.14159265358979323846 / 180;
+            pts.push_back({x + w / 2 * (1 + std::cos(a)), y + h / 2 * (1 + std::sin(a))});
+        }
+        return pts;
     }
     static Path RectPath(double x, double y, double w, double h) {
         return {Figure{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true}};
@@ -528,8 +553,8 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             if (!c.ok() || !path || !std::holds_alternative<Path>(*path)) return;
             if (type == kFillPath) {
                 if (auto b = BrushOf(flags, brushOrPen)) Fill(std::get<Path>(*path), *b);
-            } else if (const PlusObject* pen = Get(brushOrPen); pen && std::holds_alternative<PlusPen>(*pen)) {
-                Stroke(std::get<Path>(*path), std::get<PlusPen>(*pen));
+            } else if (const PlusPen* pen = PenAt(brushOrPen)) {
+                Stroke(std::get<Path>(*path), *pen);
             }
             return;
         }
@@ -547,26 +572,21 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             }
             if (type == kFillRects) {
                 if (auto b = BrushOf(flags, brush)) Fill(all, *b);
-            } else if (const PlusObject* pen = Get(flags); pen && std::holds_alternative<PlusPen>(*pen)) {
-                Stroke(all, std::get<PlusPen>(*pen));
+            } else if (const PlusPen* pen = PenAt(flags)) {
+                Stroke(all, *pen);
             }
             return;
         }
         case kFillPolygon: {
-            const uint32_t brush = c.U32(), n = c.U32();
-            if (!c.ok() || (flags & 0x0800)) return;
-            auto pts = ReadPlusPoints(c, n, flags & 0x4000);
+            const uint32_t brush = c.U32();
+            auto pts = CountedPoints(c, flags);
             if (!pts) return;
             if (auto b = BrushOf(flags, brush)) Fill({Figure{*pts, true}}, *b);
             return;
         }
         case kDrawLines: {
-            const uint32_t n = c.U32();
-            if (!c.ok() || (flags & 0x0800)) return;
-            auto pts = ReadPlusPoints(c, n, flags & 0x4000);
-            const PlusObject* pen = Get(flags);
-            if (pts && pen && std::holds_alternative<PlusPen>(*pen))
-                Stroke({Figure{*pts, (flags & 0x2000) != 0}}, std::get<PlusPen>(*pen));
+            auto pts = CountedPoints(c, flags);
+            if (const PlusPen* pen = PenAt(flags); pts && pen) Stroke({Figure{*pts, (flags & 0x2000) != 0}}, *pen);
             return;
         }
         case kDrawImage:
@@ -619,6 +639,35 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             const PlusObject* font = Get(flags);
             const auto b = BrushOf(flags, brush);
             if (font && b && std::holds_alternative<PlusFont>(*font)) DrawGlyphs(std::get<PlusFont>(*font), *b, text, *pos);
+            return;
+        }
+        case kFillEllipse:
+        case kDrawEllipse:
+        case kFillPie:
+        case kDrawPie:
+        case kDrawArc: {
+            const bool fill = type == kFillEllipse || type == kFillPie;
+            const uint32_t brush = fill ? c.U32() : 0;
+            const bool ellipse = type == kFillEllipse || type == kDrawEllipse;
+            const double start = ellipse ? 0 : c.F32(), sweep = ellipse ? 360 : c.F32();
+            auto r = ReadPlusPoints(c, 2, flags & 0x4000);  // position, then size
+            if (!r || !Finite({start, sweep})) return;
+            Figure f{ArcPoints((*r)[0].x, (*r)[0].y, (*r)[1].x, (*r)[1].y, start, sweep), type != kDrawArc};
+            if (type == kFillPie || type == kDrawPie) f.pts.push_back({(*r)[0].x + (*r)[1].x / 2, (*r)[0].y + (*r)[1].y / 2});
+            if (fill) {
+                if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
+            } else if (const PlusPen* pen = PenAt(flags)) {
+                Stroke({f}, *pen);
+            }
+            return;
+        }
+        case kDrawBeziers: {
+            auto pts = CountedPoints(c, flags);
+            const PlusPen* pen = PenAt(flags);
+            if (!pts || pts->empty() || !pen) return;
+            Figure f{{pts->front()}, false};
+            for (size_t i = 1; i + 2 < pts->size(); i += 3) Flatten(f.pts, f.pts.back(), (*pts)[i], (*pts)[i + 1], (*pts)[i + 2]);
+            Stroke({f}, *pen);
             return;
         }
         case kSetWorldTransform:

@@ -845,6 +845,7 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         {"dual picture", true, TriangleFill(0, 0), kWhite, kWhite},
         {"fill of an object never made", false, TriangleFill(0, 5), kWhite, kWhite},
         {"bitmap image", false, imageDrawn, kRed, kBlue},
+        {"ellipse", false, {{0x400E, 0x8000, Words({0xFFFF0000u}, {0, 0, 100, 100})}}, kRed, kRed},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
