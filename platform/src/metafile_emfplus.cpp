@@ -73,6 +73,10 @@ using Path = std::vector<Figure>;  // world coordinates
 struct PlusBrush {
     uint32_t argb = 0;
     bool solid = false;
+    // A linear gradient from `argb` at `from` to `argb2` at `to` (world), across its rectangle.
+    bool linear = false;
+    PtD from, to;
+    uint32_t argb2 = 0;
 };
 struct PlusPen {
     float width = 1;
@@ -165,10 +169,24 @@ std::optional<Path> ReadPath(Cursor& c) {
 
 std::optional<PlusBrush> ReadBrush(Cursor& c) {
     c.Skip(4);
-    const uint32_t type = c.U32(), argb = c.U32();
+    const uint32_t type = c.U32();
+    PlusBrush b;
+    if (type == 4) {
+        c.Skip(4 + 4);  // flags, wrap mode
+        const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+        b.argb = c.U32();
+        b.argb2 = c.U32();
+        if (!c.ok() || !Finite({x, y, w, h})) return std::nullopt;
+        b.linear = true;
+        b.from = {x, y + h / 2};
+        b.to = {x + w, y + h / 2};
+        return b;
+    }
+    b.argb = c.U32();
     if (!c.ok()) return std::nullopt;
-    // Solid brushes only; hatches, textures and gradients draw nothing.
-    return PlusBrush{argb, type == 0};
+    // Solid and linear gradient brushes only; hatches, textures and path gradients draw nothing.
+    b.solid = type == 0;
+    return b;
 }
 
 std::optional<PlusPen> ReadPen(Cursor& c) {
@@ -295,7 +313,7 @@ class PlusPlayer {
         if (clip_) g.SetClip(*clip_, CombineMode::Intersect);
     }
     std::optional<PlusBrush> BrushOf(uint16_t flags, uint32_t id) const {
-        if (flags & 0x8000) return PlusBrush{id, true};
+        if (flags & 0x8000) return PlusBrush{id, true, false, {}, {}, 0};
         const PlusObject* o = Get(id);
         if (o && std::holds_alternative<PlusBrush>(*o)) return std::get<PlusBrush>(*o);
         return std::nullopt;
@@ -314,8 +332,20 @@ class PlusPlayer {
         auto it = objects_.find(id & 0xFF);
         return it == objects_.end() ? nullptr : &it->second;
     }
+    // The brush on the device, or nothing for a brush that is not drawn.
+    std::optional<GBrush> DeviceBrush(const PlusBrush& b) const {
+        if (b.linear) {
+            const Xform t = ToDevice();
+            const PtD p = t.Apply(b.from), q = t.Apply(b.to);
+            if (!Finite({p.x, p.y, q.x, q.y}) || (p.x == q.x && p.y == q.y)) return std::nullopt;
+            return GBrush::LinearGradient({float(p.x), float(p.y)}, {float(q.x), float(q.y)}, b.argb, b.argb2);
+        }
+        if (!b.solid || (b.argb >> 24) == 0) return std::nullopt;
+        return GBrush::Solid(b.argb);
+    }
     void Fill(const Path& path, const PlusBrush& b) {
-        if (!b.solid || (b.argb >> 24) == 0) return;
+        const auto brush = DeviceBrush(b);
+        if (!brush) return;
         GPath gp;
         bool any = false;
         for (auto& pts : DevicePolygons(path)) {
@@ -326,10 +356,11 @@ class PlusPlayer {
         if (!any) return;
         Graphics g(p_.Dc());
         Prepare(g);
-        g.FillPath(GBrush::Solid(b.argb), gp);
+        g.FillPath(*brush, gp);
     }
     void Stroke(const Path& path, const PlusPen& pen) {
-        if (!pen.brush.solid || (pen.brush.argb >> 24) == 0) return;
+        // A pen of a gradient draws in its first colour.
+        if (!(pen.brush.solid || pen.brush.linear) || (pen.brush.argb >> 24) == 0) return;
         const Xform t = ToDevice();
         const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
         GPen gp;
@@ -388,18 +419,21 @@ class PlusPlayer {
     // Text laid out from the top left of a world rectangle.
     void DrawText(const PlusFont& f, const PlusBrush& b, std::u16string_view text, double x, double y, double w,
                   double h) {
-        if (!b.solid || (b.argb >> 24) == 0 || text.empty()) return;
+        const auto brush = DeviceBrush(b);
+        if (!brush || text.empty()) return;
         const auto font = DeviceFont(f);
         if (!font || !Finite({w * font->second, h * font->second})) return;
         Graphics g(p_.Dc());
         Prepare(g);
         TurnedAt(g, {x, y}, font->second);
+        // Text takes a gradient's first colour: the brush lies in device space, the glyphs are turned.
         g.DrawString(text, font->first, RectF{0, 0, float(w * font->second), float(h * font->second)}, nullptr,
-                     GBrush::Solid(b.argb));
+                     b.linear ? GBrush::Solid(b.argb) : *brush);
     }
     // Characters at world positions of their baselines, or following the first one.
     void DrawGlyphs(const PlusFont& f, const PlusBrush& b, std::u16string_view text, const std::vector<PtD>& at) {
-        if (!b.solid || (b.argb >> 24) == 0 || text.empty() || at.empty()) return;
+        const auto brush = DeviceBrush(b);
+        if (!brush || text.empty() || at.empty()) return;
         const auto font = DeviceFont(f);
         if (!font) return;
         std::vector<PointF> pos;
@@ -415,7 +449,7 @@ class PlusPlayer {
         Graphics g(p_.Dc());
         Prepare(g);
         TurnedAt(g, at[0], font->second);
-        g.DrawDriverString(text, font->first, GBrush::Solid(b.argb), pos.data());
+        g.DrawDriverString(text, font->first, b.linear ? GBrush::Solid(b.argb) : *brush, pos.data());
     }
     // An arc of the ellipse in a rectangle, angles in degrees turning towards positive y.
     static std::vector<PtD> ArcPoints(double x, double y, double w, double h, double start, double sweep) {

@@ -859,6 +859,22 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
     }
 }
 
+TEST(EmfPlayer, VectorCommentGradientBrushShadesAcrossItsRectangle) {
+    const mftest::Bytes brush = Cat(Words({0xDBC01002u, 4, 0, 0}, {0, 0, 100, 100}), Words({0xFFFF0000u, 0xFF0000FFu, 0, 0}));
+    const mftest::Bytes fill = Words({1, 1}, {0, 0, 100, 100});  // brush 1, one rectangle
+    EmfWriter w(100, 100);
+    w.Raw(kComment, PlusComment(false, {{0x4008, 0x0101, brush}, {0x400A, 0, fill}}));
+    Canvas c(100, 100);
+    PlayEmf(c, w.Finish());
+    const COLORREF left = c.At(2, 50), middle = c.At(50, 50), right = c.At(97, 50);
+    EXPECT_GT(GetRValue(left), 230);
+    EXPECT_LT(GetBValue(left), 25);
+    EXPECT_NEAR(GetRValue(middle), 128, 12);
+    EXPECT_NEAR(GetBValue(middle), 128, 12);
+    EXPECT_GT(GetBValue(right), 230);
+    EXPECT_LT(GetRValue(right), 25);
+}
+
 TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
     mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));  // 30 pixels, 5 letters
     for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
