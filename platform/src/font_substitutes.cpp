@@ -43,7 +43,7 @@ const std::span<const FaceSubstitute> FaceSubstitutes() {
         {"Courier", "Liberation Mono"},
         {"Lucida Console", "Liberation Mono"},
         {"Consolas", "Liberation Mono"},
-        // Symbol faces: their codes are mapped to Unicode characters that this face draws.
+        // Symbol faces draw their mapped text in the one font that has those pictures.
         {"Symbol", "Symbola"},
         {"Wingdings", "Symbola"},
         {"Wingdings 2", "Symbola"},

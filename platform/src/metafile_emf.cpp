@@ -528,7 +528,7 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             const uint32_t index = c.U32(), style = c.U32(), color = c.U32(), hatch = c.U32();
             if (!c.ok()) return fail();
             Brush b = style == 1   ? Brush::Null()
-                      : style == 2 ? HatchBrush(int(hatch), p_.Color(color), p_.BkColor(), p_.BkOpaque())
+                      : style == 2 ? Brush::Hatch(int(hatch), p_.Color(color), p_.BkColor(), p_.BkOpaque())
                                    : Brush::Solid(p_.Color(color));
             return p_.Put(index, b);
         }

@@ -330,38 +330,6 @@ Brush PatternBrush(std::span<const uint8_t> packedDib) {
     return Brush::Pattern(DibBitmap(*img));
 }
 
-Brush HatchBrush(int hatch, COLORREF color, COLORREF bk, bool opaque) {
-    // In transparent mode the gaps between the lines leave what is below.
-    Bitmap b(8, 8, !opaque);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            bool on = false;
-            switch (hatch) {
-                case 0:
-                    on = y == 4;
-                    break;  // horizontal
-                case 1:
-                    on = x == 4;
-                    break;  // vertical
-                case 2:
-                    on = x == y;
-                    break;  // falling diagonal
-                case 3:
-                    on = x == 7 - y;
-                    break;  // rising diagonal
-                case 4:
-                    on = x == 4 || y == 4;
-                    break;  // cross
-                default:
-                    on = x == y || x == 7 - y;
-                    break;  // diagonal cross
-            }
-            if (on || opaque) b.SetPixel(x, y, on ? color : bk);
-        }
-    }
-    return Brush::Pattern(b);
-}
-
 Player::Player(DeviceContext& dc) : dc_(dc) {
     if (dc_.HasClip()) baseClip_ = dc_.GetClipRegion();
     savedDc_ = dc_.SaveDC();

@@ -94,7 +94,6 @@ COLORREF MetaColor(uint32_t c);
 Object StockObject(uint32_t id);
 // Brush of a packed DIB (pattern) or a hatch.
 Brush PatternBrush(std::span<const uint8_t> packedDib);
-Brush HatchBrush(int hatch, COLORREF color, COLORREF bk, bool opaque);
 
 class Player {
   public:

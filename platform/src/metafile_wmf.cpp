@@ -388,7 +388,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             const uint16_t hatch = c.U16();
             if (!c.ok()) return fail();
             return Create(style == 1   ? Brush::Null()
-                          : style == 2 ? HatchBrush(hatch, p_.Color(color), p_.BkColor(), p_.BkOpaque())
+                          : style == 2 ? Brush::Hatch(hatch, p_.Color(color), p_.BkColor(), p_.BkOpaque())
                                        : Brush::Solid(p_.Color(color)));
         }
         case kDibCreatePatternBrush: {
