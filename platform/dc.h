@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/wintypes.h"
 #include "platform/bitmap.h"
@@ -16,9 +17,13 @@
 namespace platform {
 
 struct Pen {
-    int style = PS_SOLID;
-    int width = 0;  // logical units; 0 and 1 draw one pixel
+    int style = PS_SOLID;  // PS_SOLID ... PS_INSIDEFRAME, or PS_USERSTYLE with `dashes`
+    int width = 0;         // logical units; 0 and 1 draw one pixel
     COLORREF color = 0;
+    // Wide pens: end cap (PS_ENDCAP_*) and join (PS_JOIN_*) bits; round when 0.
+    int geometry = 0;
+    float miterLimit = 10;    // miter length over the pen's width
+    std::vector<int> dashes;  // PS_USERSTYLE: dash and gap lengths, logical units
     static Pen Null() { return Pen{PS_NULL, 0, 0}; }
     friend bool operator==(const Pen&, const Pen&) = default;
 };

@@ -201,19 +201,64 @@ struct DeviceContext::Impl {
         return std::nullopt;
     }
 
+    // User dash lengths in units of `unit` device pixels; empty when none is usable.
+    QList<qreal> UserDashes(double unit) const {
+        QList<qreal> out;
+        double total = 0;
+        for (size_t i = 0; i < s.pen.dashes.size() && i < 16; ++i) {
+            const double len = std::abs(s.pen.dashes[i] * Sx()) / unit;
+            out.push_back(std::max(len, 0.01));
+            total += std::abs(s.pen.dashes[i]);
+        }
+        if (out.size() % 2) out.append(out);  // an odd list repeats with dashes and gaps swapped
+        return total > 0 ? out : QList<qreal>{};
+    }
+
     QPen MakePen(bool forceSolid = false) const {
         if (!Cosmetic()) {
-            QPen p(ToQColor(s.pen.color), DevPenWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            // Dash lengths of wide pens count in pen widths.
+            const int g = s.pen.geometry;
+            const Qt::PenCapStyle cap = (g & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE ? Qt::SquareCap
+                                        : (g & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT ? Qt::FlatCap
+                                                                                 : Qt::RoundCap;
+            const Qt::PenJoinStyle join = (g & PS_JOIN_MASK) == PS_JOIN_BEVEL  ? Qt::BevelJoin
+                                          : (g & PS_JOIN_MASK) == PS_JOIN_MITER ? Qt::MiterJoin
+                                                                                : Qt::RoundJoin;
+            QPen p(ToQColor(s.pen.color), DevPenWidth(), Qt::SolidLine, cap, join);
+            p.setMiterLimit(std::clamp<double>(s.pen.miterLimit, 1, 100));
+            if (forceSolid) return p;
+            switch (s.pen.style) {
+                case PS_DASH:
+                    p.setStyle(Qt::DashLine);
+                    break;
+                case PS_DOT:
+                    p.setStyle(Qt::DotLine);
+                    break;
+                case PS_DASHDOT:
+                    p.setStyle(Qt::DashDotLine);
+                    break;
+                case PS_DASHDOTDOT:
+                    p.setStyle(Qt::DashDotDotLine);
+                    break;
+                case PS_USERSTYLE:
+                    if (auto d = UserDashes(DevPenWidth()); !d.isEmpty()) p.setDashPattern(d);
+                    break;
+                default:
+                    break;
+            }
             return p;
         }
         QPen p(ToQColor(s.pen.color), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         if (!forceSolid) {
-            const QList<qreal> dash = DashPattern(s.pen.style);
+            const QList<qreal> dash = s.pen.style == PS_USERSTYLE ? UserDashes(1) : DashPattern(s.pen.style);
             if (!dash.isEmpty()) p.setDashPattern(dash);
         }
         return p;
     }
-    bool Styled() const { return Cosmetic() && !DashPattern(s.pen.style).isEmpty(); }
+    bool Styled() const {
+        return Cosmetic() && (s.pen.style == PS_USERSTYLE ? !UserDashes(1).isEmpty()
+                                                          : !DashPattern(s.pen.style).isEmpty());
+    }
 
     // The surface's painter set up for one GDI drawing call; null when nothing is to be drawn.
     QPainter* Begin(bool useRop = true) {
@@ -1102,8 +1147,12 @@ bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     } else {
         int at = x0;
         for (size_t i = 0; i < text.size(); ++i) {
-            p->drawText(QPointF(at, base), FontText(font, text.substr(i, 1)));
+            // A surrogate pair is one glyph at the first unit's place.
+            const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() &&
+                              QChar::isLowSurrogate(text[i + 1]);
+            p->drawText(QPointF(at, base), FontText(font, text.substr(i, pair ? 2 : 1)));
             at += advances[i];
+            if (pair) at += advances[++i];
         }
     }
     if (updateCp) {

@@ -49,7 +49,7 @@ TEST(SymbolText, CorpusSymbolRunsLeaveNoCodeUnmapped) {
             for (uint16_t no : {run.symbolFontNo, run.engFontNo, run.korFontNo}) {
                 const std::u16string* name = reader.GetFontName(no);
                 if (!name) continue;
-                const auto f = platform::SymbolFaceOf(platform::FromUtf16(*name, platform::CodePage::Utf8), 2);
+                const auto f = platform::SymbolFaceOf(platform::FromUtf16(*name, platform::CodePage::Utf8), 0);
                 if (f != platform::SymbolFace::None && face == platform::SymbolFace::None) face = f;
             }
             for (size_t i = at; face != platform::SymbolFace::None && i < end; ++i) {
@@ -64,7 +64,7 @@ TEST(SymbolText, CorpusSymbolRunsLeaveNoCodeUnmapped) {
         for (const CParaInfo& para : text->paraRuns) {
             const std::u16string* name = reader.GetFontName(static_cast<int32_t>(para.bulletFont));
             if (!name || para.bulletChar < 0x20) continue;
-            const auto face = platform::SymbolFaceOf(platform::FromUtf16(*name, platform::CodePage::Utf8), 2);
+            const auto face = platform::SymbolFaceOf(platform::FromUtf16(*name, platform::CodePage::Utf8), 0);
             if (face == platform::SymbolFace::None) continue;
             ++symbolChars;
             EXPECT_NE(platform::MapSymbolChar(face, para.bulletChar), 0u)
