@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/gdi.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 #include "platform/gdi.h"
 
 namespace platform {

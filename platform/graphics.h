@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/region.h"

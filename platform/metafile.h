@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 #include "platform/bitmap.h"
 
 namespace platform {
