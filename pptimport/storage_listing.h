@@ -1,5 +1,5 @@
 #pragma once
-// Every stream of a compound file, depth first, each read whole: what the test tool prints and what
+// Every stream of a compound file, depth first, with its directory size: what the test tool prints and what
 // the corpus tests and benchmarks walk.
 #include <cstdint>
 #include <string>

@@ -83,6 +83,9 @@ CompoundStream::CompoundStream(std::shared_ptr<CompoundFile> io, CompoundDirEntr
         entry_->openMode = mode;
         entry_->OpenData(false);
     }
+    // A stream whose chain is broken fails here, alone: the file's other streams stay readable.
+    if (entry_ && !entry_->temp && !entry_->cur && entry_->data && entry_->data->Damaged())
+        SetError(kErrWrongFormat);
 }
 
 CompoundStream::~CompoundStream() {
