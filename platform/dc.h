@@ -7,11 +7,11 @@
 #include <span>
 #include <string_view>
 
-#include "types/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/gdi.h"
 #include "platform/region.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

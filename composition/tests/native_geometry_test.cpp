@@ -70,8 +70,16 @@ TEST(NativeGeometry, FramesAndBoundsAreRecomputedByKind) {
         uint16_t kind;
     };
     const Case cases[] = {
-        {"line keeps its end-point order", {900, 800, 100, 200}, {900, 800, 100, 200}, {100, 200, 900, 800}, 1},
-        {"rectangle normalised in place", {900, 800, 100, 200}, {100, 200, 900, 800}, {100, 200, 900, 800}, 2},
+        {"line keeps its end-point order",
+         {900, 800, 100, 200},
+         {900, 800, 100, 200},
+         {100, 200, 900, 800},
+         1},
+        {"rectangle normalised in place",
+         {900, 800, 100, 200},
+         {100, 200, 900, 800},
+         {100, 200, 900, 800},
+         2},
         {"ellipse", {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480}, 3},
         {"picture taken as it stands", {900, 800, 100, 200}, {900, 800, 100, 200}, {900, 800, 100, 200}, 8},
     };

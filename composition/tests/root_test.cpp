@@ -17,7 +17,8 @@ TEST(EngineRoot, BindsEverySeamWhoseImplementationExists) {
 }
 
 TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
-    platform::FakeClock clock(*platform::CalendarToFileTime({.year = 2024, .month = 3, .day = 7, .hour = 12}));
+    platform::FakeClock clock(
+        *platform::CalendarToFileTime({.year = 2024, .month = 3, .day = 7, .hour = 12}));
     platform::ScopedServices services;
     services.Time(clock);
     {

@@ -70,7 +70,8 @@ TEST(FrameCache, RequestsAndTheirKeys) {
 // Frames are found again by the size they are drawn at, also when that is not the size asked for.
 TEST(FrameCache, CroppedNaturalSizeAndFailedResizeAreDecodedOnce) {
     CVelmarDocBinCache cache;
-    CVelmarCacheItem* cropped = AddPicture(cache, fixtures::Png(6, 5, std::vector<uint32_t>(30, kGreen), false));
+    CVelmarCacheItem* cropped =
+        AddPicture(cache, fixtures::Png(6, 5, std::vector<uint32_t>(30, kGreen), false));
     cropped->SetCropMargins(1, 2, 1, 1);
     platform::Picture* natural = Draw(cropped, 20, 20, 1);
     ASSERT_NE(natural, nullptr);

@@ -215,10 +215,11 @@ TEST(PptReader, DamagedStreamsOfTheCompoundFile) {
     };
     for (const Case c : {Case{"Pictures", 0}, Case{"\x05SummaryInformation", 0}, Case{"Current User", 2},
                          Case{"PowerPoint Document", 3}}) {
-        cfbtest::Layout l = cfbtest::BuildLayout(
-            {cfbtest::Stream(u"Current User", CurrentUser(d.LastEdit())),
-             cfbtest::Stream(u"PowerPoint Document", d.Bytes()), cfbtest::Stream(u"Pictures", ByteVec(5000, 7)),
-             cfbtest::Stream(u"\x05SummaryInformation", ByteVec(300, 1))});
+        cfbtest::Layout l =
+            cfbtest::BuildLayout({cfbtest::Stream(u"Current User", CurrentUser(d.LastEdit())),
+                                  cfbtest::Stream(u"PowerPoint Document", d.Bytes()),
+                                  cfbtest::Stream(u"Pictures", ByteVec(5000, 7)),
+                                  cfbtest::Stream(u"\x05SummaryInformation", ByteVec(300, 1))});
         for (auto& e : l.dir)
             if (e.name == std::u16string(c.damaged, c.damaged + std::strlen(c.damaged)))
                 e.start = 100000;  // outside the file, or outside the mini stream for small ones
@@ -235,14 +236,13 @@ TEST(PptReader, ReadsTheCurrentStreamsOfADualStorageFile) {
     d.AddObject(1, Document({SlideList({{2, 256}})}));
     d.AddObject(2, Slide({SimpleShape(1025)}));
     d.Commit();
-    cfbtest::TempFile f(cfbtest::BuildLayout({cfbtest::Stream(u"Current User", ByteVec(28, 0x41)),
-                                              cfbtest::Stream(u"PowerPoint Document", ByteVec(600, 0xFF)),
-                                              cfbtest::Storage(u"PP97_DUALSTORAGE",
-                                                               {cfbtest::Stream(u"Current User",
-                                                                                CurrentUser(d.LastEdit())),
-                                                                cfbtest::Stream(u"PowerPoint Document",
-                                                                                d.Bytes())})})
-                            .Bytes());
+    cfbtest::TempFile f(
+        cfbtest::BuildLayout({cfbtest::Stream(u"Current User", ByteVec(28, 0x41)),
+                              cfbtest::Stream(u"PowerPoint Document", ByteVec(600, 0xFF)),
+                              cfbtest::Storage(u"PP97_DUALSTORAGE",
+                                               {cfbtest::Stream(u"Current User", CurrentUser(d.LastEdit())),
+                                                cfbtest::Stream(u"PowerPoint Document", d.Bytes())})})
+            .Bytes());
     CPowerPointReader r;
     ASSERT_EQ(r.Open(f.Path()), 0);
     ASSERT_EQ(r.GetSlideListCount(), 1);
