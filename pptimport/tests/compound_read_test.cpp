@@ -135,6 +135,11 @@ TEST(CompoundChain, ADamagedStreamFailsAloneWhenOpened) {
         ASSERT_EQ(r.streams.size(), 2u) << c.what;
         EXPECT_EQ(r.streams[0].size, 200u) << c.what;
         EXPECT_EQ(r.streams[1].size, 5000u) << c.what;
+        TempFile read(l.Bytes());
+        StreamListing whole = ListCompoundStreams(read.Path(), true);
+        ASSERT_EQ(whole.streams.size(), 2u) << c.what;
+        for (const ListedStream& s : whole.streams)
+            EXPECT_EQ(s.error, s.path == c.damaged ? kErrWrongFormat : 0u) << c.what << " " << s.path;
 
         TempFile f(l.Bytes());
         CompoundStorage root(f.Path(), kModeRead, true);
