@@ -1,5 +1,5 @@
-// The document model's services: the paper table of the geometry math, object move and resize, and
-// today's date from the platform clock.
+// The document model's geometry services: the paper table of the geometry math, and object move and
+// resize.
 #include <optional>
 
 #include "composition/src/binders.h"
@@ -11,7 +11,12 @@
 namespace composition::detail {
 namespace {
 
-std::optional<docmodel::DocHooks> g_saved;
+// What was there before, given back on unbinding.
+struct Saved {
+    decltype(docmodel::DocHooks::paperSize) paperSize;
+    decltype(docmodel::DocHooks::moveResizeObject) moveResizeObject;
+};
+std::optional<Saved> g_saved;
 
 bool PaperSize(int code, int orientation, int32_t& width, int32_t& height) {
     SIZE size{width, height};
@@ -19,11 +24,6 @@ bool PaperSize(int code, int orientation, int32_t& width, int32_t& height) {
     width = size.cx;
     height = size.cy;
     return true;
-}
-
-std::u16string TodayString() {
-    const std::string text = geometry::GetTodayString();
-    return std::u16string(text.begin(), text.end());
 }
 
 // Each edge of the stored frame moves by its change; the object is resized in proportion from it.
@@ -34,21 +34,21 @@ void MoveResizeObject(docmodel::ObjectRecord& obj, const RECT& edgeChange) {
 
 void Bind(const RootOptions&) {
     docmodel::DocHooks& hooks = docmodel::Hooks();
-    if (!g_saved) g_saved = hooks;
+    if (!g_saved) g_saved = Saved{hooks.paperSize, hooks.moveResizeObject};
     hooks.paperSize = PaperSize;
-    hooks.todayString = TodayString;
     hooks.moveResizeObject = MoveResizeObject;
 }
 
 void Unbind() {
-    if (g_saved) docmodel::Hooks() = *g_saved;
+    if (!g_saved) return;
+    docmodel::Hooks().paperSize = g_saved->paperSize;
+    docmodel::Hooks().moveResizeObject = g_saved->moveResizeObject;
     g_saved.reset();
 }
 
 void Report(std::vector<SeamState>& out) {
     const docmodel::DocHooks& hooks = docmodel::Hooks();
     out.push_back({"docmodel.paperSize", BoundTo(hooks.paperSize, &PaperSize)});
-    out.push_back({"docmodel.todayString", BoundTo(hooks.todayString, &TodayString)});
     out.push_back({"docmodel.moveResizeObject", BoundTo(hooks.moveResizeObject, &MoveResizeObject)});
 }
 

@@ -9,7 +9,12 @@
 namespace composition::detail {
 namespace {
 
-std::optional<docmodel::NativeReadHooks> g_saved;
+// What was there before, given back on unbinding.
+struct Saved {
+    decltype(docmodel::NativeReadHooks::recomputeGeometry) recomputeGeometry;
+    decltype(docmodel::NativeReadHooks::rederivePolyline) rederivePolyline;
+};
+std::optional<Saved> g_saved;
 
 void RecomputeGeometry(docmodel::ObjectRecord& obj) {
     geometry::RecalcObjectFrame(obj);
@@ -21,13 +26,15 @@ void RederivePolyline(docmodel::ObjectRecord& obj) {
 
 void Bind(const RootOptions&) {
     docmodel::NativeReadHooks& hooks = docmodel::NativeHooks();
-    if (!g_saved) g_saved = hooks;
+    if (!g_saved) g_saved = Saved{hooks.recomputeGeometry, hooks.rederivePolyline};
     hooks.recomputeGeometry = RecomputeGeometry;
     hooks.rederivePolyline = RederivePolyline;
 }
 
 void Unbind() {
-    if (g_saved) docmodel::NativeHooks() = *g_saved;
+    if (!g_saved) return;
+    docmodel::NativeHooks().recomputeGeometry = g_saved->recomputeGeometry;
+    docmodel::NativeHooks().rederivePolyline = g_saved->rederivePolyline;
     g_saved.reset();
 }
 
