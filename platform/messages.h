@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ struct Message {
     std::u16string text;    // what the box shows
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
+    std::u16string caption;  // the box's title; empty for the program's name
 };
 
 // The answer a box gives when it is closed without a choice: Cancel where there is one, else the
@@ -37,6 +39,11 @@ class MessageService {
     // A text the caller has already formatted; `id` tells which string it was made from.
     MessageAnswer ShowText(std::u16string text, uint32_t id = 0, MessageButtons buttons = MessageButtons::Ok,
                            MessageIcon icon = MessageIcon::None);
+
+    // A modeless notice that stays up, without buttons, while the program works on; the next call
+    // replaces it and CloseNotice takes it down. A service without notices shows none.
+    virtual void ShowNotice(std::u16string_view /*text*/) {}
+    virtual void CloseNotice() {}
 };
 
 // Keeps every message and answers from a script; with the script used up it gives the first button's
@@ -44,21 +51,36 @@ class MessageService {
 class RecordingMessageSink final : public MessageService {
   public:
     MessageAnswer Show(const Message& message) override;
+    void ShowNotice(std::u16string_view text) override { notices_.emplace_back(text), noticeShown_ = true; }
+    void CloseNotice() override { noticeShown_ = false; }
 
     void Script(std::initializer_list<MessageAnswer> answers) { answers_.insert(answers_.end(), answers); }
     const std::vector<Message>& Messages() const { return messages_; }
+    // Every notice shown, and whether one is still up.
+    const std::vector<std::u16string>& Notices() const { return notices_; }
+    bool NoticeShown() const { return noticeShown_; }
     void Clear() { messages_.clear(); }
 
   private:
     std::vector<Message> messages_;
+    std::vector<std::u16string> notices_;
+    bool noticeShown_ = false;
     std::deque<MessageAnswer> answers_;
 };
 
 // The modal box on screen, owned by the active window. Without a running application it writes the
-// text to standard error and gives DefaultAnswer.
+// text to standard error and gives DefaultAnswer; notices go there too.
 class DialogMessageService final : public MessageService {
   public:
+    DialogMessageService();
+    ~DialogMessageService() override;
     MessageAnswer Show(const Message& message) override;
+    void ShowNotice(std::u16string_view text) override;
+    void CloseNotice() override;
+
+  private:
+    struct Notice;
+    std::unique_ptr<Notice> notice_;
 };
 
 }  // namespace platform

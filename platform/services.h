@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/installer.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 
@@ -17,6 +18,8 @@ class Services {
 
     MessageService& Messages();
     Clock& Time();
+    // What the setup and uninstall launchers ask of the system.
+    InstallerService& Installer();
     // The folder of the running program (its data files live there and in its parent).
     const std::filesystem::path& ProgramFolder();
     // The program's private temporary folder, made on first use (see PrepareTempFolder); empty when
@@ -31,6 +34,7 @@ class Services {
     struct Parts {
         MessageService* messages = nullptr;
         Clock* clock = nullptr;
+        InstallerService* installer = nullptr;
         std::optional<std::filesystem::path> programFolder;
         std::optional<std::filesystem::path> tempFolder;
     };
@@ -38,6 +42,7 @@ class Services {
     Parts parts_;
     std::unique_ptr<MessageService> defaultMessages_;
     std::unique_ptr<Clock> defaultClock_;
+    std::unique_ptr<InstallerService> defaultInstaller_;
 };
 
 // Makes the toolkit draw offscreen when no display is named (DISPLAY, WAYLAND_DISPLAY) and no
@@ -56,6 +61,7 @@ class ScopedServices {
 
     ScopedServices& Messages(MessageService& service);
     ScopedServices& Time(Clock& clock);
+    ScopedServices& Installer(InstallerService& service);
     ScopedServices& ProgramFolder(std::filesystem::path folder);
     ScopedServices& TempFolder(std::filesystem::path folder);
 

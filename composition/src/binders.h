@@ -22,6 +22,11 @@ bool BoundTo(const std::function<F>& hook, F* target) {
     return held && *held == target;
 }
 
+// The document's text services: dates, page fields, placeholder fonts.
+void BindDocmodelTexts(const RootOptions& options);
+void UnbindDocmodelTexts();
+void ReportDocmodelTexts(std::vector<SeamState>& out);
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 

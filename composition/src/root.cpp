@@ -12,6 +12,7 @@ const std::vector<Binder>& Binders() {
         GeometryBinder(),
         DocHooksBinder(),
         NativeReadBinder(),
+        {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
     };
     return binders;
 }

@@ -8,9 +8,9 @@ namespace docmodel {
 
 namespace {
 std::u16string LocalDate() {
-    const platform::CalendarTime tm = platform::Services::Current().Time().LocalNow();
+    const platform::CalendarTime now = platform::Services::Current().Time().LocalNow();
     const std::string text =
-        std::to_string(tm.year) + "-" + std::to_string(tm.month) + "-" + std::to_string(tm.day);
+        std::to_string(now.year) + "-" + std::to_string(now.month) + "-" + std::to_string(now.day);
     return std::u16string(text.begin(), text.end());
 }
 }  // namespace

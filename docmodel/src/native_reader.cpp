@@ -8,6 +8,7 @@
 #include "docmodel/image_list.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
+#include "platform/codepage.h"
 
 namespace docmodel {
 
@@ -17,13 +18,8 @@ void NativeFileExtras::Reset() {
     version = 0;
     magic = 0;
     compatibility = false;
-    customShows.clear();
-    showSettings = {};
-    styles = TextStyleTable{};
-    languageFonts.clear();
     styleRemap.clear();
     styleLimit = 0;
-    firstSlideNumber = 1;
 }
 
 NativeReadHooks& NativeHooks() {
@@ -122,6 +118,35 @@ struct ChunkHead {
     uint16_t tag = 0;
     uint32_t length = 0;
 };
+
+// A language-font entry from its stored text: language and face pairs ("bit=face") separated by
+// commas, or a bare face name, which stands for the first face of a face set.
+ZLanguageFtObj LanguageFontFromSpec(const std::string& spec) {
+    ZLanguageFtObj entry;
+    const std::u16string text = platform::ToUtf16(spec, platform::CodePage::Utf8);
+    if (text.find(u'=') == std::u16string::npos) {
+        entry.SetFace(8, text);
+        return entry;
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(u',', start);
+        if (comma == std::u16string::npos) comma = text.size();
+        const std::u16string_view pair(text.data() + start, comma - start);
+        const size_t eq = pair.find(u'=');
+        if (eq != std::u16string_view::npos) {
+            uint32_t bit = 0;
+            bool digits = eq > 0 && eq <= 9;
+            for (size_t i = 0; i < eq && digits; ++i) {
+                if (pair[i] < u'0' || pair[i] > u'9') digits = false;
+                else bit = bit * 10 + static_cast<uint32_t>(pair[i] - u'0');
+            }
+            if (digits && bit) entry.SetFace(bit, std::u16string(pair.substr(eq + 1)));
+        }
+        start = comma + 1;
+    }
+    return entry;
+}
 
 class NativeReader {
   public:
@@ -1040,12 +1065,12 @@ uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, 
 
 void NativeReader::ReadCustomShows(uint64_t pos) {
     ChunkHead head;
-    x_.customShows.clear();
+    while (doc_.GetCustomShowCount() > 0) doc_.SetCustomShow(0, nullptr);
     if (!Head(pos, head) || head.tag != kTagCustomShows || static_cast<int32_t>(head.length) <= 0) return;
     const uint64_t end = std::min<uint64_t>(pos + head.length, size());
     ByteReader r = At(pos + kHeadSize, end > pos + kHeadSize ? end - pos - kHeadSize : 0);
     const int32_t n = r.i32();
-    r.bytes(x_.showSettings);
+    r.bytes(doc_.showSettings());
     for (int32_t i = 0; i < n && r.ok() && r.remaining() >= 128; ++i) {
         NamedSlideList list;
         const int32_t m = r.i32();
@@ -1060,7 +1085,7 @@ void NativeReader::ReadCustomShows(uint64_t pos) {
         } else if (m > 0) {
             break;
         }
-        x_.customShows.push_back(std::move(list));
+        doc_.SetCustomShow(-1, &list);
     }
 }
 
@@ -1105,8 +1130,7 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
             std::vector<uint8_t> b = Bytes(position + kHeadSize, head.length - kHeadSize);
             std::string entry(b.begin(), b.end());
             entry.resize(std::min(entry.size(), entry.find('\0')));
-            if (std::find(x_.languageFonts.begin(), x_.languageFonts.end(), entry) == x_.languageFonts.end())
-                x_.languageFonts.push_back(entry);
+            if (!entry.empty()) doc_.fontTable(1).FindOrAdd(LanguageFontFromSpec(entry));
         } else if (head.tag == kTagItem && v_ >= 784) {
             ReadItem(position + kHeadSize, head.length - kHeadSize);
         }
@@ -1154,6 +1178,12 @@ void NativeReader::RebuildOldMasters() {
 int NativeReader::Run(int mode) {
     doc_.DeleteAllSlides();
     x_.Reset();
+    // What an earlier file left in the document's own show and style members goes too.
+    while (doc_.GetCustomShowCount() > 0) doc_.SetCustomShow(0, nullptr);
+    doc_.showSettings().fill(0);
+    doc_.defaultStyles() = TextStyleTable{};
+    doc_.fontTable(1).Assign(ZLanguageFontTable{});
+    doc_.SetFirstSlideNumber(1);
     std::vector<uint8_t> head = Block(0, 256);
     std::copy(head.begin(), head.end(), x_.header.begin());
     Report(256);
@@ -1162,7 +1192,7 @@ int NativeReader::Run(int mode) {
     if (x_.magic != kNativeMagicOld && x_.magic != kNativeMagicMid && x_.magic != kNativeMagic)
         return kNativeNotOurs;
     if ((v_ & 0x7F00) > 0x300) return kNativeTooNew;
-    x_.firstSlideNumber = v_ >= 791 ? Get16(head, 230) : 1;
+    doc_.SetFirstSlideNumber(v_ >= 791 ? Get16(head, 230) : 1);
     const uint32_t defaultsAt = Get32(head, 232);
 
     ChunkHead info;
@@ -1240,7 +1270,7 @@ int NativeReader::Run(int mode) {
     Report(pos + 8);
     const uint64_t stylesEnd = pos + std::max<uint64_t>(styles.length, 8);
     if (v_ >= 775 && styleCount > 0)
-        pos = pos + 8 + ReadStyleEntries(pos + 8, x_.styles, styleCount);
+        pos = pos + 8 + ReadStyleEntries(pos + 8, doc_.defaultStyles(), styleCount);
     else
         pos = stylesEnd;
     Report(pos);

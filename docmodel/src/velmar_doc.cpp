@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <utility>
 
 #include "docmodel/doc_hooks.h"
@@ -68,6 +67,7 @@ CVelmarDoc::~CVelmarDoc() {
     namedSlideLists_.clear();
     stringPairs_.Destroy();
     strings_.RemoveAll();
+    DeleteFilesInList(tempFiles_);
     lineBreaker_.reset();
     formatPool_.reset();
 }
@@ -99,7 +99,7 @@ void CVelmarDoc::Clear() {
     view_.fileName.clear();
     namedSlideLists_.clear();
     showSettings_.fill(0);
-    clock_ = static_cast<uint64_t>(std::time(nullptr));
+    clock_ = platform::Services::Current().Time().Now();
     pageMode_ = 1;
     ApplyDefaultLayout();
     firstSlideNumber_ = 1;

@@ -48,9 +48,8 @@ std::string FormatDate(int year, int month, int day) {
 }
 
 std::string GetTodayString() {
-    const platform::CalendarTime local = platform::Services::Current().Time().LocalNow();
-    if (local.year < 1601) return FormatDate(2003, 1, 1);
-    return FormatDate(local.year, local.month, local.day);
+    const platform::CalendarTime now = platform::Services::Current().Time().LocalNow();
+    return FormatDate(now.year, now.month, now.day);
 }
 
 bool FileExists(const std::string& path) {

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
@@ -58,18 +61,57 @@ std::optional<MessageAnswer> AnswerOf(int button) {
     }
 }
 
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool HasApplication() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 }  // namespace
 
+struct DialogMessageService::Notice {
+    QDialog dialog;
+    QLabel* label = nullptr;
+};
+
+DialogMessageService::DialogMessageService() = default;
+DialogMessageService::~DialogMessageService() = default;
+
 MessageAnswer DialogMessageService::Show(const Message& message) {
-    const QString text = QString::fromUtf16(message.text.data(), static_cast<qsizetype>(message.text.size()));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    const QString text = ToQString(message.text);
+    if (!HasApplication()) {
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         return DefaultAnswer(message.buttons);
     }
-    QMessageBox box(IconOf(message.icon), QApplication::applicationName(), text, ButtonsOf(message.buttons),
-                    QApplication::activeWindow());
+    const QString caption = message.caption.empty() ? QApplication::applicationName() : ToQString(message.caption);
+    QMessageBox box(IconOf(message.icon), caption, text, ButtonsOf(message.buttons), QApplication::activeWindow());
     const auto answer = AnswerOf(box.exec());
     return answer ? *answer : DefaultAnswer(message.buttons);
+}
+
+void DialogMessageService::ShowNotice(std::u16string_view text) {
+    if (!HasApplication()) {
+        std::fprintf(stderr, "%s\n", ToQString(text).toUtf8().constData());
+        return;
+    }
+    if (!notice_) {
+        notice_ = std::make_unique<Notice>();
+        notice_->dialog.setWindowTitle(QApplication::applicationName());
+        auto* layout = new QVBoxLayout(&notice_->dialog);
+        notice_->label = new QLabel(&notice_->dialog);
+        notice_->label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(notice_->label);
+    }
+    notice_->label->setText(ToQString(text));
+    notice_->dialog.show();
+    // The caller works on without an event loop: paint the notice now.
+    QCoreApplication::processEvents();
+}
+
+void DialogMessageService::CloseNotice() {
+    notice_.reset();
 }
 
 }  // namespace platform

@@ -23,6 +23,12 @@ Clock& Services::Time() {
     return *defaultClock_;
 }
 
+InstallerService& Services::Installer() {
+    if (parts_.installer) return *parts_.installer;
+    if (!defaultInstaller_) defaultInstaller_ = std::make_unique<SystemInstallerService>();
+    return *defaultInstaller_;
+}
+
 const std::filesystem::path& Services::ProgramFolder() {
     if (!parts_.programFolder) parts_.programFolder = RunningProgramFolder();
     return *parts_.programFolder;
@@ -51,6 +57,11 @@ ScopedServices& ScopedServices::Messages(MessageService& service) {
 
 ScopedServices& ScopedServices::Time(Clock& clock) {
     Services::Current().parts_.clock = &clock;
+    return *this;
+}
+
+ScopedServices& ScopedServices::Installer(InstallerService& service) {
+    Services::Current().parts_.installer = &service;
     return *this;
 }
 

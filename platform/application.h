@@ -1,0 +1,23 @@
+#pragma once
+// The GUI application of a small program (the launchers): made only when a display is there, so that
+// message boxes appear on screen; without one they go to standard error.
+#include <memory>
+
+class QApplication;
+
+namespace platform {
+
+class ApplicationScope {
+  public:
+    ApplicationScope(int& argc, char** argv, const char* name);
+    ~ApplicationScope();
+    ApplicationScope(const ApplicationScope&) = delete;
+    ApplicationScope& operator=(const ApplicationScope&) = delete;
+
+    bool HasDisplay() const { return app_ != nullptr; }
+
+  private:
+    std::unique_ptr<QApplication> app_;
+};
+
+}  // namespace platform
