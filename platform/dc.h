@@ -126,6 +126,9 @@ class DeviceContext {
     bool ExtTextOut(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const int* dx);
     int DrawText(std::u16string_view text, RECT* rect, UINT format);
     SIZE GetTextExtent(std::u16string_view text) const;
+    // Bytes of a table of the selected font from an offset (table 0: the whole font is not
+    // offered). No buffer: the table's size. GDI_ERROR when the font has no such table.
+    DWORD GetFontData(DWORD table, DWORD offset, void* buffer, DWORD size) const;
     bool GetTextMetrics(TEXTMETRICA* tm) const;
 
     int GetDeviceCaps(int index) const;

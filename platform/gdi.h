@@ -62,6 +62,7 @@ enum : UINT {
     TA_BASELINE = 24
 };
 enum : UINT { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4 };
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
 enum : UINT {
     DT_TOP = 0,
     DT_LEFT = 0,

@@ -2,7 +2,7 @@
 PEMORA_PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6
   libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
-  fonts-nanum fonts-liberation2
+  fonts-nanum fonts-liberation2 fonts-symbola
   desktop-file-utils shared-mime-info dpkg-dev fakeroot)
 
 pemora_install_deps() {

@@ -27,6 +27,10 @@ void BindDocmodelTexts(const RootOptions& options);
 void UnbindDocmodelTexts();
 void ReportDocmodelTexts(std::vector<SeamState>& out);
 
+void BindRichText(const RootOptions& options);
+void UnbindRichText();
+void ReportRichText(std::vector<SeamState>& out);
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 
@@ -35,5 +39,9 @@ Binder EnvironmentBinder();
 Binder GeometryBinder();
 Binder DocHooksBinder();
 Binder NativeReadBinder();
+
+void BindTables(const RootOptions& options);
+void UnbindTables();
+void ReportTables(std::vector<SeamState>& out);
 
 }  // namespace composition::detail

@@ -12,7 +12,9 @@ const std::vector<Binder>& Binders() {
         GeometryBinder(),
         DocHooksBinder(),
         NativeReadBinder(),
+        {"richtext", BindRichText, UnbindRichText, ReportRichText},
         {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
+        {"tables", &BindTables, &UnbindTables, &ReportTables},
     };
     return binders;
 }

@@ -1,5 +1,7 @@
 #include "platform/dc.h"
 
+#include "platform/font_list.h"
+
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
@@ -939,11 +941,11 @@ bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     p->setFont(FontFor(font));
     p->setPen(ToQColor(d_->s.textColor));
     if (!dx) {
-        p->drawText(QPointF(x0, base), QString::fromStdU16String(std::u16string(text)));
+        p->drawText(QPointF(x0, base), FontText(font, text));
     } else {
         int at = x0;
         for (size_t i = 0; i < text.size(); ++i) {
-            p->drawText(QPointF(at, base), QString(QChar(text[i])));
+            p->drawText(QPointF(at, base), FontText(font, text.substr(i, 1)));
             at += advances[i];
         }
     }
@@ -1034,6 +1036,20 @@ int DeviceContext::DrawText(std::u16string_view text, RECT* rect, UINT format) {
     }
     SetTextAlign(align);
     return total;
+}
+
+DWORD DeviceContext::GetFontData(DWORD table, DWORD offset, void* buffer, DWORD size) const {
+    const LOGFONTA& lf = d_->CurFont().LogFont();
+    const auto end = std::find(lf.lfFaceName.begin(), lf.lfFaceName.end(), '\0');
+    const std::vector<uint8_t> bytes =
+        table ? FontTableOf(std::string_view(lf.lfFaceName.data(), size_t(end - lf.lfFaceName.begin())), table)
+              : std::vector<uint8_t>();
+    if (bytes.empty() || offset > bytes.size()) return GDI_ERROR;
+    const DWORD avail = DWORD(bytes.size() - offset);
+    if (!buffer) return avail;
+    const DWORD n = std::min(avail, size);
+    std::copy_n(bytes.begin() + offset, n, static_cast<uint8_t*>(buffer));
+    return n;
 }
 
 SIZE DeviceContext::GetTextExtent(std::u16string_view text) const {

@@ -61,10 +61,6 @@ QPolygonF ToPolygon(const POINT* pts, int count) {
     return poly;
 }
 
-QString ToQ(std::u16string_view t) {
-    return QString(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
-}
-
 }  // namespace
 
 GBrush GBrush::Solid(uint32_t argb) {
@@ -387,13 +383,16 @@ Status Graphics::DrawImage(const Bitmap& image, const RectF& dst, const RectF& s
 
 namespace {
 
-std::vector<QString> Lines(std::u16string_view text) {
-    std::vector<QString> out(1);
-    for (char16_t c : text) {
-        if (c == u'\n')
-            out.emplace_back();
-        else if (c != u'\r')
-            out.back() += QChar(c);
+std::vector<QString> Lines(const Font& font, std::u16string_view text) {
+    std::vector<QString> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(u'\n', start);
+        std::u16string line(text.substr(start, end == std::u16string_view::npos ? text.npos : end - start));
+        std::erase(line, u'\r');
+        out.push_back(FontText(font, line));
+        if (end == std::u16string_view::npos) break;
+        start = end + 1;
     }
     return out;
 }
@@ -428,11 +427,11 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
                                                   : Qt::AlignLeft;
         p->drawText(QRectF(layout.x + pad, layout.y, std::max(0.0f, layout.width - 2 * pad),
                            layout.height > 0 ? layout.height : kFar),
-                    flags, ToQ(text));
+                    flags, FontText(font, text));
         return Status::Ok;
     }
     float y = layout.y;
-    for (const QString& line : Lines(text)) {
+    for (const QString& line : Lines(font, text)) {
         const float w = float(fm.horizontalAdvance(line));
         float x = layout.x + pad;
         if (align == StringAlignment::Center)
@@ -455,11 +454,11 @@ Status Graphics::MeasureString(std::u16string_view text, const Font& font, const
     Layout out;
     if (wrap) {
         const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(0.0f, layout.width - 2 * pad), kFar),
-                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ToQ(text));
+                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, FontText(font, text));
         out.width = float(r.width()) + 2 * pad;
         out.height = float(r.height());
     } else {
-        const auto lines = Lines(text);
+        const auto lines = Lines(font, text);
         for (const QString& line : lines)
             out.width =
                 std::max(out.width, float(fm.horizontalAdvance(trailing ? line : TrimTrailing(line))));
@@ -478,7 +477,7 @@ Status Graphics::DrawDriverString(std::u16string_view text, const Font& font, co
     p->setFont(FontFor(font));
     p->setPen(QPen(brush.Impl().brush, 0));
     for (size_t i = 0; i < text.size(); ++i)
-        p->drawText(QPointF(positions[i].x, positions[i].y), QString(QChar(text[i])));
+        p->drawText(QPointF(positions[i].x, positions[i].y), FontText(font, text.substr(i, 1)));
     return Status::Ok;
 }
 
