@@ -10,7 +10,8 @@
 #include "docmodel/native_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static composition::EngineRoot root({.screenDpi = 96});
+    // One root per input: it is gone again before the libraries' own globals are, at exit.
+    composition::EngineRoot root({.screenDpi = 96});
     KMemoryFile file(std::span<const uint8_t>(data, size));
     KArchive archive(file, KArchive::load);
     docmodel::CVelmarDoc doc;
