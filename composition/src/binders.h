@@ -1,6 +1,7 @@
 #pragma once
 // Each subsystem's bindings: bind at start, unbind at exit (in reverse order), and report every seam
 // it is responsible for so that the seam check sees an unbound one.
+#include <functional>
 #include <vector>
 
 #include "composition/root.h"
@@ -13,6 +14,13 @@ struct Binder {
     void (*unbind)();
     void (*report)(std::vector<SeamState>& out);
 };
+
+// True when the hook holds exactly this function (not a stand-in a library started with).
+template <class F>
+bool BoundTo(const std::function<F>& hook, F* target) {
+    auto* held = hook.template target<F*>();
+    return held && *held == target;
+}
 
 // The document's text services: dates, page fields, placeholder fonts.
 void BindDocmodelTexts(const RootOptions& options);
@@ -28,6 +36,12 @@ extern const Binder kRenderBinder;
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
+
+// Each subsystem's binder, defined in its own bind_<topic>.cpp.
+Binder EnvironmentBinder();
+Binder GeometryBinder();
+Binder DocHooksBinder();
+Binder NativeReadBinder();
 
 void BindTables(const RootOptions& options);
 void UnbindTables();

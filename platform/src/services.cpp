@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include <cstdlib>
+
 #include "platform/tempdir.h"
 
 namespace platform {
@@ -71,6 +73,15 @@ ScopedServices& ScopedServices::ProgramFolder(std::filesystem::path folder) {
 ScopedServices& ScopedServices::TempFolder(std::filesystem::path folder) {
     Services::Current().parts_.tempFolder = std::move(folder);
     return *this;
+}
+
+void UseOffscreenWhenHeadless() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 }  // namespace platform
