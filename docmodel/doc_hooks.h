@@ -25,6 +25,9 @@ struct DocHooks {
     std::function<bool(int pageForm)> isTitlePageForm;
     // The colour that stands for a pattern or picture fill (type 4); false when none is known.
     std::function<bool(const FillRecord& fill, ColorRecord& out)> patternColour;
+    // The one colour that stands for a fill of any type, as the renderer reckons it. Unset: the
+    // model's own approximation (GetFillColour).
+    std::function<bool(const FillRecord& fill, ColorRecord& out)> fillSolidColour;
     // Moves the edges of an object's frame by the given amounts, resizing it with its points.
     // Unset: objects keep their places when a page is resized.
     std::function<void(ObjectRecord& obj, const RECT& edgeChange)> moveResizeObject;

@@ -28,7 +28,7 @@ struct DocEnvironment {
     std::array<uint8_t, 20> viewBlock{};
     int16_t dimension = 1;
     std::u16string userName, userCompany, userDepartment, userFurther;
-    std::array<ZLanguageFtObj, 2> fontEntries;
+    std::array<std::u16string, 2> fontEntries;  // entry texts of the working font entries; empty: none
     // Field names and values the user defined, added to every page's fields.
     std::vector<std::pair<std::u16string, std::u16string>> userFields;
     // The date field codes the settings know (a set's prefix and a 1-based pattern number); empty

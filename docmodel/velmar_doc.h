@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/karchive.h"
 #include "docmodel/bin_cache.h"
 #include "docmodel/char_format.h"
 #include "docmodel/default_properties.h"
@@ -319,8 +320,22 @@ class CVelmarDoc {
     const ZoomHistory& zoomHistory() const { return zoomHistory_; }
     CDefaultPropertyManager& defaultProperties() { return defaults_; }
     CRecentColorManager& recentColours() { return recentColours_; }
-    ZCharFormatPool& formatPool() { return *formatPool_; }
-    ZLanguageFontTable& fontTable(int i) { return fontTables_[static_cast<size_t>(i & 1)]; }
+    // The tables and pool the text engine made; null without an engine.
+    DocTextServices* textServices() const { return text_.get(); }
+
+    // Language fonts.
+    // The working-table index of the entry holding the faces of a face set whose valid bit is set
+    // and mixed bit clear (first face for language bit 8, second 1, third 2); the face bits used
+    // (0x1000000, 0x2000000, 0x4000000) are ORed into scripts. 0 without an engine.
+    int AddFontFaceSet(const std::array<std::string, 3>& facesUtf8, uint32_t validMask, uint32_t mixedMask,
+                       uint32_t& scripts);
+    // Reads length bytes as a UTF-8 entry text into table `which`; the entry's index, or -1.
+    int ReadLanguageFontEntry(KArchive& ar, int which, int length);
+    int AddLanguageFontSpec(int which, const std::string& specUtf8);
+    // Gives the document its font-number cache: stored numbers of the file's table then map into the
+    // working table (direction 1) and back (direction 2).
+    void EnableFontMap();
+    int16_t MapFontIndex(int number, int direction);
     WStringPairList& stringProperties() { return stringPairs_; }
     KWStringList& strings() { return strings_; }
     // Files the document made and deletes when it goes.
@@ -336,9 +351,8 @@ class CVelmarDoc {
     void ApplyDefaultLayout();
     void ShowMessage(const std::string& text) const;
 
-    std::array<ZLanguageFontTable, 2> fontTables_;
-    std::unique_ptr<ZCharFormatPool> formatPool_;
-    std::unique_ptr<ZTextEditFormatterBreakWords> lineBreaker_;
+    std::unique_ptr<DocTextServices> text_;
+    std::array<std::vector<int16_t>, 2> fontMap_;  // by direction; empty: no cache
     PageSet slides_;
     PrintSettings print_;
     TextStyleTable defaultStyles_;

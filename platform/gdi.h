@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace platform {
 
@@ -50,7 +50,18 @@ enum : int {
     MM_ISOTROPIC,
     MM_ANISOTROPIC
 };
-enum : int { PS_SOLID = 0, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME };
+enum : int { PS_SOLID = 0, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME, PS_USERSTYLE };
+enum : int {
+    PS_ENDCAP_ROUND = 0,
+    PS_ENDCAP_SQUARE = 0x100,
+    PS_ENDCAP_FLAT = 0x200,
+    PS_ENDCAP_MASK = 0xF00,
+    PS_JOIN_ROUND = 0,
+    PS_JOIN_BEVEL = 0x1000,
+    PS_JOIN_MITER = 0x2000,
+    PS_JOIN_MASK = 0xF000,
+    PS_GEOMETRIC = 0x10000,
+};
 enum : UINT {
     TA_NOUPDATECP = 0,
     TA_UPDATECP = 1,
@@ -62,6 +73,7 @@ enum : UINT {
     TA_BASELINE = 24
 };
 enum : UINT { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4 };
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
 enum : UINT {
     DT_TOP = 0,
     DT_LEFT = 0,

@@ -50,6 +50,11 @@ class Services {
     std::unique_ptr<SettingsStore> defaultSettings_;
 };
 
+// Makes the toolkit draw offscreen when no display is named (DISPLAY, WAYLAND_DISPLAY) and no
+// platform is chosen (QT_QPA_PLATFORM), so that tools run on machines without a screen. Call it first
+// in main, before anything is drawn.
+void UseOffscreenWhenHeadless();
+
 // Replaces parts of Services::Current() until it goes out of scope; the replaced services must outlive
 // it. Scopes nest; each restores what was there before it.
 class ScopedServices {

@@ -1,6 +1,6 @@
-// The application environment: made at start, it reads the program's settings and data folders and
-// fills the model's default block; at exit it writes the settings back. The screen resolution has
-// one cache, the painters' one, which geometry and the model read.
+// The screen resolution, bound first: one cache, the painters' one, which geometry reads and the
+// model copies. Then, last, the application environment: made at start, it reads the program's
+// settings and data folders and fills the model's default block; at exit it writes the settings back.
 #include <memory>
 
 #include "composition/src/binders.h"
@@ -21,7 +21,6 @@ struct ShellState {
     platform::SettingsStore* store = nullptr;
     std::unique_ptr<shell::CAppEnvironment> environment;
     docmodel::DocEnvironment savedDoc;
-    bool fixedDpi = false;
 };
 std::unique_ptr<ShellState> g_state;
 
@@ -29,18 +28,45 @@ int CachedScreenDpi() {
     return GetScreenLogPixelsY(FALSE, nullptr);
 }
 
+int g_savedDocDpi = 96;
+bool g_fixedDpi = false;
+
+// First of all binders: every later one may lay out or draw at the screen's resolution.
+void BindScreen(const RootOptions& options) {
+    if (options.screenDpi > 0) {
+        platform::SetFixedScreenDpi(options.screenDpi);
+        g_fixedDpi = true;
+    }
+    const int dpi = GetScreenLogPixelsY(TRUE, nullptr);
+    geometry::SetScreenLogPixelsYSource(CachedScreenDpi);
+    g_savedDocDpi = docmodel::Environment().screenDpi;
+    docmodel::Environment().screenDpi = dpi;
+}
+
+void UnbindScreen() {
+    geometry::SetScreenLogPixelsYSource(nullptr);
+    if (g_fixedDpi) platform::SetFixedScreenDpi(0);
+    g_fixedDpi = false;
+    GetScreenLogPixelsY(TRUE, nullptr);
+    docmodel::Environment().screenDpi = g_savedDocDpi;
+}
+
+void ReportScreen(std::vector<SeamState>& out) {
+    const int dpi = GetScreenLogPixelsY(FALSE, nullptr);
+    out.push_back({"environment.screenDpi", docmodel::Environment().screenDpi == dpi});
+    out.push_back({"geometry.screenLogPixelsY", geometry::GetScreenLogPixelsYSource() == CachedScreenDpi});
+    out.push_back({"render.screenLogPixelsY", dpi > 0});
+}
+
 }  // namespace
+
+Binder ScreenBinder() {
+    return {"screen resolution", BindScreen, UnbindScreen, ReportScreen};
+}
 
 void BindShell(const RootOptions& options) {
     g_state = std::make_unique<ShellState>();
     g_state->savedDoc = docmodel::Environment();
-    if (options.screenDpi > 0) {
-        platform::SetFixedScreenDpi(options.screenDpi);
-        g_state->fixedDpi = true;
-    }
-    const int dpi = GetScreenLogPixelsY(TRUE, nullptr);
-    geometry::SetScreenLogPixelsYSource(CachedScreenDpi);
-    docmodel::Environment().screenDpi = dpi;
 
     platform::SettingsStore* store = nullptr;
     if (options.programSettings) {
@@ -64,19 +90,13 @@ void UnbindShell() {
     if (g_state->environment) g_state->environment->SaveProgramSettings();
     g_state->environment.reset();
     if (auto* ini = dynamic_cast<platform::IniSettingsStore*>(g_state->store)) ini->Flush();
-    geometry::SetScreenLogPixelsYSource(nullptr);
-    if (g_state->fixedDpi) platform::SetFixedScreenDpi(0);
-    GetScreenLogPixelsY(TRUE, nullptr);
     docmodel::Environment() = g_state->savedDoc;
     g_state.reset();
 }
 
 void ReportShell(std::vector<SeamState>& out) {
-    const int dpi = GetScreenLogPixelsY(FALSE, nullptr);
     out.push_back({"docmodel.environment", shell::TheEnvironment() != nullptr &&
                                                &shell::TheEnvironment()->doc() == &docmodel::Environment()});
-    out.push_back({"environment.screenDpi", docmodel::Environment().screenDpi == dpi});
-    out.push_back({"geometry.screenLogPixelsY", geometry::GetScreenLogPixelsYSource() == CachedScreenDpi});
 }
 
 }  // namespace composition::detail

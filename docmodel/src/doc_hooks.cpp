@@ -22,6 +22,7 @@ DocHooks& Hooks() {
         [](int) { return false; },
         [](const FillRecord&, ColorRecord&) { return false; },
         {},
+        {},
         [](CVelmarDoc&, int) { return -1; },
         [](CVelmarDoc&) { return uint16_t{0}; },
     };

@@ -119,35 +119,6 @@ struct ChunkHead {
     uint32_t length = 0;
 };
 
-// A language-font entry from its stored text: language and face pairs ("bit=face") separated by
-// commas, or a bare face name, which stands for the first face of a face set.
-ZLanguageFtObj LanguageFontFromSpec(const std::string& spec) {
-    ZLanguageFtObj entry;
-    const std::u16string text = platform::ToUtf16(spec, platform::CodePage::Utf8);
-    if (text.find(u'=') == std::u16string::npos) {
-        entry.SetFace(8, text);
-        return entry;
-    }
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(u',', start);
-        if (comma == std::u16string::npos) comma = text.size();
-        const std::u16string_view pair(text.data() + start, comma - start);
-        const size_t eq = pair.find(u'=');
-        if (eq != std::u16string_view::npos) {
-            uint32_t bit = 0;
-            bool digits = eq > 0 && eq <= 9;
-            for (size_t i = 0; i < eq && digits; ++i) {
-                if (pair[i] < u'0' || pair[i] > u'9') digits = false;
-                else bit = bit * 10 + static_cast<uint32_t>(pair[i] - u'0');
-            }
-            if (digits && bit) entry.SetFace(bit, std::u16string(pair.substr(eq + 1)));
-        }
-        start = comma + 1;
-    }
-    return entry;
-}
-
 class NativeReader {
   public:
     NativeReader(CVelmarDoc& doc, NativeFileExtras& extras, std::vector<uint8_t> bytes,
@@ -217,12 +188,15 @@ class NativeReader {
     void ReadTail(uint64_t pos, uint64_t& stop);
     void ReadItem(uint64_t body, uint64_t length);
     void RebuildOldMasters();
+    // Stored face codes of an object's text attributes (and its table cells') into the working table.
+    void MapAttributeFonts(ObjectRecord& obj);
 
     CVelmarDoc& doc_;
     NativeFileExtras& x_;
     std::vector<uint8_t> file_;
     NativeProgress* progress_;
     uint16_t v_ = 0;
+    bool fileFonts_ = false;  // the file stores language-font entries of its own
 };
 
 uint64_t NativeReader::ReadFillData(uint64_t base, FillRecord& fill, uint32_t pointer) {
@@ -651,6 +625,14 @@ void NativeReader::ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectReco
         default:
             break;
     }
+}
+
+void NativeReader::MapAttributeFonts(ObjectRecord& obj) {
+    if (obj.textLayout)
+        obj.textLayout->attr.fontSet = static_cast<uint16_t>(doc_.MapFontIndex(obj.textLayout->attr.fontSet, 1));
+    if (auto* table = obj.as<TableData>())
+        for (auto& cell : table->cells)
+            if (cell.content) MapAttributeFonts(*cell.content);
 }
 
 void NativeReader::ReadTextLayout(uint64_t recStart, uint32_t offset, ObjectRecord& obj) {
@@ -1130,13 +1112,25 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
             std::vector<uint8_t> b = Bytes(position + kHeadSize, head.length - kHeadSize);
             std::string entry(b.begin(), b.end());
             entry.resize(std::min(entry.size(), entry.find('\0')));
-            if (!entry.empty()) doc_.fontTable(1).FindOrAdd(LanguageFontFromSpec(entry));
+            fileFonts_ = true;
+            doc_.AddLanguageFontSpec(1, entry);
         } else if (head.tag == kTagItem && v_ >= 784) {
             ReadItem(position + kHeadSize, head.length - kHeadSize);
         }
         position += head.length;
     }
     stop = position;
+    // Stored face codes number the file's entries: from here on they map into the working table.
+    // Codes converted from old attributes already are working-table numbers.
+    if (fileFonts_ && doc_.textServices()) {
+        doc_.EnableFontMap();
+        if (v_ >= 790) {
+            for (auto& e : doc_.defaultStyles().entries) e.fontIndex = static_cast<uint16_t>(doc_.MapFontIndex(e.fontIndex, 1));
+            for (PageSet* set : {&doc_.slides(), &doc_.masters()})
+                for (auto& page : set->pages)
+                    for (ObjectRecord* obj : PreOrder(*page)) MapAttributeFonts(*obj);
+        }
+    }
     if (v_ < 778 && read > 0) RebuildOldMasters();
     if (v_ < 778) {
         for (auto& slide : doc_.slides().pages) {
@@ -1182,7 +1176,8 @@ int NativeReader::Run(int mode) {
     while (doc_.GetCustomShowCount() > 0) doc_.SetCustomShow(0, nullptr);
     doc_.showSettings().fill(0);
     doc_.defaultStyles() = TextStyleTable{};
-    doc_.fontTable(1).Assign(ZLanguageFontTable{});
+    if (DocTextServices* text = doc_.textServices()) text->ClearTable(1);
+    fileFonts_ = false;
     doc_.SetFirstSlideNumber(1);
     std::vector<uint8_t> head = Block(0, 256);
     std::copy(head.begin(), head.end(), x_.header.begin());

@@ -50,15 +50,15 @@ uint32_t CVelmarDoc::ToCharFormat(CharFormat& out, const TextAttributeSet& a) {
     out.size = a.size;
     out.style = a.style;
     // The faces that are known and not mixed make the format's language-font entry.
-    ZLanguageFtObj entry;
+    std::array<std::string, 3> faces;
     uint32_t result = 0;
     const uint32_t faceMasks[] = {kAttrFace1, kAttrFace2, kAttrFace3};
     for (size_t i = 0; i < 3; ++i)
         if ((a.valid & faceMasks[i]) && !(a.mixed & faceMasks[i]) && !a.faces[i].empty()) {
-            entry.SetFace(kFaceLanguageBits[i], a.faces[i]);
+            faces[i] = platform::FromUtf16(a.faces[i], platform::CodePage::Utf8);
             result |= faceMasks[i];
         }
-    out.fontIndex = static_cast<uint16_t>(fontTables_[0].FindOrAdd(entry));
+    out.fontIndex = text_ ? static_cast<uint16_t>(std::max(0, text_->AddFaces(faces))) : 0;
     const uint32_t known = a.valid & ~a.mixed;
     result |= known & kAttrSize;
     for (const auto& [bit, mask] : kStyleMaskBits) result |= known & mask;
@@ -81,19 +81,19 @@ void CVelmarDoc::MergeCharFormat(TextAttributeSet& acc, const CharFormat& format
             acc.mixed |= mask;
         }
     }
-    const ZLanguageFtObj* entry = fontTables_[0].At(format.fontIndex);
-    if (!entry) return;
+    if (!text_) return;
+    const std::array<std::string, 3> faces = text_->FacesOf(0, format.fontIndex);
     const uint32_t faceMasks[] = {kAttrFace1, kAttrFace2, kAttrFace3};
-    for (const auto& [language, face] : entry->faces)
-        for (size_t i = 0; i < 3; ++i) {
-            if (kFaceLanguageBits[i] != language) continue;
-            if (!(acc.valid & faceMasks[i])) {
-                acc.valid |= faceMasks[i];
-                acc.faces[i] = face;
-            } else if (acc.faces[i] != face) {
-                acc.mixed |= faceMasks[i];
-            }
+    for (size_t i = 0; i < 3; ++i) {
+        if (faces[i].empty()) continue;
+        const std::u16string face = platform::ToUtf16(faces[i], platform::CodePage::Utf8);
+        if (!(acc.valid & faceMasks[i])) {
+            acc.valid |= faceMasks[i];
+            acc.faces[i] = face;
+        } else if (acc.faces[i] != face) {
+            acc.mixed |= faceMasks[i];
         }
+    }
 }
 
 int CVelmarDoc::LayoutObjectText(ObjectRecord& obj, uint32_t changes, bool storeAlways, int caretOffset,
@@ -147,9 +147,14 @@ int CVelmarDoc::GetLineHeight(const CharFormat& format) {
     lf.lfHeight = -static_cast<LONG>(std::lround(format.size / 10.0 * dpi / 72.0));
     if (format.style & 0x01) lf.lfWeight = 700;
     if (format.style & 0x02) lf.lfItalic = 1;
-    if (const ZLanguageFtObj* entry = fontTables_[0].At(format.fontIndex); entry && !entry->faces.empty()) {
-        const std::string face = platform::FromUtf16(entry->faces.front().second);
-        platform::SetFaceName(lf, face.c_str());
+    if (text_) {
+        // The first face the entry names, in the code page the font service takes.
+        for (const std::string& utf8 : text_->FacesOf(0, format.fontIndex))
+            if (!utf8.empty()) {
+                const std::string face = platform::FromUtf16(platform::ToUtf16(utf8, platform::CodePage::Utf8));
+                platform::SetFaceName(lf, face.c_str());
+                break;
+            }
     }
     const platform::Font font = platform::Font::FromLogFont(lf);
     const double height = font.IsNull() ? -lf.lfHeight : font.EmPixels();

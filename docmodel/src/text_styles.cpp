@@ -141,10 +141,7 @@ void CVelmarDoc::SetDefaultTextStyles() {
 }
 
 void CVelmarDoc::BuildDefaultTextStyles(PageRecord* page) {
-    ZLanguageFtObj face;
-    face.SetFace(8, u"굴림");
-    face.SetFace(1, u"굴림");
-    const uint16_t font = static_cast<uint16_t>(fontTables_[0].FindOrAdd(face));
+    const uint16_t font = text_ ? static_cast<uint16_t>(std::max(0, text_->AddFaces({"굴림", "굴림", ""}))) : 0;
     TextStyleTable& table = page ? page->textStyles : defaultStyles_;
     table = TextStyleTable{};
     auto add = [&](int kind, int level, uint16_t size, int colour, uint16_t w226) {

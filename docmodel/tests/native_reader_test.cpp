@@ -105,10 +105,8 @@ TEST(NativeReader, ReadsEveryKindAndNestedObjects) {
     EXPECT_EQ(o.doc.masters().at(0)->masterKind, 2);
     EXPECT_EQ(o.doc.masters().at(0)->objectCount(), 1);
     EXPECT_EQ(o.doc.GetBinCache().GetCount(), 2);
-    ASSERT_EQ(o.doc.fontTable(1).count(), 1);
-    ZLanguageFtObj face;
-    face.SetFace(8, u"Nanum Gothic");
-    EXPECT_EQ(*o.doc.fontTable(1).At(0), face);
+    ASSERT_EQ(o.doc.textServices()->Count(1), 1);
+    EXPECT_EQ(o.doc.textServices()->FacesOf(1, 0)[0], "Nanum Gothic");
     ASSERT_EQ(o.doc.GetCustomShowCount(), 1);
     EXPECT_EQ(o.doc.customShows()[0].name, u"Short");
     EXPECT_EQ(o.doc.customShows()[0].slides, (std::vector<uint32_t>{1, 2}));
@@ -338,7 +336,7 @@ TEST(NativeReader, TailWalkAndItems) {
     Open(o, f.Build());
     EXPECT_EQ(o.doc.GetBinCache().GetCount(), 1);
     EXPECT_NE(o.doc.GetBinCache().FindItem(5), nullptr);
-    EXPECT_EQ(o.doc.fontTable(1).count(), 2);
+    EXPECT_EQ(o.doc.textServices()->Count(1), 2);
 
     // Items are skipped before 784; a file without an end chunk reads to its end.
     FileComposer old = f;
@@ -348,7 +346,7 @@ TEST(NativeReader, TailWalkAndItems) {
     Open(p, old.Build());
     EXPECT_EQ(p.result, 0);
     EXPECT_EQ(p.doc.GetBinCache().GetCount(), 0);
-    EXPECT_EQ(p.doc.fontTable(1).count(), 2);
+    EXPECT_EQ(p.doc.textServices()->Count(1), 2);
 }
 
 TEST(NativeReader, ShortTailChunkEndsTheWalk) {
@@ -362,7 +360,7 @@ TEST(NativeReader, ShortTailChunkEndsTheWalk) {
     Opened o;
     Open(o, bytes);
     EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.doc.fontTable(1).count(), 0);
+    EXPECT_EQ(o.doc.textServices()->Count(1), 0);
     bytes.resize(at + 4);  // a head cut short
     Opened p;
     Open(p, bytes);

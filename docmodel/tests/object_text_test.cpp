@@ -3,6 +3,7 @@
 #include "docmodel/char_format.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "platform/font.h"
 
 using namespace docmodel;
@@ -11,11 +12,8 @@ namespace {
 
 TEST(ObjectText, MergeCharFormatMarksMixedValues) {
     CVelmarDoc doc;
-    ZLanguageFtObj a, b;
-    a.SetFace(8, u"Alpha");
-    b.SetFace(8, u"Beta");
-    const uint16_t fa = static_cast<uint16_t>(doc.fontTable(0).FindOrAdd(a));
-    const uint16_t fb = static_cast<uint16_t>(doc.fontTable(0).FindOrAdd(b));
+    const uint16_t fa = static_cast<uint16_t>(doc.textServices()->AddFaces({"Alpha", "", ""}));
+    const uint16_t fb = static_cast<uint16_t>(doc.textServices()->AddFaces({"Beta", "", ""}));
     struct Case {
         CharFormat first, second;
         uint32_t valid, mixed;
@@ -46,10 +44,8 @@ TEST(ObjectText, ToCharFormatTakesOnlyKnownUnmixedAttributes) {
     const uint32_t mask = doc.ToCharFormat(out, set);
     EXPECT_EQ(mask, kAttrFace1 | kAttrSize | 0x20000);
     EXPECT_EQ(out.size, 240);
-    const ZLanguageFtObj* entry = doc.fontTable(0).At(out.fontIndex);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_EQ(entry->faces.size(), 1u);
-    EXPECT_EQ(entry->faces[0].second, u"Alpha");
+    using Faces = std::array<std::string, 3>;
+    EXPECT_EQ(doc.textServices()->FacesOf(0, out.fontIndex), (Faces{"Alpha", "", ""}));
     // The same faces give the same entry.
     CharFormat again;
     doc.ToCharFormat(again, set);

@@ -128,9 +128,8 @@ TEST(TextStyles, DefaultStylesOfMasterAndDocument) {
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(colour->color.entry.marker, kPaletteMarker);
     EXPECT_EQ(colour->color.entry.paletteIndex, 1);
-    const ZLanguageFtObj* face = doc.fontTable(0).At(title->fontIndex);
-    ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->faces.size(), 2u);
+    using Faces = std::array<std::string, 3>;
+    EXPECT_EQ(doc.textServices()->FacesOf(0, title->fontIndex), (Faces{"굴림", "굴림", ""}));
     EXPECT_EQ(doc.defaultStyles().entries.size(), 7u);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "geometry/connector.h"
+#include "geometry/documentobject.h"
 #include "geometry/geomath.h"
 #include "geometry/numeric.h"
 #include "geometry/objectgeometry.h"
@@ -130,7 +131,8 @@ void UpdatePresetShapeGeometry(ObjectRecord& obj) {
     if (!shape) return;
     if (HasTransform(Get(obj.transform))) {
         UpdateObjectGeometry(*shape, true, true);
-        shape->transform = obj.transform;
+        DocumentObject built(*shape), model(obj);
+        TransformObjectLike(built, model);
     }
     UpdateObjectGeometry(*shape, true, true);
     obj.rect = shape->rect;
@@ -238,12 +240,7 @@ int32_t GetObjectLineExtent(const ObjectRecord& obj) {
             return array && array->templ ? GetObjectLineExtent(*array->templ) : 0;
         }
         case 18: {
-            if (GeometrySeams().tableMaxLineWidth) return GeometrySeams().tableMaxLineWidth(obj);
-            int32_t widest = 0;
-            if (const auto* table = obj.as<docmodel::TableData>())
-                for (const auto& cell : table->cells)
-                    for (const auto& l : cell.lines) widest = std::max(widest, l.style ? l.width : 0);
-            return widest;
+            return GeometrySeams().tableMaxLineWidth ? GeometrySeams().tableMaxLineWidth(obj) : 0;
         }
         default:
             return 0;

@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include <cstdlib>
+
 #include "platform/tempdir.h"
 
 namespace platform {
@@ -82,6 +84,15 @@ ScopedServices& ScopedServices::TempFolder(std::filesystem::path folder) {
 ScopedServices& ScopedServices::Settings(SettingsStore& store) {
     Services::Current().parts_.settings = &store;
     return *this;
+}
+
+void UseOffscreenWhenHeadless() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <map>
 
+#include "composition/root.h"
+#include "platform/services.h"
 #include "probe.h"
 
 namespace probe {
@@ -56,6 +58,8 @@ void PrintHelp(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::UseOffscreenWhenHeadless();
+    composition::EngineRoot root;
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     if (args.empty()) {
         PrintHelp(stderr);

@@ -31,6 +31,11 @@ class ObjectChunk {
         Set32(26, static_cast<uint32_t>(frame.top));
         Set32(30, static_cast<uint32_t>(frame.right));
         Set32(34, static_cast<uint32_t>(frame.bottom));
+        // The defining rectangle, from which a reader recomputes the frame.
+        Set32(64, static_cast<uint32_t>(frame.left));
+        Set32(68, static_cast<uint32_t>(frame.top));
+        Set32(72, static_cast<uint32_t>(frame.right));
+        Set32(76, static_cast<uint32_t>(frame.bottom));
         Set16(54, 0x7010);
     }
     void Set16(size_t recordOffset, uint16_t v) { Put16(bytes_, kHead + recordOffset, v); }
