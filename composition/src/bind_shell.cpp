@@ -1,7 +1,9 @@
 // The screen resolution, bound first: one cache, the painters' one, which geometry reads and the
 // model copies. Then, last, the application environment: made at start, it reads the program's
 // settings and data folders and fills the model's default block; at exit it writes the settings back.
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "composition/src/binders.h"
 #include "docmodel/environment.h"
@@ -9,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "render/pattern_fill.h"
 #include "render/seams.h"
 #include "shell/app_environment.h"
 
@@ -60,6 +63,33 @@ void ReportScreen(std::vector<SeamState>& out) {
 
 }  // namespace
 
+namespace {
+
+// The program-wide objects that exist so far: the vector-pattern library, read from the program
+// folder (and the custom patterns from the user data folder when one is set).
+class RootProgramObjects final : public shell::ProgramObjects {
+  public:
+    void CreateCatalogues(const shell::ProgramFolders& folders) override {
+        std::optional<std::filesystem::path> custom;
+        if (!folders.userData.empty()) custom = folders.userData;
+        render::PatternLibrary().Load(folders.program, custom);
+    }
+    void CreateSoundCatalogue(const shell::ProgramFolders&) override {}
+    bool KeepsPalettes() const override { return false; }
+    bool LoadPalette(shell::PaletteSlot, const std::filesystem::path&) override { return false; }
+    int PaletteColourCount(shell::PaletteSlot) const override { return 0; }
+    void SetBuiltInColours(shell::PaletteSlot) override {}
+    void Teardown() override { render::PatternLibrary().Free(); }
+};
+
+std::unique_ptr<shell::ProgramObjects> MakeRootProgramObjects() {
+    return std::make_unique<RootProgramObjects>();
+}
+
+shell::ProgramObjectsFactory g_savedMaker = nullptr;
+
+}  // namespace
+
 Binder ScreenBinder() {
     return {"screen resolution", BindScreen, UnbindScreen, ReportScreen};
 }
@@ -67,6 +97,8 @@ Binder ScreenBinder() {
 void BindShell(const RootOptions& options) {
     g_state = std::make_unique<ShellState>();
     g_state->savedDoc = docmodel::Environment();
+    g_savedMaker = shell::ProgramObjectsMaker();
+    shell::ProgramObjectsMaker() = MakeRootProgramObjects;
 
     platform::SettingsStore* store = nullptr;
     if (options.programSettings) {
@@ -91,12 +123,15 @@ void UnbindShell() {
     g_state->environment.reset();
     if (auto* ini = dynamic_cast<platform::IniSettingsStore*>(g_state->store)) ini->Flush();
     docmodel::Environment() = g_state->savedDoc;
+    shell::ProgramObjectsMaker() = g_savedMaker;
     g_state.reset();
 }
 
 void ReportShell(std::vector<SeamState>& out) {
     out.push_back({"docmodel.environment", shell::TheEnvironment() != nullptr &&
                                                &shell::TheEnvironment()->doc() == &docmodel::Environment()});
+    out.push_back({"shell.programObjects", shell::ProgramObjectsMaker() == MakeRootProgramObjects &&
+                                               shell::TheEnvironment() && shell::TheEnvironment()->programObjects()});
 }
 
 }  // namespace composition::detail
