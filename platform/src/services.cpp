@@ -39,6 +39,12 @@ const std::filesystem::path& Services::TempFolder() {
     return *parts_.tempFolder;
 }
 
+SettingsStore& Services::Settings() {
+    if (parts_.settings) return *parts_.settings;
+    if (!defaultSettings_) defaultSettings_ = std::make_unique<IniSettingsStore>();
+    return *defaultSettings_;
+}
+
 PathPolicy Services::Paths() {
     return PathPolicy(ProgramFolder(), TempFolder());
 }
@@ -72,6 +78,11 @@ ScopedServices& ScopedServices::ProgramFolder(std::filesystem::path folder) {
 
 ScopedServices& ScopedServices::TempFolder(std::filesystem::path folder) {
     Services::Current().parts_.tempFolder = std::move(folder);
+    return *this;
+}
+
+ScopedServices& ScopedServices::Settings(SettingsStore& store) {
+    Services::Current().parts_.settings = &store;
     return *this;
 }
 
