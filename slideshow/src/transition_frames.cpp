@@ -37,14 +37,14 @@ void StepFlyTransition(ITransitionEngineSite* site, TransitionFrameState* state,
     if (!site || !state) return;
     const SIZE size = site->GetSize();
     if (state->frame >= state->total) {
-        ++state->frame;
+        if (state->frame < std::numeric_limits<int>::max()) ++state->frame;
         const RECT all{0, 0, size.cx, size.cy};
         site->InvalidateRect(&all);
         return;
     }
     const RECT client{0, 0, size.cx, size.cy};
     state->position = FlyStepPosition(POINT{0, 0}, state->position, site->GetNewSlideBitmap(), client,
-                                      direction, state->total, state->frame - 1);
+                                      direction, state->total, std::max(state->frame, 1) - 1);
     CopyBitmapRectToNew(page.left, page.top, page.right, page.bottom, site->GetNewSlideBitmap(),
                         site->GetComposeBitmap());
     // Page rectangles come from slide records: reckon in 64 bits and keep the result in range.
@@ -63,7 +63,7 @@ void StepBandTransition(ITransitionEngineSite* site, TransitionFrameState* state
     if (!site || !state) return;
     const SIZE size = site->GetSize();
     RECT band{};
-    BandRect(site->GetNewSlideBitmap(), direction, state->total, state->frame - 1, &band);
+    BandRect(site->GetNewSlideBitmap(), direction, state->total, std::max(state->frame, 1) - 1, &band);
     RECT first{}, second{};
     if (TransitionRects(direction, &band, size.cx, size.cy, &first, &second)) {
         state->update = first;
