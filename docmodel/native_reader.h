@@ -74,6 +74,10 @@ NativeReadHooks& NativeHooks();
 int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive, int mode,
                    NativeProgress* progress = nullptr);
 
+// Reads a shape library (magic kShapeLibraryMagic) into `doc`: its pages and their objects, nothing
+// else. kNativeNotOurs for another magic, else 1 (also when the file ends early).
+int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive);
+
 // Binary-item references.
 uint16_t GetFillItemId(const FillRecord& fill);
 int AddBinaryReferences(CVelmarDocBinCache& cache, const ObjectRecord& obj);

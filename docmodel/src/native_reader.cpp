@@ -130,6 +130,7 @@ class NativeReader {
         : doc_(doc), x_(extras), file_(std::move(bytes)), progress_(progress) {}
 
     int Run(int mode);
+    int RunLibrary();
 
   private:
     uint64_t size() const { return file_.size(); }
@@ -192,6 +193,7 @@ class NativeReader {
     void ReadTail(uint64_t pos, uint64_t& stop);
     void ReadItem(uint64_t body, uint64_t length);
     void RebuildOldMasters();
+    void ReadLibraryPage(PageRecord& page, uint64_t body);
 
     CVelmarDoc& doc_;
     NativeFileExtras& x_;
@@ -1312,6 +1314,88 @@ int NativeReader::Run(int mode) {
     return 0;
 }
 
+// A shape library: the native framing with old page bodies, objects and nothing else.
+int NativeReader::RunLibrary() {
+    doc_.DeleteAllSlides();
+    x_.Reset();
+    std::vector<uint8_t> head = Block(0, 256);
+    std::copy(head.begin(), head.end(), x_.header.begin());
+    x_.magic = Get32(head, 128);
+    v_ = x_.version = Get16(head, 228);
+    if (x_.magic != kShapeLibraryMagic) return kNativeNotOurs;
+    ChunkHead info;
+    if (!Head(256, info)) return 1;
+    const uint64_t bodyLength = info.length >= kHeadSize ? info.length - kHeadSize : 0;
+    std::vector<uint8_t> body = Block(256 + kHeadSize, kInfoSize);
+    if (bodyLength < kInfoSize)
+        Zero(body, static_cast<size_t>(bodyLength), kInfoSize - static_cast<size_t>(bodyLength));
+    uint64_t pos = 256 + kHeadSize + bodyLength;
+    PrintSettings& print = doc_.printSettings();
+    print.flags = Get32(body, 8);
+    for (size_t i = 0; i < 4; ++i) print.margins[i] = static_cast<int32_t>(Get32(body, 12 + 4 * i));
+    print.value = static_cast<int32_t>(Get32(body, 28));
+    print.printKind = Get16(body, 32);
+    print.word = Get16(body, 34);
+    print.rangeText.reset();  // the stored reference is not followed
+    const int16_t slideCount = static_cast<int16_t>(Get16(body, 0));
+    const uint16_t currentSlide = Get16(body, 2);
+    const uint64_t firstSlideAt = Get32(body, 4);
+
+    // A library has no text styles: the chunk's tag is not looked at, its body is skipped.
+    ChunkHead styles;
+    if (!Head(pos, styles)) return 1;
+    uint64_t position = firstSlideAt;
+    for (int i = 0; i < slideCount; ++i) {
+        const int index = doc_.AppendSlide();
+        if (index < 0) break;
+        ChunkHead slide;
+        if (!Head(position, slide) || slide.tag != kTagSlide || slide.length < kHeadSize) break;
+        PageRecord& page = *doc_.slides().at(index);
+        ReadLibraryPage(page, position + kHeadSize);
+        position += slide.length;
+        doc_.ResolveConnections(page);
+    }
+    if (doc_.slides().count() > 0)
+        doc_.SetCurrentPage(std::min<int>(currentSlide, doc_.slides().count() - 1), kSlidePage);
+    return 1;
+}
+
+void NativeReader::ReadLibraryPage(PageRecord& page, uint64_t body) {
+    // Old bodies whatever the version: 1280 bytes before 514, else 2050.
+    std::vector<uint8_t> old = Block(body, 2050);
+    if (v_ < 514) Zero(old, 1280, 2050 - 1280);
+    std::vector<uint8_t> img = ConvertOldPageBody(old);
+    if (v_ <= 513) {
+        static constexpr uint16_t kOldPaper[] = {11, 13, 9, 8, 1, 5, 3};
+        const uint16_t code = Get16(img, 964);
+        Put16(img, 964, code < 7 ? kOldPaper[code] : 256);
+    }
+    PageRecord parsed;
+    Slots s;
+    ByteReader r(img);
+    ReadPageRecord(r, parsed, &s);
+    page.props = parsed.props;
+    ClearFillOwnedData(page.props.background);
+    const SIZE sz{page.props.width, page.props.height};
+    CVelmarDoc::UpdatePageMetrics(page, &sz);
+    page.slideValue = parsed.slideValue;
+    const int count = std::clamp<int>(static_cast<int16_t>(parsed.layerCount), 1, kMaxLayers);
+    InitLayerTable(page, count, static_cast<int16_t>(parsed.currentLayer), parsed.layers);
+    uint64_t position = s.pointers[0];
+    for (int32_t i = 0; i < s.counts[0]; ++i) {
+        ChunkHead head;
+        if (!Head(position, head) || head.length < kHeadSize) break;
+        if (head.tag == kTagObject) {
+            ObjectPtr obj = CreateDrawObject240();
+            if (ReadObject(position + kHeadSize, position + head.length, *obj, 0) == 0) {
+                if (obj->layer >= page.layerCount) obj->layer = static_cast<uint16_t>(page.layerCount - 1);
+                doc_.AppendObject(page, std::move(obj));
+            }
+        }
+        position += head.length;
+    }
+}
+
 int32_t AreaLong(const ObjectRecord& obj, size_t recordOffset) {
     const size_t at = recordOffset - 80;
     uint32_t v = 0;
@@ -1399,6 +1483,15 @@ int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive,
     if (!bytes.empty()) bytes.resize(static_cast<size_t>(std::max(archive.Read(bytes.data(), size), 0)));
     NativeReader reader(doc, extras, std::move(bytes), progress);
     return reader.Run(mode);
+}
+
+int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive) {
+    const int size = archive.Seek(0, 2);
+    archive.Seek(0, 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0)));
+    if (!bytes.empty()) bytes.resize(static_cast<size_t>(std::max(archive.Read(bytes.data(), size), 0)));
+    NativeReader reader(doc, extras, std::move(bytes), nullptr);
+    return reader.RunLibrary();
 }
 
 }  // namespace docmodel
