@@ -14,6 +14,9 @@ struct Binder {
     void (*report)(std::vector<SeamState>& out);
 };
 
+// The document model's catalogues, palettes, presets and the hooks that use them.
+Binder CataloguesBinder();
+
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 

@@ -20,8 +20,8 @@ DocHooks& Hooks() {
     static DocHooks hooks{
         [](int, int, int32_t&, int32_t&) { return false; },
         [] { return LocalDate(); },
-        [](int) { return false; },
-        [](const FillRecord&, ColorRecord&) { return false; },
+        {},
+        {},
         {},
         [](CVelmarDoc&, int) { return -1; },
         [](CVelmarDoc&) { return uint16_t{0}; },

@@ -143,13 +143,16 @@ PresetPreviewPainter& PresetPreviews() {
     return painter;
 }
 
-GradientPresets::GradientPresets(const std::filesystem::path& folder) : filePath_(folder / "drovo.grd") {
-    Load(filePath_);
+GradientPresets::GradientPresets(const std::filesystem::path& folder) {
+    if (!folder.empty()) {
+        filePath_ = folder / "drovo.grd";
+        Load(filePath_);
+    }
     BuildPreviews();
 }
 
 GradientPresets::~GradientPresets() {
-    if (changed_) Save(filePath_);
+    if (changed_ && !filePath_.empty()) Save(filePath_);
     FreeAll();
 }
 
