@@ -16,6 +16,8 @@ struct Binder {
 
 // The document model's catalogues, palettes, presets and the hooks that use them.
 Binder CataloguesBinder();
+// Object creation's preset defaults and geometry.
+Binder CreationBinder();
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();

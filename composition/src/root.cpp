@@ -9,6 +9,7 @@ const std::vector<Binder>& Binders() {
     // Lower subsystems first; each later binder may rely on what the earlier ones bound.
     static const std::vector<Binder> binders = {
         CataloguesBinder(),
+        CreationBinder(),
     };
     return binders;
 }

@@ -1067,17 +1067,9 @@ void NativeReader::ReadCustomShows(uint64_t pos) {
 }
 
 void NativeReader::ReadItem(uint64_t body, uint64_t length) {
-    if (length <= kItemHeadSize) return;
-    ByteReader r = At(body, kItemHeadSize);
-    const uint16_t kind = r.u16();
-    const uint16_t flags = r.u16();
-    const uint32_t id = r.u32();
-    const uint32_t dataSize = r.u32();
-    std::u16string name;
-    ReadPathBuffer(r, name);
-    if (length < uint64_t(dataSize) + kItemHeadSize || !Fits(body + kItemHeadSize, dataSize)) return;
-    doc_.GetBinCache().AddItem(Block(body + kItemHeadSize, dataSize), kind, flags, KWString(name),
-                               static_cast<uint16_t>(id & 0xFFFF));
+    if (!Fits(body, length)) length = size() > body ? size() - body : 0;
+    ReadBinaryItemChunk(doc_.GetBinCache(),
+                        std::span<const uint8_t>(file_.data() + std::min<uint64_t>(body, size()), length));
 }
 
 void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
@@ -1483,6 +1475,21 @@ int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive,
     if (!bytes.empty()) bytes.resize(static_cast<size_t>(std::max(archive.Read(bytes.data(), size), 0)));
     NativeReader reader(doc, extras, std::move(bytes), progress);
     return reader.Run(mode);
+}
+
+void ReadBinaryItemChunk(CVelmarDocBinCache& items, std::span<const uint8_t> body) {
+    if (body.size() <= kItemHeadSize) return;
+    ByteReader r(body.first(kItemHeadSize));
+    const uint16_t kind = r.u16();
+    const uint16_t flags = r.u16();
+    const uint32_t id = r.u32();
+    const uint32_t dataSize = r.u32();
+    std::u16string name;
+    ReadPathBuffer(r, name);
+    if (body.size() - kItemHeadSize < dataSize) return;
+    const auto data = body.subspan(kItemHeadSize, dataSize);
+    items.AddItem(std::vector<uint8_t>(data.begin(), data.end()), kind, flags, KWString(name),
+                  static_cast<uint16_t>(id & 0xFFFF));
 }
 
 int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive) {
