@@ -21,38 +21,6 @@ using native_test::Put32;
 
 constexpr RECT kBox{1000, 1000, 9000, 5000};
 
-// A shape library: head, info chunk, an empty text-style chunk, then pages with old bodies.
-std::vector<uint8_t> Library(uint16_t version, const std::vector<std::vector<ObjectChunk>>& pages) {
-    std::vector<uint8_t> out(256, 0);
-    Put32(out, 128, kShapeLibraryMagic);
-    Put16(out, 228, version);
-    const size_t info = out.size() + 6;
-    native_test::FileComposer::Head(out, 1, 6 + 1528);
-    out.resize(info + 1528, 0);
-    Put16(out, info, static_cast<uint16_t>(pages.size()));
-    native_test::FileComposer::Head(out, 4711, 8);  // the style chunk's tag is not looked at
-    out.resize(out.size() + 2, 0);
-    Put32(out, info + 4, static_cast<uint32_t>(out.size()));
-    const size_t bodySize = version < 514 ? 1280 : 2050;
-    for (const auto& objects : pages) {
-        const size_t start = out.size();
-        native_test::FileComposer::Head(out, 220, 0);
-        const size_t body = out.size();
-        out.resize(body + bodySize, 0);
-        Put16(out, body, 1);  // one layer
-        Put32(out, body + 968, 163840);
-        Put32(out, body + 972, 122880);
-        Put16(out, body + 1222, static_cast<uint16_t>(objects.size()));
-        Put32(out, body + 1224, static_cast<uint32_t>(out.size()));
-        for (const auto& o : objects) {
-            const auto b = o.Bytes();
-            out.insert(out.end(), b.begin(), b.end());
-        }
-        Put32(out, start + 2, static_cast<uint32_t>(out.size() - start));
-    }
-    return out;
-}
-
 std::filesystem::path WriteFile(const ScratchFolder& dir, const std::string& name, const std::vector<uint8_t>& b) {
     const auto p = dir.path() / name;
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -71,7 +39,7 @@ TEST(ShapeLibrary, OldAndNewPageBodiesOpen) {
     for (uint16_t version : {513, 514}) {
         SCOPED_TRACE(version);
         const auto path = WriteFile(dir, "lib.clb",
-                                    Library(version, {{native_test::Shape(2, kBox), native_test::Shape(3, kBox)},
+                                    native_test::Library(version, {{native_test::Shape(2, kBox), native_test::Shape(3, kBox)},
                                                       {native_test::Shape(1, kBox)}}));
         CVelmarShape lib;
         ASSERT_EQ(lib.Open(path), 2);
@@ -86,7 +54,7 @@ TEST(ShapeLibrary, RefusalsAndMissingFiles) {
     CVelmarShape lib;
     EXPECT_EQ(LoadShapeLibrary(lib, dir.path() / "missing.clb"), kNativeReadFailed);
     EXPECT_EQ(lib.Open(dir.path() / "missing.clb"), 0);
-    std::vector<uint8_t> bytes = Library(514, {{native_test::Shape(2, kBox)}});
+    std::vector<uint8_t> bytes = native_test::Library(514, {{native_test::Shape(2, kBox)}});
     // The presentation reader keeps refusing the library's magic.
     {
         KMemoryFile file(bytes);
@@ -98,7 +66,7 @@ TEST(ShapeLibrary, RefusalsAndMissingFiles) {
     Put32(bytes, 128, kNativeMagic);
     EXPECT_EQ(LoadShapeLibrary(lib, WriteFile(dir, "other.clb", bytes)), kNativeNotOurs);
     // Cut anywhere, a library opens what it holds without reading past its end.
-    const std::vector<uint8_t> good = Library(514, {{native_test::Shape(2, kBox), Connector(1, 1)}});
+    const std::vector<uint8_t> good = native_test::Library(514, {{native_test::Shape(2, kBox), Connector(1, 1)}});
     for (size_t cut = 0; cut < good.size(); cut += 97) {
         const auto p = WriteFile(dir, "cut.clb", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
         CVelmarShape cutLib;
@@ -112,7 +80,7 @@ TEST(ShapeLibrary, PacksAPageWithItsConnections) {
     // A group of two rectangles and a connector between them (pre-order numbers 2 and 3).
     const auto path = WriteFile(
         dir, "lib.clb",
-        Library(514, {{native_test::Group(kBox, {native_test::Shape(2, {0, 0, 10, 10}), native_test::Shape(2, kBox)}),
+        native_test::Library(514, {{native_test::Group(kBox, {native_test::Shape(2, {0, 0, 10, 10}), native_test::Shape(2, kBox)}),
                        Connector(2, 3)},
                       {}}));
     CVelmarShape lib;

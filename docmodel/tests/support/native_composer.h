@@ -378,4 +378,36 @@ inline FileComposer SampleFile() {
     return f;
 }
 
+// A shape library: head, info chunk, an empty text-style chunk, then pages with old bodies.
+inline std::vector<uint8_t> Library(uint16_t version, const std::vector<std::vector<ObjectChunk>>& pages) {
+    std::vector<uint8_t> out(256, 0);
+    Put32(out, 128, 0x36333412u);
+    Put16(out, 228, version);
+    const size_t info = out.size() + 6;
+    FileComposer::Head(out, 1, 6 + 1528);
+    out.resize(info + 1528, 0);
+    Put16(out, info, static_cast<uint16_t>(pages.size()));
+    FileComposer::Head(out, 4711, 8);  // the style chunk's tag is not looked at
+    out.resize(out.size() + 2, 0);
+    Put32(out, info + 4, static_cast<uint32_t>(out.size()));
+    const size_t bodySize = version < 514 ? 1280 : 2050;
+    for (const auto& objects : pages) {
+        const size_t start = out.size();
+        FileComposer::Head(out, 220, 0);
+        const size_t body = out.size();
+        out.resize(body + bodySize, 0);
+        Put16(out, body, 1);  // one layer
+        Put32(out, body + 968, 163840);
+        Put32(out, body + 972, 122880);
+        Put16(out, body + 1222, static_cast<uint16_t>(objects.size()));
+        Put32(out, body + 1224, static_cast<uint32_t>(out.size()));
+        for (const auto& o : objects) {
+            const auto b = o.Bytes();
+            out.insert(out.end(), b.begin(), b.end());
+        }
+        Put32(out, start + 2, static_cast<uint32_t>(out.size() - start));
+    }
+    return out;
+}
+
 }  // namespace native_test
