@@ -302,14 +302,13 @@ int LoadDesignTemplate(CVelmarDoc& doc, bool all, int slideIndex, std::string_vi
     PageSet& masters = doc.masters();
     if (all || doc.slides().count() < 2) {
         if (path.empty()) {
-            masters.pages.clear();
+            doc.DeleteMasterPages(false);
             doc.AddMasterPage(2, -1);
             doc.AddMasterPage(4, -1);
             doc.AddMasterPage(8, -1);
             LoadBasicMasters(doc, 0, 3, true);
         } else {
-            for (int i = masters.count() - 1; i >= 0; --i)
-                if (!(masters.at(i)->masterKind & (4 | 8))) masters.pages.erase(masters.pages.begin() + i);
+            doc.DeleteMasterPages(true);
             LoadDesignMasters(doc, path, designName);
         }
         const int lastTitle = LastMasterWith(doc, 1), lastSlide = LastMasterWith(doc, 2);
@@ -344,6 +343,7 @@ int LoadDesignTemplate(CVelmarDoc& doc, bool all, int slideIndex, std::string_vi
             }
         }
     }
+    if (!doc.currentPage() && doc.slides().count() > 0) doc.SetCurrentPage(doc.slides().current, kSlidePage);
     if (!designName.empty() && cats) paletteName = cats->designs.GetItemExtraByName(designName);
     if (paletteName.empty())
         ApplyMasterScheme(doc, all);

@@ -105,6 +105,49 @@ TEST(DesignMasters, OnlyTheKindsADocumentLacksAreAdded) {
     EXPECT_EQ(doc.masters().count(), 0);
 }
 
+TEST(DesignTemplates, ADesignOrTheBasicMastersForTheWholeDocument) {
+    ScratchFolder dir;
+    const auto shared = dir.path() / "Shared" / "SlideTemplate";
+    WriteFile(shared / "Design" / "ocean.dbk", FourMasterDesign());
+    std::ofstream(shared / "Design" / "backgroundlist") << "Ocean=ocean.dbk,ocean.pal,ocean.png\n";
+    // The basic masters: the design's four, by place (title, slide, notes, handout).
+    FileComposer basic;
+    basic.slides = {ComposedPage{}};
+    for (int i = 0; i < 4; ++i) {
+        ComposedPage m;
+        m.master = 0;
+        m.masterKind = static_cast<uint16_t>(1 << i);
+        for (int j = 0; j <= i; ++j) m.objects.push_back(native_test::Shape(2, kBox));
+        basic.masters.push_back(m);
+    }
+    WriteFile(dir.path() / "basic.mas", basic.Build());
+    Catalogues cats({}, shared);
+    CurrentCatalogues() = &cats;
+    Designs().basicMasterFile = dir.path() / "basic.mas";
+
+    CVelmarDoc doc;
+    doc.Reset(1);
+    doc.SetCurrentPage(0, kNotesMaster);
+    ASSERT_EQ(LoadDesignTemplate(doc, true, 0, "ocean"), 0);
+    // The notes and handout masters stay; the design brings its slide and title masters.
+    ASSERT_EQ(doc.masters().count(), 4);
+    EXPECT_EQ(doc.masters().at(2)->masterKind, 2);
+    EXPECT_EQ(doc.masters().at(3)->masterKind, 1);
+    EXPECT_EQ(doc.slides().at(0)->props.master, 3);
+    EXPECT_EQ(doc.slides().at(0)->props.pageFlags, 7);
+    EXPECT_EQ(FindMasterByName(doc, "ocean"), 3);
+    ASSERT_NE(doc.currentPage(), nullptr);
+
+    ASSERT_EQ(LoadDesignTemplate(doc, true, 0, ""), 0);
+    ASSERT_EQ(doc.masters().count(), 3);
+    std::vector<int> counts;
+    for (const auto& m : doc.masters().pages) counts.push_back(m->objectCount());
+    EXPECT_EQ(counts, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(doc.slides().at(0)->props.master, 1);
+    CurrentCatalogues() = nullptr;
+    Designs() = {};
+}
+
 ObjectChunk Placeholder(uint8_t kind, const std::string& text) {
     ObjectChunk t = native_test::TextObject(15, kBox, text, static_cast<int32_t>(text.size()));
     t.Set16(58, static_cast<uint16_t>(1 | kind << 8));
