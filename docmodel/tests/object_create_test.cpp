@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "docmodel/catalogues.h"
 #include "docmodel/environment.h"
+#include "docmodel/tests/support/native_composer.h"
+#include "platform/tests/scratch.h"
 #include "docmodel/object_ops.h"
 
 namespace docmodel {
@@ -147,6 +152,44 @@ TEST(ObjectCreation, ActionButtonFaceAndBevel) {
         EXPECT_EQ(p->points.back().flags, 0x201A);
         EXPECT_EQ(std::get<SolidFill>(p->fill.body).value16, kShades[i]);
     }
+}
+
+TEST(ObjectCreation, CatalogueObjectsComeFromLibraryBlobs) {
+    ScratchFolder dir;
+    const auto program = dir.path() / "program";
+    using native_test::Shape;
+    native_test::ObjectChunk connector(17, {0, 0, 10, 10});
+    connector.Set32(114, 1);
+    connector.Set32(130, 2);
+    const auto lib = native_test::Library(514, {{Shape(2, {0, 0, 100, 100}), Shape(3, {200, 0, 300, 100}), connector}});
+    dir.Write("program/Diagram/flow.clb", std::string(lib.begin(), lib.end()));
+    dir.Write("program/Diagram/shapelist", "flow.clb\n");
+    const auto button = native_test::Library(514, {{Shape(2, {0, 0, 100, 100})}});
+    dir.Write("program/Button/b.clb", std::string(button.begin(), button.end()));
+    Catalogues cats(program, {});
+    CurrentCatalogues() = &cats;
+    Doc d;
+    RECT r{0, 0, 3000, 3000};
+    ObjectRecord* made = AddObjectOfClass(d.doc, 0, 0, &r);
+    ASSERT_TRUE(made);
+    const auto* members = GroupMembers(*made);
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->size(), 3u);
+    // The connector's ends are the restored objects, not the library's.
+    const auto* c = (*members)[2]->as<ConnectorData>();
+    EXPECT_EQ(c->start.object.object, (*members)[0].get());
+    EXPECT_EQ(c->end.object.object, (*members)[1].get());
+    FillRecord defaults;
+    d.doc.defaultProperties().GetFillDefaults(defaults);
+    EXPECT_EQ(ObjectFill(*(*members)[0])->type(), defaults.type());
+    EXPECT_FALSE(CreateObjectOfClass(d.doc, 5, 0, &r));   // no such page
+    EXPECT_FALSE(CreateObjectOfClass(d.doc, -1, 0, &r));
+    EXPECT_FALSE(CreateObjectOfClass(d.doc, 0, 7, &r));   // no such catalogue entry
+
+    ObjectPtr b = CreateObjectOfClass(d.doc, 0, kClassActionButton, &r);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(GroupMembers(*b->as<ActionButtonData>()->inner)->size(), 5u);  // the face and four strips
+    CurrentCatalogues() = nullptr;
 }
 
 }  // namespace
