@@ -87,9 +87,17 @@ CatalogueRenderer& CatalogueRenderers();
 class CVelmarBackground : public CVelmarContentsList {
   public:
     explicit CVelmarBackground(const std::filesystem::path& root);
+    // Writes the list back when it was marked changed.
+    ~CVelmarBackground() override;
+    void SetChanged() { changed_ = true; }
+    // One "title=file,palette,thumbnail" line per item.
+    int SaveList() const;
     void ParseListLine(const std::string& line, int index) override;
     std::optional<platform::Picture> GetThumbnail(int index, int width, int height) override;
     std::optional<platform::Picture> RenderPreview(int index, int width, int height, int flag) override;
+
+  private:
+    bool changed_ = false;
 };
 class CVelmarBitmap : public CVelmarContentsList {
   public:

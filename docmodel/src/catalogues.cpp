@@ -257,6 +257,21 @@ CVelmarBackground::CVelmarBackground(const std::filesystem::path& root) : CVelma
     LoadList("backgroundlist");
 }
 
+CVelmarBackground::~CVelmarBackground() {
+    if (changed_) SaveList();
+}
+
+int CVelmarBackground::SaveList() const {
+    if (folder().empty()) return 0;
+    std::ofstream out(platform::FindIgnoringCase(folder() / "backgroundlist"), std::ios::binary | std::ios::trunc);
+    if (!out) return 0;
+    for (int i = 0; i < count(); ++i) {
+        const CVelmarContentsItem& item = *GetItem(i);
+        out << item.title << '=' << item.file << ',' << item.extra << ',' << item.thumbnailFile << '\n';
+    }
+    return out ? 1 : 0;
+}
+
 void CVelmarBackground::ParseListLine(const std::string& line, int) {
     std::string name, rest;
     if (!SplitName(line, name, rest)) return;

@@ -60,6 +60,17 @@ TEST(Catalogues, ListLinesPerKind) {
     EXPECT_EQ(cats.diagrams.GetItem(0)->title, "flow.clb");
     EXPECT_EQ(cats.templates.count(), 0);
 
+    // Written back, the design list reads the same.
+    {
+        CVelmarBackground designs(shared);
+        designs.SetChanged();
+    }
+    CVelmarBackground again(shared);
+    ASSERT_EQ(again.count(), 3);
+    EXPECT_EQ(again.GetItem(0)->title, "Ocean ");
+    EXPECT_EQ(again.GetItem(0)->extra, "ocean.pal");
+    EXPECT_EQ(again.GetItem(2)->file, "sub\\Ocean.dbk");
+
     EXPECT_EQ(cats.bullets.MatchesExtension("x.anything"), 1);
     EXPECT_EQ(cats.sounds.MatchesExtension("C:\\a\\DING.WAV"), 1);
     EXPECT_EQ(cats.sounds.MatchesExtension("ding.mp3"), 0);
