@@ -260,6 +260,7 @@ int LoadBasicMasters(CVelmarDoc& doc, int first, int end, bool withBackground) {
     CVelmarDoc basic;
     NativeFileExtras extras;
     if (!ReadInto(basic, extras, Designs().basicMasterFile)) return 0;
+    for (int i = 0; i < 2; ++i) basic.fontTable(i).Assign(doc.fontTable(i));
     if (basic.masters().count() >= 2)
         for (int i = 0; i < 2; ++i) basic.RememberPromptTexts(*basic.masters().at(i));
     int placed = 0;
