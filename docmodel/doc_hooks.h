@@ -25,6 +25,9 @@ struct DocHooks {
     std::function<bool(int pageForm)> isTitlePageForm;
     // The colour that stands for a pattern or picture fill (type 4); false or unset when none is known.
     std::function<bool(const FillRecord& fill, ColorRecord& out)> patternColour;
+    // The one colour that stands for a fill of any type, as the renderer reckons it. Unset: the
+    // model's own approximation (GetFillColour).
+    std::function<bool(const FillRecord& fill, ColorRecord& out)> fillSolidColour;
     // Moves the edges of an object's frame by the given amounts, resizing it with its points.
     // Unset: objects keep their places when a page is resized.
     std::function<void(ObjectRecord& obj, const RECT& edgeChange)> moveResizeObject;
@@ -36,6 +39,15 @@ struct DocHooks {
     std::function<void(CVelmarDoc& doc, int firstNewMaster)> loadBasicMasters;
     std::function<void(CVelmarDoc& doc)> applyPaletteScheme;
     std::function<void(CVelmarDoc& doc, PageRecord& page)> buildPageFields;
+    // The plain text of a text-bearing object, at most maxChars units (-1 the whole text); the number
+    // of units, 0 without text. Unset: objects have no plain text.
+    std::function<int(CVelmarDoc& doc, const ObjectRecord& obj, std::u16string& out, int maxChars)>
+        objectPlainText;
+    // Fills an emptied document (one first slide) from a PowerPoint file; 0 on failure, with a message
+    // text left in `message` when there is one to show. Unset: nothing is imported.
+    std::function<int(CVelmarDoc& doc, const std::u16string& path, int mode, void* progress,
+                      std::string& message)>
+        importPowerPoint;
 };
 
 DocHooks& Hooks();

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "docmodel/page_record.h"
 #include "docmodel/records.h"
@@ -26,7 +28,12 @@ struct DocEnvironment {
     std::array<uint8_t, 20> viewBlock{};
     int16_t dimension = 1;
     std::u16string userName, userCompany, userDepartment, userFurther;
-    std::array<ZLanguageFtObj, 2> fontEntries;
+    std::array<std::u16string, 2> fontEntries;  // entry texts of the working font entries; empty: none
+    // Field names and values the user defined, added to every page's fields.
+    std::vector<std::pair<std::u16string, std::u16string>> userFields;
+    // The date field codes the settings know (a set's prefix and a 1-based pattern number); empty
+    // means every code of the built-in pattern sets.
+    std::vector<std::u16string> dateFieldCodes;
     int32_t objectCounter = 1;  // running object numbers; never reset
     int32_t screenDpi = 96;
     // The page properties given to a document's first page (a 10 x 7.5 inch screen page until the

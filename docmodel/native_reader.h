@@ -39,20 +39,17 @@ class NativeProgress {
     virtual void Report(int minimum, int maximum, int position, int visible) = 0;
 };
 
-// What a read file carries that the document has no member for yet; kept beside the document.
+// What a read file carries that the document has no member for yet; kept beside the document. Custom
+// shows, show settings, the default text styles, the file's language fonts and the first slide number
+// go into the document itself.
 struct NativeFileExtras {
     std::array<uint8_t, 256> header{};
     std::array<uint8_t, 1528> info{};
     uint16_t version = 0;
     uint32_t magic = 0;
     bool compatibility = false;  // old text-art texts are not read
-    std::vector<NamedSlideList> customShows;
-    std::array<uint8_t, 34> showSettings{};
-    TextStyleTable styles;
-    std::vector<std::string> languageFonts;  // the file's language-font entries, UTF-8
-    std::vector<uint32_t> styleRemap;        // nothing fills it: every stored style number ends as "none"
+    std::vector<uint32_t> styleRemap;  // nothing fills it: every stored style number ends as "none"
     uint16_t styleLimit = 0;
-    uint16_t firstSlideNumber = 1;  // the number shown for slide index 0
 
     void Reset();
 };

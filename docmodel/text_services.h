@@ -1,8 +1,10 @@
 #pragma once
 // What the document model needs of the rich-text engine: a live text container that an object may
-// own, and the per-document format pool with its language font tables. The engine supplies the real
-// container; the document makes and frees the pool and the tables with itself.
+// own, and the per-document format pool with its language font tables. The engine supplies both; the
+// document makes and frees its tables and pool with itself.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,46 +19,29 @@ class ZTextContainer {
     virtual bool SaveXml(std::string& out) const = 0;
 };
 
-// One language font entry: a face name per language bit.
-struct ZLanguageFtObj {
-    std::vector<std::pair<uint32_t, std::u16string>> faces;
-    void SetFace(uint32_t languageBit, const std::u16string& face);
-    friend bool operator==(const ZLanguageFtObj&, const ZLanguageFtObj&) = default;
-};
-
-class ZLanguageFontTable {
+// The document's two language font tables (0: the working table that character formats index,
+// 1: the file's table filled from its stored entries) and its character-format pool. The text engine
+// makes them for each document through the maker installed at start-up; without one a document has
+// none and every font index is 0.
+class DocTextServices {
   public:
-    // Index of an equal entry, or of a copy appended at the end.
-    int FindOrAdd(const ZLanguageFtObj& entry);
-    const ZLanguageFtObj* At(int n) const;
-    int count() const { return static_cast<int>(entries_.size()); }
-    void Assign(const ZLanguageFontTable& other) { entries_ = other.entries_; }
-
-  private:
-    std::vector<ZLanguageFtObj> entries_;
+    virtual ~DocTextServices() = default;
+    // Index in table `which` of the entry parsed from an entry text ("kr=굴림,en=Arial"); an equal
+    // entry is not added twice.
+    virtual int AddSpec(int which, const std::u16string& spec) = 0;
+    // Index in the working table of the entry holding these UTF-8 faces for the language bits 8, 1
+    // and 2 (empty faces are left out).
+    virtual int AddFaces(const std::array<std::string, 3>& facesUtf8) = 0;
+    // Entry n of table `from` found or added in the other table; -1 when `from` has no entry n.
+    virtual int MapEntry(int from, int n) = 0;
+    virtual int Count(int which) const = 0;
+    // UTF-8 faces of entry n of table `which` for the language bits 8, 1 and 2; empty where the entry
+    // has none (all empty when there is no entry n).
+    virtual std::array<std::string, 3> FacesOf(int which, int n) const = 0;
+    // Empties table `which` (the file's table, before a file is read into the document).
+    virtual void ClearTable(int which) = 0;
 };
 
-// The document's pool of character formats. Formats are pooled by the text engine; here the pool only
-// lives and dies with its document and knows the document's working font table.
-class ZCharFormatPool {
-  public:
-    explicit ZCharFormatPool(ZLanguageFontTable* fonts) : fonts_(fonts) {}
-    virtual ~ZCharFormatPool() = default;
-    ZLanguageFontTable* fontTable() const { return fonts_; }
-
-  private:
-    ZLanguageFontTable* fonts_;
-};
-
-// The word-breaking paragraph formatter made over a pool.
-class ZTextEditFormatterBreakWords {
-  public:
-    explicit ZTextEditFormatterBreakWords(ZCharFormatPool& pool) : pool_(&pool) {}
-    virtual ~ZTextEditFormatterBreakWords() = default;
-    ZCharFormatPool& pool() const { return *pool_; }
-
-  private:
-    ZCharFormatPool* pool_;
-};
+std::function<std::unique_ptr<DocTextServices>()>& TextServicesMaker();
 
 }  // namespace docmodel

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/karchive.h"
 #include "docmodel/bin_cache.h"
+#include "docmodel/char_format.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/page_record.h"
 #include "docmodel/pairlists.h"
@@ -232,6 +234,80 @@ class CVelmarDoc {
     int ResolveConnections(PageRecord& page);
     int ResolveCurrentPageConnections() { return currentPage_ ? ResolveConnections(*currentPage_) : 0; }
 
+    // Object text: character formats, layout through the text engine, insets and line heights.
+    uint32_t ToCharFormat(CharFormat& out, const TextAttributeSet& attributes);
+    void MergeCharFormat(TextAttributeSet& accumulated, const CharFormat& format);
+    int LayoutObjectText(ObjectRecord& obj, uint32_t changes, bool storeAlways, int caretOffset, POINT point);
+    int SetTextInsets(ObjectRecord& obj, const InsetBlock& change);
+    int SetDefaultTextInsets(ObjectRecord& obj) { return SetTextInsets(obj, DefaultInsetsChange()); }
+    int ApplyObjectFill(ObjectRecord& obj, const FillRecord& fill, int flags, bool keepTransparency);
+    // The line height of a space in the format, in screen pixels.
+    int GetLineHeight(const CharFormat& format);
+
+    // Picking on the current page: objects on locked (0x01) or hidden (0x10) layers are not pickable.
+    int IsObjectPickable(ObjectRecord& obj);
+    // Pickable top-level objects whose frame lies inside the rectangle (inside set) or meets it.
+    int FindObjectsInRect(const RECT& rect, std::vector<ObjectRecord*>& out, bool inside, int max);
+    int GetNextObject(ObjectRecord*& out, const ObjectRecord* obj);
+    int GetPrevObject(ObjectRecord*& out, const ObjectRecord* obj);
+
+    // Text styles: tables of (text kind, level) entries per page and one for the document, looked up
+    // from the slide through its master to the document.
+    static uint16_t AddStyleEntry(TextStyleTable& table, uint16_t kind, uint16_t level,
+                                  const TextStyleRecord* style);
+    static TextStyleRecord* FindStyleEntryInTable(TextStyleTable& table, int kind, int level, bool exact);
+    TextStyleRecord* FindStyleEntryIn(PageRecord* page, int kind, int level, bool exact);
+    TextStyleRecord* FindStyleEntry(int kind, int level, bool exact, PageRecord* page, bool noFallback,
+                                    int& subtitleUsed);
+    TextStyleRecord* FindStyleEntryLevel2(int kind, int n);
+    int StoreStyleEntry(PageRecord* page, int kind, int level, const TextStyleRecord& style, bool add);
+    int SetStyleEntryData(int kind, int level, const TextStyleRecord& style);
+    int SetStyleEntryLevel2(int kind, int n, const TextStyleRecord& style) {
+        return SetStyleEntryData(kind, n + 100, style);
+    }
+    uint16_t AddDefaultStyleEntry(int kind, int level, const TextStyleRecord* style);
+    void ClearStyleEntries(PageRecord* page);
+    void SetDefaultTextStyles();
+    void BuildDefaultTextStyles(PageRecord* page);
+
+    // Placeholders and the texts of slides.
+    static ObjectRecord* FindTitlePlaceholder(const PageRecord& page);
+    static int CollectBodyPlaceholders(const PageRecord& page, std::vector<ObjectRecord*>& out);
+    ObjectRecord* FindMasterPlaceholder(int placeholderKind, int objectKind);
+    int FindMasterPlaceholderRect(int slide, int placeholderKind, RECT& rect, SIZE& size);
+    int GetSlideTitle(int slide, std::u16string& text, bool whole);
+    int GetSlideTitleText(int slide, std::string& text, bool whole);
+    void GetSlideBodyTexts(int slide, std::vector<std::u16string>& list, int flag);
+
+    // Header, footer and other field codes of the page being drawn.
+    int BuildPageKindFields(int pageKind, int number);
+    int BuildCurrentPageFields(bool off);
+    int AddDocumentFields(WStringPairList& list);
+    std::u16string ExpandField(std::u16string_view code) const;
+    static int SetHeaderFooter(PageRecord* page, const HeaderFooterRecord* record);
+    WStringPairList& fields() { return fields_; }
+
+    // Custom shows, slide timings, hidden slides and animation order.
+    int GetCustomShowCount() const { return static_cast<int>(namedSlideLists_.size()); }
+    int GetCustomShowName(int n, std::string& name) const;
+    // index < 0 appends a copy, else replaces entry index; a null record removes it. 0 for an index
+    // beyond the list.
+    int SetCustomShow(int index, const NamedSlideList* record);
+    const std::vector<NamedSlideList>& customShows() const { return namedSlideLists_; }
+    int GetSlideTiming(TimingBlock& out, int n);
+    int SetSlideTiming(const TimingBlock& in, int n);
+    int SetSlideHidden(bool hidden, int n);
+    int IsSlideHidden(int n);
+    int IndexInAnimationOrder(int32_t id, int n);
+    void SyncAnimationOrder(int n);
+    // Empties the document and fills it from a PowerPoint file; non-zero on success.
+    int ImportPowerPoint(const std::u16string& path, int mode, void* progress);
+    std::array<uint8_t, 34>& showSettings() { return showSettings_; }
+    TextStyleTable& defaultStyles() { return defaultStyles_; }
+    void SetFirstSlideNumber(uint16_t n) { firstSlideNumber_ = n; }
+    // The file time of the last clearing.
+    uint64_t clearedAt() const { return clock_; }
+
     // State the other subsystems read.
     PageSet& slides() { return slides_; }
     PageSet& masters() { return masters_; }
@@ -244,10 +320,26 @@ class CVelmarDoc {
     const ZoomHistory& zoomHistory() const { return zoomHistory_; }
     CDefaultPropertyManager& defaultProperties() { return defaults_; }
     CRecentColorManager& recentColours() { return recentColours_; }
-    ZCharFormatPool& formatPool() { return *formatPool_; }
-    ZLanguageFontTable& fontTable(int i) { return fontTables_[static_cast<size_t>(i & 1)]; }
+    // The tables and pool the text engine made; null without an engine.
+    DocTextServices* textServices() const { return text_.get(); }
+
+    // Language fonts.
+    // The working-table index of the entry holding the faces of a face set whose valid bit is set
+    // and mixed bit clear (first face for language bit 8, second 1, third 2); the face bits used
+    // (0x1000000, 0x2000000, 0x4000000) are ORed into scripts. 0 without an engine.
+    int AddFontFaceSet(const std::array<std::string, 3>& facesUtf8, uint32_t validMask, uint32_t mixedMask,
+                       uint32_t& scripts);
+    // Reads length bytes as a UTF-8 entry text into table `which`; the entry's index, or -1.
+    int ReadLanguageFontEntry(KArchive& ar, int which, int length);
+    int AddLanguageFontSpec(int which, const std::string& specUtf8);
+    // Gives the document its font-number cache: stored numbers of the file's table then map into the
+    // working table (direction 1) and back (direction 2).
+    void EnableFontMap();
+    int16_t MapFontIndex(int number, int direction);
     WStringPairList& stringProperties() { return stringPairs_; }
     KWStringList& strings() { return strings_; }
+    // Files the document made and deletes when it goes.
+    KWStringList& temporaryFiles() { return tempFiles_; }
 
   private:
     void ClearPageSet(PageSet& set);
@@ -259,9 +351,8 @@ class CVelmarDoc {
     void ApplyDefaultLayout();
     void ShowMessage(const std::string& text) const;
 
-    std::array<ZLanguageFontTable, 2> fontTables_;
-    std::unique_ptr<ZCharFormatPool> formatPool_;
-    std::unique_ptr<ZTextEditFormatterBreakWords> lineBreaker_;
+    std::unique_ptr<DocTextServices> text_;
+    std::array<std::vector<int16_t>, 2> fontMap_;  // by direction; empty: no cache
     PageSet slides_;
     PrintSettings print_;
     TextStyleTable defaultStyles_;
@@ -284,6 +375,9 @@ class CVelmarDoc {
     uint32_t modified_ = 0;
     WStringPairList stringPairs_;
     KWStringList strings_;
+    KWStringList tempFiles_;
+    WStringPairList fields_;
+    bool fieldsOff_ = false;
     std::array<uint64_t, 4> summaryTimes_{};
     uint64_t clock_ = 0;
     CRecentColorManager recentColours_;
@@ -294,6 +388,20 @@ class CVelmarDoc {
 
 // The objects of a page in pre-order (each group before its members).
 std::vector<ObjectRecord*> PreOrder(const PageRecord& page);
+
+// The current local date and time in pattern `index` of pattern set `set` (0-5); empty for an unknown
+// set or index.
+std::u16string FormatDateTimeField(int set, int index);
+// Header, footer, date and slide-number fields of a page's record; the count added.
+int AddHeaderFooterFields(WStringPairList& list, const HeaderFooterRecord& record, int number);
+
+// Placeholder kinds: 1 and 3 title, 2, 4, 12, 13 and 14 body.
+ObjectRecord* FindPlaceholderInPage(const PageRecord& page, int placeholderKind, int objectKind);
+int IsTitleOrBodyKind(int kind);
+int IsKeptTextKind(int kind);
+
+// Takes every path off the list and deletes each non-empty one from disk.
+void DeleteFilesInList(KWStringList& list);
 
 // Object trees for blob packing.
 int CountObjectsDeep(const ObjectRecord& obj);

@@ -25,7 +25,7 @@ struct ObjectGeometrySeams {
     std::function<void(ObjectRecord& shape, RECT& bounds)> normalizePresetShapeFlip;
     // Places the cell text boxes of a table and grows its rectangle to its cells.
     std::function<void(ObjectRecord& table)> placeTableCellTexts;
-    // Width of the widest edge line of the table's cells; unset: the widest of all six cell lines.
+    // Width of the widest edge line of the table's cells; unset: 0.
     std::function<int32_t(const ObjectRecord& table)> tableMaxLineWidth;
     // Rescales a table's cells to its new rectangle.
     std::function<void(ObjectRecord& table)> scaleTableCells;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/wintypes.h"
 #include "platform/bitmap.h"
@@ -16,9 +17,13 @@
 namespace platform {
 
 struct Pen {
-    int style = PS_SOLID;
-    int width = 0;  // logical units; 0 and 1 draw one pixel
+    int style = PS_SOLID;  // PS_SOLID ... PS_INSIDEFRAME, or PS_USERSTYLE with `dashes`
+    int width = 0;         // logical units; 0 and 1 draw one pixel
     COLORREF color = 0;
+    // Wide pens: end cap (PS_ENDCAP_*) and join (PS_JOIN_*) bits; round when 0.
+    int geometry = 0;
+    float miterLimit = 10;    // miter length over the pen's width
+    std::vector<int> dashes;  // PS_USERSTYLE: dash and gap lengths, logical units
     static Pen Null() { return Pen{PS_NULL, 0, 0}; }
     friend bool operator==(const Pen&, const Pen&) = default;
 };
@@ -32,6 +37,8 @@ struct Brush {
     static Brush Solid(COLORREF c) { return Brush{BrushStyle::Solid, c, {}}; }
     static Brush Null() { return Brush{BrushStyle::Null, 0, {}}; }
     static Brush Pattern(Bitmap b) { return Brush{BrushStyle::Pattern, 0, std::move(b)}; }
+    // One of the six hatch styles (0-5) in fore over back, or over what is below when not opaque.
+    static Brush Hatch(int style, COLORREF fore, COLORREF back, bool opaque);
 };
 
 struct DcState;
@@ -126,6 +133,9 @@ class DeviceContext {
     bool ExtTextOut(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const int* dx);
     int DrawText(std::u16string_view text, RECT* rect, UINT format);
     SIZE GetTextExtent(std::u16string_view text) const;
+    // Bytes of a table of the selected font from an offset (table 0: the whole font is not
+    // offered). No buffer: the table's size. GDI_ERROR when the font has no such table.
+    DWORD GetFontData(DWORD table, DWORD offset, void* buffer, DWORD size) const;
     bool GetTextMetrics(TEXTMETRICA* tm) const;
 
     int GetDeviceCaps(int index) const;

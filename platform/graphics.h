@@ -54,6 +54,11 @@ class GBrush {
     static GBrush Solid(uint32_t argb);
     static GBrush Texture(const Bitmap& tile, const Matrix& transform = {});             // tiled
     static GBrush LinearGradient(PointF p1, PointF p2, uint32_t argb1, uint32_t argb2);  // repeats
+    // A repeating linear gradient through colours at positions 0..1 along p1-p2 (a preset blend).
+    static GBrush LinearGradientBlend(PointF p1, PointF p2, const float* positions, const uint32_t* argbs,
+                                      int count);
+    // One of the six hatch styles (0-5) as an 8 x 8 tile in fore over back.
+    static GBrush Hatch(int style, uint32_t foreArgb, uint32_t backArgb);
     uint32_t SolidColor() const;  // the colour of a solid brush, 0 for others
     const GBrushImpl& Impl() const { return *impl_; }
 
@@ -127,6 +132,8 @@ class Graphics {
     // Region coordinates are world coordinates at the time of the call.
     void SetClip(const Region& rgn, CombineMode mode);
     void SetClip(const GClip& clip, CombineMode mode);
+    // The area a FillPath of the path would cover.
+    void SetClip(const GPath& path, CombineMode mode);
     GClip GetClip() const;
     void ResetClip();
     RECT GetClipBounds() const;  // device pixels; a huge box when infinite
@@ -137,11 +144,17 @@ class Graphics {
     Status DrawEllipse(const GPen& p, const RectF& r);
     Status DrawLine(const GPen& p, PointF a, PointF b);
     Status DrawLines(const GPen& p, const POINT* pts, int count);
+    // Separate segments, two end points each, in one call.
+    Status DrawSegments(const GPen& p, const POINT* ends, int segments);
     Status FillPolygon(const GBrush& b, const POINT* pts, int count, FillMode mode);
     Status DrawPolygon(const GPen& p, const POINT* pts, int count);
     Status FillPath(const GBrush& b, const GPath& path);
     Status DrawPath(const GPen& p, const GPath& path);
     Status FillRegion(const GBrush& b, const Region& rgn);
+    // Path-gradient fill: a fan of triangles from the centre over the flattened edges of the path, the
+    // colour running linearly from the centre colour at the centre to the surround colour on the edge.
+    // Only pixels inside the path change; the transform and the clip apply.
+    Status FillPathGradient(const GPath& path, PointF centre, uint32_t centreArgb, uint32_t surroundArgb);
     Status DrawImage(const Bitmap& image, const RectF& dst, const RectF& src);
 
     // Top of the first line at layout.y; a zero width does not wrap.

@@ -120,6 +120,9 @@ SIZE GetGdiplusImageSize(const platform::Picture* image);
 void ReplaceByClone(std::unique_ptr<platform::Picture>& slot, const platform::Picture& source);
 void SetPictureFromBitmap(std::unique_ptr<platform::Picture>& slot, const platform::Bitmap& bitmap);
 
+// The whole bitmap with its top-left corner at (x, y), only inside the context's clip.
+BOOL DrawBitmap(platform::DeviceContext* dc, int x, int y, const platform::Bitmap* bitmap, DWORD rop);
+
 // Icons in "Icons/kr" beside the program, else "Icons/en"; empty when in neither.
 std::string ResolveIconPath(std::string_view name);
 std::unique_ptr<KBitmap> LoadIconImage(std::string_view name, BOOL asGdiplus);

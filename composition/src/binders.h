@@ -14,6 +14,17 @@ struct Binder {
     void (*report)(std::vector<SeamState>& out);
 };
 
+// The document's text services: dates, page fields, placeholder fonts.
+void BindDocmodelTexts(const RootOptions& options);
+void UnbindDocmodelTexts();
+void ReportDocmodelTexts(std::vector<SeamState>& out);
+
+void BindRichText(const RootOptions& options);
+void UnbindRichText();
+void ReportRichText(std::vector<SeamState>& out);
+
+// Each subsystem's binder, defined in its bind_<topic>.cpp.
+extern const Binder kRenderBinder;
 // The document model's catalogues, palettes, presets and the hooks that use them.
 Binder CataloguesBinder();
 // Object creation's preset defaults and geometry.
@@ -21,5 +32,9 @@ Binder CreationBinder();
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
+
+void BindTables(const RootOptions& options);
+void UnbindTables();
+void ReportTables(std::vector<SeamState>& out);
 
 }  // namespace composition::detail

@@ -8,6 +8,10 @@ namespace detail {
 const std::vector<Binder>& Binders() {
     // Lower subsystems first; each later binder may rely on what the earlier ones bound.
     static const std::vector<Binder> binders = {
+        {"richtext", BindRichText, UnbindRichText, ReportRichText},
+        {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
+        {"tables", &BindTables, &UnbindTables, &ReportTables},
+        kRenderBinder,
         CataloguesBinder(),
         CreationBinder(),
     };

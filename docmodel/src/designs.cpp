@@ -239,7 +239,7 @@ int LoadDesignMasters(CVelmarDoc& doc, const std::filesystem::path& path, std::s
         PageRecord& slot = *doc.masters().at(number - 1);
         slot = std::move(*taken[i]);
         if (slot.masterKind == 2 && slot.textStyles.entries.empty()) {
-            slot.textStyles = extras.styles;
+            slot.textStyles = design.defaultStyles();
             s = number;
         } else if (slot.masterKind == 2) {
             s = number;
@@ -260,7 +260,6 @@ int LoadBasicMasters(CVelmarDoc& doc, int first, int end, bool withBackground) {
     CVelmarDoc basic;
     NativeFileExtras extras;
     if (!ReadInto(basic, extras, Designs().basicMasterFile)) return 0;
-    for (int i = 0; i < 2; ++i) basic.fontTable(i).Assign(doc.fontTable(i));
     if (basic.masters().count() >= 2)
         for (int i = 0; i < 2; ++i) basic.RememberPromptTexts(*basic.masters().at(i));
     int placed = 0;
@@ -283,6 +282,8 @@ int LoadBasicMasters(CVelmarDoc& doc, int first, int end, bool withBackground) {
         }
         placed += CopyPageLayout(doc, master, *source, nullptr);
     }
+    if (first == 0 && doc.masters().at(0)) doc.BuildDefaultTextStyles(doc.masters().at(0));
+    doc.BuildDefaultTextStyles(nullptr);
     return placed;
 }
 

@@ -1,17 +1,16 @@
 #include "docmodel/doc_hooks.h"
 
-#include <ctime>
+#include <string>
+
+#include "platform/services.h"
 
 namespace docmodel {
 
 namespace {
 std::u16string LocalDate() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    std::string text = "2003-1-1";
-    if (localtime_r(&now, &tm))
-        text = std::to_string(tm.tm_year + 1900) + "-" + std::to_string(tm.tm_mon + 1) + "-" +
-               std::to_string(tm.tm_mday);
+    const platform::CalendarTime now = platform::Services::Current().Time().LocalNow();
+    const std::string text =
+        std::to_string(now.year) + "-" + std::to_string(now.month) + "-" + std::to_string(now.day);
     return std::u16string(text.begin(), text.end());
 }
 }  // namespace
@@ -20,6 +19,7 @@ DocHooks& Hooks() {
     static DocHooks hooks{
         [](int, int, int32_t&, int32_t&) { return false; },
         [] { return LocalDate(); },
+        {},
         {},
         {},
         {},

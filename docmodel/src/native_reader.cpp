@@ -8,6 +8,7 @@
 #include "docmodel/image_list.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
+#include "platform/codepage.h"
 
 namespace docmodel {
 
@@ -17,13 +18,8 @@ void NativeFileExtras::Reset() {
     version = 0;
     magic = 0;
     compatibility = false;
-    customShows.clear();
-    showSettings = {};
-    styles = TextStyleTable{};
-    languageFonts.clear();
     styleRemap.clear();
     styleLimit = 0;
-    firstSlideNumber = 1;
 }
 
 NativeReadHooks& NativeHooks() {
@@ -194,12 +190,15 @@ class NativeReader {
     void ReadItem(uint64_t body, uint64_t length);
     void RebuildOldMasters();
     void ReadLibraryPage(PageRecord& page, uint64_t body);
+    // Stored face codes of an object's text attributes (and its table cells') into the working table.
+    void MapAttributeFonts(ObjectRecord& obj);
 
     CVelmarDoc& doc_;
     NativeFileExtras& x_;
     std::vector<uint8_t> file_;
     NativeProgress* progress_;
     uint16_t v_ = 0;
+    bool fileFonts_ = false;  // the file stores language-font entries of its own
 };
 
 uint64_t NativeReader::ReadFillData(uint64_t base, FillRecord& fill, uint32_t pointer) {
@@ -630,6 +629,14 @@ void NativeReader::ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectReco
     }
 }
 
+void NativeReader::MapAttributeFonts(ObjectRecord& obj) {
+    if (obj.textLayout)
+        obj.textLayout->attr.fontSet = static_cast<uint16_t>(doc_.MapFontIndex(obj.textLayout->attr.fontSet, 1));
+    if (auto* table = obj.as<TableData>())
+        for (auto& cell : table->cells)
+            if (cell.content) MapAttributeFonts(*cell.content);
+}
+
 void NativeReader::ReadTextLayout(uint64_t recStart, uint32_t offset, ObjectRecord& obj) {
     obj.textLayout.reset();
     if (offset == 0 || x_.magic == kShapeLibraryMagic) return;
@@ -1042,12 +1049,12 @@ uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, 
 
 void NativeReader::ReadCustomShows(uint64_t pos) {
     ChunkHead head;
-    x_.customShows.clear();
+    while (doc_.GetCustomShowCount() > 0) doc_.SetCustomShow(0, nullptr);
     if (!Head(pos, head) || head.tag != kTagCustomShows || static_cast<int32_t>(head.length) <= 0) return;
     const uint64_t end = std::min<uint64_t>(pos + head.length, size());
     ByteReader r = At(pos + kHeadSize, end > pos + kHeadSize ? end - pos - kHeadSize : 0);
     const int32_t n = r.i32();
-    r.bytes(x_.showSettings);
+    r.bytes(doc_.showSettings());
     for (int32_t i = 0; i < n && r.ok() && r.remaining() >= 128; ++i) {
         NamedSlideList list;
         const int32_t m = r.i32();
@@ -1062,7 +1069,7 @@ void NativeReader::ReadCustomShows(uint64_t pos) {
         } else if (m > 0) {
             break;
         }
-        x_.customShows.push_back(std::move(list));
+        doc_.SetCustomShow(-1, &list);
     }
 }
 
@@ -1099,14 +1106,25 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
             std::vector<uint8_t> b = Bytes(position + kHeadSize, head.length - kHeadSize);
             std::string entry(b.begin(), b.end());
             entry.resize(std::min(entry.size(), entry.find('\0')));
-            if (std::find(x_.languageFonts.begin(), x_.languageFonts.end(), entry) == x_.languageFonts.end())
-                x_.languageFonts.push_back(entry);
+            fileFonts_ = true;
+            doc_.AddLanguageFontSpec(1, entry);
         } else if (head.tag == kTagItem && v_ >= 784) {
             ReadItem(position + kHeadSize, head.length - kHeadSize);
         }
         position += head.length;
     }
     stop = position;
+    // Stored face codes number the file's entries: from here on they map into the working table.
+    // Codes converted from old attributes already are working-table numbers.
+    if (fileFonts_ && doc_.textServices()) {
+        doc_.EnableFontMap();
+        if (v_ >= 790) {
+            for (auto& e : doc_.defaultStyles().entries) e.fontIndex = static_cast<uint16_t>(doc_.MapFontIndex(e.fontIndex, 1));
+            for (PageSet* set : {&doc_.slides(), &doc_.masters()})
+                for (auto& page : set->pages)
+                    for (ObjectRecord* obj : PreOrder(*page)) MapAttributeFonts(*obj);
+        }
+    }
     if (v_ < 778 && read > 0) RebuildOldMasters();
     if (v_ < 778) {
         for (auto& slide : doc_.slides().pages) {
@@ -1148,6 +1166,13 @@ void NativeReader::RebuildOldMasters() {
 int NativeReader::Run(int mode) {
     doc_.DeleteAllSlides();
     x_.Reset();
+    // What an earlier file left in the document's own show and style members goes too.
+    while (doc_.GetCustomShowCount() > 0) doc_.SetCustomShow(0, nullptr);
+    doc_.showSettings().fill(0);
+    doc_.defaultStyles() = TextStyleTable{};
+    if (DocTextServices* text = doc_.textServices()) text->ClearTable(1);
+    fileFonts_ = false;
+    doc_.SetFirstSlideNumber(1);
     std::vector<uint8_t> head = Block(0, 256);
     std::copy(head.begin(), head.end(), x_.header.begin());
     Report(256);
@@ -1156,7 +1181,7 @@ int NativeReader::Run(int mode) {
     if (x_.magic != kNativeMagicOld && x_.magic != kNativeMagicMid && x_.magic != kNativeMagic)
         return kNativeNotOurs;
     if ((v_ & 0x7F00) > 0x300) return kNativeTooNew;
-    x_.firstSlideNumber = v_ >= 791 ? Get16(head, 230) : 1;
+    doc_.SetFirstSlideNumber(v_ >= 791 ? Get16(head, 230) : 1);
     const uint32_t defaultsAt = Get32(head, 232);
 
     ChunkHead info;
@@ -1234,7 +1259,7 @@ int NativeReader::Run(int mode) {
     Report(pos + 8);
     const uint64_t stylesEnd = pos + std::max<uint64_t>(styles.length, 8);
     if (v_ >= 775 && styleCount > 0)
-        pos = pos + 8 + ReadStyleEntries(pos + 8, x_.styles, styleCount);
+        pos = pos + 8 + ReadStyleEntries(pos + 8, doc_.defaultStyles(), styleCount);
     else
         pos = stylesEnd;
     Report(pos);

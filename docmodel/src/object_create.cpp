@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/kstring.h"
+#include "docmodel/attrib_blocks.h"
 #include "docmodel/catalogues.h"
 #include "docmodel/designs.h"
 #include "docmodel/doc_hooks.h"
@@ -41,21 +42,8 @@ void UpdateGeometry(ObjectRecord& obj) {
     if (Creation().updateGeometry) Creation().updateGeometry(obj);
 }
 
-// The least form of setting a fill or a line through an object and its members.
 void SetFill(ObjectRecord& obj, const FillRecord& fill, bool keepTransparency) {
-    if (FillRecord* f = ObjectFill(obj)) {
-        const uint8_t alpha = GetFillAlpha(f);
-        *f = fill;
-        CopyFillData(*f, fill);
-        if (keepTransparency) SetFillAlpha(f, alpha);
-    }
-    if (ObjectChain* members = GroupMembers(obj))
-        for (auto& m : *members) SetFill(*m, fill, keepTransparency);
-}
-void SetLine(ObjectRecord& obj, const LineRecord& line) {
-    if (LineRecord* l = ObjectLine(obj)) *l = line;
-    if (ObjectChain* members = GroupMembers(obj))
-        for (auto& m : *members) SetLine(*m, line);
+    SetObjectFill(obj, fill, kFillOwn, keepTransparency);
 }
 
 void ApplyDefaults(CVelmarDoc& doc, ObjectRecord& obj) {
@@ -64,7 +52,7 @@ void ApplyDefaults(CVelmarDoc& doc, ObjectRecord& obj) {
     SetFill(obj, fill, true);
     LineRecord line;
     doc.defaultProperties().GetLineDefaults(line);
-    SetLine(obj, line);
+    SetObjectLineStyleAll(obj, line);
 }
 
 // Fill and line of a new shape from the document's defaults.
@@ -300,8 +288,7 @@ void InitTextObject(CVelmarDoc& doc, ObjectRecord& obj, RECT& rect, const char* 
     }
     d->attr = Environment().defaultTextAttr;
     d->frame = TextFrameRecord{};
-    d->frame->insets = InsetBlock{1, 1613, 839, 1613, 839};
-    (void)doc;
+    doc.SetDefaultTextInsets(obj);
 }
 
 ObjectPtr CreateTextObject(CVelmarDoc& doc, RECT& rect, const char* text) {

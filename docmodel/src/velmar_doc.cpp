@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <utility>
 
 #include "docmodel/doc_hooks.h"
@@ -56,9 +55,54 @@ void InitLayerTable(PageRecord& page, int count, int current,
 
 CVelmarDoc::CVelmarDoc() {
     Clear();
-    formatPool_ = std::make_unique<ZCharFormatPool>(&fontTables_[0]);
-    lineBreaker_ = std::make_unique<ZTextEditFormatterBreakWords>(*formatPool_);
-    for (const auto& entry : Environment().fontEntries) fontTables_[0].FindOrAdd(entry);
+    if (TextServicesMaker()) text_ = TextServicesMaker()();
+    if (text_)
+        for (const auto& spec : Environment().fontEntries)
+            if (!spec.empty()) text_->AddSpec(0, spec);
+}
+
+int CVelmarDoc::AddFontFaceSet(const std::array<std::string, 3>& facesUtf8, uint32_t validMask, uint32_t mixedMask,
+                               uint32_t& scripts) {
+    std::array<std::string, 3> used;
+    for (size_t i = 0; i < used.size(); ++i) {
+        const uint32_t bit = 0x1000000u << i;
+        if ((validMask & bit) && !(mixedMask & bit) && !facesUtf8[i].empty()) {
+            used[i] = facesUtf8[i];
+            scripts |= bit;
+        }
+    }
+    return text_ ? text_->AddFaces(used) : 0;
+}
+
+int CVelmarDoc::AddLanguageFontSpec(int which, const std::string& specUtf8) {
+    if (!text_) return -1;
+    return text_->AddSpec(which & 1, platform::ToUtf16(specUtf8, platform::CodePage::Utf8));
+}
+
+int CVelmarDoc::ReadLanguageFontEntry(KArchive& ar, int which, int length) {
+    if (length <= 0) return -1;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    bytes.resize(static_cast<size_t>(std::max(0, ar.Read(bytes.data(), length))));
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    return AddLanguageFontSpec(which, bytes);
+}
+
+void CVelmarDoc::EnableFontMap() {
+    for (auto& map : fontMap_) map.assign(0x10000, -1);
+}
+
+int16_t CVelmarDoc::MapFontIndex(int number, int direction) {
+    if (direction != 1 && direction != 2) return 0;
+    auto& map = fontMap_[static_cast<size_t>(direction - 1)];
+    if (map.empty() || !text_) return 0;
+    int16_t& slot = map[static_cast<size_t>(number & 0xFFFF)];
+    if (slot < 0) {
+        // Direction 1: the file's entry into the working table; 2: the reverse.
+        const int found = text_->MapEntry(direction == 1 ? 1 : 0, number & 0xFFFF);
+        if (found < 0) return 0;
+        slot = static_cast<int16_t>(found);
+    }
+    return slot;
 }
 
 CVelmarDoc::~CVelmarDoc() {
@@ -68,8 +112,8 @@ CVelmarDoc::~CVelmarDoc() {
     namedSlideLists_.clear();
     stringPairs_.Destroy();
     strings_.RemoveAll();
-    lineBreaker_.reset();
-    formatPool_.reset();
+    DeleteFilesInList(tempFiles_);
+    text_.reset();
 }
 
 void CVelmarDoc::ApplyDefaultLayout() {
@@ -99,7 +143,7 @@ void CVelmarDoc::Clear() {
     view_.fileName.clear();
     namedSlideLists_.clear();
     showSettings_.fill(0);
-    clock_ = static_cast<uint64_t>(std::time(nullptr));
+    clock_ = platform::Services::Current().Time().Now();
     pageMode_ = 1;
     ApplyDefaultLayout();
     firstSlideNumber_ = 1;
@@ -631,7 +675,8 @@ void CVelmarDoc::AssignSlideMasters(int first, int end, int master) {
             page.props.master = static_cast<uint16_t>(master);
         } else {
             int number = last(2);
-            if (Hooks().isTitlePageForm && Hooks().isTitlePageForm(page.pageForm)) number = last(1) ? last(1) : last(2);
+            if (Hooks().isTitlePageForm && Hooks().isTitlePageForm(page.pageForm))
+                number = last(1) ? last(1) : last(2);
             page.props.master = static_cast<uint16_t>(number);
         }
     }
@@ -851,6 +896,8 @@ ColorRecord CVelmarDoc::ResolveObjectColour(const ObjectRecord& obj, const FillR
         if (const auto* box = obj.as<TextBoxData>(); box && box->secondFill) fill = &*box->secondFill;
     if (!fill) fill = ObjectFill(obj);
     if (!fill) return GetPageBackgroundColour(-1, 0);
+    ColorRecord c;
+    if (Hooks().fillSolidColour && Hooks().fillSolidColour(*fill, c)) return c;
     return GetFillColour(*fill);
 }
 

@@ -105,10 +105,11 @@ TEST(NativeReader, ReadsEveryKindAndNestedObjects) {
     EXPECT_EQ(o.doc.masters().at(0)->masterKind, 2);
     EXPECT_EQ(o.doc.masters().at(0)->objectCount(), 1);
     EXPECT_EQ(o.doc.GetBinCache().GetCount(), 2);
-    EXPECT_EQ(o.extras.languageFonts, std::vector<std::string>{"Nanum Gothic"});
-    ASSERT_EQ(o.extras.customShows.size(), 1u);
-    EXPECT_EQ(o.extras.customShows[0].name, u"Short");
-    EXPECT_EQ(o.extras.customShows[0].slides, (std::vector<uint32_t>{1, 2}));
+    ASSERT_EQ(o.doc.textServices()->Count(1), 1);
+    EXPECT_EQ(o.doc.textServices()->FacesOf(1, 0)[0], "Nanum Gothic");
+    ASSERT_EQ(o.doc.GetCustomShowCount(), 1);
+    EXPECT_EQ(o.doc.customShows()[0].name, u"Short");
+    EXPECT_EQ(o.doc.customShows()[0].slides, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(o.doc.info().title, u"Composed");
 }
 
@@ -130,7 +131,7 @@ TEST(NativeReader, VersionGates) {
         Opened o;
         Open(o, f.Build());
         ASSERT_EQ(o.result, 0) << c.version;
-        EXPECT_EQ(o.extras.firstSlideNumber, c.firstNumber) << c.version;
+        EXPECT_EQ(o.doc.firstSlideNumber(), c.firstNumber) << c.version;
         EXPECT_EQ(o.doc.slides().at(0)->props.name, c.name) << c.version;
         EXPECT_EQ(o.doc.slides().at(0)->objectCount(), 1) << c.version;
     }
@@ -335,7 +336,7 @@ TEST(NativeReader, TailWalkAndItems) {
     Open(o, f.Build());
     EXPECT_EQ(o.doc.GetBinCache().GetCount(), 1);
     EXPECT_NE(o.doc.GetBinCache().FindItem(5), nullptr);
-    EXPECT_EQ(o.extras.languageFonts.size(), 2u);
+    EXPECT_EQ(o.doc.textServices()->Count(1), 2);
 
     // Items are skipped before 784; a file without an end chunk reads to its end.
     FileComposer old = f;
@@ -345,7 +346,7 @@ TEST(NativeReader, TailWalkAndItems) {
     Open(p, old.Build());
     EXPECT_EQ(p.result, 0);
     EXPECT_EQ(p.doc.GetBinCache().GetCount(), 0);
-    EXPECT_EQ(p.extras.languageFonts.size(), 2u);
+    EXPECT_EQ(p.doc.textServices()->Count(1), 2);
 }
 
 TEST(NativeReader, ShortTailChunkEndsTheWalk) {
@@ -359,7 +360,7 @@ TEST(NativeReader, ShortTailChunkEndsTheWalk) {
     Opened o;
     Open(o, bytes);
     EXPECT_EQ(o.result, 0);
-    EXPECT_TRUE(o.extras.languageFonts.empty());
+    EXPECT_EQ(o.doc.textServices()->Count(1), 0);
     bytes.resize(at + 4);  // a head cut short
     Opened p;
     Open(p, bytes);
@@ -517,7 +518,7 @@ TEST(NativeReader, TextStyleEntries) {
         Opened o;
         Open(o, f.Build());
         ASSERT_EQ(o.result, 0) << version;
-        const TextStyleTable& t = o.extras.styles;
+        const TextStyleTable& t = o.doc.defaultStyles();
         EXPECT_EQ(t.capacity, 32) << version;
         ASSERT_EQ(t.entries.size(), 17u) << version;
         for (int i = 0; i < 17; ++i) {

@@ -108,7 +108,8 @@ TEST(ObjectCreation, TextBoxesAndMediaDefaults) {
     EXPECT_EQ(t->text.length, 5);
     EXPECT_EQ(t->text.bytes.size(), 7u);
     EXPECT_EQ(t->fill.type(), 1);
-    EXPECT_EQ(t->frame->insets, (InsetBlock{1, 1613, 839, 1613, 839}));
+    const InsetBlock& in = t->frame->insets;
+    EXPECT_EQ((RECT{in.left, in.top, in.right, in.bottom}), (RECT{1613, 839, 1613, 839}));
     RECT empty{0, 0, 50, 50};
     EXPECT_TRUE(CreateTextObject(d.doc, empty, "")->as<TextBoxData>()->text.bytes.empty());
 

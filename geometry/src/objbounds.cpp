@@ -238,12 +238,7 @@ int32_t GetObjectLineExtent(const ObjectRecord& obj) {
             return array && array->templ ? GetObjectLineExtent(*array->templ) : 0;
         }
         case 18: {
-            if (GeometrySeams().tableMaxLineWidth) return GeometrySeams().tableMaxLineWidth(obj);
-            int32_t widest = 0;
-            if (const auto* table = obj.as<docmodel::TableData>())
-                for (const auto& cell : table->cells)
-                    for (const auto& l : cell.lines) widest = std::max(widest, l.style ? l.width : 0);
-            return widest;
+            return GeometrySeams().tableMaxLineWidth ? GeometrySeams().tableMaxLineWidth(obj) : 0;
         }
         default:
             return 0;

@@ -1,7 +1,8 @@
 #include "geometry/paper.h"
 
-#include <ctime>
 #include <filesystem>
+
+#include "platform/services.h"
 
 namespace geometry {
 namespace {
@@ -47,11 +48,8 @@ std::string FormatDate(int year, int month, int day) {
 }
 
 std::string GetTodayString() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr)
-        return FormatDate(2003, 1, 1);
-    return FormatDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const platform::CalendarTime now = platform::Services::Current().Time().LocalNow();
+    return FormatDate(now.year, now.month, now.day);
 }
 
 bool FileExists(const std::string& path) {

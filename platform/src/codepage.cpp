@@ -4,6 +4,11 @@
 
 #include <bit>
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -26,7 +31,7 @@ struct IconvHandle {
     }
 };
 
-const char* IconvName(CodePage cp) {
+std::string IconvName(CodePage cp) {
     switch (cp) {
         case CodePage::Ansi:
             return "CP949";
@@ -34,27 +39,37 @@ const char* IconvName(CodePage cp) {
             return "CP1252";
         case CodePage::Utf8:
             return "UTF-8";
+        case CodePage::MacRoman:
+            return "MACINTOSH";
     }
-    return "CP949";
+    return "CP" + std::to_string(uint32_t(cp));
+}
+
+// Descriptors by direction and code page, kept for the life of the process.
+const IconvHandle& Handle(CodePage cp, bool decode) {
+    static std::mutex lock;
+    static std::map<std::pair<uint32_t, bool>, std::unique_ptr<IconvHandle>> handles;
+    std::lock_guard guard(lock);
+    auto& h = handles[{uint32_t(cp), decode}];
+    if (!h) {
+        const std::string name = IconvName(cp);
+        h = decode ? std::make_unique<IconvHandle>(kUtf16, name.c_str())
+                   : std::make_unique<IconvHandle>(name.c_str(), kUtf16);
+    }
+    return *h;
 }
 
 const IconvHandle& Decoder(CodePage cp) {
-    static const IconvHandle ansi(kUtf16, IconvName(CodePage::Ansi));
-    static const IconvHandle latin(kUtf16, IconvName(CodePage::Latin1));
-    static const IconvHandle utf8(kUtf16, IconvName(CodePage::Utf8));
-    return cp == CodePage::Utf8 ? utf8 : cp == CodePage::Latin1 ? latin : ansi;
+    return Handle(cp, true);
 }
 
 const IconvHandle& Encoder(CodePage cp) {
-    static const IconvHandle ansi(IconvName(CodePage::Ansi), kUtf16);
-    static const IconvHandle latin(IconvName(CodePage::Latin1), kUtf16);
-    static const IconvHandle utf8(IconvName(CodePage::Utf8), kUtf16);
-    return cp == CodePage::Utf8 ? utf8 : cp == CodePage::Latin1 ? latin : ansi;
+    return Handle(cp, false);
 }
 
 // Length of the byte sequence that starts at `p` and that we step over as one bad character.
 size_t BadSequenceLength(const unsigned char* p, size_t left, CodePage cp) {
-    if (cp == CodePage::Ansi && left >= 2 && IsDbcsLeadByte(p[0], cp) && p[1] >= 0x41) return 2;
+    if (left >= 2 && IsDbcsLeadByte(p[0], cp) && p[1] >= (cp == CodePage::Ansi ? 0x41 : 0x40)) return 2;
     return 1;
 }
 
@@ -146,7 +161,29 @@ bool Encode(std::u16string_view text, CodePage cp, char defaultChar, Emit&& emit
 }  // namespace
 
 bool IsDbcsLeadByte(uint8_t byte, CodePage cp) {
-    return cp == CodePage::Ansi && byte >= 0x81 && byte <= 0xFE;
+    switch (uint32_t(cp)) {
+        case 932:
+            return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        case 936:
+        case 949:
+        case 950:
+            return byte >= 0x81 && byte <= 0xFE;
+        case 1361:
+            return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xDE) || (byte >= 0xE0 && byte <= 0xF9);
+        default:
+            return false;
+    }
+}
+
+CodePage CodePageOfCharset(int charset) {
+    static constexpr std::pair<int, uint32_t> kSets[] = {
+        {0, 1252},   {1, 949},    {77, 10000}, {128, 932},  {129, 949},  {130, 1361},
+        {134, 936},  {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+        {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+    };
+    for (const auto& [set, cp] : kSets)
+        if (set == charset) return CodePage(cp);
+    return CodePage::Latin1;
 }
 
 std::u16string ToUtf16(std::string_view bytes, CodePage cp) {

@@ -1,8 +1,14 @@
 #include "platform/dc.h"
 
+#include "platform/font_list.h"
+
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <vector>
 
@@ -195,19 +201,64 @@ struct DeviceContext::Impl {
         return std::nullopt;
     }
 
+    // User dash lengths in units of `unit` device pixels; empty when none is usable.
+    QList<qreal> UserDashes(double unit) const {
+        QList<qreal> out;
+        double total = 0;
+        for (size_t i = 0; i < s.pen.dashes.size() && i < 16; ++i) {
+            const double len = std::abs(s.pen.dashes[i] * Sx()) / unit;
+            out.push_back(std::max(len, 0.01));
+            total += std::abs(s.pen.dashes[i]);
+        }
+        if (out.size() % 2) out.append(out);  // an odd list repeats with dashes and gaps swapped
+        return total > 0 ? out : QList<qreal>{};
+    }
+
     QPen MakePen(bool forceSolid = false) const {
         if (!Cosmetic()) {
-            QPen p(ToQColor(s.pen.color), DevPenWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            // Dash lengths of wide pens count in pen widths.
+            const int g = s.pen.geometry;
+            const Qt::PenCapStyle cap = (g & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE ? Qt::SquareCap
+                                        : (g & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT ? Qt::FlatCap
+                                                                                 : Qt::RoundCap;
+            const Qt::PenJoinStyle join = (g & PS_JOIN_MASK) == PS_JOIN_BEVEL  ? Qt::BevelJoin
+                                          : (g & PS_JOIN_MASK) == PS_JOIN_MITER ? Qt::MiterJoin
+                                                                                : Qt::RoundJoin;
+            QPen p(ToQColor(s.pen.color), DevPenWidth(), Qt::SolidLine, cap, join);
+            p.setMiterLimit(std::clamp<double>(s.pen.miterLimit, 1, 100));
+            if (forceSolid) return p;
+            switch (s.pen.style) {
+                case PS_DASH:
+                    p.setStyle(Qt::DashLine);
+                    break;
+                case PS_DOT:
+                    p.setStyle(Qt::DotLine);
+                    break;
+                case PS_DASHDOT:
+                    p.setStyle(Qt::DashDotLine);
+                    break;
+                case PS_DASHDOTDOT:
+                    p.setStyle(Qt::DashDotDotLine);
+                    break;
+                case PS_USERSTYLE:
+                    if (auto d = UserDashes(DevPenWidth()); !d.isEmpty()) p.setDashPattern(d);
+                    break;
+                default:
+                    break;
+            }
             return p;
         }
         QPen p(ToQColor(s.pen.color), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         if (!forceSolid) {
-            const QList<qreal> dash = DashPattern(s.pen.style);
+            const QList<qreal> dash = s.pen.style == PS_USERSTYLE ? UserDashes(1) : DashPattern(s.pen.style);
             if (!dash.isEmpty()) p.setDashPattern(dash);
         }
         return p;
     }
-    bool Styled() const { return Cosmetic() && !DashPattern(s.pen.style).isEmpty(); }
+    bool Styled() const {
+        return Cosmetic() && (s.pen.style == PS_USERSTYLE ? !UserDashes(1).isEmpty()
+                                                          : !DashPattern(s.pen.style).isEmpty());
+    }
 
     // The surface's painter set up for one GDI drawing call; null when nothing is to be drawn.
     QPainter* Begin(bool useRop = true) {
@@ -714,6 +765,21 @@ bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* 
     QImage& im = surf->Pixels();
     const bool alpha = im.hasAlphaChannel();
     const QRegion area = ClipArea().intersected(QRegion(dst));
+    // A plain copy moves whole rows; a target without alpha only forces its alpha byte opaque.
+    if (op == 0xCC && src) {
+        for (const QRect& r : area)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                uint32_t* to = reinterpret_cast<uint32_t*>(im.scanLine(y)) + r.left();
+                const uint32_t* from = reinterpret_cast<const uint32_t*>(src->constScanLine(y - dst.top())) +
+                                       (r.left() - dst.left());
+                if (alpha) {
+                    std::memcpy(to, from, size_t(r.width()) * sizeof(uint32_t));
+                } else {
+                    for (int i = 0, n = r.width(); i < n; ++i) to[i] = from[i] | 0xFF000000u;
+                }
+            }
+        return true;
+    }
     for (const QRect& r : area) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<uint32_t*>(im.scanLine(y));
@@ -751,11 +817,57 @@ static QImage SourcePixels(const DeviceContext& src, const QRect& r) {
                                                           : QImage::Format_RGB32);
 }
 
+// A plain copy between two surfaces, row by row straight from the source; what lies outside the
+// source reads as black. False when the formats need the general path.
+static bool CopyRows(QImage& to, const QRegion* clip, const QRect& surface, const QRect& dst, QImage& from,
+                     QPoint s0) {
+    const bool toAlpha = to.hasAlphaChannel();
+    if (from.format() !=
+        (from.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32))
+        return false;
+    const uint32_t fill = toAlpha ? 0u : 0xFF000000u;
+    auto copy = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uint32_t* line = reinterpret_cast<uint32_t*>(to.scanLine(y));
+            const int fy = s0.y() + (y - dst.top());
+            const int fx0 = s0.x() + (r.left() - dst.left());
+            const int n = r.width();
+            // The part of the row that the source covers.
+            const int a = std::clamp(-fx0, 0, n), b = std::clamp(from.width() - fx0, a, n);
+            if (fy < 0 || fy >= from.height() || a >= b) {
+                std::fill(line + r.left(), line + r.left() + n, fill);
+                continue;
+            }
+            const uint32_t* srow = reinterpret_cast<const uint32_t*>(from.constScanLine(fy)) + fx0;
+            std::fill(line + r.left(), line + r.left() + a, fill);
+            if (toAlpha) {
+                std::memcpy(line + r.left() + a, srow + a, size_t(b - a) * sizeof(uint32_t));
+            } else {
+                for (int i = a; i < b; ++i) line[r.left() + i] = srow[i] | 0xFF000000u;
+            }
+            std::fill(line + r.left() + b, line + r.left() + n, fill);
+        }
+    };
+    if (!clip) {
+        const QRect r = dst.intersected(surface);
+        if (!r.isEmpty()) copy(r);
+    } else {
+        for (const QRect& r : clip->intersected(QRegion(dst))) copy(r);
+    }
+    return true;
+}
+
 bool DeviceContext::BitBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, DWORD rop) {
     const uint8_t op = uint8_t(rop >> 16);
     const QRect dst = d_->DevRect(x, y, x + w, y + h);
     if (!RopUsesSource(op)) return d_->ApplyRop3(dst, op, nullptr);
     if (!src || !src->Surface()) return false;
+    if (op == 0xCC && d_->s.bitmap.Impl() && src->Surface() != d_->s.bitmap.Impl()) {
+        const QRegion clip = d_->s.hasClip ? d_->ClipArea() : QRegion();
+        if (CopyRows(d_->s.bitmap.Impl()->Pixels(), d_->s.hasClip ? &clip : nullptr, d_->SurfaceRect(), dst,
+                     src->Surface()->Pixels(), src->d_->Dev(sx, sy)))
+            return true;
+    }
     const QPoint s0 = src->d_->Dev(sx, sy);
     const QImage pixels = SourcePixels(*src, QRect(s0, dst.size()));
     return d_->ApplyRop3(dst, op, &pixels);
@@ -818,6 +930,35 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* 
     return d_->Stretch(x, y, w, h, oriented, QRect(0, 0, sr.width(), sr.height()), rop);
 }
 
+// target = source * ca / 255 + target * ia / 255 per byte, each product rounded, the sum at most 255.
+// t / 255 for t up to 65152 is (t + 1 + (t >> 8)) >> 8 exactly, which 16-bit vector lanes compute.
+static void BlendBytes(uint8_t* __restrict target, const uint8_t* __restrict source, int n, uint32_t ca,
+                       uint32_t ia) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), half = _mm_set1_epi16(127);
+    const __m128i a = _mm_set1_epi16(short(ca)), b = _mm_set1_epi16(short(ia));
+    auto scaled = [&](__m128i v, __m128i f) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, f), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i lo =
+            _mm_add_epi16(scaled(_mm_unpacklo_epi8(s, zero), a), scaled(_mm_unpacklo_epi8(d, zero), b));
+        const __m128i hi =
+            _mm_add_epi16(scaled(_mm_unpackhi_epi8(s, zero), a), scaled(_mm_unpackhi_epi8(d, zero), b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_packus_epi16(lo, hi));  // saturates at 255
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t v = (source[i] * ca + 127) / 255 + (target[i] * ia + 127) / 255;
+        target[i] = uint8_t(v > 255 ? 255 : v);
+    }
+}
+
 bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw,
                                int sh, BLENDFUNCTION blend) {
     if (!src || !src->Surface() || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
@@ -826,11 +967,74 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
     SurfaceImpl* surf = d_->s.bitmap.Impl();
     if (!surf) return false;
     const QRect dst = d_->DevRect(x, y, x + w, y + h);
-    const QImage scaled = ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     const uint32_t ca = blend.SourceConstantAlpha;
-    QImage& im = surf->Pixels();
     auto mul = [](uint32_t v, uint32_t a) { return (v * a + 127) / 255; };
+    // An opaque source of the destination's size is read in place; anything else through a copy.
+    QImage& from = src->Surface()->Pixels();
+    const bool inPlace = !perPixel && src->Surface() != surf && from.format() == QImage::Format_RGB32 &&
+                         sr.size() == dst.size();
+    const QImage scaled =
+        inPlace ? QImage() : ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
+    QImage& im = surf->Pixels();
+    if (inPlace) {
+        const uint32_t ia = 255 - mul(255, ca);
+        for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+            for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+                auto* line = reinterpret_cast<uint8_t*>(im.scanLine(yy)) + size_t(r.left()) * 4;
+                const uint8_t* srow = from.constScanLine(sr.top() + (yy - dst.top())) +
+                                      size_t(sr.left() + (r.left() - dst.left())) * 4;
+                const int n = r.width() * 4;
+                // Opaque over opaque stays opaque: ca + ia is 255 in the alpha byte too.
+                BlendBytes(line, srow, n, ca, ia);
+            }
+        }
+        return true;
+    }
+    if (!perPixel) {
+        // One alpha for every pixel: the products come from two tables, with the rounding above.
+        uint8_t srcPart[256], dstPart[256];
+        for (uint32_t v = 0; v < 256; ++v) {
+            srcPart[v] = uint8_t(mul(v, ca));
+            dstPart[v] = uint8_t(mul(v, 255 - mul(255, ca)));
+        }
+        const uint32_t sa = mul(255, ca);
+        const bool alpha = im.hasAlphaChannel();
+        if (scaled.format() == QImage::Format_RGB32) {
+            // An opaque source makes every byte, alpha included, the same blend: plain loops over bytes.
+            const uint32_t ia = 255 - sa;
+            for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+                for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+                    auto* line = reinterpret_cast<uint8_t*>(im.scanLine(yy)) + size_t(r.left()) * 4;
+                    const auto* srow =
+                        scaled.constScanLine(yy - dst.top()) + size_t(r.left() - dst.left()) * 4;
+                    const int n = r.width() * 4;
+                    BlendBytes(line, srow, n, ca, ia);
+                    if (!alpha)
+                        for (int i = 3; i < n; i += 4) line[i] = 0xFF;
+                }
+            }
+            return true;
+        }
+        for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+            for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+                auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));
+                const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - dst.top()));
+                for (int xx = r.left(); xx <= r.right(); ++xx) {
+                    const uint32_t sp = srow[xx - dst.left()], dp = line[xx];
+                    auto ch = [&](int shift) {
+                        return std::min<uint32_t>(255, uint32_t(srcPart[(sp >> shift) & 0xFF]) +
+                                                           dstPart[(dp >> shift) & 0xFF])
+                               << shift;
+                    };
+                    const uint32_t a =
+                        alpha ? (std::min<uint32_t>(255, sa + dstPart[qAlpha(dp)]) << 24) : 0xFF000000u;
+                    line[xx] = a | ch(16) | ch(8) | ch(0);
+                }
+            }
+        }
+        return true;
+    }
     for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));
@@ -939,12 +1143,16 @@ bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     p->setFont(FontFor(font));
     p->setPen(ToQColor(d_->s.textColor));
     if (!dx) {
-        p->drawText(QPointF(x0, base), QString::fromStdU16String(std::u16string(text)));
+        p->drawText(QPointF(x0, base), FontText(font, text));
     } else {
         int at = x0;
         for (size_t i = 0; i < text.size(); ++i) {
-            p->drawText(QPointF(at, base), QString(QChar(text[i])));
+            // A surrogate pair is one glyph at the first unit's place.
+            const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() &&
+                              QChar::isLowSurrogate(text[i + 1]);
+            p->drawText(QPointF(at, base), FontText(font, text.substr(i, pair ? 2 : 1)));
             at += advances[i];
+            if (pair) at += advances[++i];
         }
     }
     if (updateCp) {
@@ -1034,6 +1242,20 @@ int DeviceContext::DrawText(std::u16string_view text, RECT* rect, UINT format) {
     }
     SetTextAlign(align);
     return total;
+}
+
+DWORD DeviceContext::GetFontData(DWORD table, DWORD offset, void* buffer, DWORD size) const {
+    const LOGFONTA& lf = d_->CurFont().LogFont();
+    const auto end = std::find(lf.lfFaceName.begin(), lf.lfFaceName.end(), '\0');
+    const std::vector<uint8_t> bytes =
+        table ? FontTableOf(std::string_view(lf.lfFaceName.data(), size_t(end - lf.lfFaceName.begin())), table)
+              : std::vector<uint8_t>();
+    if (bytes.empty() || offset > bytes.size()) return GDI_ERROR;
+    const DWORD avail = DWORD(bytes.size() - offset);
+    if (!buffer) return avail;
+    const DWORD n = std::min(avail, size);
+    std::copy_n(bytes.begin() + offset, n, static_cast<uint8_t*>(buffer));
+    return n;
 }
 
 SIZE DeviceContext::GetTextExtent(std::u16string_view text) const {

@@ -110,8 +110,10 @@ Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
     rec->lf = lf;
     rec->rendering = rendering;
     const auto faceEnd = std::find(lf.lfFaceName.begin(), lf.lfFaceName.end(), '\0');
-    rec->family =
-        ResolveFaceName(std::string_view(lf.lfFaceName.data(), size_t(faceEnd - lf.lfFaceName.begin())));
+    const std::string_view faceAnsi(lf.lfFaceName.data(), size_t(faceEnd - lf.lfFaceName.begin()));
+    rec->family = ResolveFaceName(faceAnsi);
+    rec->symbol = SymbolFaceOf(FaceUtf8(faceAnsi), lf.lfCharSet);
+    if (rec->symbol != SymbolFace::None) rec->family = SymbolFallbackFamily();
 
     QFont f(QString::fromStdString(rec->family));
     f.setKerning(false);
@@ -191,16 +193,38 @@ TEXTMETRICA Font::Metrics() const {
     return impl_ ? MeasuresOf(*impl_).tm : TEXTMETRICA{};
 }
 
+QString FontText(const Font& font, std::u16string_view text) {
+    const FontImpl* f = font.Impl();
+    if (!f || f->symbol == SymbolFace::None) return QString::fromStdU16String(std::u16string(text));
+    QString out;
+    out.reserve(int(text.size()));
+    for (char16_t c : text) {
+        const bool symbolCode = (c >= 0x20 && c <= 0xFF) || (c >= 0xF020 && c <= 0xF0FF);
+        if (!symbolCode) {
+            out.append(QChar(c));
+            continue;
+        }
+        const char32_t u = MapSymbolChar(f->symbol, c);
+        if (u == 0) {
+            out.append(QChar(u' '));
+        } else {
+            const char32_t one[1] = {u};
+            out.append(QString::fromUcs4(one, 1));
+        }
+    }
+    return out;
+}
+
 SIZE Font::Extent(std::u16string_view text) const {
     if (!impl_) return {};
     const Measures& m = MeasuresOf(*impl_);
-    const double w = m.fm.horizontalAdvance(QString::fromStdU16String(std::u16string(text)));
+    const double w = m.fm.horizontalAdvance(FontText(*this, text));
     return {LONG(std::lround(w)), m.tm.tmHeight};
 }
 
 float Font::ExtentF(std::u16string_view text) const {
     if (!impl_) return 0;
-    return float(MeasuresOf(*impl_).fm.horizontalAdvance(QString::fromStdU16String(std::u16string(text))));
+    return float(MeasuresOf(*impl_).fm.horizontalAdvance(FontText(*this, text)));
 }
 
 float Font::EmPixels() const {

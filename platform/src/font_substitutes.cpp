@@ -43,9 +43,12 @@ const std::span<const FaceSubstitute> FaceSubstitutes() {
         {"Courier", "Liberation Mono"},
         {"Lucida Console", "Liberation Mono"},
         {"Consolas", "Liberation Mono"},
-        // No symbol faces are installed; their text draws in a plain face of the same style.
-        {"Symbol", "Liberation Serif"},
-        {"Wingdings", "Liberation Sans"},
+        // Symbol faces draw their mapped text in the one font that has those pictures.
+        {"Symbol", "Symbola"},
+        {"Wingdings", "Symbola"},
+        {"Wingdings 2", "Symbola"},
+        {"Wingdings 3", "Symbola"},
+        {"Webdings", "Symbola"},
     };
     return kTable;
 }

@@ -4,8 +4,10 @@
 #include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/dc.h"
+#include "platform/src/hatch.h"
 #include "platform/src/qtbridge.h"
 
 namespace platform {
@@ -61,10 +63,6 @@ QPolygonF ToPolygon(const POINT* pts, int count) {
     return poly;
 }
 
-QString ToQ(std::u16string_view t) {
-    return QString(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
-}
-
 }  // namespace
 
 GBrush GBrush::Solid(uint32_t argb) {
@@ -94,6 +92,32 @@ GBrush GBrush::LinearGradient(PointF p1, PointF p2, uint32_t argb1, uint32_t arg
     g.setSpread(QGradient::RepeatSpread);
     auto impl = std::make_shared<GBrushImpl>();
     impl->brush = QBrush(g);
+    GBrush b;
+    b.impl_ = std::move(impl);
+    return b;
+}
+
+GBrush GBrush::LinearGradientBlend(PointF p1, PointF p2, const float* positions, const uint32_t* argbs,
+                                   int count) {
+    QLinearGradient g(QPointF(p1.x, p1.y), QPointF(p2.x, p2.y));
+    for (int i = 0; i < count; ++i) g.setColorAt(std::clamp(double(positions[i]), 0.0, 1.0), ArgbToQColor(argbs[i]));
+    g.setSpread(QGradient::RepeatSpread);
+    auto impl = std::make_shared<GBrushImpl>();
+    impl->brush = QBrush(g);
+    GBrush b;
+    b.impl_ = std::move(impl);
+    return b;
+}
+
+GBrush GBrush::Hatch(int style, uint32_t fore, uint32_t back) {
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tile.setPixelColor(x, y, ArgbToQColor(detail::HatchOn(style, x, y) ? fore : back));
+    auto impl = std::make_shared<GBrushImpl>();
+    impl->brush = QBrush(tile);
+    // Tiles line up with device pixels, as on the DC, not with the half-pixel shape grid.
+    impl->brush.setTransform(QTransform::fromTranslate(-0.5, -0.5));
     GBrush b;
     b.impl_ = std::move(impl);
     return b;
@@ -269,6 +293,10 @@ void Graphics::SetClip(const GClip& clip, CombineMode mode) {
     d_->Combine(clip.Impl().path, mode);
 }
 
+void Graphics::SetClip(const GPath& path, CombineMode mode) {
+    d_->Combine(d_->ShapeTransform().map(path.Impl().path), mode);
+}
+
 GClip Graphics::GetClip() const {
     return d_->clip;
 }
@@ -321,6 +349,19 @@ Status Graphics::DrawLine(const GPen& pen, PointF a, PointF b) {
     if (!p) return Status::WrongState;
     p->setPen(ToQPen(pen));
     p->drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+    return Status::Ok;
+}
+
+Status Graphics::DrawSegments(const GPen& pen, const POINT* ends, int segments) {
+    if (!ends || segments < 1) return Status::InvalidParameter;
+    QPainter* p = d_->Begin();
+    if (!p) return Status::WrongState;
+    QList<QLineF> lines;
+    lines.reserve(segments);
+    for (int i = 0; i < segments; ++i)
+        lines.append(QLineF(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y));
+    p->setPen(ToQPen(pen));
+    p->drawLines(lines);
     return Status::Ok;
 }
 
@@ -387,13 +428,16 @@ Status Graphics::DrawImage(const Bitmap& image, const RectF& dst, const RectF& s
 
 namespace {
 
-std::vector<QString> Lines(std::u16string_view text) {
-    std::vector<QString> out(1);
-    for (char16_t c : text) {
-        if (c == u'\n')
-            out.emplace_back();
-        else if (c != u'\r')
-            out.back() += QChar(c);
+std::vector<QString> Lines(const Font& font, std::u16string_view text) {
+    std::vector<QString> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(u'\n', start);
+        std::u16string line(text.substr(start, end == std::u16string_view::npos ? text.npos : end - start));
+        std::erase(line, u'\r');
+        out.push_back(FontText(font, line));
+        if (end == std::u16string_view::npos) break;
+        start = end + 1;
     }
     return out;
 }
@@ -428,11 +472,11 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
                                                   : Qt::AlignLeft;
         p->drawText(QRectF(layout.x + pad, layout.y, std::max(0.0f, layout.width - 2 * pad),
                            layout.height > 0 ? layout.height : kFar),
-                    flags, ToQ(text));
+                    flags, FontText(font, text));
         return Status::Ok;
     }
     float y = layout.y;
-    for (const QString& line : Lines(text)) {
+    for (const QString& line : Lines(font, text)) {
         const float w = float(fm.horizontalAdvance(line));
         float x = layout.x + pad;
         if (align == StringAlignment::Center)
@@ -455,11 +499,11 @@ Status Graphics::MeasureString(std::u16string_view text, const Font& font, const
     Layout out;
     if (wrap) {
         const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(0.0f, layout.width - 2 * pad), kFar),
-                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ToQ(text));
+                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, FontText(font, text));
         out.width = float(r.width()) + 2 * pad;
         out.height = float(r.height());
     } else {
-        const auto lines = Lines(text);
+        const auto lines = Lines(font, text);
         for (const QString& line : lines)
             out.width =
                 std::max(out.width, float(fm.horizontalAdvance(trailing ? line : TrimTrailing(line))));
@@ -478,7 +522,125 @@ Status Graphics::DrawDriverString(std::u16string_view text, const Font& font, co
     p->setFont(FontFor(font));
     p->setPen(QPen(brush.Impl().brush, 0));
     for (size_t i = 0; i < text.size(); ++i)
-        p->drawText(QPointF(positions[i].x, positions[i].y), QString(QChar(text[i])));
+        p->drawText(QPointF(positions[i].x, positions[i].y), FontText(font, text.substr(i, 1)));
+    return Status::Ok;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+constexpr int kRampSteps = 1024;
+
+struct Argbf {
+    float a, r, g, b;
+};
+Argbf Premultiplied(uint32_t argb) {
+    const float a = float((argb >> 24) & 0xFF) / 255.0f;
+    return {a * 255.0f, float((argb >> 16) & 0xFF) * a, float((argb >> 8) & 0xFF) * a, float(argb & 0xFF) * a};
+}
+
+// One triangle (c, a, b) of the fan, scanline by scanline; t = 1 - the barycentric weight of c, which is
+// |p - c| / |q - c| with q where the ray from c through p meets the edge a-b.
+void FanTriangle(QImage& layer, QPointF c, QPointF a, QPointF b, const std::vector<uint32_t>& ramp) {
+    const double denom = (a.x() - c.x()) * (b.y() - c.y()) - (a.y() - c.y()) * (b.x() - c.x());
+    if (std::abs(denom) < 1e-9) return;
+    const QPointF v[3] = {c, a, b};
+    const double minY = std::min({c.y(), a.y(), b.y()}), maxY = std::max({c.y(), a.y(), b.y()});
+    const int j0 = std::max(0, int(std::ceil(minY - 0.5))), j1 = std::min(layer.height() - 1, int(std::floor(maxY - 0.5)));
+    for (int j = j0; j <= j1; ++j) {
+        const double y = j + 0.5;
+        double xl = 1e300, xr = -1e300;
+        for (int e = 0; e < 3; ++e) {
+            const QPointF p = v[e], q = v[(e + 1) % 3];
+            if ((p.y() <= y && q.y() >= y) || (q.y() <= y && p.y() >= y)) {
+                if (p.y() == q.y()) {
+                    xl = std::min({xl, p.x(), q.x()});
+                    xr = std::max({xr, p.x(), q.x()});
+                } else {
+                    const double x = p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y());
+                    xl = std::min(xl, x);
+                    xr = std::max(xr, x);
+                }
+            }
+        }
+        if (xl > xr) continue;
+        const int i0 = std::max(0, int(std::ceil(xl - 0.5))), i1 = std::min(layer.width() - 1, int(std::floor(xr - 0.5)));
+        auto* row = reinterpret_cast<uint32_t*>(layer.scanLine(j));
+        // The centre's weight is affine in x: start it at i0 and step it along the row.
+        const double x0 = i0 + 0.5;
+        double wc = ((a.x() - x0) * (b.y() - y) - (a.y() - y) * (b.x() - x0)) / denom;
+        const double step = -(b.y() - y) / denom + (a.y() - y) / denom;
+        // The ramp in 1/1024 steps: finer than a channel's 256 levels can show.
+        float u = float((1.0 - wc) * kRampSteps);
+        const float du = float(-step * kRampSteps);
+        for (int i = i0; i <= i1; ++i, u += du) row[i] = ramp[size_t(std::clamp(int(u + 0.5f), 0, kRampSteps))];
+    }
+}
+
+}  // namespace
+
+Status Graphics::FillPathGradient(const GPath& path, PointF centre, uint32_t centreArgb, uint32_t surroundArgb) {
+    SurfaceImpl* s = d_->surface.Impl();
+    if (!s) return Status::WrongState;
+    const QTransform t = d_->ShapeTransform();
+    const QPainterPath dev = t.map(path.Impl().path);
+    QRect box = dev.boundingRect().toAlignedRect() & QRect(QPoint(0, 0), s->image.size());
+    if (!d_->clip.IsInfinite()) box &= d_->clip.Impl().path.boundingRect().toAlignedRect();
+    if (box.isEmpty()) return Status::Ok;
+    QImage mask(box.size(), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter mp(&mask);
+        mp.setRenderHint(QPainter::Antialiasing, d_->antiAlias);
+        mp.translate(-box.topLeft());
+        mp.fillPath(dev, QColor(255, 255, 255, 255));
+    }
+    QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(0);
+    const Argbf c0 = Premultiplied(centreArgb), c1 = Premultiplied(surroundArgb);
+    std::vector<uint32_t> ramp(kRampSteps + 1);
+    for (int k = 0; k <= kRampSteps; ++k) {
+        const float t = float(k) / kRampSteps;
+        const auto mix = [t](float u, float w) { return uint32_t(u + (w - u) * t + 0.5f); };
+        ramp[size_t(k)] = (mix(c0.a, c1.a) << 24) | (mix(c0.r, c1.r) << 16) | (mix(c0.g, c1.g) << 8) | mix(c0.b, c1.b);
+    }
+    const QPointF off(box.left(), box.top());
+    const QPointF c = t.map(QPointF(centre.x, centre.y)) - off;
+    for (const QPolygonF& poly : dev.toSubpathPolygons()) {
+        const int n = int(poly.size());
+        for (int i = 0; i < n; ++i) {
+            const QPointF a = poly[i] - off, b = poly[(i + 1) % n] - off;
+            FanTriangle(layer, c, a, b, ramp);
+        }
+    }
+    const uint32_t edge = (uint32_t(std::lround(c1.a)) << 24) | (uint32_t(std::lround(c1.r)) << 16) |
+                          (uint32_t(std::lround(c1.g)) << 8) | uint32_t(std::lround(c1.b));
+    const int width = layer.width(), height = layer.height();
+    for (int j = 0; j < height; ++j) {
+        auto* row = reinterpret_cast<uint32_t*>(layer.scanLine(j));
+        const uchar* m = mask.constScanLine(j);
+        for (int i = 0; i < width; ++i) {
+            if (m[i] == 255 && row[i]) continue;
+            if (m[i] == 0) {
+                row[i] = 0;
+                continue;
+            }
+            uint32_t px = row[i] ? row[i] : edge;  // edge pixels the fan's centres missed
+            if (m[i] != 255) {
+                const uint32_t k = m[i];
+                px = (((px >> 24) * k / 255) << 24) | ((((px >> 16) & 0xFF) * k / 255) << 16) |
+                     ((((px >> 8) & 0xFF) * k / 255) << 8) | ((px & 0xFF) * k / 255);
+            }
+            row[i] = px;
+        }
+    }
+    QPainter* p = d_->Begin(false);
+    if (!p) return Status::WrongState;
+    p->resetTransform();
+    p->drawImage(box.topLeft(), layer);
     return Status::Ok;
 }
 

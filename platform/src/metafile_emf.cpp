@@ -64,6 +64,9 @@ enum : uint32_t {
     kLineTo = 54,
     kArcTo = 55,
     kSetArcDirection = 57,
+    kSetMiterLimit = 58,
+    kExtFloodFill = 53,
+    kFrameRgn = 72,
     kBeginPath = 59,
     kEndPath = 60,
     kCloseFigure = 61,
@@ -78,11 +81,15 @@ enum : uint32_t {
     kExtSelectClipRgn = 75,
     kBitBlt = 76,
     kStretchBlt = 77,
+    kMaskBlt = 78,
+    kPlgBlt = 79,
     kSetDiBitsToDevice = 80,
     kStretchDiBits = 81,
     kExtCreateFont = 82,
     kExtTextOutA = 83,
     kExtTextOutW = 84,
+    kPolyTextOutA = 96,
+    kPolyTextOutW = 97,
     kPolyBezier16 = 85,
     kPolygon16 = 86,
     kPolyline16 = 87,
@@ -95,7 +102,14 @@ enum : uint32_t {
     kCreateMonoBrush = 93,
     kCreateDibBrush = 94,
     kExtCreatePen = 95,
+    kComment = 70,
     kAlphaBlend = 114,
+    kGradientFill = 118,
+    kSelectPalette = 48,
+    kCreatePalette = 49,
+    kSetPaletteEntries = 50,
+    kResizePalette = 51,
+    kRealizePalette = 52,
 };
 
 struct Header {
@@ -218,13 +232,17 @@ std::optional<DibParts> RecordDib(std::span<const uint8_t> rec, uint32_t offBmi,
 
 class EmfPlayer {
   public:
-    explicit EmfPlayer(Player& p) : p_(p) {}
+    explicit EmfPlayer(Player& p) : p_(p), plus_(p) {}
 
     // False when the record is not drawn (counted as skipped).
     bool Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged);
 
   private:
     bool Select(uint32_t index) {
+        if (index == (kStockFlag | 15)) {
+            p_.SelectDefaultPalette();
+            return true;
+        }
         if (index & kStockFlag) {
             p_.SelectObject(StockObject(index & ~kStockFlag));
             return true;
@@ -252,7 +270,38 @@ class EmfPlayer {
         }
     }
 
+    // One text of a text record (reference point, count, string and advances at offsets from the
+    // record's start, options, rectangle); false when it does not fit the record.
+    bool PlayText(Cursor& c, std::span<const uint8_t> rec, bool wide) {
+        const double rx = c.I32(), ry = c.I32();
+        const uint32_t chars = c.U32(), offString = c.U32(), options = c.U32();
+        const RECT rect = ReadRect(c);
+        const uint32_t offDx = c.U32();
+        if (!c.ok()) return false;
+        auto str = Slice(rec, offString, uint64_t(chars) * (wide ? 2 : 1));
+        if (!str) return false;
+        std::vector<double> dx;
+        if (offDx != 0) {
+            if (auto d = Slice(rec, offDx, uint64_t(chars) * 4)) {
+                Cursor dc(*d);
+                for (uint32_t i = 0; i < chars; ++i) dx.push_back(dc.I32());
+            }
+        }
+        const RECT* box = options & (ETO_OPAQUE | ETO_CLIPPED) ? &rect : nullptr;
+        if (wide) {
+            std::u16string text;
+            Cursor s(*str);
+            for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.U16()));
+            p_.Text({rx, ry}, text, dx.empty() ? nullptr : &dx, options, box);
+        } else {
+            p_.TextBytes({rx, ry}, std::string_view(reinterpret_cast<const char*>(str->data()), str->size()),
+                         dx.empty() ? nullptr : &dx, options, box);
+        }
+        return true;
+    }
+
     Player& p_;
+    EmfPlusPlayer plus_;
 };
 
 bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged) {
@@ -340,7 +389,7 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             const double x = c.I32(), y = c.I32();
             const uint32_t color = c.U32();
             if (!c.ok()) return fail();
-            p_.SetPixel({x, y}, MetaColor(color));
+            p_.SetPixel({x, y}, p_.Color(color));
             return true;
         }
         case kSetMapMode:
@@ -378,10 +427,10 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
                     p_.SetTextAlign(v);
                     break;
                 case kSetTextColor:
-                    p_.SetTextColor(MetaColor(v));
+                    p_.SetTextColor(p_.Color(v));
                     break;
                 case kSetBkColor:
-                    p_.SetBkColor(MetaColor(v));
+                    p_.SetBkColor(p_.Color(v));
                     break;
                 case kRestoreDc:
                     p_.Restore(int32_t(v));
@@ -451,22 +500,36 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             c.Skip(4);
             const uint32_t color = c.U32();
             if (!c.ok()) return fail();
-            return p_.Put(index, PenObj{int(style & 0xF), std::fabs(double(width)), MetaColor(color)});
+            return p_.Put(index, PenObj{int(style & 0xF), std::fabs(double(width)), p_.Color(color)});
         }
         case kExtCreatePen: {
             const uint32_t index = c.U32();
             c.Skip(16);
             const uint32_t style = c.U32(), width = c.U32(), brushStyle = c.U32(), color = c.U32();
+            c.Skip(4);  // hatch
+            const uint32_t entries = c.U32();
             if (!c.ok()) return fail();
-            const int s = brushStyle == 1 ? PS_NULL : int(style & 0xF);
-            return p_.Put(index, PenObj{s, double(std::min<uint32_t>(width, 100000)), MetaColor(color)});
+            PenObj pen{brushStyle == 1 ? PS_NULL : int(style & 0xF), 0, p_.Color(color), int(style & 0xFF00), {}};
+            // Cosmetic pens are one pixel wide whatever the width says.
+            pen.width = style & PS_GEOMETRIC ? double(std::min<uint32_t>(width, 100000)) : 0;
+            if (pen.style == PS_USERSTYLE) {
+                for (uint32_t i = 0; i < entries && i < 16 && c.left() >= 4; ++i)
+                    pen.dashes.push_back(std::min<uint32_t>(c.U32(), 100000));
+            }
+            return p_.Put(index, std::move(pen));
+        }
+        case kSetMiterLimit: {
+            const uint32_t m = c.U32();
+            if (!c.ok()) return fail();
+            p_.SetMiterLimit(m);
+            return true;
         }
         case kCreateBrush: {
             const uint32_t index = c.U32(), style = c.U32(), color = c.U32(), hatch = c.U32();
             if (!c.ok()) return fail();
             Brush b = style == 1   ? Brush::Null()
-                      : style == 2 ? HatchBrush(int(hatch), MetaColor(color), p_.BkColor(), p_.BkOpaque())
-                                   : Brush::Solid(MetaColor(color));
+                      : style == 2 ? Brush::Hatch(int(hatch), p_.Color(color), p_.BkColor(), p_.BkOpaque())
+                                   : Brush::Solid(p_.Color(color));
             return p_.Put(index, b);
         }
         case kCreateMonoBrush:
@@ -509,6 +572,52 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             p_.Arc(k, r.left, r.top, r.right, r.bottom, {x0, y0}, {x1, y1});
             return true;
         }
+        case kCreatePalette: {
+            const uint32_t index = c.U32();
+            c.Skip(2);  // version
+            const uint16_t n = c.U16();
+            auto pal = ReadPalette(c, n);
+            if (!pal) return fail();
+            return p_.Put(index, std::move(*pal));
+        }
+        case kSetPaletteEntries: {
+            const uint32_t index = c.U32(), start = c.U32(), n = c.U32();
+            auto entries = c.ok() && n <= 0xFFFF ? ReadPalette(c, n) : std::nullopt;
+            if (!entries) return fail();
+            const Object* o = p_.Get(index);
+            if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
+            PaletteObj pal = std::get<PaletteObj>(*o);
+            for (size_t i = 0; i < entries->entries.size() && start + i < pal.entries.size(); ++i)
+                pal.entries[start + i] = entries->entries[i];
+            return p_.Put(index, std::move(pal));
+        }
+        case kResizePalette: {
+            const uint32_t index = c.U32(), n = c.U32();
+            if (!c.ok()) return fail();
+            const Object* o = p_.Get(index);
+            if (!o || !std::holds_alternative<PaletteObj>(*o) || n > 0xFFFF) return false;
+            PaletteObj pal = std::get<PaletteObj>(*o);
+            pal.entries.resize(n, 0);
+            return p_.Put(index, std::move(pal));
+        }
+        case kSelectPalette: {
+            const uint32_t index = c.U32();
+            if (!c.ok()) return fail();
+            if (index == (kStockFlag | 15)) return Select(index);
+            const Object* o = p_.Get(index);
+            if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
+            return p_.Select(index);
+        }
+        case kRealizePalette:
+            return true;
+        case kComment: {
+            const uint32_t size = c.U32(), mark = c.U32();
+            if (!c.ok() || mark != 0x2B464D45 || size < 4) return false;  // "EMF+"
+            auto data = Slice(rec, 16, size - 4);
+            if (!data) return false;
+            plus_.PlayComment(*data);
+            return true;
+        }
         case kBeginPath:
             p_.BeginPath();
             return true;
@@ -530,12 +639,21 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
         case kStrokeAndFillPath:
             p_.StrokeAndFillPath();
             return true;
+        case kExtFloodFill: {
+            const double x = c.I32(), y = c.I32();
+            const uint32_t color = c.U32(), mode = c.U32();
+            if (!c.ok()) return fail();
+            p_.FloodFill({x, y}, p_.Color(color), mode == 1);
+            return true;
+        }
         case kFillRgn:
+        case kFrameRgn:
         case kPaintRgn:
         case kInvertRgn: {
             c.Skip(16);
             const uint32_t cb = c.U32();
-            const uint32_t brush = type == kFillRgn ? c.U32() : 0;
+            const uint32_t brush = type == kFillRgn || type == kFrameRgn ? c.U32() : 0;
+            const int32_t fw = type == kFrameRgn ? c.I32() : 0, fh = type == kFrameRgn ? c.I32() : 0;
             auto data = c.Take(cb);
             if (!c.ok()) return fail();
             auto rects = ReadRegionData(data);
@@ -548,7 +666,11 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
                 const Object o = brush & kStockFlag ? StockObject(brush & ~kStockFlag) : Object{};
                 const Object* b = brush & kStockFlag ? &o : p_.Get(brush);
                 if (!b || !std::holds_alternative<Brush>(*b)) return false;
-                p_.FillRects(*rects, true, std::get<Brush>(*b));
+                if (type == kFrameRgn) {
+                    p_.FrameRects(*rects, std::get<Brush>(*b), fw, fh);
+                } else {
+                    p_.FillRects(*rects, true, std::get<Brush>(*b));
+                }
             }
             return true;
         }
@@ -585,7 +707,42 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             }
             auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop, true);
+            return true;
+        }
+        case kMaskBlt:
+        case kPlgBlt: {
+            c.Skip(16);
+            PtD corners[3];
+            int x = 0, y = 0, w = 0, h = 0, sx = 0, sy = 0;
+            DWORD rop = 0xAACC0000;  // the source where the mask is set, else the destination
+            if (type == kMaskBlt) {
+                x = c.I32(), y = c.I32(), w = c.I32(), h = c.I32();
+                rop = c.U32();
+                sx = c.I32(), sy = c.I32();
+            } else {
+                for (PtD& p : corners) p.x = c.I32(), p.y = c.I32();
+                sx = c.I32(), sy = c.I32(), w = c.I32(), h = c.I32();
+            }
+            c.Skip(24 + 4 + 4);
+            const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
+            const int mx = c.I32(), my = c.I32();
+            c.Skip(4);
+            const uint32_t offMaskBmi = c.U32(), cbMaskBmi = c.U32(), offMaskBits = c.U32(), cbMaskBits = c.U32();
+            if (!c.ok()) return fail();
+            const auto mask = RecordDib(rec, offMaskBmi, cbMaskBmi, offMaskBits, cbMaskBits);
+            if (cbBmi == 0) {
+                if (type == kPlgBlt) return false;
+                p_.PatBlt(x, y, w, h, (rop & 0x00FF0000) | 0x0021);
+                return true;
+            }
+            auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
+            if (!dib) return fail();
+            if (type == kMaskBlt) {
+                p_.MaskDib(x, y, w, h, sx, sy, w, h, dib->header, dib->bits, mask, mx, my, rop);
+            } else {
+                p_.ParallelogramDib(corners, sx, sy, w, h, dib->header, dib->bits, mask, mx, my);
+            }
             return true;
         }
         case kStretchDiBits:
@@ -593,7 +750,7 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             c.Skip(16);
             const int x = c.I32(), y = c.I32(), sx = c.I32(), sy = c.I32(), sw = c.I32(), sh = c.I32();
             const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
-            c.Skip(4);
+            const uint32_t usage = c.U32();
             DWORD rop = SRCCOPY;
             int w = sw, h = sh;
             if (type == kStretchDiBits) {
@@ -604,7 +761,9 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             if (!c.ok()) return fail();
             auto dib = RecordDib(rec, offBmi, cbBmi, offBits, cbBits);
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            const std::vector<uint8_t> header = usage == 1 ? p_.PaletteColours(dib->header)
+                                                           : std::vector<uint8_t>(dib->header.begin(), dib->header.end());
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, header, dib->bits, rop);
             return true;
         }
         case kAlphaBlend: {
@@ -625,36 +784,43 @@ bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged)
             p_.AlphaDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, bf);
             return true;
         }
+        case kGradientFill: {
+            c.Skip(16);
+            const uint32_t nVer = c.U32(), nTri = c.U32(), mode = c.U32();
+            const uint64_t each = mode == 2 ? 12 : 8;
+            if (!c.ok() || uint64_t(nVer) * 16 + uint64_t(nTri) * each > c.left()) return fail();
+            std::vector<Player::GradientVertex> vertices(nVer);
+            for (auto& v : vertices) {
+                v.at.x = c.I32();
+                v.at.y = c.I32();
+                v.r = c.U16() / 256.0;
+                v.g = c.U16() / 256.0;
+                v.b = c.U16() / 256.0;
+                c.Skip(2);
+            }
+            std::vector<std::array<uint32_t, 3>> mesh(nTri);
+            for (auto& m : mesh) {
+                m[0] = c.U32();
+                m[1] = c.U32();
+                m[2] = mode == 2 ? c.U32() : 0;
+            }
+            if (mode > 2) return false;
+            p_.GradientFill(vertices, mesh, mode);
+            return true;
+        }
         case kExtTextOutA:
         case kExtTextOutW: {
             c.Skip(16 + 12);
-            const double rx = c.I32(), ry = c.I32();
-            const uint32_t chars = c.U32(), offString = c.U32(), options = c.U32();
-            const RECT rect = ReadRect(c);
-            const uint32_t offDx = c.U32();
-            if (!c.ok()) return fail();
-            const bool wide = type == kExtTextOutW;
-            auto str = Slice(rec, offString, uint64_t(chars) * (wide ? 2 : 1));
-            if (!str) return fail();
-            std::u16string text;
-            if (wide) {
-                Cursor s(*str);
-                for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.U16()));
-            } else {
-                text = ToUtf16(std::string_view(reinterpret_cast<const char*>(str->data()), str->size()));
+            return PlayText(c, rec, type == kExtTextOutW) || fail();
+        }
+        case kPolyTextOutA:
+        case kPolyTextOutW: {
+            c.Skip(16 + 12);
+            const uint32_t n = c.U32();
+            if (!c.ok() || uint64_t(n) * 40 > c.left()) return fail();
+            for (uint32_t i = 0; i < n; ++i) {
+                if (!PlayText(c, rec, type == kPolyTextOutW)) return fail();
             }
-            std::vector<double> dx;
-            if (offDx != 0) {
-                if (auto d = Slice(rec, offDx, uint64_t(chars) * 4)) {
-                    Cursor dc(*d);
-                    for (uint32_t i = 0; i < chars; ++i) dx.push_back(dc.I32());
-                }
-            }
-            if (!wide && !dx.empty()) {
-                dx = PerCharDx(std::string_view(reinterpret_cast<const char*>(str->data()), str->size()), dx);
-            }
-            p_.Text({rx, ry}, text, dx.empty() ? nullptr : &dx, options,
-                    options & (ETO_OPAQUE | ETO_CLIPPED) ? &rect : nullptr);
             return true;
         }
         default:

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
 #include "platform/codepage.h"
 #include "platform/dib.h"
 #include "platform/graphics.h"
+#include "platform/symbol_fonts.h"
 
 namespace platform::mf {
 
@@ -39,6 +41,37 @@ Bitmap DibBitmap(const DibImage& img) {
     return b;
 }
 
+// The symbol face of a font record, if it is one.
+SymbolFace SymbolFaceOfFont(const LOGFONTA& lf) {
+    const std::string_view face(lf.lfFaceName.data(), strnlen(lf.lfFaceName.data(), lf.lfFaceName.size()));
+    return SymbolFaceOf(face, lf.lfCharSet);
+}
+
+// Text of a symbol face as the Unicode characters its codes stand for. A character outside the
+// pictures of two units takes the advance of its code; codes without a character draw as spaces.
+void MapSymbolText(SymbolFace face, std::u16string& text, std::vector<double>* dx) {
+    std::u16string out;
+    std::vector<double> adv;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        char32_t m = MapSymbolChar(face, c);
+        const bool code = (c >= 0x20 && c <= 0xFF) || (c >= 0xF020 && c <= 0xF0FF);
+        if (!m) m = code ? U' ' : c;
+        const double a = dx && i < dx->size() ? (*dx)[i] : 0;
+        if (m > 0xFFFF) {
+            out.push_back(char16_t(0xD800 + ((m - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((m - 0x10000) & 0x3FF)));
+            adv.push_back(a);
+            adv.push_back(0);
+        } else {
+            out.push_back(char16_t(m));
+            adv.push_back(a);
+        }
+    }
+    text = std::move(out);
+    if (dx && !dx->empty()) *dx = std::move(adv);
+}
+
 // Cubic Bezier from p0 over c1, c2 to p3, flattened.
 void AppendBezier(std::vector<PtD>& out, PtD p0, PtD c1, PtD c2, PtD p3) {
     constexpr int kSteps = 16;
@@ -61,28 +94,93 @@ std::optional<std::span<const uint8_t>> Slice(std::span<const uint8_t> bytes, ui
     return bytes.subspan(size_t(offset), size_t(size));
 }
 
-std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed) {
-    Cursor c(packed);
-    const uint32_t size = c.U32();
-    uint64_t head = size;
-    if (size == 12) {
-        c.Skip(6);
-        const uint16_t bits = c.U16();
-        head += bits <= 8 ? (uint64_t(1) << bits) * 3 : 0;
-    } else {
-        c.Skip(10);
-        const uint16_t bits = c.U16();
-        const uint32_t compression = c.U32();
-        c.Skip(12);
-        const uint32_t used = c.U32();
-        if (!c.ok() || size < 40) return std::nullopt;
-        if (size == 40 && (compression == 3 || compression == 6)) head += compression == 3 ? 12 : 16;
-        const uint64_t colors = used        ? std::min<uint64_t>(used, 1 << 16)
-                                : bits <= 8 ? uint64_t(1) << bits
-                                            : 0;
-        head += colors * 4;
+std::optional<std::vector<uint8_t>> DdbAsPackedDib(std::span<const uint8_t> bitmap16, size_t bitsAt) {
+    Cursor c(bitmap16);
+    c.Skip(2);  // type
+    const int w = c.I16(), h = c.I16(), stride = c.I16();
+    const int planes = c.U8(), bpp = c.U8() * std::max(planes, 1);
+    if (!c.ok() || w <= 0 || h <= 0 || stride <= 0 || !(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32))
+        return std::nullopt;
+    if (uint64_t(stride) * 8 < uint64_t(w) * uint64_t(bpp)) return std::nullopt;
+    auto rows = Slice(bitmap16, bitsAt, uint64_t(stride) * uint64_t(h));
+    if (!rows) return std::nullopt;
+    std::vector<uint8_t> out;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    put32(40);
+    put32(uint32_t(w));
+    put32(uint32_t(-h));  // rows from the top
+    put32(1 | uint32_t(bpp) << 16);
+    for (int i = 0; i < 6; ++i) put32(0);
+    if (bpp == 1) {
+        put32(0);
+        put32(0xFFFFFF);
+    } else if (bpp <= 8) {
+        const auto& pal = DefaultPalette().entries;
+        // The device's colours: 16 of the default palette, or its two halves at the ends of 256.
+        const size_t n = size_t(1) << bpp, low = bpp == 4 ? 8 : 10;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t fromEnd = n - i;  // 1 for the last entry
+            const COLORREF c = i < low ? pal[i] : fromEnd <= 20 - low ? pal[20 - fromEnd] : 0;
+            put32(uint32_t(GetBValue(c)) | uint32_t(GetGValue(c)) << 8 | uint32_t(GetRValue(c)) << 16);
+        }
     }
-    if (!c.ok() || head > packed.size()) return std::nullopt;
+    const size_t dibStride = (size_t(w) * size_t(bpp) + 31) / 32 * 4;
+    for (int y = 0; y < h; ++y) {
+        const auto row = rows->subspan(size_t(y) * size_t(stride), std::min(size_t(stride), dibStride));
+        out.insert(out.end(), row.begin(), row.end());
+        out.insert(out.end(), dibStride - row.size(), 0);
+    }
+    return out;
+}
+
+namespace {
+// The fields of a bitmap header (info or core form) that place its colour table and rows.
+struct DibFields {
+    uint32_t size = 0;
+    int64_t height = 0;
+    int bits = 0;
+    uint32_t compression = 0, used = 0;
+};
+std::optional<DibFields> ReadDibFields(std::span<const uint8_t> header) {
+    Cursor c(header);
+    DibFields f;
+    f.size = c.U32();
+    if (f.size == 12) {
+        c.Skip(2);
+        f.height = c.I16();
+        c.Skip(2);
+        f.bits = c.U16();
+    } else {
+        c.Skip(4);
+        f.height = c.I32();
+        c.Skip(2);
+        f.bits = c.U16();
+        f.compression = c.U32();
+        c.Skip(12);
+        f.used = c.U32();
+        if (f.size < 40) return std::nullopt;
+    }
+    if (!c.ok()) return std::nullopt;
+    return f;
+}
+}  // namespace
+
+std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed, int entryBytes) {
+    const auto f = ReadDibFields(packed);
+    if (!f) return std::nullopt;
+    uint64_t head = f->size;
+    if (f->size == 12) {
+        head += f->bits <= 8 ? (uint64_t(1) << f->bits) * uint64_t(entryBytes == 2 ? 2 : 3) : 0;
+    } else {
+        if (f->size == 40 && (f->compression == 3 || f->compression == 6)) head += f->compression == 3 ? 12 : 16;
+        const uint64_t colors = f->used        ? std::min<uint64_t>(f->used, 1 << 16)
+                                : f->bits <= 8 ? uint64_t(1) << f->bits
+                                               : 0;
+        head += colors * uint64_t(entryBytes);
+    }
+    if (head > packed.size()) return std::nullopt;
     return DibParts{packed.first(size_t(head)), packed.subspan(size_t(head))};
 }
 
@@ -103,11 +201,11 @@ void ReadLogFontFields(Cursor& c, bool small, LOGFONTA& lf) {
     lf.lfPitchAndFamily = c.U8();
 }
 
-std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx) {
+std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx, CodePage cp) {
     std::vector<double> out;
     for (size_t i = 0; i < bytes.size() && i < dx.size(); ++i) {
         double v = dx[i];
-        if (IsDbcsLeadByte(uint8_t(bytes[i])) && i + 1 < bytes.size()) {
+        if (IsDbcsLeadByte(uint8_t(bytes[i]), cp) && i + 1 < bytes.size()) {
             ++i;
             if (i < dx.size()) v += dx[i];
         }
@@ -129,6 +227,62 @@ Xform Xform::Then(const Xform& b) const {
 
 COLORREF MetaColor(uint32_t c) {
     return c & 0x00FFFFFF;
+}
+
+// `n` (red, green, blue, flags) entries.
+std::optional<PaletteObj> ReadPalette(Cursor& c, uint64_t n) {
+    if (!c.ok() || n * 4 > c.left()) return std::nullopt;
+    PaletteObj p;
+    p.entries.reserve(size_t(n));
+    for (uint64_t i = 0; i < n; ++i) {
+        const uint8_t r = c.U8(), g = c.U8(), b = c.U8();
+        c.Skip(1);
+        p.entries.push_back(RGB(r, g, b));
+    }
+    return p;
+}
+
+const PaletteObj& DefaultPalette() {
+    static const PaletteObj p{{RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),
+                               RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192),
+                               RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
+                               RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),     RGB(255, 255, 0),
+                               RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)}};
+    return p;
+}
+
+COLORREF Player::Color(uint32_t c) const {
+    if ((c >> 24) != 1) return c & 0x00FFFFFF;
+    const PaletteObj* pal = &DefaultPalette();
+    if (s_.palette) {
+        if (const Object* o = Get(*s_.palette); o && std::holds_alternative<PaletteObj>(*o))
+            pal = &std::get<PaletteObj>(*o);
+    }
+    if (pal->entries.empty()) return 0;
+    const size_t i = c & 0xFFFF;
+    return i < pal->entries.size() ? pal->entries[i] : pal->entries[0];
+}
+
+std::vector<uint8_t> Player::PaletteColours(std::span<const uint8_t> header) const {
+    const auto f = ReadDibFields(header);
+    if (!f || f->bits > 8 || f->size > header.size()) return {header.begin(), header.end()};
+    const uint32_t size = f->size;
+    const uint64_t n = f->used ? std::min<uint64_t>(f->used, uint64_t(1) << f->bits) : uint64_t(1) << f->bits;
+    std::vector<uint8_t> out(header.begin(), header.begin() + size);
+    Cursor idx(header.subspan(size));
+    for (uint64_t i = 0; i < n; ++i) {
+        const COLORREF col = Color(0x01000000u | idx.U16());  // a missing index reads as 0
+        out.push_back(GetBValue(col));
+        out.push_back(GetGValue(col));
+        out.push_back(GetRValue(col));
+        if (size != 12) out.push_back(0);
+    }
+    return out;
+}
+
+PaletteObj* Player::SelectedPalette() {
+    if (!s_.palette || *s_.palette >= table_.size()) return nullptr;
+    return std::get_if<PaletteObj>(&table_[*s_.palette]);
 }
 
 Object StockObject(uint32_t id) {
@@ -160,7 +314,7 @@ Object StockObject(uint32_t id) {
         case 17:
             return FontObj{};
         case 15:
-            return PaletteObj{};
+            return DefaultPalette();
         case 18:
             return Brush::Solid(RGB(255, 255, 255));
         case 19:
@@ -174,38 +328,6 @@ Brush PatternBrush(std::span<const uint8_t> packedDib) {
     auto img = ParsePackedDib(packedDib);
     if (!img || img->width <= 0 || img->height <= 0) return Brush::Solid(0);
     return Brush::Pattern(DibBitmap(*img));
-}
-
-Brush HatchBrush(int hatch, COLORREF color, COLORREF bk, bool opaque) {
-    // In transparent mode the gaps between the lines leave what is below.
-    Bitmap b(8, 8, !opaque);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            bool on = false;
-            switch (hatch) {
-                case 0:
-                    on = y == 4;
-                    break;  // horizontal
-                case 1:
-                    on = x == 4;
-                    break;  // vertical
-                case 2:
-                    on = x == y;
-                    break;  // falling diagonal
-                case 3:
-                    on = x == 7 - y;
-                    break;  // rising diagonal
-                case 4:
-                    on = x == 4 || y == 4;
-                    break;  // cross
-                default:
-                    on = x == y || x == 7 - y;
-                    break;  // diagonal cross
-            }
-            if (on || opaque) b.SetPixel(x, y, on ? color : bk);
-        }
-    }
-    return Brush::Pattern(b);
 }
 
 Player::Player(DeviceContext& dc) : dc_(dc) {
@@ -351,6 +473,7 @@ const Object* Player::Get(size_t index) const {
 bool Player::Select(size_t index) {
     const Object* o = Get(index);
     if (!o) return false;
+    if (std::holds_alternative<PaletteObj>(*o)) s_.palette = index;
     SelectObject(*o);
     return true;
 }
@@ -384,8 +507,16 @@ int Player::DevPenWidth() const {
 
 void Player::Sync(bool pen, bool brush) {
     int style = s_.pen.style & 0xF;
-    if (style > PS_INSIDEFRAME) style = PS_SOLID;
-    dc_.SelectPen(pen ? Pen{style, DevPenWidth(), s_.pen.color} : Pen::Null());
+    if (style > PS_USERSTYLE || (style == PS_USERSTYLE && s_.pen.dashes.empty())) style = PS_SOLID;
+    if (pen) {
+        Pen p{style, DevPenWidth(), s_.pen.color, s_.pen.geometry, float(s_.miterLimit), {}};
+        const Xform t = Transform();
+        const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
+        for (double d : s_.pen.dashes) p.dashes.push_back(int(std::clamp<double>(std::round(d * scale), 1, 100000)));
+        dc_.SelectPen(p);
+    } else {
+        dc_.SelectPen(Pen::Null());
+    }
     dc_.SelectBrush(brush ? s_.brush : Brush::Null());
     dc_.SetROP2(s_.rop2);
     dc_.SetBkMode(s_.bkMode);
@@ -440,6 +571,10 @@ Region Player::RectsRegion(const std::vector<RECT>& rects, bool logical) const {
         }
         parts.push_back(std::move(one));
     }
+    return Union(std::move(parts));
+}
+
+Region Player::Union(std::vector<Region> parts) {
     // Pairwise unions: many rectangles stay fast where one growing union would not.
     while (parts.size() > 1) {
         std::vector<Region> next((parts.size() + 1) / 2);
@@ -496,6 +631,61 @@ void Player::OffsetClip(double dx, double dy) {
 void Player::FillRects(const std::vector<RECT>& rects, bool logical, const Brush& b) {
     Sync(false, true);
     dc_.FillRgn(RectsRegion(rects, logical), b);
+}
+
+void Player::FrameRects(const std::vector<RECT>& rects, const Brush& b, double w, double h) {
+    const Region rgn = RectsRegion(rects, true);
+    const Xform t = Transform();
+    const int dw = std::max(1, int(Round(std::fabs(w * std::hypot(t.m11, t.m12)))));
+    const int dh = std::max(1, int(Round(std::fabs(h * std::hypot(t.m21, t.m22)))));
+    // The inside is what stays in the region when moved by the border's size every way.
+    Region inner = rgn;
+    for (auto [dx, dy] : {std::pair{dw, 0}, std::pair{-dw, 0}, std::pair{0, dh}, std::pair{0, -dh}}) {
+        Region moved = rgn;
+        moved.Offset(dx, dy);
+        Region r;
+        r.Combine(inner, moved, RGN_AND);
+        inner = std::move(r);
+    }
+    Region frame;
+    frame.Combine(rgn, inner, RGN_DIFF);
+    Sync(false, true);
+    dc_.FillRgn(frame, b);
+}
+
+void Player::FloodFill(PtD at, COLORREF color, bool surface) {
+    const Bitmap& bmp = dc_.CurrentBitmap();
+    if (bmp.IsNull()) return;
+    const int w = bmp.Width(), h = bmp.Height();
+    const PtD d = Dev(at);
+    const long sx = Round(d.x), sy = Round(d.y);
+    if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
+    color &= 0xFFFFFF;
+    auto inside = [&](int x, int y) {
+        const COLORREF c = bmp.GetPixel(x, y) & 0xFFFFFF;
+        return surface ? c == color : c != color;
+    };
+    if (!inside(int(sx), int(sy))) return;
+    // Row spans from a stack of seeds; each pixel is taken once.
+    std::vector<uint8_t> taken(size_t(w) * size_t(h), 0);
+    std::vector<std::pair<int, int>> seeds{{int(sx), int(sy)}};
+    std::vector<Region> spans;
+    while (!seeds.empty()) {
+        auto [x, y] = seeds.back();
+        seeds.pop_back();
+        if (taken[size_t(y) * size_t(w) + size_t(x)] || !inside(x, y)) continue;
+        int l = x, r = x;
+        while (l > 0 && !taken[size_t(y) * size_t(w) + size_t(l - 1)] && inside(l - 1, y)) --l;
+        while (r + 1 < w && !taken[size_t(y) * size_t(w) + size_t(r + 1)] && inside(r + 1, y)) ++r;
+        for (int i = l; i <= r; ++i) {
+            taken[size_t(y) * size_t(w) + size_t(i)] = 1;
+            for (int ny : {y - 1, y + 1})
+                if (ny >= 0 && ny < h && !taken[size_t(ny) * size_t(w) + size_t(i)]) seeds.push_back({i, ny});
+        }
+        spans.push_back(Region::Rect(l, y, r + 1, y + 1));
+    }
+    Sync(false, true);
+    dc_.FillRgn(Union(std::move(spans)), s_.brush);
 }
 
 void Player::InvertRects(const std::vector<RECT>& rects, bool logical) {
@@ -790,11 +980,36 @@ void Player::SelectClipPath(int mode) {
             mode);
 }
 
-void Player::Text(PtD ref, std::u16string_view text, const std::vector<double>* dx, UINT options,
+void Player::TextBytes(PtD ref, std::string_view bytes, const std::vector<double>* dx, UINT options,
+                       const RECT* rect) {
+    const LOGFONTA lf = s_.font ? s_.font->lf : LOGFONTA{};
+    const CodePage cp = CodePageOfCharset(lf.lfCharSet);
+    std::u16string text;
+    std::vector<double> charDx;
+    if (SymbolFaceOfFont(lf) != SymbolFace::None) {
+        for (char b : bytes) text.push_back(char16_t(uint8_t(b)));
+        if (dx) charDx.assign(dx->begin(), dx->begin() + std::min(dx->size(), bytes.size()));
+    } else {
+        text = ToUtf16(bytes, cp);
+        if (dx) charDx = PerCharDx(bytes, *dx, cp);
+    }
+    Text(ref, text, dx && !charDx.empty() ? &charDx : nullptr, options, rect);
+}
+
+void Player::Text(PtD ref, std::u16string_view textIn, const std::vector<double>* dxIn, UINT options,
                   const RECT* rect) {
     const Xform t = Transform();
     const double sy = std::sqrt(t.m12 * t.m12 + t.m22 * t.m22), sx = std::sqrt(t.m11 * t.m11 + t.m21 * t.m21);
     LOGFONTA lf = s_.font ? s_.font->lf : LOGFONTA{};
+    std::u16string mapped(textIn);
+    std::vector<double> mappedDx = dxIn ? *dxIn : std::vector<double>{};
+    if (const SymbolFace sym = SymbolFaceOfFont(lf); sym != SymbolFace::None) {
+        MapSymbolText(sym, mapped, dxIn ? &mappedDx : nullptr);
+        SetFaceName(lf, SymbolFallbackFamily());
+        lf.lfCharSet = 1;  // default
+    }
+    const std::u16string_view text = mapped;
+    const std::vector<double>* dx = dxIn ? &mappedDx : nullptr;
     if (lf.lfHeight != 0) {
         long h = Round(lf.lfHeight * sy);
         if (h == 0) h = lf.lfHeight < 0 ? -1 : 1;
@@ -817,7 +1032,7 @@ void Player::Text(PtD ref, std::u16string_view text, const std::vector<double>* 
         }
     }
     if (lf.lfEscapement % 3600 != 0) {
-        RotatedText(d, text, ddx, lf.lfEscapement / 10.0);
+        RotatedText(d, text, ddx, lf.lfEscapement / 10.0, options, rect);
         return;
     }
     RECT drc{};
@@ -843,9 +1058,15 @@ void Player::Text(PtD ref, std::u16string_view text, const std::vector<double>* 
     dc_.SelectFont(Font());
 }
 
-void Player::RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees) {
+void Player::RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees,
+                         UINT options, const RECT* rect) {
     // The device context draws level text only: the graphics draw the glyphs on a turned baseline.
     const Font& font = dc_.CurrentFont();
+    // The rectangle stays level in logical space: filled first, then clipping the glyphs.
+    std::optional<Region> box;
+    if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED)))
+        box = RectRegion(rect->left, rect->top, rect->right, rect->bottom);
+    if (box && (options & ETO_OPAQUE)) dc_.FillRgn(*box, Brush::Solid(s_.bkColor));
     std::vector<PointF> pos;
     double x = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -862,7 +1083,15 @@ void Player::RotatedText(PtD at, std::u16string_view text, const std::vector<int
     const double a = degrees * kPi / 180, c = std::cos(a), sn = std::sin(a);
     Graphics g(dc_);
     g.SetAntiAlias(false);
+    if (box && (options & ETO_CLIPPED)) g.SetClip(*box, CombineMode::Intersect);
     g.SetTransform(Matrix{float(c), float(-sn), float(sn), float(c), float(at.x), float(at.y)});
+    if (s_.bkMode == OPAQUE && !text.empty()) {
+        // The text's cell, turned with it.
+        const COLORREF bk = s_.bkColor;
+        const float top = float(oy - font.AscentF());
+        g.FillRectangle(GBrush::Solid(MakeArgb(255, GetRValue(bk), GetGValue(bk), GetBValue(bk))),
+                        RectF{float(ox), top, float(x), float(font.AscentF() + font.DescentF())});
+    }
     const COLORREF col = s_.textColor;
     g.DrawDriverString(
         text, font, GBrush::Solid(MakeArgb(255, GetRValue(col), GetGValue(col), GetBValue(col))), pos.data());
@@ -881,8 +1110,13 @@ DevRect DeviceRect(const Xform& t, double x, double y, double w, double h) {
 }  // namespace
 
 void Player::StretchDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
-                        std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop) {
+                        std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop,
+                        bool fromDc) {
     Sync(false, true);
+    if (fromDc) {
+        // A bottom-up bitmap counts its rows from the bottom: turn the top-down source row round.
+        if (const auto f = ReadDibFields(header); f && f->height > 0) sy = ClampInt(f->height - sy - sh);
+    }
     DevRect r = DeviceRect(Transform(), x, y, w, h);
     // Mirrored placements draw the source the other way round.
     if (r.w < 0)
@@ -907,6 +1141,156 @@ void Player::AlphaDib(double x, double y, double w, double h, int sx, int sy, in
     // Source rows count from the bottom of a bottom-up bitmap.
     if (img->bottomUp) sy = ClampInt(int64_t(img->height) - sy - sh);
     dc_.AlphaBlend(r.x, r.y, r.w, r.h, &src, sx, sy, sw, sh, blend);
+}
+
+namespace {
+// Whether a mask pixel (rows from the top) is set: white, or any colour but black.
+bool MaskBit(const DibImage& m, int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x >= m.width || y >= m.height) return false;
+    return (m.pixels[size_t(y) * size_t(m.width) + size_t(x)] & 0xFFFFFF) != 0;
+}
+}  // namespace
+
+void Player::MaskDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                     std::span<const uint8_t> header, std::span<const uint8_t> bits,
+                     const std::optional<DibParts>& mask, int mx, int my, DWORD rop4) {
+    const DWORD fore = rop4 & 0x00FF0000, back = (rop4 >> 8) & 0x00FF0000;
+    auto img = mask ? ParseDib(mask->header, mask->bits) : std::nullopt;
+    if (!img || sw <= 0 || sh <= 0 || img->width <= 0 || img->height <= 0) {
+        StretchDib(x, y, w, h, sx, sy, sw, sh, header, bits, fore, true);
+        return;
+    }
+    // The mask's set pixels as logical rectangles, one run of a row at a time.
+    std::vector<RECT> set;
+    const int64_t rows = std::min<int64_t>(sh, img->height), cols = std::min<int64_t>(sw, img->width);
+    for (int64_t v = 0; v < rows; ++v) {
+        for (int64_t u = 0; u < cols;) {
+            if (!MaskBit(*img, mx + u, my + v)) {
+                ++u;
+                continue;
+            }
+            const int64_t start = u;
+            while (u < cols && MaskBit(*img, mx + u, my + v)) ++u;
+            set.push_back({int(Round(x + w * start / sw)), int(Round(y + h * v / sh)), int(Round(x + w * u / sw)),
+                           int(Round(y + h * (v + 1) / sh))});
+        }
+    }
+    const Region setRgn = RectsRegion(set, true);
+    const std::optional<Region> saved = s_.clip;
+    // 0xAA leaves the destination: that half is not drawn at all.
+    if (fore != 0x00AA0000) {
+        Combine(setRgn, RGN_AND);
+        StretchDib(x, y, w, h, sx, sy, sw, sh, header, bits, fore, true);
+        s_.clip = saved;
+        ApplyClip();
+    }
+    if (back != 0x00AA0000) {
+        Combine(setRgn, RGN_DIFF);
+        StretchDib(x, y, w, h, sx, sy, sw, sh, header, bits, back, true);
+        s_.clip = saved;
+        ApplyClip();
+    }
+}
+
+void Player::ParallelogramDib(const PtD corners[3], int sx, int sy, int sw, int sh,
+                              std::span<const uint8_t> header, std::span<const uint8_t> bits,
+                              const std::optional<DibParts>& mask, int mx, int my) {
+    auto img = ParseDib(header, bits);
+    if (!img || img->width <= 0 || img->height <= 0 || sw <= 0 || sh <= 0) return;
+    // The source rectangle, rows from the top, clipped to the bitmap.
+    const int64_t x0 = std::max<int64_t>(sx, 0), y0 = std::max<int64_t>(sy, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(sx) + sw, img->width), y1 = std::min<int64_t>(int64_t(sy) + sh, img->height);
+    if (x1 <= x0 || y1 <= y0) return;
+    auto maskImg = mask ? ParseDib(mask->header, mask->bits) : std::nullopt;
+    const int w = int(x1 - x0), h = int(y1 - y0);
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int v = 0; v < h; ++v) {
+        for (int u = 0; u < w; ++u) {
+            const uint32_t p = img->pixels[size_t(y0 + v) * size_t(img->width) + size_t(x0 + u)];
+            const bool keep = !maskImg || MaskBit(*maskImg, mx + (x0 - sx) + u, my + (y0 - sy) + v);
+            uint8_t* o = &px[(size_t(v) * size_t(w) + size_t(u)) * 4];
+            o[0] = keep ? uint8_t(p) : 0;
+            o[1] = keep ? uint8_t(p >> 8) : 0;
+            o[2] = keep ? uint8_t(p >> 16) : 0;
+            o[3] = keep ? 255 : 0;
+        }
+    }
+    Bitmap part(w, h, true);
+    part.SetBits(px);
+    const Xform t = Transform();
+    const PtD p0 = t.Apply(corners[0]), p1 = t.Apply(corners[1]), p2 = t.Apply(corners[2]);
+    const double m11 = (p1.x - p0.x) / sw, m12 = (p1.y - p0.y) / sw, m21 = (p2.x - p0.x) / sh, m22 = (p2.y - p0.y) / sh;
+    for (double v : {m11, m12, m21, m22, p0.x, p0.y})
+        if (!std::isfinite(v) || std::fabs(v) > 1e7) return;
+    Graphics g(dc_);
+    g.SetAntiAlias(false);
+    g.SetTransform(Matrix{float(m11), float(m12), float(m21), float(m22), float(p0.x), float(p0.y)});
+    g.DrawImage(part, RectF{float(x0 - sx), float(y0 - sy), float(w), float(h)}, RectF{0, 0, float(w), float(h)});
+}
+
+void Player::GradientFill(const std::vector<GradientVertex>& vertices,
+                          const std::vector<std::array<uint32_t, 3>>& mesh, uint32_t mode) {
+    if (mode > 2) return;
+    const Xform t = Transform();
+    const Bitmap& surface = dc_.CurrentBitmap();
+    if (surface.IsNull()) return;
+    // A record of very many large shapes stops shading once it has covered the surface many times.
+    uint64_t budget = uint64_t(surface.Width()) * uint64_t(surface.Height()) * 64 + (1u << 20);
+    for (const auto& m : mesh) {
+        const size_t n = mode == 2 ? 3 : 2;
+        if (m[0] >= vertices.size() || m[1] >= vertices.size() || (n == 3 && m[2] >= vertices.size())) continue;
+        PtD p[3];
+        for (size_t i = 0; i < n; ++i) p[i] = t.Apply(vertices[m[i]].at);
+        double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+        for (size_t i = 1; i < n; ++i) {
+            minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
+            minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
+        }
+        // Only the part on the surface is shaded.
+        const int x0 = int(std::clamp<double>(std::floor(minX), 0, surface.Width()));
+        const int x1 = int(std::clamp<double>(std::ceil(maxX), 0, surface.Width()));
+        const int y0 = int(std::clamp<double>(std::floor(minY), 0, surface.Height()));
+        const int y1 = int(std::clamp<double>(std::ceil(maxY), 0, surface.Height()));
+        if (x1 <= x0 || y1 <= y0) continue;
+        const int w = x1 - x0, h = y1 - y0;
+        if (uint64_t(w) * uint64_t(h) > budget) break;
+        budget -= uint64_t(w) * uint64_t(h);
+        std::vector<uint8_t> bits(size_t(w) * size_t(h) * 4, 0);
+        const GradientVertex* v[3] = {&vertices[m[0]], &vertices[m[1]], n == 3 ? &vertices[m[2]] : nullptr};
+        const double det = n == 3 ? (p[1].y - p[2].y) * (p[0].x - p[2].x) + (p[2].x - p[1].x) * (p[0].y - p[2].y) : 0;
+        if (n == 3 && std::fabs(det) < 1e-9) continue;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double px = x0 + x + 0.5, py = y0 + y + 0.5;
+                double wt[3] = {0, 0, 0};
+                if (n == 3) {
+                    wt[0] = ((p[1].y - p[2].y) * (px - p[2].x) + (p[2].x - p[1].x) * (py - p[2].y)) / det;
+                    wt[1] = ((p[2].y - p[0].y) * (px - p[2].x) + (p[0].x - p[2].x) * (py - p[2].y)) / det;
+                    wt[2] = 1 - wt[0] - wt[1];
+                    if (wt[0] < -1e-9 || wt[1] < -1e-9 || wt[2] < -1e-9) continue;
+                } else {
+                    const double span = mode == 0 ? p[1].x - p[0].x : p[1].y - p[0].y;
+                    const double at = mode == 0 ? px - p[0].x : py - p[0].y;
+                    wt[1] = span != 0 ? std::clamp(at / span, 0.0, 1.0) : 0;
+                    wt[0] = 1 - wt[1];
+                }
+                double r = 0, g = 0, b = 0;
+                for (size_t i = 0; i < n; ++i) r += wt[i] * v[i]->r, g += wt[i] * v[i]->g, b += wt[i] * v[i]->b;
+                uint8_t* px4 = &bits[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                px4[0] = uint8_t(std::clamp(std::lround(b), 0L, 255L));
+                px4[1] = uint8_t(std::clamp(std::lround(g), 0L, 255L));
+                px4[2] = uint8_t(std::clamp(std::lround(r), 0L, 255L));
+                px4[3] = 255;
+            }
+        }
+        Bitmap shade(w, h, true);
+        shade.SetBits(bits);
+        DeviceContext src(shade);
+        BLENDFUNCTION blend;
+        blend.SourceConstantAlpha = 255;
+        blend.AlphaFormat = AC_SRC_ALPHA;
+        dc_.AlphaBlend(x0, y0, w, h, &src, 0, 0, w, h, blend);
+    }
 }
 
 void Player::PatBlt(double x, double y, double w, double h, DWORD rop) {

@@ -2,13 +2,16 @@
 // Private: the drawing state both metafile players keep. Shapes arrive in logical coordinates, go
 // through the world transform, the page mapping and the placement onto the target, and are drawn on
 // the device context in device pixels, so that rotation and mirroring need nothing of the DC.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/dc.h"
 #include "platform/metafile.h"
 #include "platform/src/byte_reader.h"
@@ -43,6 +46,8 @@ struct PenObj {
     int style = PS_SOLID;
     double width = 0;  // logical
     COLORREF color = 0;
+    int geometry = 0;             // end cap and join bits
+    std::vector<double> dashes;   // PS_USERSTYLE lengths, logical
 };
 struct FontObj {
     LOGFONTA lf;  // height and width logical
@@ -50,7 +55,13 @@ struct FontObj {
 struct RegionObj {
     std::vector<RECT> rects;
 };
-struct PaletteObj {};
+struct PaletteObj {
+    std::vector<COLORREF> entries;
+};
+// `n` palette entries of (red, green, blue, flags); nothing when they do not fit.
+std::optional<PaletteObj> ReadPalette(Cursor& c, uint64_t n);
+// The default palette's twenty colours.
+const PaletteObj& DefaultPalette();
 using Object = std::variant<std::monostate, PenObj, Brush, FontObj, RegionObj, PaletteObj>;
 
 // The numeric fields of a font record (16-bit or 32-bit sizes), up to the face name.
@@ -60,9 +71,15 @@ void ReadLogFontFields(Cursor& c, bool small, LOGFONTA& lf);
 struct DibParts {
     std::span<const uint8_t> header, bits;
 };
-std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed);
+// `entryBytes` is 2 for colour tables of palette indexes.
+std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed, int entryBytes = 4);
+// An old device-dependent bitmap (width, height, bytes per row, planes, bits per pixel, then the
+// rows from the top at `bitsAt`) as a packed top-down DIB; nothing when the rows are not all there.
+// Colour bitmaps of 4 and 8 bits take the default palette.
+std::optional<std::vector<uint8_t>> DdbAsPackedDib(std::span<const uint8_t> bitmap16, size_t bitsAt);
 // Advances given per byte of code-page text, summed per character of its UTF-16 form.
-std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx);
+std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx,
+                              CodePage cp = CodePage::Ansi);
 
 enum class ArcKind { Arc, Chord, Pie, ArcTo };
 
@@ -71,13 +88,12 @@ inline int ClampInt(int64_t v) {
     return int(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
 }
 
-// Turns a record's COLORREF (palette-index and system forms included) into RGB.
+// The RGB of a record's COLORREF in its plain form (palette forms lose their flag byte).
 COLORREF MetaColor(uint32_t c);
 // Stock objects by their numbers (white brush 0 ... DC pen 19).
 Object StockObject(uint32_t id);
 // Brush of a packed DIB (pattern) or a hatch.
 Brush PatternBrush(std::span<const uint8_t> packedDib);
-Brush HatchBrush(int hatch, COLORREF color, COLORREF bk, bool opaque);
 
 class Player {
   public:
@@ -92,6 +108,7 @@ class Player {
     void InitMapping(int mode, PtD wo, PtD we, PtD vo, PtD ve);
     Xform Transform() const;  // logical to device
     Xform PageToDevice() const { return base_; }
+    DeviceContext& Dc() { return dc_; }
 
     // Mapping.
     void SetMapMode(int mode);
@@ -121,7 +138,19 @@ class Player {
     }
     void SetStretchMode(int m) { s_.stretchMode = m; }
     void SetArcClockwise(bool cw) { s_.clockwise = cw; }
+    void SetMiterLimit(double m) {
+        if (m >= 1 && m <= 1000) s_.miterLimit = m;
+    }
     COLORREF BkColor() const { return s_.bkColor; }
+    // A record's COLORREF: PALETTEINDEX takes the selected palette's entry (entry 0 past its end),
+    // PALETTERGB and plain colours their RGB.
+    COLORREF Color(uint32_t c) const;
+    // The selected palette, for the records that change its entries.
+    PaletteObj* SelectedPalette();
+    // A bitmap header whose colour table holds palette indexes, with the selected palette's colours
+    // in their place.
+    std::vector<uint8_t> PaletteColours(std::span<const uint8_t> header) const;
+    void SelectDefaultPalette() { s_.palette.reset(); }
     bool BkOpaque() const { return s_.bkMode == OPAQUE; }
 
     // Object table: indexes are checked against its size.
@@ -170,17 +199,48 @@ class Player {
     void FillRects(const std::vector<RECT>& rects, bool logical, const Brush& b);
     void FillRects(const std::vector<RECT>& rects, bool logical) { FillRects(rects, logical, s_.brush); }
     void InvertRects(const std::vector<RECT>& rects, bool logical);
+    // A border of the given logical width and height inside the region's edges.
+    void FrameRects(const std::vector<RECT>& rects, const Brush& b, double w, double h);
+    // Fills from a logical point: up to the border colour (border mode) or over the area of that
+    // colour (surface mode), with the brush.
+    void FloodFill(PtD at, COLORREF color, bool surface);
 
     // Text at a logical reference point; dx are logical advances.
     void Text(PtD ref, std::u16string_view text, const std::vector<double>* dx, UINT options,
               const RECT* rect);
+    // Text of an 8-bit record at a logical point; dx per byte. The bytes are read in the selected
+    // font's character set; a symbol face keeps them as its codes.
+    void TextBytes(PtD ref, std::string_view bytes, const std::vector<double>* dx, UINT options,
+                   const RECT* rect);
 
     // Bitmaps into a logical destination rectangle.
+    // `fromDc`: the source is placed as in a memory DC holding the bitmap (block-transfer records),
+    // rows counted from its top whatever the row order; otherwise as bitmap rows (DIB records).
     void StretchDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
-                    std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop);
+                    std::span<const uint8_t> header, std::span<const uint8_t> bits, DWORD rop,
+                    bool fromDc = false);
     void AlphaDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
                   std::span<const uint8_t> header, std::span<const uint8_t> bits, BLENDFUNCTION blend);
     void PatBlt(double x, double y, double w, double h, DWORD rop);
+    // A block transfer through a monochrome mask (bitmap rows counted from the top, as in a DC): the
+    // high byte of `rop4` is the operation where the mask is 0, the next one where it is 1. Without a
+    // mask the second operation applies everywhere.
+    void MaskDib(double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                 std::span<const uint8_t> header, std::span<const uint8_t> bits,
+                 const std::optional<DibParts>& mask, int mx, int my, DWORD rop4);
+    // The source rectangle drawn onto the parallelogram of three logical corners (upper left, upper
+    // right, lower left); a mask keeps the destination where it is 0.
+    void ParallelogramDib(const PtD corners[3], int sx, int sy, int sw, int sh, std::span<const uint8_t> header,
+                          std::span<const uint8_t> bits, const std::optional<DibParts>& mask, int mx, int my);
+
+    // Gradients between coloured vertices (logical points): rectangles of two vertices shaded across
+    // (mode 0) or down (mode 1), or triangles of three (mode 2).
+    struct GradientVertex {
+        PtD at;
+        double r, g, b;  // 0..255
+    };
+    void GradientFill(const std::vector<GradientVertex>& vertices, const std::vector<std::array<uint32_t, 3>>& mesh,
+                      uint32_t mode);
 
   private:
     struct State {
@@ -190,11 +250,13 @@ class Player {
         PenObj pen;
         Brush brush = Brush::Solid(RGB(255, 255, 255));
         std::optional<FontObj> font;
+        std::optional<size_t> palette;  // table slot; the default palette when none
         COLORREF textColor = 0, bkColor = RGB(255, 255, 255);
         int bkMode = OPAQUE;
         UINT align = 0;
         int rop2 = R2_COPYPEN, fillMode = ALTERNATE, stretchMode = BLACKONWHITE;
         bool clockwise = false;
+        double miterLimit = 10;
         PtD cur{};
         std::optional<Region> clip;  // device
     };
@@ -209,6 +271,7 @@ class Player {
     void ApplyClip();
     Region RectRegion(double l, double t, double r, double b) const;
     Region RectsRegion(const std::vector<RECT>& rects, bool logical) const;
+    static Region Union(std::vector<Region> parts);
     Region WholeSurface() const;
     void Combine(const Region& rgn, int mode);
     void Draw(const std::vector<std::vector<PtD>>& figures, bool closed);  // logical figures
@@ -216,7 +279,8 @@ class Player {
     void AddToPath(std::span<const PtD> pts, bool closed, bool continues);
     std::vector<PtD> ArcPoints(double l, double t, double r, double b, PtD start, PtD end, bool full) const;
     int DevPenWidth() const;
-    void RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees);
+    void RotatedText(PtD at, std::u16string_view text, const std::vector<int>& dx, double degrees, UINT options,
+                     const RECT* rect);
 
     DeviceContext& dc_;
     int savedDc_ = 0;
@@ -228,6 +292,23 @@ class Player {
     std::vector<Object> table_;
     bool recording_ = false;
     std::vector<Figure> path_;
+};
+
+// The records that enhanced metafiles carry in their comments. A dual picture (one that holds both
+// kinds) plays its enhanced records and passes these over.
+class EmfPlusPlayer {
+  public:
+    explicit EmfPlusPlayer(Player& p);
+    ~EmfPlusPlayer();
+    EmfPlusPlayer(const EmfPlusPlayer&) = delete;
+    EmfPlusPlayer& operator=(const EmfPlusPlayer&) = delete;
+    // The records of one comment (after its "EMF+" mark); false when they break their layout.
+    bool PlayComment(std::span<const uint8_t> data);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool dual_ = true, seenHeader_ = false;
 };
 
 // The Windows and enhanced players (each file keeps its own record layouts).

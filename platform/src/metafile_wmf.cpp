@@ -22,6 +22,9 @@ enum : uint16_t {
     kSaveDc = 0x001E,
     kRealizePalette = 0x0035,
     kSetPalEntries = 0x0037,
+    kResizePalette = 0x0139,
+    kSelectPalette = 0x0234,
+    kAnimatePalette = 0x0436,
     kCreatePalette = 0x00F7,
     kSetBkMode = 0x0102,
     kSetMapMode = 0x0103,
@@ -62,6 +65,8 @@ enum : uint16_t {
     kEllipse = 0x0418,
     kRectangle = 0x041B,
     kSetPixel = 0x041F,
+    kFloodFill = 0x0419,
+    kExtFloodFill = 0x0548,
     kFrameRegion = 0x0429,
     kTextOut = 0x0521,
     kPolyPolygon = 0x0538,
@@ -166,8 +171,8 @@ LOGFONTA ReadLogFont16(Cursor& c, size_t faceBytes) {
     return lf;
 }
 
-std::u16string AnsiText(std::span<const uint8_t> s) {
-    return ToUtf16(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()));
+std::string_view AsChars(std::span<const uint8_t> s) {
+    return std::string_view(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
 class WmfPlayer {
@@ -237,9 +242,10 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
                     p_.SetTextAlign(v);
                     break;
                 default: {
-                    // Index 0 without a region there removes the clip.
+                    // Index 0 without a region there removes the clip. Clip regions are in
+                    // device units, as the system selects them.
                     const RegionObj* r = RegionAt(v);
-                    p_.SelectClipRects(r ? &r->rects : nullptr, true, RGN_COPY);
+                    p_.SelectClipRects(r ? &r->rects : nullptr, false, RGN_COPY);
                     break;
                 }
             }
@@ -250,9 +256,9 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             const uint32_t v = c.U32();
             if (!c.ok()) return fail();
             if (fn == kSetBkColor)
-                p_.SetBkColor(MetaColor(v));
+                p_.SetBkColor(p_.Color(v));
             else
-                p_.SetTextColor(MetaColor(v));
+                p_.SetTextColor(p_.Color(v));
             return true;
         }
         case kSetWindowOrg:
@@ -365,7 +371,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             const uint32_t color = c.U32();
             const double y = c.I16(), x = c.I16();
             if (!c.ok()) return fail();
-            p_.SetPixel({x, y}, MetaColor(color));
+            p_.SetPixel({x, y}, p_.Color(color));
             return true;
         }
         case kCreatePenIndirect: {
@@ -374,7 +380,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             c.Skip(2);
             const uint32_t color = c.U32();
             if (!c.ok()) return fail();
-            return Create(PenObj{style & 0xF, double(std::abs(width)), MetaColor(color)});
+            return Create(PenObj{style & 0xF, double(std::abs(width)), p_.Color(color), style & 0xFF00, {}});
         }
         case kCreateBrushIndirect: {
             const uint16_t style = c.U16();
@@ -382,21 +388,63 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             const uint16_t hatch = c.U16();
             if (!c.ok()) return fail();
             return Create(style == 1   ? Brush::Null()
-                          : style == 2 ? HatchBrush(hatch, MetaColor(color), p_.BkColor(), p_.BkOpaque())
-                                       : Brush::Solid(MetaColor(color)));
+                          : style == 2 ? Brush::Hatch(hatch, p_.Color(color), p_.BkColor(), p_.BkOpaque())
+                                       : Brush::Solid(p_.Color(color)));
         }
         case kDibCreatePatternBrush: {
-            c.Skip(4);
+            const uint16_t style = c.U16();
+            c.Skip(2);
             if (!c.ok()) return fail();
+            if (style == 3) {  // an old bitmap in place of the DIB
+                auto dib = DdbAsPackedDib(params.subspan(4), 10);
+                return Create(dib ? PatternBrush(*dib) : Brush::Solid(RGB(128, 128, 128))) && dib;
+            }
             return Create(PatternBrush(params.subspan(4)));
         }
-        case kCreatePatternBrush:
-            // An old device-dependent bitmap: the slot is taken so later indexes stay right.
-            Create(Brush::Solid(RGB(128, 128, 128)));
-            return false;
-        case kCreatePalette:
-            Create(PaletteObj{});
-            return false;
+        case kCreatePatternBrush: {
+            // The bitmap's fields, 18 reserved bytes, then its rows.
+            auto dib = DdbAsPackedDib(params, 32);
+            if (!dib) {
+                Create(Brush::Solid(RGB(128, 128, 128)));  // the slot is taken so later indexes stay right
+                return false;
+            }
+            return Create(PatternBrush(*dib));
+        }
+        case kCreatePalette: {
+            c.Skip(2);  // version
+            auto pal = ReadPalette(c, c.U16());
+            if (!pal) return fail();
+            return Create(std::move(*pal));
+        }
+        case kSetPalEntries: {
+            const uint16_t start = c.U16();
+            auto entries = ReadPalette(c, c.U16());
+            if (!entries) return fail();
+            PaletteObj* pal = p_.SelectedPalette();
+            if (!pal) return false;
+            for (size_t i = 0; i < entries->entries.size() && start + i < pal->entries.size(); ++i)
+                pal->entries[start + i] = entries->entries[i];
+            return true;
+        }
+        case kResizePalette: {
+            const uint16_t n = c.U16();
+            if (!c.ok()) return fail();
+            PaletteObj* pal = p_.SelectedPalette();
+            if (!pal) return false;
+            pal->entries.resize(n, 0);
+            return true;
+        }
+        case kSelectPalette: {
+            const uint16_t v = c.U16();
+            if (!c.ok()) return fail();
+            const Object* o = p_.Get(v);
+            if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
+            return p_.Select(v);
+        }
+        case kRealizePalette:
+        case kAnimatePalette:
+            // Colours are taken from the palette as they are drawn; animation has no effect on a picture.
+            return true;
         case kCreateFontIndirect: {
             LOGFONTA lf = ReadLogFont16(c, params.size() > 18 ? params.size() - 18 : 0);
             if (!c.ok()) return fail();
@@ -419,9 +467,22 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
                 p_.FillRects(r->rects, true);
             } else if (const Brush* b = BrushAt(brush); b && fn == kFillRegion) {
                 p_.FillRects(r->rects, true, *b);
+            } else if (b) {
+                const double h = c.I16(), w = c.I16();
+                if (!c.ok()) return fail();
+                p_.FrameRects(r->rects, *b, w, h);
             } else {
                 return false;
             }
+            return true;
+        }
+        case kFloodFill:
+        case kExtFloodFill: {
+            const uint16_t mode = fn == kExtFloodFill ? c.U16() : 0;
+            const uint32_t color = c.U32();
+            const double y = c.I16(), x = c.I16();
+            if (!c.ok()) return fail();
+            p_.FloodFill({x, y}, p_.Color(color), mode == 1);
             return true;
         }
         case kTextOut: {
@@ -429,7 +490,7 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             auto s = c.Take(n + (n & 1));
             const double y = c.I16(), x = c.I16();
             if (!c.ok()) return fail();
-            p_.Text({x, y}, AnsiText(s.first(n)), nullptr, 0, nullptr);
+            p_.TextBytes({x, y}, AsChars(s.first(n)), nullptr, 0, nullptr);
             return true;
         }
         case kExtTextOut: {
@@ -449,9 +510,8 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
             std::vector<double> dx;
             if (c.ok() && c.left() >= size_t(n) * 2) {
                 for (uint16_t i = 0; i < n; ++i) dx.push_back(c.I16());
-                dx = PerCharDx(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()), dx);
             }
-            p_.Text({x, y}, AnsiText(s), dx.empty() ? nullptr : &dx, options, hasRect ? &rect : nullptr);
+            p_.TextBytes({x, y}, AsChars(s), dx.empty() ? nullptr : &dx, options, hasRect ? &rect : nullptr);
             return true;
         }
         case kPatBlt: {
@@ -482,32 +542,43 @@ bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words,
                 p_.PatBlt(x, y, w, h, rop);
                 return true;
             }
-            if (fn == kBitBlt || fn == kStretchBlt) return false;  // device-dependent bitmap
+            if (fn == kBitBlt || fn == kStretchBlt) {
+                auto packed = DdbAsPackedDib(params.subspan(c.pos()), 10);
+                auto ddb = packed ? SplitPackedDib(*packed) : std::nullopt;
+                if (!ddb) return fail();
+                p_.StretchDib(x, y, w, h, sx, sy, sw, sh, ddb->header, ddb->bits, rop, true);
+                return true;
+            }
             auto dib = SplitPackedDib(params.subspan(c.pos()));
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop, true);
             return true;
         }
         case kStretchDib: {
             const DWORD rop = c.U32();
-            c.Skip(2);
+            const uint16_t usage = c.U16();
             const int sh = c.I16(), sw = c.I16(), sy = c.I16(), sx = c.I16();
             const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
             if (!c.ok()) return fail();
-            auto dib = SplitPackedDib(params.subspan(c.pos()));
+            auto dib = SplitPackedDib(params.subspan(c.pos()), usage == 1 ? 2 : 4);
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop);
+            const auto header = usage == 1 ? p_.PaletteColours(dib->header)
+                                           : std::vector<uint8_t>(dib->header.begin(), dib->header.end());
+            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, header, dib->bits, rop);
             return true;
         }
         case kSetDibToDev: {
-            c.Skip(6);
+            const uint16_t usage = c.U16();
+            c.Skip(4);
             const int sy = c.I16(), sx = c.I16();
             const int h = c.I16(), w = c.I16();
             const double y = c.I16(), x = c.I16();
             if (!c.ok()) return fail();
-            auto dib = SplitPackedDib(params.subspan(c.pos()));
+            auto dib = SplitPackedDib(params.subspan(c.pos()), usage == 1 ? 2 : 4);
             if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, w, h, dib->header, dib->bits, SRCCOPY);
+            const auto header = usage == 1 ? p_.PaletteColours(dib->header)
+                                           : std::vector<uint8_t>(dib->header.begin(), dib->header.end());
+            p_.StretchDib(x, y, w, h, sx, sy, w, h, header, dib->bits, SRCCOPY);
             return true;
         }
         default:

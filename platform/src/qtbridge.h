@@ -12,6 +12,7 @@
 
 #include "platform/font.h"
 #include "platform/gdi.h"
+#include "platform/symbol_fonts.h"
 
 namespace platform {
 
@@ -42,7 +43,12 @@ struct FontImpl {
     QFont font;
     std::string family;
     float em = 0;
+    SymbolFace symbol = SymbolFace::None;  // codes of a symbol face are mapped before drawing
 };
+
+// The text a font draws: a symbol face's codes become their Unicode pictures (an unmapped code is a
+// space); other faces draw the text as it is.
+QString FontText(const Font& font, std::u16string_view text);
 
 struct GBrushImpl {
     QBrush brush;

@@ -106,6 +106,32 @@ TEST(CodePage, LeadBytes) {
     EXPECT_TRUE(platform::IsDbcsLeadByte(0xFE));
     EXPECT_FALSE(platform::IsDbcsLeadByte(0xFF));
     EXPECT_FALSE(platform::IsDbcsLeadByte(0xB1, CodePage::Utf8));
+    EXPECT_TRUE(platform::IsDbcsLeadByte(0x82, CodePage(932)));
+    EXPECT_FALSE(platform::IsDbcsLeadByte(0xA5, CodePage(932)));  // half-width katakana
+    EXPECT_FALSE(platform::IsDbcsLeadByte(0xE9, CodePage(1252)));
+}
+
+TEST(CodePage, FontCharsetsDecodeInTheirOwnCodePages) {
+    struct Case {
+        int charset;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {0, "Poincar\xE9", u"Poincaré"},
+        {1, "\xB1\xBC", u"굴"},
+        {161, "\xE1\xE2\xE3", u"αβγ"},
+        {204, "\xCC\xE8\xF0", u"Мир"},
+        {238, "\xB9", u"ą"},
+        {128, "\x82\xA0", u"あ"},
+        {134, "\xC4\xE3", u"你"},
+        {136, "\xA4\xA4", u"中"},
+        {130, "\x88\x61", u"가"},
+        {77, "\x8E", u"é"},
+        {222, "\xA1", u"ก"},
+        {99, "caf\xE9", u"café"},  // an unknown set reads as 1252
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ToUtf16(k.bytes, platform::CodePageOfCharset(k.charset)), k.text) << k.charset;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -350,6 +352,40 @@ TEST(DcBits, RowOrder) {
     const auto top = b.GetBits(false), bottom = b.GetBits(true);
     EXPECT_EQ(std::vector<uint8_t>(top.begin(), top.begin() + 4), (std::vector<uint8_t>{3, 2, 1, 255}));
     EXPECT_EQ(std::vector<uint8_t>(bottom.begin() + 4, bottom.end()), (std::vector<uint8_t>{3, 2, 1, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DcBlits, ConstantAlphaBlendRoundsEveryPixelAlikeAcrossARow) {
+    // Wide enough for the blocked path and its tail; every channel against the rounding rule.
+    constexpr int w = 37;
+    Bitmap from(w, 2), onto(w, 2);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < 2; ++y) {
+            from.SetPixel(x, y, RGB(x * 7, 255 - x * 5, y * 200));
+            onto.SetPixel(x, y, RGB(255 - x * 3, x * 6, 90 + y));
+        }
+    std::vector<uint8_t> was = onto.GetBits();
+    DeviceContext s(from), d(onto);
+    for (int alpha : {0, 77, 255}) {
+        onto.SetBits(was);
+        d.AlphaBlend(0, 0, w, 2, &s, 0, 0, w, 2, BLENDFUNCTION{0, 0, BYTE(alpha), 0});
+        auto mix = [&](int sv, int dv) {
+            return std::min(255, (sv * alpha + 127) / 255 + (dv * (255 - alpha) + 127) / 255);
+        };
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < 2; ++y) {
+                const COLORREF a = from.GetPixel(x, y),
+                               b = RGB(was[(y * w + x) * 4 + 2], was[(y * w + x) * 4 + 1],
+                                       was[(y * w + x) * 4]);
+                EXPECT_EQ(onto.GetPixel(x, y),
+                          RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
+                              mix(GetBValue(a), GetBValue(b))))
+                    << x << "," << y << " alpha " << alpha;
+            }
+    }
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
         {u"Courier New", "Liberation Mono"},
         {u"Tahoma", "Liberation Sans"},
         {u"Verdana", "Liberation Sans"},
-        {u"Wingdings", "Liberation Sans"},
-        {u"Symbol", "Liberation Serif"},
+        {u"Wingdings", "Symbola"},
+        {u"Symbol", "Symbola"},
         {u"NanumMyeongjo", "NanumMyeongjo"},  // installed faces stand for themselves
         {u"No Such Face", "NanumGothic"},
         {u"", "NanumGothic"},

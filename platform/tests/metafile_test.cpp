@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <memory>
 
 #include "platform/dc.h"
 #include "platform/tests/support/metafile_writer.h"
@@ -248,6 +249,192 @@ TEST(EmfPlayer, TextOfAKnownFaceLandsInItsBox) {
     }
 }
 
+// The same text drawn straight on a DC in `face`, for comparing pixel for pixel.
+Bitmap Reference(const char* face, int height, int x, int y, std::u16string_view text) {
+    Canvas c(200, 60);
+    LOGFONTA lf;
+    lf.lfHeight = height;
+    SetFaceName(lf, face);
+    c.dc.SelectFont(Font::FromLogFont(lf));
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.TextOut(x, y, text);
+    return c.bmp;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+}
+
+TEST(EmfPlayer, TextDecodesByItsFontsCharsetAndSymbolFacesDrawTheirSigns) {
+    struct Case {
+        const char* name;
+        std::u16string face;
+        uint8_t charset;
+        std::string bytes;  // 8-bit record; empty: the UTF-16 record with `units`
+        std::u16string units;
+        const char* drawnFace;
+        std::u16string drawn;
+    } cases[] = {
+        {"ANSI charset", u"Arial", 0, "Poincar\xE9", u"", "Arial", u"Poincaré"},
+        {"Greek charset", u"Arial", 161, "\xE1\xE2\xE3", u"", "Arial", u"αβγ"},
+        {"default charset is the Korean code page", u"Arial", 1, "\xB1\xBC", u"", "Arial", u"굴"},
+        {"Symbol face, 8-bit", u"Symbol", 2, "a\xB7p", u"", "Symbola", u"α•π"},
+        {"Symbol face, private-use codes", u"Symbol", 2, "", u"\uF061\uF0E5", "Symbola", u"α∑"},
+        {"symbol charset in another face", u"MT Extra", 2, "D", u"", "Symbola", u"Δ"},
+        {"Wingdings bullets", u"Wingdings", 2, "\x6C\xA7\xFC", u"", "Symbola", u"●▪✔"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(200, 60);
+        w.Font(1, -30, k.face, 0, k.charset);
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSetBkMode, {1});
+        w.Rec(kSetTextColor, {0});
+        if (k.bytes.empty()) {
+            w.TextW(10, 10, k.units);
+        } else {
+            w.TextA(10, 10, k.bytes);
+        }
+        Canvas c(200, 60);
+        PlayEmf(c, w.Finish());
+        EXPECT_GT(c.Ink(RECT{0, 0, 200, 60}).first, 50);
+        EXPECT_TRUE(SamePixels(c.bmp, Reference(k.drawnFace, -30, 10, 10, k.drawn)));
+    }
+}
+
+// A 20-unit geometric pen from (20, 50) to (80, 50), the picture doubled onto the target.
+TEST(EmfPlayer, WidePenEndCaps) {
+    struct Case {
+        const char* name;
+        int32_t cap;
+        bool cornerInked, besideInked;  // (25, 83) beyond the end's corner; (25, 100) beyond its middle
+    } cases[] = {
+        {"square", 0x100, true, true},
+        {"round", 0x000, false, true},
+        {"flat", 0x200, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(100, 100);
+        w.Rec(95, {1, 0, 0, 0, 0, 0x10000 | k.cap, 20, 0, int32_t(kRed), 0, 0});
+        w.Rec(kSelectObject, {1});
+        w.Rec(kMoveTo, {20, 50});
+        w.Rec(kLineTo, {80, 50});
+        Canvas c(200, 200);
+        PlayEmf(c, w.Finish());
+        EXPECT_EQ(c.At(100, 100), kRed);
+        EXPECT_EQ(c.At(25, 83) == kRed, k.cornerInked);
+        EXPECT_EQ(c.At(25, 100) == kRed, k.besideInked);
+        EXPECT_EQ(c.At(100, 75), kWhite);
+    }
+}
+
+// Vertices of the gradient record: x, y and 16-bit red, green, blue (alpha 0).
+void PutVertex(mftest::Bytes& b, int x, int y, COLORREF c) {
+    mftest::Put32(b, uint32_t(x));
+    mftest::Put32(b, uint32_t(y));
+    for (int v : {int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)), 0}) mftest::Put16(b, uint32_t(v) << 8);
+}
+
+TEST(EmfPlayer, GradientTrianglesAndRectanglesShadeBetweenTheirVertices) {
+    // A triangle red - blue - green over the upper left half, 100 x 100 onto 100 x 100.
+    {
+        EmfWriter w(100, 100);
+        mftest::Bytes b(16, 0);
+        for (uint32_t v : {3u, 1u, 2u}) mftest::Put32(b, v);
+        PutVertex(b, 0, 0, kRed);
+        PutVertex(b, 100, 0, kBlue);
+        PutVertex(b, 0, 100, RGB(0, 255, 0));
+        for (uint32_t v : {0u, 1u, 2u}) mftest::Put32(b, v);
+        w.Raw(118, b);
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        const COLORREF corner = c.At(1, 1), middle = c.At(33, 33);
+        EXPECT_GT(GetRValue(corner), 240);
+        EXPECT_LT(GetBValue(corner), 15);
+        for (int ch : {int(GetRValue(middle)), int(GetGValue(middle)), int(GetBValue(middle))}) EXPECT_NEAR(ch, 85, 8);
+        EXPECT_EQ(c.At(80, 80), kWhite);  // beyond the long edge
+    }
+    // A rectangle black to white across.
+    {
+        EmfWriter w(100, 100);
+        mftest::Bytes b(16, 0);
+        for (uint32_t v : {2u, 1u, 0u}) mftest::Put32(b, v);
+        PutVertex(b, 0, 0, 0);
+        PutVertex(b, 100, 50, kWhite);
+        for (uint32_t v : {0u, 1u}) mftest::Put32(b, v);
+        w.Raw(118, b);
+        Canvas c(100, 100);
+        PlayEmf(c, w.Finish());
+        EXPECT_LT(GetRValue(c.At(2, 10)), 10);
+        EXPECT_NEAR(GetRValue(c.At(50, 10)), 128, 4);
+        EXPECT_EQ(c.At(50, 10), RGB(GetRValue(c.At(50, 10)), GetRValue(c.At(50, 10)), GetRValue(c.At(50, 10))));
+        EXPECT_EQ(c.At(50, 70), kWhite);  // below the rectangle
+    }
+}
+
+TEST(EmfPlayer, PolyTextDrawsEachOfItsTexts) {
+    EmfWriter w(200, 200);
+    w.Font(1, -40, u"Arial");
+    w.Rec(kSelectObject, {1});
+    w.Rec(kSetBkMode, {1});
+    w.Rec(kSetTextColor, {0});
+    mftest::Bytes b(16, 0);
+    for (uint32_t v : {1u, 0u, 0u, 2u}) mftest::Put32(b, v);  // graphics mode, scales, two texts
+    const POINT at[2] = {{10, 10}, {110, 110}};
+    for (int i = 0; i < 2; ++i) {
+        for (uint32_t v : {uint32_t(at[i].x), uint32_t(at[i].y), 1u, uint32_t(120 + 4 * i), 0u, 0u, 0u, 0u, 0u, 0u})
+            mftest::Put32(b, v);
+    }
+    for (int i = 0; i < 2; ++i) {
+        mftest::Put16(b, u'H');
+        mftest::Put16(b, 0);
+    }
+    w.Raw(97, b);
+    Canvas c(200, 200);
+    EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+    const auto [first, outFirst] = c.Ink({5, 5, 60, 60});
+    const auto [second, outSecond] = c.Ink({105, 105, 160, 160});
+    EXPECT_GT(first, 100);
+    EXPECT_GT(second, 100);
+    EXPECT_EQ(outFirst, second);  // nothing outside the two boxes
+    EXPECT_EQ(outSecond, first);
+}
+
+// Turned text keeps the background and the clip of level text.
+TEST(EmfPlayer, TurnedTextIsClippedAndFilledLikeLevelText) {
+    auto play = [](uint32_t options, int bkMode) {
+        EmfWriter w(200, 200);
+        w.Font(1, -40, u"Arial", 900);
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSetBkMode, {bkMode});
+        w.Rec(25, {int32_t(kRed)});  // background colour
+        w.Rec(kSetTextColor, {0});
+        w.TextW(60, 180, u"HH", options, RECT{0, 140, 200, 200});
+        auto c = std::make_unique<Canvas>(200, 200);
+        PlayEmf(*c, w.Finish());
+        return c;
+    };
+    auto red = [](const Canvas& c, int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 200; ++x) n += c.At(x, y) == kRed;
+        return n;
+    };
+    const auto opaque = play(0, 2);
+    EXPECT_GT(red(*opaque, 90, 182), 300);  // the turned cell behind the glyphs
+    EXPECT_EQ(red(*opaque, 0, 80), 0);
+    const auto clipped = play(ETO_CLIPPED, 1);
+    EXPECT_EQ(clipped->Ink({0, 0, 200, 140}).first, 0);
+    EXPECT_GT(clipped->Ink({0, 140, 200, 200}).first, 50);
+    const auto filled = play(ETO_OPAQUE, 1);
+    EXPECT_EQ(filled->At(10, 150), kRed);  // the rectangle, level
+    EXPECT_EQ(filled->At(10, 130), kWhite);
+}
+
 TEST(EmfPlayer, StretchedBitmapKeepsItsQuadrants) {
     EmfWriter w(100, 100);
     w.StretchDib(0, 0, 100, 100, mftest::MakeDib(2, 2, {0xFF0000, 0x0000FF, 0x00FF00, 0x000000}), 2, 2);
@@ -408,6 +595,80 @@ const WmfCase kWmfCases[] = {
      },
      {20, 50},
      {90, 90}},
+    {"brush in a palette colour",
+     [](WmfWriter& w) {
+         w.Rec(0x00F7, {0x300, 2, 0xFF00, 0, 0x00FF, 0});  // palette: green, red
+         w.Rec(0x0234, {2});
+         w.Rec(0x0035, {});
+         w.Rec(0x02FC, {0, 1, 0x0100, 0});  // PALETTEINDEX(1)
+         w.Rec(0x012D, {3});
+         w.Rec(0x041B, {50, 50, 0, 0});
+     },
+     {25, 25},
+     {75, 75}},
+    {"palette index past the palette takes its first entry",
+     [](WmfWriter& w) {
+         w.Rec(0x00F7, {0x300, 1, 0x00FF, 0});
+         w.Rec(0x0234, {2});
+         w.Rec(0x0436, {0, 1, 0xFF00, 0});  // animation changes nothing
+         w.Rec(0x02FC, {0, 7, 0x0100, 0});
+         w.Rec(0x012D, {3});
+         w.Rec(0x041B, {50, 50, 0, 0});
+     },
+     {25, 25},
+     {75, 75}},
+    {"bitmap whose colour table indexes the palette",
+     [](WmfWriter& w) {
+         w.Rec(0x00F7, {0x300, 2, 0xFF00, 0, 0x00FF, 0});  // palette: green, red
+         w.Rec(0x0234, {2});
+         // 2 x 1 pixels of one bit, table entries 1 and 0, pixels 0 then 1.
+         w.Rec(0x0F43, {0x0020, 0x00CC, 1, 1, 2, 0, 0, 50, 50, 0, 0, 40, 0, 2, 0, 1, 0, 1, 1,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0x0040, 0});
+     },
+     {12, 25},
+     {75, 75}},
+    {"palette-relative colour is its RGB",
+     [](WmfWriter& w) {
+         w.Rec(0x02FC, {0, 0xFF, 0x0200, 0});
+         w.Rec(0x012D, {2});
+         w.Rec(0x041B, {50, 50, 0, 0});
+     },
+     {25, 25},
+     {75, 75}},
+    {"old device-dependent bitmap stretched across",
+     [](WmfWriter& w) {
+         // A 2 x 1 bitmap of 24 bits, red then white, in rows of six bytes.
+         w.Rec(0x0B23, {0x0020, 0x00CC, 1, 2, 0, 0, 100, 100, 0, 0, 0, 2, 1, 6, 0x1801, 0x0000, 0xFFFF, 0xFFFF});
+     },
+     {25, 50},
+     {75, 50}},
+    {"flood fill up to a border colour",
+     [](WmfWriter& w) {
+         w.Rec(0x02FC, {0, 0, 0, 0});  // black bar down the middle
+         w.Rec(0x012D, {2});
+         w.Rec(0x041B, {101, 52, -1, 48});  // past both edges: no gap to leak through
+         w.Rec(0x012D, {0});
+         w.Rec(0x0548, {0, 0, 0, 10, 10});
+     },
+     {25, 50},
+     {75, 50}},
+    {"flood fill over a surface colour",
+     [](WmfWriter& w) {
+         w.Rec(0x02FC, {0, 0, 0, 0});
+         w.Rec(0x012D, {2});
+         w.Rec(0x041B, {101, 52, -1, 48});  // past both edges: no gap to leak through
+         w.Rec(0x012D, {0});
+         w.Rec(0x0548, {1, 0xFFFF, 0x00FF, 10, 10});
+     },
+     {25, 50},
+     {75, 50}},
+    {"framed region",
+     [](WmfWriter& w) {
+         w.Rec(0x06FF, {0, 6, 0, 0, 0, 1, 0, 60, 0, 100, 100, 2, 0, 100, 60, 100, 2});
+         w.Rec(0x0429, {2, 0, 10, 10});
+     },
+     {65, 50},
+     {80, 50}},
     {"pattern blit with the brush",
      [](WmfWriter& w) {
          w.Rec(0x061D, {0x0021, 0x00F0, 50, 50, 0, 0});
@@ -432,6 +693,208 @@ TEST(WmfPlayer, RecordGroupsDrawWhereTheyShould) {
         EXPECT_EQ(s.skipped, 0);
         EXPECT_EQ(c.At(k.inked.x, k.inked.y), kRed);
         EXPECT_EQ(c.At(k.clear.x, k.clear.y), kWhite);
+    }
+}
+
+// An icon drawn through its mask: the AND mask takes the top half of a double-height bitmap, as
+// the icons of embedded objects store it, and the colour bitmap is laid on with an XOR or an OR.
+TEST(WmfPlayer, MaskedIconLeavesTheBackgroundAroundIt) {
+    const mftest::Dib mask = mftest::MakeMonoDib({"..##", "..##", "..##", "..##",    // AND: left half opaque
+                                                  "....", "....", "....", "...."});  // second half unused
+    const uint32_t r = 0xFF0000, k = 0;
+    const mftest::Dib color = mftest::MakeDib(4, 4, {r, r, k, k, r, r, k, k, r, r, k, k, r, r, k, k});
+    for (uint32_t second : {0x00660046u, 0x00EE0086u}) {  // SRCINVERT, SRCPAINT
+        SCOPED_TRACE(second);
+        WmfWriter w;
+        w.Rec(0x02FC, {0, 0, 0xFF, 0});  // blue background
+        w.Rec(0x012D, {0});
+        w.Rec(0x02FA, {5, 0, 0, 0, 0});
+        w.Rec(0x012D, {1});
+        w.Rec(0x041B, {4, 4, 0, 0});
+        w.DibStretchBlt(0x008800C6, 0, 0, 4, 4, 0, 0, 4, 4, mask);  // SRCAND
+        w.DibStretchBlt(second, 0, 0, 4, 4, 0, 0, 4, 4, color);
+        const RECT bounds{0, 0, 4, 4};
+        Canvas c(100, 100);
+        const MetafileStats s = PlayMetafileInto(c.dc, w.Finish(&bounds), RECT{0, 0, 100, 100});
+        EXPECT_EQ(s.skipped, 0);
+        EXPECT_EQ(c.At(25, 50), kRed);
+        EXPECT_EQ(c.At(75, 50), kBlue);
+        EXPECT_EQ(c.At(95, 95), kBlue);
+    }
+}
+
+// Enhanced mask and parallelogram blits of a 4 x 4 source, left half red and right half black,
+// through a mask that keeps its left half, over a blue picture of 4 x 4 page pixels.
+TEST(EmfPlayer, MaskAndParallelogramBlitsKeepTheDestinationOutsideTheMask) {
+    const uint32_t r = 0xFF0000, k = 0;
+    const mftest::Dib src = mftest::MakeDib(4, 4, {r, r, k, k, r, r, k, k, r, r, k, k, r, r, k, k});
+    const mftest::Dib mask = mftest::MakeMonoDib({"##..", "##..", "##..", "##.."});
+    // The fixed part of a record, then both bitmaps, offsets counting from the record's start.
+    auto withBitmaps = [&](mftest::Bytes head, size_t srcAt, size_t maskAt) {
+        const uint32_t base = uint32_t(8 + head.size());
+        const uint32_t bmi = base, bits = bmi + uint32_t(src.header.size());
+        const uint32_t mbmi = bits + uint32_t(src.bits.size()), mbits = mbmi + uint32_t(mask.header.size());
+        auto patch = [&](size_t at, std::initializer_list<uint32_t> vs) {
+            for (uint32_t v : vs) {
+                for (int i = 0; i < 4; ++i) head[at++] = uint8_t(v >> (8 * i));
+            }
+        };
+        patch(srcAt, {bmi, uint32_t(src.header.size()), bits, uint32_t(src.bits.size())});
+        patch(maskAt, {mbmi, uint32_t(mask.header.size()), mbits, uint32_t(mask.bits.size())});
+        for (const mftest::Bytes* b : {&src.header, &src.bits, &mask.header, &mask.bits})
+            head.insert(head.end(), b->begin(), b->end());
+        return head;
+    };
+    struct Case {
+        const char* name;
+        uint32_t type;
+        mftest::Bytes record;
+        COLORREF left, right;
+    };
+    mftest::Bytes maskBlt(120, 0), plgBlt(132, 0);
+    auto put = [](mftest::Bytes& b, size_t at, std::initializer_list<int32_t> vs) {
+        for (int32_t v : vs) {
+            for (int i = 0; i < 4; ++i) b[at++] = uint8_t(uint32_t(v) >> (8 * i));
+        }
+    };
+    put(maskBlt, 16, {0, 0, 4, 4, int32_t(0xAACC0020), 0, 0});  // source where set, else destination
+    // Upper left at (4, 0), upper right at (0, 0): the source mirrored across.
+    put(plgBlt, 16, {4, 0, 0, 0, 4, 4, 0, 0, 4, 4});
+    const Case cases[] = {
+        {"mask blit", 78, withBitmaps(maskBlt, 76, 104), kRed, kBlue},
+        {"mirrored parallelogram", 79, withBitmaps(plgBlt, 88, 116), kBlue, kRed},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(4, 4);
+        w.Rec(kCreateBrush, {1, 0, int32_t(kBlue), 0});
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSelectObject, {kNullPen});
+        w.Rec(kRectangle, {0, 0, 5, 5});
+        w.Raw(k.type, k.record);
+        Canvas c(40, 40);
+        const MetafileStats s = PlayEmf(c, w.Finish());
+        EXPECT_EQ(s.skipped, 0);
+        EXPECT_EQ(c.At(5, 20), k.left);
+        EXPECT_EQ(c.At(35, 20), k.right);
+    }
+}
+
+struct PlusRecord {
+    uint16_t type, flags;
+    mftest::Bytes data;
+};
+
+// A comment of vector records after their header (dual or not).
+mftest::Bytes PlusComment(bool dual, const std::vector<PlusRecord>& records) {
+    mftest::Bytes b;
+    auto rec = [&](const PlusRecord& r) {
+        mftest::Put16(b, r.type);
+        mftest::Put16(b, r.flags);
+        const size_t padded = (r.data.size() + 3) / 4 * 4;
+        mftest::Put32(b, uint32_t(12 + padded));
+        mftest::Put32(b, uint32_t(r.data.size()));
+        b.insert(b.end(), r.data.begin(), r.data.end());
+        b.insert(b.end(), padded - r.data.size(), 0);
+    };
+    mftest::Bytes head;
+    for (uint32_t v : {0xDBC01002u, dual ? 1u : 0u, 96u, 96u}) mftest::Put32(head, v);
+    rec({0x4001, uint16_t(dual ? 1 : 0), head});
+    for (const PlusRecord& r : records) rec(r);
+    rec({0x4002, 0, {}});
+    mftest::Bytes comment;
+    mftest::Put32(comment, uint32_t(4 + b.size()));
+    mftest::Put32(comment, 0x2B464D45);
+    comment.insert(comment.end(), b.begin(), b.end());
+    return comment;
+}
+
+mftest::Bytes Words(std::initializer_list<uint32_t> words, std::initializer_list<float> floats = {}) {
+    mftest::Bytes b;
+    for (uint32_t v : words) mftest::Put32(b, v);
+    for (float f : floats) mftest::Put32(b, std::bit_cast<uint32_t>(f));
+    return b;
+}
+
+mftest::Bytes Cat(mftest::Bytes a, const mftest::Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A triangle over the upper left half and its fill in red, given in the record.
+std::vector<PlusRecord> TriangleFill(uint8_t pathId, uint8_t fillId) {
+    mftest::Bytes path = Words({0xDBC01002u, 3u, 0u}, {0, 0, 100, 0, 0, 100});
+    for (uint8_t t : {0, 1, 0x81, 0}) path.push_back(t);
+    return {{0x4008, uint16_t(0x0300 | pathId), path}, {0x4014, uint16_t(0x8000 | fillId), Words({0xFFFF0000})}};
+}
+
+TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
+    // A 2 x 1 bitmap of 32-bit pixels, red then blue, and an image record placing it on the picture.
+    mftest::Bytes image = Words({0xDBC01002u, 1, 2, 1, 8, 0x0026200A, 0, 0xFFFF0000, 0xFF0000FF});
+    const std::vector<PlusRecord> imageDrawn = {
+        {0x4008, 0x0501, image},
+        {0x401B, 1, Cat(Words({0, 2}, {0, 0, 2, 1}), Words({3}, {0, 0, 100, 0, 0, 100}))},
+    };
+    struct Case {
+        const char* name;
+        bool dual;
+        std::vector<PlusRecord> records;
+        COLORREF left, right;  // at (20, 20) and (85, 40)
+    } cases[] = {
+        {"only vector records", false, TriangleFill(0, 0), kRed, kWhite},
+        {"dual picture", true, TriangleFill(0, 0), kWhite, kWhite},
+        {"fill of an object never made", false, TriangleFill(0, 5), kWhite, kWhite},
+        {"bitmap image", false, imageDrawn, kRed, kBlue},
+        {"ellipse", false, {{0x400E, 0x8000, Words({0xFFFF0000u}, {0, 0, 100, 100})}}, kRed, kRed},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(k.dual, k.records));
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        EXPECT_EQ(c.At(20, 20), k.left);
+        EXPECT_EQ(c.At(85, 40), k.right);
+        EXPECT_EQ(c.At(80, 80) == kWhite, k.right == kWhite);
+    }
+}
+
+TEST(EmfPlayer, VectorCommentGradientBrushShadesAcrossItsRectangle) {
+    const mftest::Bytes brush = Cat(Words({0xDBC01002u, 4, 0, 0}, {0, 0, 100, 100}), Words({0xFFFF0000u, 0xFF0000FFu, 0, 0}));
+    const mftest::Bytes fill = Words({1, 1}, {0, 0, 100, 100});  // brush 1, one rectangle
+    EmfWriter w(100, 100);
+    w.Raw(kComment, PlusComment(false, {{0x4008, 0x0101, brush}, {0x400A, 0, fill}}));
+    Canvas c(100, 100);
+    PlayEmf(c, w.Finish());
+    const COLORREF left = c.At(2, 50), middle = c.At(50, 50), right = c.At(97, 50);
+    EXPECT_GT(GetRValue(left), 230);
+    EXPECT_LT(GetBValue(left), 25);
+    EXPECT_NEAR(GetRValue(middle), 128, 12);
+    EXPECT_NEAR(GetBValue(middle), 128, 12);
+    EXPECT_GT(GetBValue(right), 230);
+    EXPECT_LT(GetRValue(right), 25);
+}
+
+TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
+    mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));  // 30 pixels, 5 letters
+    for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
+    mftest::Bytes text = Words({0xFF000000u, 0, 2}, {10, 10, 180, 60});  // black, in a layout box
+    mftest::Put16(text, u'H');
+    mftest::Put16(text, u'H');
+    // The same two characters at baseline positions, 30 units apart, from (10, 40).
+    mftest::Bytes glyphs = Words({0xFF000000u, 1, 0, 2});
+    mftest::Put16(glyphs, u'H');
+    mftest::Put16(glyphs, u'H');
+    glyphs = Cat(glyphs, Words({}, {10, 40, 40, 40}));
+    for (const PlusRecord& r : {PlusRecord{0x401C, 0x8002, text}, PlusRecord{0x4036, 0x8002, glyphs}}) {
+        SCOPED_TRACE(r.type);
+        EmfWriter w(200, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0602, font}, r}));
+        Canvas c(200, 100);
+        PlayEmf(c, w.Finish());
+        const auto [in, out] = c.Ink({8, 10, 80, 45});
+        EXPECT_GT(in, 100);
+        EXPECT_EQ(out, 0);
     }
 }
 

@@ -34,9 +34,6 @@ bool HasInk(const platform::Bitmap& b) {
 // Pictures of the corpus that draw nothing: text escapes and fonts only, or a block transfer that
 // leaves the destination as it is.
 const std::set<std::string> kBlank = {
-    "aspose-slides-net/pres.ppt #1",
-    "aspose-slides-net/presentation.ppt #1",
-    "aspose-slides-net/Layout/presentation.ppt #1",
     "apache-poi/23884_defense_FINAL_OOimport_edit.ppt #11",
     "apache-poi/23884_defense_FINAL_OOimport_edit.ppt #66",
     "apache-poi/42474-2.ppt #1",

@@ -456,8 +456,8 @@ BOOL KGdiPlusPainter::GetTextExtent(const char16_t* text, int count, SIZE* size)
     return TRUE;
 }
 
-BOOL KGdiPlusPainter::GetTextExtent(const std::u16string* text, SIZE* size) {
-    return text && GetTextExtent(text->data(), int(text->size()), size);
+BOOL KGdiPlusPainter::GetTextExtent(const KWString* text, SIZE* size) {
+    return text && GetTextExtent(text->GetBuffer(), text->GetLength(), size);
 }
 
 BOOL KGdiPlusPainter::MeasureTextInBox(const char16_t* text, int count, const RECT* box, SIZE* size) {

@@ -330,6 +330,12 @@ void CopyBitmap(Bitmap* dst, const Bitmap* src) {
     to.BitBlt(0, 0, src->Width(), src->Height(), &from, 0, 0, platform::SRCCOPY);
 }
 
+BOOL DrawBitmap(DeviceContext* dc, int x, int y, const Bitmap* bitmap, DWORD rop) {
+    if (!dc || !bitmap || bitmap->IsNull()) return FALSE;
+    DeviceContext from(*bitmap);
+    return dc->BitBlt(x, y, bitmap->Width(), bitmap->Height(), &from, 0, 0, rop) ? TRUE : FALSE;
+}
+
 SIZE GetGdiplusImageSize(const Picture* image) {
     if (!image) return {};
     return {image->Width(), image->Height()};

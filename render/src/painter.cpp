@@ -400,8 +400,8 @@ BOOL KPainter::GetTextExtent(const char16_t* text, int count, SIZE* size) {
     return TRUE;
 }
 
-BOOL KPainter::GetTextExtent(const std::u16string* text, SIZE* size) {
-    return text && GetTextExtent(text->data(), int(text->size()), size);
+BOOL KPainter::GetTextExtent(const KWString* text, SIZE* size) {
+    return text && GetTextExtent(text->GetBuffer(), text->GetLength(), size);
 }
 
 BOOL KPainter::MeasureTextInBox(const char16_t* text, int count, const RECT*, SIZE* size) {

@@ -71,7 +71,7 @@ int Run(const std::vector<std::string>& args) {
     docmodel::NativeFileExtras extras;
     const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
     std::string json = "{\"result\": " + std::to_string(result);
-    json += ", \"first_slide_number\": " + std::to_string(extras.firstSlideNumber) + ", \"slides\": [";
+    json += ", \"first_slide_number\": " + std::to_string(doc.firstSlideNumber()) + ", \"slides\": [";
     for (int i = 0; i < doc.slides().count(); ++i) {
         const auto* page = doc.slides().at(i);
         json += std::string(i ? ", " : "") + "{\"master\": " + std::to_string(page->props.master) +
@@ -84,8 +84,8 @@ int Run(const std::vector<std::string>& args) {
                 ", \"objects\": " + Objects(page->objects) + "}";
     }
     json += "], \"items\": " + std::to_string(doc.GetBinCache().GetCount()) + ", \"custom_shows\": [";
-    for (size_t i = 0; i < extras.customShows.size(); ++i) {
-        const auto& show = extras.customShows[i];
+    for (size_t i = 0; i < doc.customShows().size(); ++i) {
+        const auto& show = doc.customShows()[i];
         json += std::string(i ? ", " : "") + "{\"name\": " + probe::JsonString(Utf8(show.name)) +
                 ", \"slides\": [";
         for (size_t j = 0; j < show.slides.size(); ++j)

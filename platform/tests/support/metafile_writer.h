@@ -40,6 +40,25 @@ inline Dib MakeDib(int w, int h, const std::vector<uint32_t>& topDown) {
     return d;
 }
 
+// A bottom-up 1-bit DIB (black 0, white 1) from top-down rows of '#' (1) and '.' (0), up to 32 wide.
+inline Dib MakeMonoDib(const std::vector<std::string>& topDown) {
+    Dib d;
+    const int w = int(topDown.front().size()), h = int(topDown.size());
+    for (uint32_t v : {40u, uint32_t(w), uint32_t(h)}) Put32(d.header, v);
+    Put16(d.header, 1);
+    Put16(d.header, 1);
+    for (int i = 0; i < 6; ++i) Put32(d.header, 0);
+    Put32(d.header, 0);
+    Put32(d.header, 0xFFFFFF);
+    for (int y = h - 1; y >= 0; --y) {
+        uint32_t row = 0;
+        for (int x = 0; x < w; ++x)
+            if (topDown[size_t(y)][size_t(x)] == '#') row |= 0x80000000u >> x;
+        for (int i = 3; i >= 0; --i) d.bits.push_back(uint8_t(row >> (8 * i)));
+    }
+    return d;
+}
+
 class EmfWriter {
   public:
     // The frame covers (0, 0) to (w, h) page pixels at one pixel per millimetre.
@@ -68,15 +87,24 @@ class EmfWriter {
         while (out_.size() % 4) out_.push_back(0);
         ++records_;
     }
-    void Font(uint32_t index, int height, const std::u16string& face, int escapement = 0) {
+    void Font(uint32_t index, int height, const std::u16string& face, int escapement = 0, uint8_t charset = 0) {
         Bytes b;
         Put32(b, index);
         for (int32_t v : {height, 0, escapement, escapement, 400}) Put32(b, uint32_t(v));
-        for (int i = 0; i < 8; ++i) b.push_back(0);
+        for (int i = 0; i < 8; ++i) b.push_back(i == 3 ? charset : 0);
         for (int i = 0; i < 32; ++i) Put16(b, i < int(face.size()) ? face[size_t(i)] : 0);
         Raw(82, b);
     }
-    void TextW(int x, int y, const std::u16string& text) {
+    void TextW(int x, int y, const std::u16string& text, uint32_t options = 0, RECT rect = {}) {
+        Bytes units;
+        for (char16_t c : text) Put16(units, c);
+        Text(84, x, y, uint32_t(text.size()), units, options, rect);
+    }
+    // The 8-bit text record: bytes in the selected font's character set.
+    void TextA(int x, int y, const std::string& bytes) {
+        Text(83, x, y, uint32_t(bytes.size()), Bytes(bytes.begin(), bytes.end()));
+    }
+    void Text(uint32_t type, int x, int y, uint32_t chars, const Bytes& str, uint32_t options = 0, RECT rect = {}) {
         Bytes b;
         for (int i = 0; i < 4; ++i) Put32(b, 0);  // bounds
         Put32(b, 1);
@@ -84,13 +112,13 @@ class EmfWriter {
         Put32(b, 0);  // graphics mode, scales
         Put32(b, uint32_t(x));
         Put32(b, uint32_t(y));
-        Put32(b, uint32_t(text.size()));
+        Put32(b, chars);
         Put32(b, 76);  // string offset from the record's start
-        Put32(b, 0);
-        for (int i = 0; i < 4; ++i) Put32(b, 0);
+        Put32(b, options);
+        for (int32_t v : {rect.left, rect.top, rect.right, rect.bottom}) Put32(b, uint32_t(v));
         Put32(b, 0);  // no advances
-        for (char16_t c : text) Put16(b, c);
-        Raw(84, b);
+        b.insert(b.end(), str.begin(), str.end());
+        Raw(type, b);
     }
     void StretchDib(int x, int y, int w, int h, const Dib& dib, int sw, int sh) {
         Bytes b;
@@ -128,6 +156,21 @@ class WmfWriter {
         Put32(body_, uint32_t(3 + params.size()));
         Put16(body_, fn);
         for (int p : params) Put16(body_, uint32_t(p));
+    }
+    void Raw(uint16_t fn, const Bytes& params) {
+        Put32(body_, uint32_t(3 + (params.size() + 1) / 2));
+        Put16(body_, fn);
+        body_.insert(body_.end(), params.begin(), params.end());
+        if (params.size() % 2) body_.push_back(0);
+    }
+    // A block transfer of a packed DIB (header and rows) into (x, y, w, h) from (sx, sy, sw, sh).
+    void DibStretchBlt(uint32_t rop, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const Dib& dib) {
+        Bytes b;
+        Put32(b, rop);
+        for (int v : {sh, sw, sy, sx, h, w, y, x}) Put16(b, uint32_t(v));
+        b.insert(b.end(), dib.header.begin(), dib.header.end());
+        b.insert(b.end(), dib.bits.begin(), dib.bits.end());
+        Raw(0x0B41, b);
     }
     // Plain records; with `bounds` the 22-byte placeable head first.
     Bytes Finish(const RECT* bounds = nullptr, int inch = 1440) {

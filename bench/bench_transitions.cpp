@@ -1,0 +1,131 @@
+// One middle frame (N = 30, k = 15) of every transition drawn by the slide-show library, each direction,
+// at 1920 x 1080. The goal is 5 ms a frame; the figures report, they never fail.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "slideshow/frame_renderers.h"
+#include "slideshow/site.h"
+#include "slideshow/slide_transitions.h"
+#include "slideshow/transition_frames.h"
+
+namespace {
+
+constexpr int W = 1920, H = 1080, N = 30, K = 15;
+
+platform::Bitmap Slide(BYTE blue) {
+    platform::Bitmap b(W, H);
+    std::vector<uint8_t> bits(size_t(W) * H * 4);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint8_t* p = &bits[(size_t(y) * W + x) * 4];
+            p[0] = blue;
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(x);
+            p[3] = 255;
+        }
+    b.SetBits(bits);
+    return b;
+}
+
+struct Site : ITransitionEngineSite {
+    platform::Bitmap compose = Slide(50), oldSlide = Slide(50), newSlide = Slide(200);
+    RECT update{};
+    platform::Bitmap* GetComposeBitmap() override { return &compose; }
+    platform::Bitmap* GetOldSlideBitmap() override { return &oldSlide; }
+    platform::Bitmap* GetNewSlideBitmap() override { return &newSlide; }
+    void SetUpdateRect(const RECT* r) override { update = *r; }
+    SIZE GetSize() override { return SIZE{W, H}; }
+    void InvalidateRect(const RECT*) override {}
+    platform::Window* GetWindow() override { return nullptr; }
+};
+
+Site& Shared() {
+    static Site site;
+    return site;
+}
+
+void Register(const std::string& name, std::function<void(Site&)> frame) {
+    benchmark::RegisterBenchmark(name.c_str(), [frame](benchmark::State& state) {
+        Site& s = Shared();
+        for (auto _ : state) frame(s);
+        benchmark::DoNotOptimize(s.compose.GetPixel(5, 5));
+    })->Unit(benchmark::kMillisecond);
+}
+
+// A transition object at frame K, started and brought to frame K - 1 outside the timing.
+void RegisterObject(const std::string& name, int type, int direction) {
+    benchmark::RegisterBenchmark(name.c_str(), [type, direction](benchmark::State& state) {
+        Site& s = Shared();
+        ISlideTransition* t = nullptr;
+        GetSlideTransition(&t, type);
+        for (auto _ : state) {
+            state.PauseTiming();
+            if (auto* d = dynamic_cast<ISlideTransitionDirectional*>(t)) d->SetDirection(direction);
+            t->Begin(&s);
+            for (int f = 1; f < K; ++f) t->Step(f, N);
+            state.ResumeTiming();
+            t->Step(K, N);
+        }
+        benchmark::DoNotOptimize(s.compose.GetPixel(5, 5));
+    })->Unit(benchmark::kMillisecond);
+}
+
+const bool kRegistered = [] {
+    using Step = void (*)(int, int, RECT*, int, int, platform::Bitmap*, const platform::Bitmap*);
+    const Step stairs[] = {DrawStripsTopLeftStep,    DrawStripsTopRightStep,     DrawStripsBottomRightStep,
+                           DrawStripsBottomLeftStep, DrawStripsDiagonalPairStep, DrawStripsCrossPairStep};
+    for (int v = 1; v <= 8; ++v)
+        Register("type2_uncover/variant" + std::to_string(v), [v](Site& s) {
+            DrawUncoverStep(W, H, &s.update, N, K, v, &s.compose, &s.newSlide, &s.oldSlide);
+        });
+    for (int d = 1; d <= 8; ++d)
+        Register("type3_fly/direction" + std::to_string(d - 1), [d](Site& s) {
+            TransitionFrameState state;
+            state.total = N;
+            state.frame = K + 1;
+            state.position = FlyInStartPoint(W, H, 0, 0, d, W, H);
+            StepFlyTransition(&s, &state, RECT{0, 0, W, H}, d);
+        });
+    for (int d = 1; d <= 8; ++d)
+        Register("type4_band/direction" + std::to_string(d - 1), [d](Site& s) {
+            TransitionFrameState state;
+            state.total = N;
+            state.frame = K + 1;
+            StepBandTransition(&s, &state, d);
+        });
+    for (int d = 0; d < 6; ++d)
+        Register("type5_strips/direction" + std::to_string(d),
+                 [step = stairs[d]](Site& s) { step(W, H, &s.update, N, K, &s.compose, &s.newSlide); });
+    Register("type6_checker/direction0",
+             [](Site& s) { DrawCheckerAcrossStep(W, H, &s.update, N, K, 20, 10, &s.compose, &s.newSlide); });
+    Register("type6_checker/direction1",
+             [](Site& s) { DrawCheckerDownStep(W, H, &s.update, N, K, 20, 10, &s.compose, &s.newSlide); });
+    for (int kind : {54, 55})
+        Register("type9_splitbox/direction" + std::to_string(kind - 54), [kind](Site& s) {
+            DrawSplitBoxStep(W, H, &s.update, N, K + 1, kind, &s.compose, &s.newSlide);
+        });
+    Register("type10_wave/direction0",
+             [](Site& s) { DrawWaveStep(W, H, &s.update, N, K, &s.compose, &s.newSlide); });
+    for (int d = 0; d < 4; ++d)
+        Register("type11_fan/direction" + std::to_string(d), [d](Site& s) {
+            DrawFanStep(RECT{0, 0, W, H}, d, 60, 30, &s.update, &s.compose, &s.newSlide);
+        });
+    const struct {
+        int type;
+        const char* name;
+        int directions;
+    } objects[] = {{12, "dissolve", 1},  {13, "fade", 1},  {14, "scatter", 1},  {17, "thread", 2},
+                   {18, "blinds", 2},    {19, "brush", 2}, {20, "circular", 1}, {21, "diamond", 1},
+                   {22, "clockwise", 1}, {23, "vshape", 1}};
+    for (const auto& o : objects)
+        for (int d = 0; d < o.directions; ++d)
+            RegisterObject("type" + std::to_string(o.type) + "_" + o.name + "/direction" + std::to_string(d),
+                           o.type, d);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The renderer's side of the model: the colour that stands for a fill, and the vector-pattern library
+// the motif fills draw from, loaded from the program folder at start and freed at exit.
+#include "composition/src/binders.h"
+#include "docmodel/doc_hooks.h"
+#include "geometry/velmardraw.h"
+#include "platform/services.h"
+#include "render/fill_helpers.h"
+#include "render/pattern_fill.h"
+
+namespace composition::detail {
+
+namespace {
+
+void BindRender(const RootOptions&) {
+    docmodel::Hooks().fillSolidColour = [](const docmodel::FillRecord& fill, docmodel::ColorRecord& out) {
+        // Hatch spacing is reckoned at 100 % on the screen: the model asks without a view.
+        static const geometry::CVelmarDraw draw;
+        out = render::GetFillSolidColor(draw, fill);
+        return true;
+    };
+    // No custom-pattern folder is configured, so only the program's own table is read.
+    render::PatternLibrary().Load(platform::Services::Current().ProgramFolder());
+}
+
+void UnbindRender() {
+    docmodel::Hooks().fillSolidColour = nullptr;
+    render::PatternLibrary().Free();
+}
+
+void ReportRender(std::vector<SeamState>& out) {
+    out.push_back({"docmodel.fillSolidColour", static_cast<bool>(docmodel::Hooks().fillSolidColour)});
+}
+
+}  // namespace
+
+extern const Binder kRenderBinder{"render", &BindRender, &UnbindRender, &ReportRender};
+
+}  // namespace composition::detail

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "composition/root.h"
+#include "docmodel/doc_hooks.h"
+#include "docmodel/velmar_doc.h"
+#include "platform/services.h"
+
+namespace {
+
+TEST(DocmodelTexts, BoundServicesReachTheDocument) {
+    platform::FakeClock clock(*platform::CalendarToFileTime({2004, 3, 0, 7, 14, 5, 0, 0}));
+    platform::ScopedServices scope;
+    scope.Time(clock);
+    composition::EngineRoot root({.screenDpi = 96});
+
+    docmodel::CVelmarDoc doc;
+    ASSERT_EQ(doc.Reset(1), 1);
+    EXPECT_EQ(doc.info().date, u"2004-3-7");
+    doc.SetDefaultTextStyles();
+    int used = 0;
+    const docmodel::TextStyleRecord* title = doc.FindStyleEntry(1, 0, false, nullptr, false, used);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(docmodel::Hooks().placeholderFontIndex(doc, 1), title->fontIndex);
+    EXPECT_EQ(docmodel::Hooks().placeholderFontIndex(doc, 11), -1);
+
+    // Turning to a slide builds its fields.
+    docmodel::HeaderFooterRecord record;
+    record.plain[0] = 0x04;
+    docmodel::CVelmarDoc::SetHeaderFooter(doc.slides().at(0), &record);
+    doc.SetCurrentPage(0, docmodel::kSlidePage);
+    EXPECT_EQ(doc.ExpandField(u"<<SlideNumber>>"), u"1");
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Documents made under the root carry the text engine's font tables: stored language-font entries
+// give the file's styles their faces.
+#include <gtest/gtest.h>
+
+#include "base/kfile.h"
+#include "composition/root.h"
+#include "docmodel/doc_hooks.h"
+#include "docmodel/native_reader.h"
+#include "docmodel/tests/support/native_composer.h"
+#include "docmodel/velmar_doc.h"
+#include "platform/codepage.h"
+#include "richtext/doc_text.h"
+
+namespace {
+
+using native_test::FileComposer;
+
+std::string U8(std::u16string_view s) {
+    return platform::FromUtf16(s, platform::CodePage::Utf8);
+}
+
+TEST(RichTextBinding, StoredFontEntriesGiveStylesTheirFaces) {
+    composition::EngineRoot root({.screenDpi = 96});
+    FileComposer f;
+    f.version = 801;
+    // A shape whose text attributes name the file's second entry.
+    native_test::ObjectChunk shape = native_test::Shape(2, RECT{16384, 16384, 65536, 49152});
+    std::vector<uint8_t> layout(124, 0);
+    native_test::Put16(layout, 20 + 8, 1);
+    shape.Set32(42, shape.Append(layout));
+    native_test::ComposedPage page;
+    page.objects = {shape};
+    f.slides = {page};
+    f.fonts = {U8(u"kr=돋움,en=Arial"), U8(u"kr=굴림,en=Times New Roman")};
+    // Two style entries naming the file's second and first entry.
+    f.styleCount = 2;
+    f.styleBytes.assign(2 * 308, 0);
+    native_test::Put16(f.styleBytes, 148, 1);
+    native_test::Put16(f.styleBytes, 308 + 148, 0);
+    const std::vector<uint8_t> bytes = f.Build();
+
+    docmodel::CVelmarDoc doc;
+    // The working table already holds an entry: file numbers must not be taken as working ones.
+    uint32_t scripts = 0;
+    doc.AddFontFaceSet({"Other", "Other", ""}, 0x3000000, 0, scripts);
+    docmodel::NativeFileExtras extras;
+    KMemoryFile file(bytes);
+    KArchive ar(file, KArchive::load);
+    ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, ar, 0), 0);
+
+    richtext::ZLanguageFontTable* working = richtext::FontTableOf(doc);
+    ASSERT_NE(working, nullptr);
+    ASSERT_EQ(doc.defaultStyles().entries.size(), 2u);
+    EXPECT_EQ(working->GetText(doc.defaultStyles().entries[0].fontIndex), U8(u"kr=굴림,en=Times New Roman"));
+    EXPECT_EQ(working->GetText(doc.defaultStyles().entries[1].fontIndex), U8(u"kr=돋움,en=Arial"));
+    EXPECT_EQ(doc.MapFontIndex(1, 1), doc.defaultStyles().entries[0].fontIndex);
+    const docmodel::ObjectRecord& obj = *doc.slides().at(0)->objects.at(0);
+    ASSERT_TRUE(obj.textLayout.has_value());
+    EXPECT_EQ(obj.textLayout->attr.fontSet, doc.defaultStyles().entries[0].fontIndex);
+    EXPECT_EQ(richtext::FontTableOf(doc, 1)->count(), 2);
+}
+
+TEST(RichTextBinding, FaceSetsRegisterInTheWorkingTable) {
+    composition::EngineRoot root({.screenDpi = 96});
+    docmodel::CVelmarDoc doc;
+    uint32_t scripts = 0;
+    // Mixed faces are left out; the face bits used are reported.
+    const int n = doc.AddFontFaceSet({U8(u"굴림"), "Arial", "Symbol"}, 0x7000000, 0x4000000, scripts);
+    EXPECT_EQ(scripts, 0x3000000u);
+    EXPECT_EQ(richtext::FontTableOf(doc)->GetText(n), U8(u"kr=굴림,en=Arial"));
+    // Old attributes register their one face for both scripts; the empty set has its own entry.
+    const uint16_t old = docmodel::NativeHooks().addFontFaceSet(doc, U8(u"굴림"));
+    EXPECT_EQ(richtext::FontTableOf(doc)->GetText(old), U8(u"kr=굴림,en=굴림"));
+    const uint16_t empty = docmodel::Hooks().defaultFontSet(doc);
+    EXPECT_EQ(richtext::FontTableOf(doc)->GetText(empty), "");
+    EXPECT_EQ(docmodel::Hooks().defaultFontSet(doc), empty);
+    // A document's format pool works over its working table.
+    ASSERT_NE(richtext::PoolOf(doc), nullptr);
+    EXPECT_EQ(richtext::PoolOf(doc)->fontTable(), richtext::FontTableOf(doc));
+}
+
+}  // namespace

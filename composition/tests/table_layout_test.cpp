@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "base/karchive.h"
+#include "base/kfile.h"
+#include "composition/root.h"
+#include "docmodel/native_reader.h"
+#include "docmodel/tests/support/native_composer.h"
+#include "geometry/objectgeometry.h"
+
+namespace {
+
+using docmodel::TableData;
+
+// A stored 2 x 1 table whose cells (3000 x 2000 each) stick out of its 1000 x 1000 frame, with a
+// text box in each cell.
+std::vector<uint8_t> TableFile() {
+    constexpr RECT frame{16384, 16384, 17384, 17384};
+    auto t = native_test::Table(frame, 2, 1, true);
+    for (size_t off = 0; off < 16; off += 4) t.Set32(64 + off, static_cast<uint32_t>((&frame.left)[off / 4]));
+    const uint32_t cells = 240;  // the cell array follows the record
+    for (uint32_t i = 0; i < 2; ++i) {
+        t.Set32(cells + 288 * i + 0, 3000 * i);
+        t.Set32(cells + 288 * i + 4, 0);
+        t.Set32(cells + 288 * i + 8, 3000 * (i + 1));
+        t.Set32(cells + 288 * i + 12, 2000);
+    }
+    native_test::FileComposer f;
+    native_test::ComposedPage page;
+    page.objects = {t};
+    f.slides = {page};
+    return f.Build();
+}
+
+TEST(TableLayout, CellTextsSitOnTheirCellsAfterReading) {
+    composition::EngineRoot root({.screenDpi = 96});
+    docmodel::CVelmarDoc doc;
+    docmodel::NativeFileExtras extras;
+    const auto bytes = TableFile();
+    KMemoryFile file(bytes);
+    KArchive archive(file, KArchive::load);
+    ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0, nullptr), 0);
+    auto& table = *doc.slides().at(0)->objects.at(0);
+    geometry::UpdateObjectGeometry(table, true, true);
+    const auto& t = *table.as<TableData>();
+    ASSERT_EQ(t.cells.size(), 2u);
+    EXPECT_EQ(t.cells[1].content->rect, (RECT{16384 + 3000, 16384, 16384 + 6000, 16384 + 2000}));
+    EXPECT_EQ(table.rect.right, 16384 + 6000);  // the frame grew to the grid
+    EXPECT_EQ(table.rect.bottom, 16384 + 2000);
+}
+
+}  // namespace

@@ -1,0 +1,473 @@
+#include <algorithm>
+
+#include "docmodel/environment.h"
+#include "geometry/numeric.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/tabletool.h"
+#include "geometry/velmardraw.h"
+#include "platform/services.h"
+
+namespace geometry {
+
+namespace {
+
+constexpr int32_t kNearPixels = 4;
+
+bool Inside(const RECT& r, POINT p) {
+    return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
+}
+
+void ShowMessage(uint32_t id) {
+    platform::Services::Current().Messages().ShowString(id);
+}
+
+// A drawn table's edge lines all get the current line style.
+void GiveLine(ObjectRecord& table, const docmodel::LineRecord& line) {
+    for (TableCell& cell : UsableTable(table)->cells)
+        for (int k = kLeftLine; k <= kBottomLine; ++k) cell.lines[static_cast<size_t>(k)] = line;
+}
+
+}  // namespace
+
+POINT TableTool::ToDoc(POINT device) const {
+    if (view_.zoom) {
+        POINT p[1] = {device};
+        view_.zoom->DeviceToDocPoints(p);
+        return p[0];
+    }
+    return {view_.PixelsToDoc(device.x), view_.PixelsToDoc(device.y)};
+}
+
+void TableTool::ShowFeedback(POINT from, POINT to) {
+    HideFeedback();
+    layer_.XorFeedbackLine(from, to);
+    feedbackShown_ = true;
+    feedbackFrom_ = from;
+    feedbackTo_ = to;
+}
+
+void TableTool::HideFeedback() {
+    if (feedbackShown_) layer_.XorFeedbackLine(feedbackFrom_, feedbackTo_);
+    feedbackShown_ = false;
+}
+
+void TableTool::ClearSelection(ObjectRecord& table) {
+    if (const TableData* t = UsableTable(table))
+        MaskTableRangeFlags(table, {0, 0, t->columns - 1, t->rows - 1}, static_cast<uint16_t>(~TC_SELECTED));
+}
+
+void TableTool::SelectOnly(ObjectRecord& table, const CellRange& range) {
+    ClearSelection(table);
+    SetTableRangeFlags(table, range, TC_SELECTED);
+    range_ = range;
+    layer_.Invalidate(table);
+}
+
+void TableTool::FinishEdit(ObjectRecord& table) {
+    ClearSelection(table);
+    NormaliseTable(&table, false, true);
+    UpdateObjectGeometry(table, true, true);
+    layer_.Invalidate(table);
+    pressed_ = false;
+    tracking_ = 0;
+    dragMode_ = 0;
+    range_ = {-1, -1, -1, -1};
+}
+
+void TableTool::Cancel() {
+    HideFeedback();
+    if (ObjectRecord* table = view_.currentTable) {
+        ClearSelection(*table);
+        layer_.Invalidate(*table);
+    }
+    view_.currentTable = nullptr;
+    pressed_ = false;
+    tracking_ = 0;
+    dragMode_ = 0;
+}
+
+void TableTool::Press(uint32_t, POINT p) {
+    const int sub = layer_.SubType();
+    ObjectRecord* table = view_.currentTable;
+    if (table && !Inside(table->rect, p)) {
+        layer_.Invalidate(*table);
+        table = nullptr;
+    }
+    if (!table && (sub == 1 || sub == 2)) table = layer_.FindTableAt(p);
+    view_.currentTable = table;
+    if (!table || (sub != 1 && sub != 2 && !Inside(table->rect, p))) {
+        // A new table is drawn from here (the eraser draws none).
+        tracking_ = sub == 2 ? 0 : 1;
+        bandStart_ = p;
+        return;
+    }
+    if (sub != 1 && sub != 2) {
+        BeginDrag(p);
+        return;
+    }
+    if (FindNearestTableCell(*table, p, view_.PixelsToDoc(kNearPixels)).x < 0) return;
+    press_ = last_ = p;
+    NormaliseTable(table, true, false);
+    HideFeedback();
+    ClearSelection(*table);
+    NormaliseTable(table, false, true);
+    pressed_ = true;
+    tracking_ = 96;
+    dragMode_ = kDragCells;
+    stroke_ = 0;
+    range_ = {-1, -1, -1, -1};
+    if (sub != 2) return;
+    CellRange picked;
+    eraser_ = PickEraserLine(view_, *table, press_, picked);
+    if (!eraser_) return;
+    SelectOnly(*table, picked);
+    const RECT r = GetCellRangeRect(*table, picked);
+    if (eraser_ == 1) ShowFeedback({r.left, r.top}, {r.left, r.bottom});
+    if (eraser_ == 2) ShowFeedback({r.left, r.top}, {r.right, r.top});
+    if (eraser_ == 0x10) ShowFeedback({r.left, r.top}, {r.right, r.bottom});
+    if (eraser_ == 0x20) ShowFeedback({r.left, r.bottom}, {r.right, r.top});
+}
+
+void TableTool::Move(uint32_t flags, POINT p) {
+    ObjectRecord* table = view_.currentTable;
+    if (!table || !pressed_) return;
+    const int sub = layer_.SubType();
+    if (sub != 1 && sub != 2) {
+        TrackDrag(flags, p);
+        return;
+    }
+    last_ = p;
+    CellRange range;
+    if (sub == 1) {
+        GetTableCellRange(*table, press_, p, range, false);
+        POINT b = press_, c = p;
+        const int code = ClassifyPenStroke(*table, b, c);
+        if (range == range_ && code == stroke_) return;
+        stroke_ = code;
+        SelectOnly(*table, range);
+        CellRange block;
+        GetTableCellRange(*table, press_, press_, block, true);
+        const RECT r = GetCellRangeRect(*table, range);
+        const RECT k = GetCellRangeRect(*table, block);
+        if (code == kStrokeVerticalLeft || code == kStrokeVerticalRight)
+            ShowFeedback({press_.x, r.top}, {press_.x, r.bottom});
+        else if (code == kStrokeHorizontalLow || code == kStrokeHorizontalHigh)
+            ShowFeedback({r.left, press_.y}, {r.right, press_.y});
+        else if (code == kStrokeDiagDown)
+            ShowFeedback({k.left, k.top}, {k.right, k.bottom});
+        else if (code == kStrokeDiagUp)
+            ShowFeedback({k.left, k.bottom}, {k.right, k.top});
+        else
+            HideFeedback();
+        return;
+    }
+    if (eraser_ != 1 && eraser_ != 2) return;
+    const POINT q = eraser_ == 1 ? POINT{press_.x, p.y} : POINT{p.x, press_.y};
+    // The press lies on the picked line, which a lookup gives to the cells after it.
+    GetTableCellRange(*table, press_, q, range, true);
+    if (range == range_) return;
+    SelectOnly(*table, range);
+    const RECT r = GetCellRangeRect(*table, range);
+    if (eraser_ == 1)
+        ShowFeedback({r.left, r.top}, {r.left, r.bottom});
+    else
+        ShowFeedback({r.left, r.top}, {r.right, r.top});
+}
+
+ObjectRecord* TableTool::NewTableFromBand(POINT end, int columns, int rows, uint16_t style) {
+    RECT r;
+    if (!TableRectFromBand(bandStart_, end, r)) return nullptr;
+    ObjectRecord* table = layer_.AddTable(r, columns, rows, style);
+    if (!table || !UsableTable(*table)) {
+        ShowMessage(kMessageCannotAddObject);
+        return nullptr;
+    }
+    GiveLine(*table, view_.CurrentLine());
+    ScaleTableCells(*table);
+    UpdateObjectGeometry(*table, true, true);
+    layer_.Invalidate(*table);
+    return table;
+}
+
+void TableTool::Release(uint32_t flags, POINT p) {
+    if (tracking_ == 1) {
+        tracking_ = 0;
+        if (ObjectRecord* table = NewTableFromBand(p, 1, 1, 0)) view_.currentTable = table;
+        return;
+    }
+    ObjectRecord* table = view_.currentTable;
+    if (!table || !pressed_) return;
+    const int sub = layer_.SubType();
+    if (sub != 1 && sub != 2) {
+        EndDrag(p);
+        return;
+    }
+    HideFeedback();
+    CellRange box;
+    const bool selected = GetTableSelection(*table, -1, box);
+    if (!selected) {
+        const POINT cell = GetTableCellAt(*table, press_);
+        const TableData* t = UsableTable(*table);
+        pressed_ = false;
+        tracking_ = 0;
+        if (t && cell.x >= 0) layer_.OpenCellTextEdit(*table, cell.y * t->columns + cell.x);
+        return;
+    }
+    layer_.RecordUndo(*table);
+    NormaliseTable(table, true, false);
+    if (sub == 2) {
+        EraseTableLine(*table, box, eraser_);
+        FinishEdit(*table);
+        return;
+    }
+    POINT at = press_;
+    if (flags & 0x1) {  // the event asks for snapping
+        POINT snapped = at;
+        if (layer_.SnapToGrid(snapped)) {
+            const RECT cell = GetCellRangeRect(*table, box);
+            if ((stroke_ == kStrokeVerticalLeft || stroke_ == kStrokeVerticalRight) && cell.left < snapped.x &&
+                snapped.x < cell.right)
+                at.x = snapped.x;
+            if ((stroke_ == kStrokeHorizontalLow || stroke_ == kStrokeHorizontalHigh) && cell.top < snapped.y &&
+                snapped.y < cell.bottom)
+                at.y = snapped.y;
+        }
+    }
+    POINT end = last_;
+    if (stroke_ && MatchGridLine(view_, *table, at, end, stroke_, box)) {
+        ApplyLineToGridLine(view_, *table, box, stroke_);
+    } else if (stroke_) {
+        TableData& t = *UsableTable(*table);
+        for (TableCell& cell : t.cells) cell.flags &= static_cast<uint16_t>(~TC_MARKED);
+        CellRange split;
+        if (stroke_ == kStrokeVerticalRight || stroke_ == kStrokeVerticalLeft) {
+            for (int r = std::max(0, box.firstRow); r <= box.lastRow && r < t.rows; ++r) CellAt(t, 0, r)->flags |= TC_MARKED;
+            InsertTableColumns(view_, table, split, at,
+                               TABLE_EDIT_SPLIT | (stroke_ == kStrokeVerticalRight ? TABLE_SIDE_RIGHT : TABLE_SIDE_LEFT));
+        } else if (stroke_ == kStrokeHorizontalLow || stroke_ == kStrokeHorizontalHigh) {
+            for (int c = std::max(0, box.firstColumn); c <= box.lastColumn && c < t.columns; ++c)
+                CellAt(t, c, 0)->flags |= TC_MARKED;
+            InsertTableRows(view_, table, split, at,
+                            TABLE_EDIT_SPLIT | (stroke_ == kStrokeHorizontalLow ? TABLE_SIDE_BOTTOM : TABLE_SIDE_TOP));
+        }
+    }
+    FinishEdit(*table);
+}
+
+void TableTool::BeginDrag(POINT p) {
+    ObjectRecord& table = *view_.currentTable;
+    anchor_ = {-1, -1};
+    press_ = last_ = p;
+    NormaliseTable(&table, true, false);
+    HideFeedback();
+    CellRange block;
+    GetTableCellRange(table, p, p, block, true);
+    int32_t d = 0;
+    pressed_ = true;
+    tracking_ = 96;
+    if (HorizontalBorderNear(view_, table, block, p, d) > 0) {
+        dragMode_ = kDragRowPicked;
+        borderOffset_ = {0, d};
+    } else if (VerticalBorderNear(view_, table, block, p, d) > 0) {
+        dragMode_ = kDragColumnPicked;
+        borderOffset_ = {d, 0};
+    } else {
+        dragMode_ = kDragCells;
+        anchor_ = {block.firstColumn, block.firstRow};
+        SelectOnly(table, block);
+    }
+}
+
+void TableTool::TrackDrag(uint32_t flags, POINT p) {
+    ObjectRecord& table = *view_.currentTable;
+    if (dragMode_ == kDragCells) {
+        const RECT& f = table.rect;
+        const POINT held{std::min(p.x, f.right - 2), std::min(p.y, f.bottom - 2)};
+        CellRange range;
+        GetTableCellRange(table, press_, held, range, true);
+        if (!(range == range_)) SelectOnly(table, range);
+        return;
+    }
+    const uint32_t mode = (dragMode_ & ~kDragWithinSpan) | (flags & kDragWithinSpan);
+    TableBorderDrag drag;
+    const POINT border{press_.x + borderOffset_.x, press_.y + borderOffset_.y};
+    GetTableBorderDrag(table, border, mode, drag);
+    RECT limits;
+    if (!GetTableBorderDragLimits(table, drag, mode, limits) || !Inside(limits, p)) return;
+    const bool firstMove = dragMode_ & (kDragColumnPicked | kDragRowPicked);
+    if (firstMove && (flags & kDragWithinSpan)) {
+        // Moving within the span needs the cell across the border to cover exactly the block's rows
+        // (columns).
+        const bool columns = dragMode_ & kDragColumnPicked;
+        const CellRange& b = drag.block;
+        const int c = columns ? b.firstColumn - 1 : b.firstColumn, r = columns ? b.firstRow : b.firstRow - 1;
+        const bool same = columns ? GetSpanFirstRow(table, c, r) == b.firstRow && GetSpanLastRow(table, c, r) == b.lastRow
+                                  : GetSpanFirstColumn(table, c, r) == b.firstColumn &&
+                                        GetSpanLastColumn(table, c, r) == b.lastColumn;
+        if (c < 0 || r < 0 || !same) return;
+    }
+    last_ = p;
+    // What the drag shows is left to the editing layer's own feedback.
+    if (dragMode_ & kDragColumnPicked) dragMode_ = (dragMode_ & ~kDragColumnPicked) | kDragColumnMoved;
+    if (dragMode_ & kDragRowPicked) dragMode_ = (dragMode_ & ~kDragRowPicked) | kDragRowMoved;
+    dragMode_ = (dragMode_ & ~kDragWithinSpan) | (flags & kDragWithinSpan);
+}
+
+int TableTool::EndDrag(POINT p) {
+    ObjectRecord& table = *view_.currentTable;
+    if (dragMode_ == kDragCells) {
+        NormaliseTable(&table, false, true);
+        CellRange box;
+        const bool one = GetTableSelection(table, -1, box) && box.firstColumn == box.lastColumn &&
+                         box.firstRow == box.lastRow && box.firstColumn == anchor_.x && box.firstRow == anchor_.y;
+        pressed_ = false;
+        tracking_ = 0;
+        dragMode_ = 0;
+        return one ? 1 : 0;
+    }
+    const bool moved = dragMode_ & (kDragColumnMoved | kDragRowMoved);
+    if (!moved) {
+        FinishEdit(table);
+        return 0;
+    }
+    layer_.RecordUndo(table);
+    const POINT border{press_.x + borderOffset_.x, press_.y + borderOffset_.y};
+    TableBorderDrag drag;
+    GetTableBorderDrag(table, border, dragMode_, drag);
+    RECT limits;
+    POINT to = p;
+    layer_.SnapToGrid(to);
+    if (GetTableBorderDragLimits(table, drag, dragMode_, limits)) {
+        to.x = std::clamp(to.x, limits.left, limits.right);
+        to.y = std::clamp(to.y, limits.top, limits.bottom);
+    }
+    if (dragMode_ & kDragColumnMoved)
+        MoveTableColumnBorder(view_, table, border, {to.x, border.y}, dragMode_);
+    else
+        MoveTableRowBorder(view_, table, border, {border.x, to.y}, dragMode_);
+    GrowTableRowsToFitText(view_, &table);
+    FinishEdit(table);
+    return 1;
+}
+
+int TableTool::Command(int event, uint32_t flags, POINT p, const docmodel::FillRecord* fill) {
+    ObjectRecord* table = view_.currentTable;
+    CellRange box;
+    const bool has = table && table->kind == 18 && GetTableSelection(*table, view_.editedCell, box);
+    if (!has) {
+        if (event == kEventFill) layer_.PassToSelectTool(event, flags, p);
+        if (event >= kEventInsertRows && event <= kEventMerge) ShowMessage(kMessageNoCellsSelected);
+        return 0;
+    }
+    layer_.RecordUndo(*table);
+    int result = 1;
+    switch (event) {
+        case kEventDeleteTexts:
+            DeleteRangeTexts(*table, box);
+            break;
+        case kEventFill:
+            result = ApplyToRangeCells(*table, box, fill, nullptr, 1);
+            break;
+        case kEventRecordTable:
+            break;
+        case kEventInsertRows:
+            result = InsertRowsAtSelection(view_, flags != 0);
+            break;
+        case kEventInsertColumns:
+            result = InsertColumnsAtSelection(view_, flags != 0);
+            break;
+        case kEventDeleteRows:
+            result = DeleteSelectedRows(view_);
+            break;
+        case kEventDeleteColumns:
+            result = DeleteSelectedColumns(view_);
+            break;
+        case kEventMerge:
+            result = MergeSelectedCells(view_);
+            break;
+        case kEventSplit:
+            result = SplitSelectedTableCell(view_);
+            break;
+        case kEventDistributeColumns:
+            result = box.lastColumn > box.firstColumn ? DistributeTableColumns(table, box) : 0;
+            break;
+        case kEventDistributeRows:
+            result = box.lastRow > box.firstRow ? DistributeTableRows(table, box) : 0;
+            break;
+        case kEventBorders:
+            result = ToggleCellBorders(view_, *table, static_cast<uint8_t>(flags), box);
+            break;
+        default:
+            return 0;
+    }
+    UpdateObjectGeometry(*table, true, true);
+    layer_.Invalidate(*table);
+    return result;
+}
+
+int TableTool::OnTableTool(int event, uint32_t flags, POINT devicePoint, const docmodel::FillRecord* fill) {
+    const POINT p = ToDoc(devicePoint);
+    switch (event) {
+        case kEventPress:
+            Press(flags, p);
+            return 1;
+        case kEventMove:
+            if (tracking_ == 1) return 1;
+            Move(flags, p);
+            return 1;
+        case kEventRelease:
+            Release(flags, p);
+            return 1;
+        case kEventCancel:
+        case kEventEndTracking:
+            Cancel();
+            return 1;
+        case kEventToolQuery:
+            return layer_.SubType() == 1 ? 28 : layer_.SubType() == 2 ? 29 : 0;
+        case kEventSelectAll:
+        case kEventSelectRows:
+        case kEventSelectColumns:
+            if (!view_.currentTable) return 0;
+            SelectTableCellsByCommand(view_, *view_.currentTable, event);
+            layer_.Invalidate(*view_.currentTable);
+            return 1;
+        default:
+            return Command(event, flags, p, fill);
+    }
+}
+
+int TableTool::OnTableCreateTool(int event, uint32_t, POINT devicePoint) {
+    const POINT p = ToDoc(devicePoint);
+    switch (event) {
+        case kEventPress:
+        case kEventPressAlt:
+            bandStart_ = p;
+            tracking_ = 1;
+            return 1;
+        case kEventRelease:
+        case kEventReleaseAlt: {
+            if (tracking_ != 1) return 0;
+            tracking_ = 0;
+            if (bandStart_.x == p.x && bandStart_.y == p.y) return 0;
+            RECT r{bandStart_.x, bandStart_.y, p.x, p.y};
+            NormalizeRect(r);
+            ObjectRecord* table = layer_.AddTable(r, newColumns_, newRows_, newStyle_);
+            if (!table || !UsableTable(*table)) {
+                ShowMessage(kMessageCannotAddObject);
+                return 0;
+            }
+            GiveLine(*table, view_.CurrentLine());
+            UpdateObjectGeometry(*table, true, true);
+            view_.currentTable = table;
+            layer_.OpenCellTextEdit(*table, 0);
+            return 1;
+        }
+        case kEventEndTracking:
+            tracking_ = 0;
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace geometry

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/tabletool.h"
+#include "platform/messages.h"
+#include "platform/services.h"
+#include "table_fixture.h"
+
+namespace geometry {
+namespace {
+
+using namespace table_fixture;
+
+// The editing layer as the tests see it: one table on the page, and a record of what was asked.
+struct FakeLayer : TableEditingLayer {
+    int subType = 1;
+    docmodel::ObjectRecord* onPage = nullptr;
+    std::vector<docmodel::ObjectPtr> added;
+    std::vector<RECT> addedRects;
+    int xorLines = 0;
+    int openedCell = -1;
+    int undo = 0;
+
+    int SubType() const override { return subType; }
+    docmodel::ObjectRecord* FindTableAt(POINT p) override {
+        const RECT& r = onPage ? onPage->rect : RECT{};
+        return onPage && r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom ? onPage : nullptr;
+    }
+    void Invalidate(docmodel::ObjectRecord&) override {}
+    void RecordUndo(docmodel::ObjectRecord&) override { ++undo; }
+    void OpenCellTextEdit(docmodel::ObjectRecord&, int index) override { openedCell = index; }
+    void XorFeedbackLine(POINT, POINT) override { ++xorLines; }
+    bool SnapToGrid(POINT&) override { return false; }
+    docmodel::ObjectRecord* AddTable(const RECT& r, int columns, int rows, uint16_t) override {
+        addedRects.push_back(r);
+        auto t = Grid(columns, rows);
+        t->rect = r;
+        for (auto& cell : Data(*t).cells) cell.rect = {0, 0, r.right - r.left, r.bottom - r.top};
+        added.push_back(std::move(t));
+        return added.back().get();
+    }
+    void PassToSelectTool(int, uint32_t, POINT) override {}
+};
+
+// Device pixels at 100 % and 96 dpi for a point relative to the fixture's frame.
+POINT Dev(int32_t x, int32_t y) {
+    return {(kLeft + x) * 96 / 16384, (kTop + y) * 96 / 16384};
+}
+
+void Drag(TableTool& tool, POINT from, POINT to) {
+    tool.OnTableTool(kEventPress, 0, from);
+    if (from.x != to.x || from.y != to.y) tool.OnTableTool(kEventMove, 0, to);
+    tool.OnTableTool(kEventRelease, 0, to);
+}
+
+TEST(TableTool, PenStrokeDownACellSplitsIt) {
+    auto table = Grid(2, 2);
+    table->rect.right = kLeft + 8 * kW;  // cells 12000 wide
+    ScaleTableCells(*table);
+    FakeLayer layer;
+    layer.onPage = table.get();
+    TableTool tool(layer, {});
+    Drag(tool, Dev(6000, 200), Dev(6000, 2 * kH - 200));
+    EXPECT_EQ(tool.CurrentTable(), table.get());
+    ASSERT_EQ(Data(*table).columns, 3);
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(Cell(*table, 1, r).flags & TC_COVERED, 0) << r;
+    EXPECT_EQ(layer.xorLines % 2, 0);  // the feedback is gone
+    EXPECT_EQ(layer.undo, 1);
+    EXPECT_EQ(tool.trackingByte(), 0);
+}
+
+TEST(TableTool, PenClickOpensTheCellForText) {
+    auto table = Grid(3, 3);
+    FakeLayer layer;
+    layer.onPage = table.get();
+    TableTool tool(layer, {});
+    Drag(tool, Dev(kW + 1000, kH + 1000), Dev(kW + 1000, kH + 1000));
+    EXPECT_EQ(layer.openedCell, 4);
+    EXPECT_EQ(Data(*table).columns, 3);
+}
+
+TEST(TableTool, EraserMergesTheCellsOfTheErasedLine) {
+    auto table = Grid(3, 3);
+    FakeLayer layer;
+    layer.subType = 2;
+    layer.onPage = table.get();
+    TableTool tool(layer, {});
+    Drag(tool, Dev(kW, 500), Dev(kW, kH + 500));  // down the line between columns 0 and 1, rows 0..1
+    EXPECT_NE(Cell(*table, 1, 0).flags & TC_MERGED_LEFT, 0);
+    EXPECT_NE(Cell(*table, 1, 1).flags & TC_MERGED_LEFT, 0);
+    EXPECT_EQ(Cell(*table, 1, 2).flags & TC_MERGED_LEFT, 0);
+}
+
+TEST(TableTool, CommandsWithoutCellsSayWhy) {
+    platform::RecordingMessageSink sink;
+    platform::ScopedServices scope;
+    scope.Messages(sink);
+    auto table = Grid(2, 2);
+    FakeLayer layer;
+    TableTool tool(layer, {});
+    tool.SetCurrentTable(table.get());
+    EXPECT_EQ(tool.OnTableTool(kEventMerge, 0, {}), 0);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].stringId, kMessageNoCellsSelected);
+    tool.OnTableTool(kEventSelectAll, 0, {});
+    EXPECT_EQ(tool.OnTableTool(kEventMerge, 0, {}), 1);
+    EXPECT_EQ(Data(*table).cells.size(), 1u);  // one cell; the covered row and column went
+    EXPECT_EQ(sink.Messages().size(), 1u);
+}
+
+TEST(TableTool, PenBandDrawsANewTable) {
+    FakeLayer layer;
+    TableTool tool(layer, {});
+    const POINT start{200, 200};
+    tool.OnTableTool(kEventPress, 0, start);
+    EXPECT_EQ(tool.trackingByte(), 1);
+    tool.OnTableTool(kEventRelease, 0, {start.x + 3, start.y + 3});  // about 1 mm
+    ASSERT_EQ(layer.addedRects.size(), 1u);
+    const RECT r = layer.addedRects[0];
+    EXPECT_EQ(r.right - r.left, kMinSplitPart);
+    EXPECT_EQ(r.bottom - r.top, kMinSplitPart);
+    EXPECT_EQ(tool.CurrentTable(), layer.added[0].get());
+
+    platform::RecordingMessageSink sink;
+    platform::ScopedServices scope;
+    scope.Messages(sink);
+    struct Refusing final : FakeLayer {
+        docmodel::ObjectRecord* AddTable(const RECT&, int, int, uint16_t) override { return nullptr; }
+    } locked;
+    TableTool refused(locked, {});
+    refused.OnTableCreateTool(kEventPress, 0, start);
+    EXPECT_EQ(refused.OnTableCreateTool(kEventRelease, 0, {start.x + 40, start.y + 40}), 0);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].stringId, kMessageCannotAddObject);
+}
+
+TEST(TableTool, CellSelectionAndBorderDrag) {
+    auto table = Grid(3, 1);
+    table->rect.right = kLeft + 12 * kW;  // columns 12000 wide
+    ScaleTableCells(*table);
+    FakeLayer layer;
+    layer.subType = 0;
+    TableTool tool(layer, {});
+    tool.SetCurrentTable(table.get());
+    // Drag the border between columns 0 and 1 by 3000 units.
+    tool.OnTableTool(kEventPress, 0, Dev(12000, 1000));
+    EXPECT_EQ(tool.dragMode(), kDragColumnPicked);
+    tool.OnTableTool(kEventMove, 0, Dev(15000, 1000));
+    EXPECT_EQ(tool.dragMode(), kDragColumnMoved);
+    tool.OnTableTool(kEventRelease, 0, Dev(15000, 1000));
+    EXPECT_NEAR(Cell(*table, 0, 0).rect.right, 15000, 200);
+    EXPECT_EQ(Cell(*table, 1, 0).rect.left, Cell(*table, 0, 0).rect.right);
+
+    // Past the 5 mm limit of the next border the move is refused.
+    tool.OnTableTool(kEventPress, 0, Dev(Cell(*table, 0, 0).rect.right, 1000));
+    tool.OnTableTool(kEventMove, 0, Dev(24000 - 1000, 1000));
+    EXPECT_EQ(tool.dragMode(), kDragColumnPicked);
+    tool.OnTableTool(kEventCancel, 0, {});
+    EXPECT_EQ(tool.CurrentTable(), nullptr);
+
+    // Within the span: the cells across the border must span the same rows.
+    auto two = Grid(2, 2);
+    two->rect.right = kLeft + 8 * kW;
+    ScaleTableCells(*two);
+    MergeTableCells(two.get(), {0, 0, 0, 1});  // left column: one cell over both rows
+    SetTableSpanGeometry(*two, false, true);
+    tool.SetCurrentTable(two.get());
+    tool.OnTableTool(kEventPress, 0, Dev(12000, 1000));
+    tool.OnTableTool(kEventMove, kDragWithinSpan, Dev(15000, 1000));
+    EXPECT_EQ(tool.dragMode(), kDragColumnPicked);  // the block is row 0 only
+}
+
+}  // namespace
+}  // namespace geometry

@@ -1,0 +1,48 @@
+#pragma once
+// Drawing of table objects (kind 18) on a painter: cell backgrounds, cell texts, diagonals, the grid
+// lines over them and the highlight of selected cells; and the resize strips of a table under edit.
+#include <cstdint>
+#include <functional>
+
+#include "docmodel/records.h"
+#include "geometry/table.h"
+#include "render/painter.h"
+
+namespace geometry {
+class CVelmarDraw;
+}
+
+// What the table drawing reads of the draw context.
+struct TableDrawContext {
+    uint32_t flags = 0;     // 0x80 shadow pass; 0x20000 grey, 0x4000000 black-and-white output;
+                            // 0x10000000 no highlight; 0x80000000 set while a cell's text is drawn
+    uint16_t options = 0;   // 0x4: an in-place editor shows the edited cell
+    COLORREF shadowColour = RGB(128, 128, 128);
+    uint8_t textOption = 0;  // the table's text option byte, handed to the text drawing
+};
+
+// The renderer's steps for what the painter alone cannot draw: fills other than a plain solid colour,
+// lines other than plain solid ones, and text boxes. Unset, such a fill, line or text is not drawn.
+struct TableDrawSeams {
+    std::function<void(KPainter&, const RECT& device, const docmodel::FillRecord& fill)> fillRect;
+    std::function<void(KPainter&, POINT from, POINT to, const docmodel::LineRecord& line)> strokeLine;
+    std::function<void(KPainter&, docmodel::ObjectRecord& textBox, TableDrawContext& context, int32_t dx,
+                       int32_t dy)>
+        drawTextBox;
+};
+TableDrawSeams& TableSeams();
+
+// (dx, dy) moves the whole table, in document units.
+void DrawTableObject(KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord* table,
+                     TableDrawContext& context, int32_t dx, int32_t dy);
+int DrawTableCells(KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord& table,
+                   TableDrawContext& context, int32_t dx, int32_t dy);
+// 0 for a single cell; else inverts the inside of the range (drawn twice, it is gone).
+int HighlightCellRange(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table,
+                       const geometry::CellRange& range, int32_t dx, int32_t dy);
+// Inverts the inside of a cell-aligned document rectangle.
+int XorCellRect(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table, RECT rect,
+                int32_t dx, int32_t dy);
+// The resize strips around a table under edit: only the GDI+ painter draws them, with the strip picture
+// the program ships; without the picture nothing is drawn (and the next call looks again).
+int DrawTableHandles(KPainter& painter, const docmodel::ObjectRecord& table);

@@ -1,0 +1,36 @@
+#pragma once
+// The rich-text side of a document: its two language font tables and its character-format pool, made
+// for each document through the document model's maker.
+#include "docmodel/text_services.h"
+#include "richtext/char_format.h"
+#include "richtext/font_tables.h"
+
+namespace docmodel {
+class CVelmarDoc;
+}
+
+namespace richtext {
+
+class ZDocTextEngine final : public docmodel::DocTextServices {
+  public:
+    ZDocTextEngine();
+    int AddSpec(int which, const std::u16string& spec) override;
+    int AddFaces(const std::array<std::string, 3>& facesUtf8) override;
+    int MapEntry(int from, int n) override;
+    int Count(int which) const override { return tables_[static_cast<size_t>(which & 1)].count(); }
+    std::array<std::string, 3> FacesOf(int which, int n) const override;
+    void ClearTable(int which) override;
+
+    ZLanguageFontTable& table(int which) { return tables_[static_cast<size_t>(which & 1)]; }
+    ZCharFormatPool& pool() { return pool_; }
+
+  private:
+    std::array<ZLanguageFontTable, 2> tables_;
+    ZCharFormatPool pool_;
+};
+
+// The document's working table and pool; null when the document has no text engine.
+ZLanguageFontTable* FontTableOf(docmodel::CVelmarDoc& doc, int which = 0);
+ZCharFormatPool* PoolOf(docmodel::CVelmarDoc& doc);
+
+}  // namespace richtext

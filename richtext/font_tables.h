@@ -1,0 +1,159 @@
+#pragma once
+// Fonts by language: the language table, the installed-font list, face sets, language font objects
+// and tables, the alternate faces and the resolver that picks one installed face for a character.
+// Face names are code-page bytes (ANSI) where GDI takes them, UTF-8 inside language font objects.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/font_list.h"
+
+class KPainter;
+
+namespace richtext {
+
+struct CharsetLanguage {
+    int charset;
+    const char* name;
+    const char* code;
+    uint32_t bit;
+};
+const std::array<CharsetLanguage, 14>& CharsetLanguageTable();
+std::string LangCodeForBit(uint32_t bit);
+uint32_t LangBitForCode(const std::string& code);
+int CharLanguageClass(uint16_t ch);  // 1 Latin (to U+024F), else 8
+
+struct CObjFont {
+    std::string face;  // ANSI
+    uint32_t languageBits = 0;
+};
+
+class ZFontList {
+  public:
+    // The process-wide list, enumerated on first call.
+    static ZFontList& Build();
+    static ZFontList* Get();  // null before Build
+    static void Clear();
+    // A list over given faces (tests, or a caller with its own enumeration).
+    void BuildFrom(const std::vector<platform::EnumeratedFace>& faces);
+
+    int FindIndex(const std::string& faceAnsi, const CObjFont** out = nullptr) const;
+    const CObjFont* Find(const std::string& faceAnsi) const;
+    uint32_t GetLanguageBits(const std::string& faceAnsi) const;  // 9 when not installed
+    int count() const { return static_cast<int>(entries_.size()); }
+    const CObjFont& at(int i) const { return entries_[static_cast<size_t>(i)]; }
+
+  private:
+    void AddFace(const std::string& faceAnsi, uint32_t bit);
+    std::vector<CObjFont> entries_;  // sorted by CompareFaceNames
+    bool built_ = false;
+};
+
+// The bits of the valid and mixed masks.
+enum : uint32_t {
+    kFsSize = 0x4000,
+    kFsBold = 0x8000,
+    kFsUnderline = 0x10000,
+    kFsItalic = 0x20000,
+    kFsShadow = 0x80000,
+    kFsSuper = 0x100000,
+    kFsSub = 0x200000,
+    kFsEmboss = 0x400000,
+    kFsFace1 = 0x1000000,
+    kFsFace2 = 0x2000000,
+    kFsFace3 = 0x4000000,
+    kFsAllFaces = 0x8000000,
+};
+
+struct ZFontFaceSet {
+    std::string face1, face2, face3;  // Korean, Latin, symbol script
+    int16_t size = 0;                 // tenths of a point
+    int32_t widthRatio = 0;
+    uint16_t style = 0;
+    int16_t spare1 = 0, spare2 = 0;
+    uint32_t validMask = 0, mixedMask = 0, scriptMask = 0;
+
+    void Assign(const ZFontFaceSet& o) { *this = o; }
+    void SetFace1(const std::string& f) { face1 = f, validMask |= kFsFace1; }
+    void SetFace2(const std::string& f) { face2 = f, validMask |= kFsFace2; }
+    void SetFaceAuto(const std::string& faceAnsi);
+    std::string GetFace() const;
+    void ToUtf8();
+};
+
+struct ZLanguageFontItem {
+    uint32_t bit = 0;
+    std::string face;          // UTF-8
+    mutable std::string ansi;  // converted on first use
+};
+
+class ZLanguageFtObj {
+  public:
+    void Assign(const ZLanguageFtObj& o) { *this = o; }
+    bool Equals(const ZLanguageFtObj& o) const;
+    const ZLanguageFontItem* FindItem(uint32_t bit) const;
+    int RemoveItem(uint32_t bit);
+    void SetFace(uint32_t bit, const std::string& faceUtf8);
+    void Parse(const std::u16string& spec);
+    std::string ToText() const;
+    bool GetFaceForLang(uint32_t bit, std::string& utf8, std::string& ansi) const;
+    void ToFaceSet(ZFontFaceSet& set) const;
+    uint32_t mask() const { return mask_; }
+    const std::vector<ZLanguageFontItem>& items() const { return items_; }
+    uint32_t position = 0;
+
+  private:
+    std::vector<ZLanguageFontItem> items_;
+    uint32_t mask_ = 0;
+};
+
+class ZLanguageFontTable {
+  public:
+    ZLanguageFontTable();
+    void Assign(const ZLanguageFontTable& o);
+    uint16_t FindOrAdd(const ZLanguageFtObj& entry);
+    const ZLanguageFtObj* At(uint16_t index) const;
+    bool CopyEntry(int index, ZLanguageFtObj& out) const;
+    std::string GetText(int index) const;
+    uint16_t AddSpec(const std::u16string& spec);
+    std::string FaceForLang(int faceCode, uint32_t bit, bool ansi) const;
+    std::string FaceForChar(int faceCode, uint16_t ch, bool ansi) const;
+    // The installed face (ANSI) that draws the character, with its installed-font index.
+    std::string ResolveFace(KPainter* painter, int faceCode, uint16_t ch, int* fontIndex) const;
+    int ResolveFontIndex(KPainter* painter, int faceCode, uint16_t ch) const;
+    int count() const { return static_cast<int>(objects_.size()); }
+
+    std::string defaultFace;  // ANSI
+    int defaultFontIndex = -1;
+
+  private:
+    std::vector<ZLanguageFtObj> objects_;
+};
+
+// Whether a face may draw a character: installed (its index kept) and holding the glyph.
+bool IsUsableFace(KPainter* painter, const std::string& faceAnsi, uint16_t ch, int& keptIndex);
+
+struct ZAlterFtObj {
+    std::string face;  // ANSI
+    mutable int fontIndex = -1;
+    // Fills the alternate lists on the first call; every table takes the last Korean alternate as
+    // its default face.
+    static int BuildDefaults(ZLanguageFontTable& table, const std::string& koreanList, const std::string& latinList);
+};
+std::vector<ZAlterFtObj>& KoreanAlternateFonts();
+std::vector<ZAlterFtObj>& LatinAlternateFonts();
+std::string& DefaultKoreanFaceUtf8();
+// The environment's default face (ANSI), "굴림" until the settings set another.
+std::string& DefaultFaceAnsi();
+// The settings' alternate lists; the program's defaults until the settings store reads them.
+std::string& AlterFontListSetting();
+std::string& AlterFontListEngSetting();
+// Frees the process-wide lists (exit).
+void FreeFontGlobals();
+// Start-up (1) builds the installed-font list; exit (0) frees it with the other font lists and the
+// document model's globals.
+void InitUiFonts(int start);
+
+}  // namespace richtext

@@ -1,0 +1,56 @@
+#include "richtext/doc_text.h"
+
+#include "docmodel/velmar_doc.h"
+
+namespace richtext {
+
+ZDocTextEngine::ZDocTextEngine() {
+    pool_.SetFontTable(&tables_[0]);
+    ZAlterFtObj::BuildDefaults(tables_[0], AlterFontListSetting(), AlterFontListEngSetting());
+}
+
+int ZDocTextEngine::AddSpec(int which, const std::u16string& spec) {
+    return table(which).AddSpec(spec);
+}
+
+int ZDocTextEngine::AddFaces(const std::array<std::string, 3>& facesUtf8) {
+    static constexpr uint32_t kBits[] = {0x8, 0x1, 0x2};
+    ZLanguageFtObj obj;
+    for (size_t i = 0; i < 3; ++i)
+        if (!facesUtf8[i].empty()) obj.SetFace(kBits[i], facesUtf8[i]);
+    return tables_[0].FindOrAdd(obj);
+}
+
+int ZDocTextEngine::MapEntry(int from, int n) {
+    ZLanguageFtObj obj;
+    if (!table(from).CopyEntry(n, obj)) return -1;
+    return table(from ^ 1).FindOrAdd(obj);
+}
+
+std::array<std::string, 3> ZDocTextEngine::FacesOf(int which, int n) const {
+    static constexpr uint32_t kBits[] = {0x8, 0x1, 0x2};
+    std::array<std::string, 3> faces;
+    if (n < 0 || n > 0xFFFF) return faces;
+    const ZLanguageFtObj* obj = tables_[static_cast<size_t>(which & 1)].At(static_cast<uint16_t>(n));
+    if (!obj) return faces;
+    for (size_t i = 0; i < 3; ++i)
+        if (const ZLanguageFontItem* item = obj->FindItem(kBits[i])) faces[i] = item->face;
+    return faces;
+}
+
+void ZDocTextEngine::ClearTable(int which) {
+    // The working table keeps its defaults and the pool's pointer; only the file's table is emptied.
+    if ((which & 1) == 1) tables_[1].Assign(ZLanguageFontTable());
+}
+
+ZLanguageFontTable* FontTableOf(docmodel::CVelmarDoc& doc, int which) {
+    auto* engine = dynamic_cast<ZDocTextEngine*>(doc.textServices());
+    return engine ? &engine->table(which) : nullptr;
+}
+
+ZCharFormatPool* PoolOf(docmodel::CVelmarDoc& doc) {
+    auto* engine = dynamic_cast<ZDocTextEngine*>(doc.textServices());
+    return engine ? &engine->pool() : nullptr;
+}
+
+}  // namespace richtext

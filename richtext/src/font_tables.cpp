@@ -1,0 +1,415 @@
+#include "richtext/font_tables.h"
+
+#include <algorithm>
+
+#include "docmodel/velmar_doc.h"
+#include "platform/codepage.h"
+#include "richtext/glyph_coverage.h"
+
+namespace richtext {
+
+using platform::CodePage;
+
+namespace {
+
+std::string AnsiOf(std::u16string_view text) {
+    return platform::FromUtf16(text, CodePage::Ansi);
+}
+std::string Utf8ToAnsi(const std::string& utf8) {
+    return AnsiOf(platform::ToUtf16(utf8, CodePage::Utf8));
+}
+std::string AnsiToUtf8(const std::string& ansi) {
+    return platform::FromUtf16(platform::ToUtf16(ansi, CodePage::Ansi), CodePage::Utf8);
+}
+
+std::unique_ptr<ZFontList>& ListHolder() {
+    static std::unique_ptr<ZFontList> list;
+    return list;
+}
+
+std::vector<std::string> Tokens(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(',', start);
+        std::string t = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!t.empty()) out.push_back(std::move(t));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::array<CharsetLanguage, 14>& CharsetLanguageTable() {
+    static constexpr std::array<CharsetLanguage, 14> kTable = {{
+        {0, "ANSI_CHARSET", "en", 0x1},         {2, "SYMBOL_CHARSET", "sy", 0x2},
+        {128, "SHIFTJIS_CHARSET", "jp", 0x4},   {129, "HANGUL_CHARSET", "kr", 0x8},
+        {134, "GB2312_CHARSET", "cn", 0x10},    {177, "HEBREW_CHARSET", "hr", 0x100},
+        {178, "ARABIC_CHARSET", "ar", 0x200},   {161, "GREEK_CHARSET", "gr", 0x400},
+        {162, "TURKISH_CHARSET", "tk", 0x800},  {163, "VIETNAMESE_CHARSET", "vt", 0x1000},
+        {222, "THAI_CHARSET", "th", 0x2000},    {238, "EASTEUROPE_CHARSET", "es", 0x4000},
+        {204, "RUSSIAN_CHARSET", "rs", 0x8000}, {186, "BALTIC_CHARSET", "bt", 0x20000},
+    }};
+    return kTable;
+}
+
+std::string LangCodeForBit(uint32_t bit) {
+    for (const auto& row : CharsetLanguageTable())
+        if (row.bit == bit) return row.code;
+    return {};
+}
+
+uint32_t LangBitForCode(const std::string& code) {
+    for (const auto& row : CharsetLanguageTable())
+        if (code == row.code) return row.bit;
+    return 0;
+}
+
+int CharLanguageClass(uint16_t ch) {
+    return ch <= 0x24F ? 1 : 8;
+}
+
+// Installed-font list.
+
+ZFontList& ZFontList::Build() {
+    auto& list = ListHolder();
+    if (!list) list = std::make_unique<ZFontList>();
+    if (!list->built_) list->BuildFrom(platform::EnumerateFaces());
+    return *list;
+}
+
+ZFontList* ZFontList::Get() {
+    return ListHolder().get();
+}
+
+void ZFontList::Clear() {
+    ListHolder().reset();
+}
+
+void ZFontList::BuildFrom(const std::vector<platform::EnumeratedFace>& faces) {
+    entries_.clear();
+    for (const CharsetLanguage& row : CharsetLanguageTable()) {
+        for (const auto& f : faces) {
+            if (f.faceAnsi.empty() || f.faceAnsi[0] == '@') continue;
+            if (std::find(f.charsets.begin(), f.charsets.end(), row.charset) == f.charsets.end()) continue;
+            AddFace(f.faceAnsi, row.bit);
+            // Korean faces that draw a Latin A of their own serve Latin text too.
+            if (row.charset == 129 && f.hasLatinA) AddFace(f.faceAnsi, 0x1);
+        }
+    }
+    built_ = true;
+}
+
+void ZFontList::AddFace(const std::string& faceAnsi, uint32_t bit) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), faceAnsi, [](const CObjFont& e, const std::string& f) {
+        return platform::CompareFaceNames(e.face, f) < 0;
+    });
+    if (it != entries_.end() && platform::CompareFaceNames(it->face, faceAnsi) == 0) {
+        it->languageBits |= bit;
+        return;
+    }
+    // After every entry that compares equal or less: insertion before the first greater one.
+    entries_.insert(it, CObjFont{faceAnsi, bit});
+}
+
+int ZFontList::FindIndex(const std::string& faceAnsi, const CObjFont** out) const {
+    int lo = 0, hi = count() - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = platform::CompareFaceNames(entries_[static_cast<size_t>(mid)].face, faceAnsi);
+        if (c == 0) {
+            if (out) *out = &entries_[static_cast<size_t>(mid)];
+            return mid;
+        }
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
+
+const CObjFont* ZFontList::Find(const std::string& faceAnsi) const {
+    const CObjFont* f = nullptr;
+    return FindIndex(faceAnsi, &f) >= 0 ? f : nullptr;
+}
+
+uint32_t ZFontList::GetLanguageBits(const std::string& faceAnsi) const {
+    const CObjFont* f = Find(faceAnsi);
+    return f ? f->languageBits : 9;
+}
+
+// Face set.
+
+void ZFontFaceSet::SetFaceAuto(const std::string& faceAnsi) {
+    const ZFontList* list = ZFontList::Get();
+    const uint32_t bits = list ? list->GetLanguageBits(faceAnsi) : 9;
+    validMask = 0;
+    if (bits & 0x8) face1 = faceAnsi, validMask |= kFsFace1;
+    if (bits & 0x1) face2 = faceAnsi, validMask |= kFsFace2;
+    if (bits & 0x2) face3 = faceAnsi, validMask |= kFsFace3;
+}
+
+std::string ZFontFaceSet::GetFace() const {
+    auto usable = [&](uint32_t bit) { return (validMask & bit) && !(mixedMask & bit); };
+    if (scriptMask == 0) {
+        if (usable(kFsFace1)) return face1;
+        if (usable(kFsFace2)) return face2;
+        if (usable(kFsFace3)) return face3;
+        return {};
+    }
+    if (scriptMask & 0x8) return usable(kFsFace1) ? face1 : std::string();
+    if (scriptMask & 0x1) return usable(kFsFace2) ? face2 : std::string();
+    if (scriptMask & 0x2) return usable(kFsFace3) ? face3 : std::string();
+    return {};
+}
+
+void ZFontFaceSet::ToUtf8() {
+    face1 = AnsiToUtf8(face1);
+    face2 = AnsiToUtf8(face2);
+    face3 = AnsiToUtf8(face3);
+}
+
+// Language font objects.
+
+bool ZLanguageFtObj::Equals(const ZLanguageFtObj& o) const {
+    if (mask_ != o.mask_ || items_.size() != o.items_.size()) return false;
+    for (const auto& item : items_) {
+        const ZLanguageFontItem* other = o.FindItem(item.bit);
+        if (!other || other->face != item.face) return false;
+    }
+    return true;
+}
+
+const ZLanguageFontItem* ZLanguageFtObj::FindItem(uint32_t bit) const {
+    for (const auto& item : items_)
+        if (item.bit == bit) return &item;
+    return nullptr;
+}
+
+int ZLanguageFtObj::RemoveItem(uint32_t bit) {
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& i) { return i.bit == bit; });
+    if (it == items_.end()) return 0;
+    items_.erase(it);
+    return 1;
+}
+
+void ZLanguageFtObj::SetFace(uint32_t bit, const std::string& faceUtf8) {
+    if (faceUtf8.empty()) {
+        if (RemoveItem(bit)) mask_ &= ~bit;
+        return;
+    }
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& i) { return i.bit == bit; });
+    if (it != items_.end()) {
+        it->face = faceUtf8;
+        it->ansi.clear();
+    } else {
+        items_.push_back({bit, faceUtf8, {}});
+    }
+    mask_ |= bit;
+}
+
+void ZLanguageFtObj::Parse(const std::u16string& spec) {
+    size_t start = 0;
+    for (;;) {
+        const size_t end = spec.find(u',', start);
+        const std::u16string token = spec.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+        const size_t eq = token.find(u'=');
+        const std::u16string code = token.substr(0, eq);
+        const std::u16string face = eq == std::u16string::npos ? std::u16string() : token.substr(eq + 1);
+        SetFace(LangBitForCode(platform::FromUtf16(code, CodePage::Utf8)), platform::FromUtf16(face, CodePage::Utf8));
+        if (end == std::u16string::npos) break;
+        start = end + 1;
+    }
+}
+
+std::string ZLanguageFtObj::ToText() const {
+    std::string out;
+    for (const auto& item : items_) {
+        if (!out.empty()) out += ',';
+        out += LangCodeForBit(item.bit) + "=" + item.face;
+    }
+    return out;
+}
+
+bool ZLanguageFtObj::GetFaceForLang(uint32_t bit, std::string& utf8, std::string& ansi) const {
+    utf8.clear();
+    if ((bit & mask_) == 0) return false;
+    const ZLanguageFontItem* item = FindItem(bit);
+    if (!item) item = FindItem(0x8);
+    if (!item) return false;
+    utf8 = item->face;
+    if (item->ansi.empty()) item->ansi = Utf8ToAnsi(item->face);
+    ansi = item->ansi;
+    return true;
+}
+
+void ZLanguageFtObj::ToFaceSet(ZFontFaceSet& set) const {
+    static constexpr std::pair<uint32_t, uint32_t> kFaces[] = {{0x8, kFsFace1}, {0x1, kFsFace2}, {0x2, kFsFace3}};
+    std::string* faces[] = {&set.face1, &set.face2, &set.face3};
+    for (size_t i = 0; i < 3; ++i) {
+        std::string utf8, ansi;
+        if (!GetFaceForLang(kFaces[i].first, utf8, ansi)) continue;
+        if (!(set.validMask & kFaces[i].second)) {
+            *faces[i] = utf8;
+            set.validMask |= kFaces[i].second;
+        } else if (*faces[i] != utf8) {
+            set.mixedMask |= kFaces[i].second;
+        }
+    }
+}
+
+// Language font tables.
+
+ZLanguageFontTable::ZLanguageFontTable() {
+    if (DefaultKoreanFaceUtf8().empty() && !DefaultFaceAnsi().empty())
+        DefaultKoreanFaceUtf8() = AnsiToUtf8(DefaultFaceAnsi());
+}
+
+void ZLanguageFontTable::Assign(const ZLanguageFontTable& o) {
+    if (&o == this) return;
+    objects_.clear();
+    for (const auto& obj : o.objects_) FindOrAdd(obj);
+}
+
+uint16_t ZLanguageFontTable::FindOrAdd(const ZLanguageFtObj& entry) {
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (objects_[i].Equals(entry)) return static_cast<uint16_t>(i);
+    objects_.push_back(entry);
+    objects_.back().position = static_cast<uint32_t>(objects_.size() - 1);
+    return static_cast<uint16_t>(objects_.size() - 1);
+}
+
+const ZLanguageFtObj* ZLanguageFontTable::At(uint16_t index) const {
+    return index < objects_.size() ? &objects_[index] : nullptr;
+}
+
+bool ZLanguageFontTable::CopyEntry(int index, ZLanguageFtObj& out) const {
+    if (index < 0 || index > 0xFFFF) return false;
+    const ZLanguageFtObj* obj = At(static_cast<uint16_t>(index));
+    if (!obj) return false;
+    out.Assign(*obj);
+    return true;
+}
+
+std::string ZLanguageFontTable::GetText(int index) const {
+    if (index < 0 || index >= count()) return {};
+    return objects_[static_cast<size_t>(index)].ToText();
+}
+
+uint16_t ZLanguageFontTable::AddSpec(const std::u16string& spec) {
+    ZLanguageFtObj obj;
+    if (spec.empty())
+        obj.SetFace(0x8, DefaultKoreanFaceUtf8());
+    else
+        obj.Parse(spec);
+    return FindOrAdd(obj);
+}
+
+std::string ZLanguageFontTable::FaceForLang(int faceCode, uint32_t bit, bool ansi) const {
+    ZLanguageFtObj obj;
+    if (!CopyEntry(faceCode & 0xFFFF, obj)) return {};
+    std::string utf8, a;
+    if (!obj.GetFaceForLang(bit, utf8, a)) return {};
+    return ansi ? a : utf8;
+}
+
+std::string ZLanguageFontTable::FaceForChar(int faceCode, uint16_t ch, bool ansi) const {
+    return FaceForLang(faceCode, static_cast<uint32_t>(CharLanguageClass(ch)), ansi);
+}
+
+bool IsUsableFace(KPainter* painter, const std::string& faceAnsi, uint16_t ch, int& keptIndex) {
+    if (keptIndex < 0) {
+        const ZFontList* list = ZFontList::Get();
+        keptIndex = list ? list->FindIndex(faceAnsi) : -1;
+    }
+    return keptIndex >= 0 && painter && FontHasGlyph(painter, faceAnsi, keptIndex, ch);
+}
+
+std::string ZLanguageFontTable::ResolveFace(KPainter* painter, int faceCode, uint16_t ch, int* fontIndex) const {
+    auto give = [&](std::string face, int index) {
+        if (fontIndex) *fontIndex = index;
+        return face;
+    };
+    if (ch < 32) return give(defaultFace, defaultFontIndex);
+    const std::string candidate = FaceForChar(faceCode, ch, true);
+    int index = -1;
+    if (!candidate.empty() && IsUsableFace(painter, candidate, ch, index)) return give(candidate, index);
+    for (const ZAlterFtObj& alt : CharLanguageClass(ch) == 8 ? KoreanAlternateFonts() : LatinAlternateFonts())
+        if (IsUsableFace(painter, alt.face, ch, alt.fontIndex)) return give(alt.face, alt.fontIndex);
+    if (ch >= 0xF000 && ch <= 0xF0FF) return give("Symbol", defaultFontIndex);
+    return give(candidate.empty() ? defaultFace : candidate, defaultFontIndex);
+}
+
+int ZLanguageFontTable::ResolveFontIndex(KPainter* painter, int faceCode, uint16_t ch) const {
+    int index = -1;
+    ResolveFace(painter, faceCode, ch, &index);
+    return index;
+}
+
+// Alternate faces.
+
+std::vector<ZAlterFtObj>& KoreanAlternateFonts() {
+    static std::vector<ZAlterFtObj> list;
+    return list;
+}
+std::vector<ZAlterFtObj>& LatinAlternateFonts() {
+    static std::vector<ZAlterFtObj> list;
+    return list;
+}
+std::string& DefaultKoreanFaceUtf8() {
+    static std::string face;
+    return face;
+}
+std::string& DefaultFaceAnsi() {
+    static std::string face = AnsiOf(u"굴림");
+    return face;
+}
+std::string& AlterFontListSetting() {
+    static std::string list = AnsiOf(u"바탕,토브렐바탕,토브렐돋움");
+    return list;
+}
+std::string& AlterFontListEngSetting() {
+    static std::string list = AnsiOf(u"Arial,토브렐바탕,토브렐돋움");
+    return list;
+}
+
+int ZAlterFtObj::BuildDefaults(ZLanguageFontTable& table, const std::string& koreanList, const std::string& latinList) {
+    auto& korean = KoreanAlternateFonts();
+    if (korean.empty()) {
+        auto& latin = LatinAlternateFonts();
+        for (auto& t : Tokens(koreanList)) korean.push_back({t});
+        for (auto& t : Tokens(latinList)) latin.push_back({t});
+        const std::string batang = AnsiOf(u"바탕");
+        if (koreanList.find(batang) == std::string::npos) korean.push_back({batang});
+        if (latinList.find("Arial") == std::string::npos) latin.push_back({"Arial"});
+    }
+    // Every document's table gets the default, not only the first one's.
+    if (!korean.empty()) {
+        int& index = korean.back().fontIndex;
+        if (index < 0 && ZFontList::Get()) index = ZFontList::Get()->FindIndex(korean.back().face);
+        table.defaultFace = korean.back().face;
+        table.defaultFontIndex = index;
+    }
+    return 1;
+}
+
+void InitUiFonts(int start) {
+    if (start) {
+        ZFontList::Build();
+        return;
+    }
+    FreeFontGlobals();
+    docmodel::FreeDocumentGlobals();
+}
+
+void FreeFontGlobals() {
+    KoreanAlternateFonts().clear();
+    LatinAlternateFonts().clear();
+    ZFontList::Clear();
+    GlyphCoverageCache::Instance().Clear();
+}
+
+}  // namespace richtext

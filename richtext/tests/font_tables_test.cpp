@@ -1,0 +1,169 @@
+#include "richtext/font_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "render/gdipluspainter.h"
+#include "richtext/glyph_coverage.h"
+#include "richtext/tests/cmap_fixture.h"
+
+namespace richtext {
+namespace {
+
+std::string A(std::u16string_view s) {
+    return platform::FromUtf16(s, platform::CodePage::Ansi);
+}
+std::string U8(std::u16string_view s) {
+    return platform::FromUtf16(s, platform::CodePage::Utf8);
+}
+
+TEST(LanguageTable, CodesBitsAndClasses) {
+    EXPECT_EQ(LangBitForCode("bt"), 0x20000u);
+    EXPECT_EQ(LangBitForCode("KR"), 0u);
+    EXPECT_EQ(LangCodeForBit(0x20), "");
+    EXPECT_EQ(LangCodeForBit(0x8), "kr");
+    EXPECT_EQ(CharLanguageClass(0x24F), 1);
+    EXPECT_EQ(CharLanguageClass(0x250), 8);
+    EXPECT_EQ(CharLanguageClass(0xAC00), 8);
+}
+
+TEST(LanguageFtObj, ParseTextAndEquality) {
+    ZLanguageFtObj o;
+    o.Parse(u"kr=굴림,en=Arial");
+    EXPECT_EQ(o.items().size(), 2u);
+    EXPECT_EQ(o.mask(), 0x9u);
+    EXPECT_EQ(o.ToText(), U8(u"kr=굴림,en=Arial"));
+    o.Parse(u"en=");
+    EXPECT_EQ(o.mask(), 0x8u);
+    o.Parse(u"xx=Foo");  // a code of no row: an item of bit 0, the mask unchanged
+    EXPECT_EQ(o.items().size(), 2u);
+    EXPECT_EQ(o.mask(), 0x8u);
+
+    ZLanguageFtObj latinFirst, koreanFirst;
+    latinFirst.Parse(u"en=Arial,kr=굴림");
+    koreanFirst.Parse(u"kr=굴림,en=Arial");
+    EXPECT_EQ(latinFirst.ToText(), U8(u"en=Arial,kr=굴림"));
+    EXPECT_TRUE(latinFirst.Equals(koreanFirst));
+    ZLanguageFontTable t;
+    EXPECT_EQ(t.FindOrAdd(koreanFirst), 0);
+    EXPECT_EQ(t.FindOrAdd(latinFirst), 0);
+    EXPECT_EQ(t.count(), 1);
+    EXPECT_EQ(t.AddSpec(u"kr=굴림,en=Arial"), 0);
+    EXPECT_EQ(t.At(1), nullptr);
+}
+
+TEST(LanguageFtObj, FaceForLanguageFallsBackToKorean) {
+    ZLanguageFtObj o;
+    o.SetFace(0x8, U8(u"굴림"));
+    std::string utf8, ansi = "kept";
+    EXPECT_TRUE(o.GetFaceForLang(0x9, utf8, ansi));
+    EXPECT_EQ(utf8, U8(u"굴림"));
+    EXPECT_EQ(ansi, A(u"굴림"));
+    ansi = "kept";
+    EXPECT_FALSE(o.GetFaceForLang(0x1, utf8, ansi));
+    EXPECT_EQ(ansi, "kept");
+}
+
+TEST(FontFaceSet, FaceForScriptHonoursValidAndMixedBits) {
+    ZFontFaceSet s;
+    s.SetFace1("K");
+    s.SetFace2("L");
+    s.mixedMask = kFsFace1;
+    EXPECT_EQ(s.GetFace(), "L");
+    s.scriptMask = 0x8;
+    EXPECT_EQ(s.GetFace(), "");
+
+    // Faces of several objects merge into one set, marking the face that differs.
+    ZFontFaceSet merged;
+    ZLanguageFtObj a, b;
+    a.Parse(u"kr=A,en=B");
+    b.Parse(u"kr=A,en=C");
+    a.ToFaceSet(merged);
+    b.ToFaceSet(merged);
+    EXPECT_EQ(merged.validMask, kFsFace1 | kFsFace2);
+    EXPECT_EQ(merged.mixedMask, kFsFace2);
+}
+
+// A list of three faces: a Korean face with Latin letters, a Latin face and a symbol face.
+std::vector<platform::EnumeratedFace> FakeFaces() {
+    return {{A(u"굴림"), {129}, true}, {"Arial", {0, 238}, true}, {"Symbol", {2}, false}};
+}
+
+class FontResolver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreeFontGlobals();
+        ZFontList::Build().BuildFrom(FakeFaces());
+    }
+    void TearDown() override { FreeFontGlobals(); }
+};
+
+TEST_F(FontResolver, ListSortsFacesAndUnitesTheirLanguages) {
+    const ZFontList& list = *ZFontList::Get();
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.at(0).face, "Arial");
+    EXPECT_EQ(list.GetLanguageBits("arial"), 0x4001u);
+    EXPECT_EQ(list.GetLanguageBits(A(u"굴림")), 0x9u);
+    EXPECT_EQ(list.GetLanguageBits("SYMBOL"), 0x2u);
+    EXPECT_EQ(list.GetLanguageBits("Nowhere"), 9u);
+    ZFontFaceSet s;
+    s.validMask = kFsSize;
+    s.SetFaceAuto("Nowhere");
+    EXPECT_EQ(s.validMask, kFsFace1 | kFsFace2);
+}
+
+TEST_F(FontResolver, DefaultsGoToEveryTable) {
+    ZLanguageFontTable first, second;
+    ZAlterFtObj::BuildDefaults(first, A(u"바탕,굴림"), "Arial");
+    ZAlterFtObj::BuildDefaults(second, "ignored", "ignored");
+    EXPECT_EQ(KoreanAlternateFonts().size(), 2u);
+    EXPECT_EQ(first.defaultFace, A(u"굴림"));
+    EXPECT_EQ(second.defaultFace, A(u"굴림"));
+    EXPECT_EQ(second.defaultFontIndex, ZFontList::Get()->FindIndex(A(u"굴림")));
+
+    FreeFontGlobals();
+    ZLanguageFontTable third;
+    ZAlterFtObj::BuildDefaults(third, A(u"돋움"), "Times");
+    EXPECT_EQ(third.defaultFace, A(u"바탕"));
+    EXPECT_EQ(LatinAlternateFonts().back().face, "Arial");
+}
+
+TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
+    // The glyph oracle: the Korean face covers Hangul and ASCII, Arial ASCII only.
+    using richtext::testing::Cmap;
+    const ZFontList& list = *ZFontList::Get();
+    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex(A(u"굴림")), Cmap(1, {{0x20, 0x7E, {}}, {0xAC00, 0xD7A3, {}}}));
+    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Arial"), Cmap(1, {{0x20, 0x7E, {}}}));
+    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Symbol"), Cmap(0, {}));
+
+    ZLanguageFontTable t;
+    ZAlterFtObj::BuildDefaults(t, A(u"바탕,굴림"), "Arial");
+    const int arialOnly = t.AddSpec(u"en=Arial,kr=Arial");
+    const int missing = t.AddSpec(u"kr=Nowhere,en=Nowhere");
+    platform::DeviceContext dc;
+    KGdiPlusPainter gp(&dc, TRUE);
+    KPainter* painter = &gp;
+    struct Case {
+        int face;
+        char16_t ch;
+        std::string want;
+    } cases[] = {
+        {arialOnly, u'A', "Arial"},
+        {arialOnly, u'가', A(u"굴림")},   // Arial lacks Hangul: the Korean alternate
+        {missing, u'A', "Arial"},          // not installed: the Latin alternate
+        {missing, 0xF041, "Symbol"},       // nothing usable: symbol codes take the symbol face
+        {missing, u'\x0D', A(u"굴림")},    // control characters: the default face
+        {missing, 0x4E00, "Nowhere"},      // no alternate covers it: the table's face stays
+    };
+    for (const Case& c : cases) {
+        int index = -2;
+        EXPECT_EQ(t.ResolveFace(painter, c.face, c.ch, &index), c.want) << int(c.ch);
+        if (c.want == "Arial") {
+            EXPECT_EQ(index, list.FindIndex("Arial"));
+        }
+    }
+    EXPECT_EQ(t.ResolveFace(nullptr, arialOnly, u'A', nullptr), "Arial");  // no painter: nothing usable
+}
+
+}  // namespace
+}  // namespace richtext
