@@ -5,6 +5,7 @@
 // in a fixed order, pointer fields holding the block's offset from the record's start (0 = absent).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -55,6 +56,8 @@ size_t RestoreDrawObject(ObjectRecord& obj, ByteReader& in, int* counter);
 // Turns the map positions of restored objects into objects: `order` is the restored objects as a
 // connection map lists them; a position outside it becomes none.
 void ResolveBlobReferences(const std::vector<ObjectRecord*>& order);
+// Calls fn for each reference the object holds to another object (connector ends, connections).
+void ForEachObjectRef(ObjectRecord& obj, const std::function<void(ObjectRef&)>& fn);
 // The restored objects in connection-map order.
 void CollectMapOrder(std::vector<ObjectRecord*>& out, ObjectRecord& obj);
 

@@ -17,27 +17,6 @@ namespace {
 using native_test::ComposedPage;
 using native_test::FileComposer;
 
-constexpr RECT kBox{1000, 1000, 9000, 5000};
-
-void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-// Basic masters: title, slide, notes and handout, holding 1, 2, 3 and 4 rectangles.
-std::vector<uint8_t> BasicMasters() {
-    FileComposer f;
-    f.slides = {ComposedPage{}};
-    for (int i = 0; i < 4; ++i) {
-        ComposedPage m;
-        m.master = 0;
-        m.masterKind = static_cast<uint16_t>(1 << i);
-        for (int j = 0; j <= i; ++j) m.objects.push_back(native_test::Shape(2, kBox));
-        f.masters.push_back(m);
-    }
-    return f.Build();
-}
-
 std::vector<int> MasterObjectCountsOfAnOldFile() {
     FileComposer old;
     old.version = 777;
@@ -59,7 +38,7 @@ std::vector<int> MasterObjectCountsOfAnOldFile() {
 TEST(CatalogueBinding, OldFilesMastersTakeTheBasicLayouts) {
     ScratchFolder dir;
     const auto program = dir.path() / "program";
-    WriteFile(program / "basic.mas", BasicMasters());
+    native_test::WriteBytes(program / "basic.mas", native_test::FourMasters(true));
     {
         composition::EngineRoot root({.screenDpi = 96, .programFolder = program});
         EXPECT_EQ(MasterObjectCountsOfAnOldFile(), (std::vector<int>{2, 3, 4}));
@@ -81,7 +60,7 @@ TEST(CatalogueBinding, OldFilesMastersTakeTheBasicLayouts) {
 TEST(CatalogueBinding, NewDocumentsTakeTheBasicMastersAndThePalette) {
     ScratchFolder dir;
     const auto program = dir.path() / "program";
-    WriteFile(program / "basic.mas", BasicMasters());
+    native_test::WriteBytes(program / "basic.mas", native_test::FourMasters(true));
     composition::EngineRoot root({.screenDpi = 96, .programFolder = program});
     docmodel::CVelmarDoc doc;
     doc.Reset(1);

@@ -46,22 +46,12 @@ void CopyScheme(PageRecord& to, const PageRecord& from) {
 void RemapCopiedReferences(const std::vector<const ObjectRecord*>& sources, std::vector<ObjectRecord*>& copies) {
     std::map<const ObjectRecord*, ObjectRecord*> to;
     for (size_t i = 0; i < sources.size() && i < copies.size(); ++i) to[sources[i]] = copies[i];
-    auto remap = [&](ObjectRef& ref) {
-        if (!ref.object) return;
-        auto it = to.find(ref.object);
-        ref.object = it == to.end() ? nullptr : it->second;
-    };
-    for (ObjectRecord* obj : copies) {
-        if (auto* c = obj->as<ConnectorData>()) {
-            remap(c->start.object);
-            remap(c->end.object);
-        }
-        if (obj->link)
-            for (auto& e : obj->link->connections) {
-                remap(e.counterpart);
-                remap(e.connector);
-            }
-    }
+    for (ObjectRecord* obj : copies)
+        ForEachObjectRef(*obj, [&](ObjectRef& ref) {
+            if (!ref.object) return;
+            auto it = to.find(ref.object);
+            ref.object = it == to.end() ? nullptr : it->second;
+        });
 }
 
 void SetObjectFrame(ObjectRecord& obj, const RECT& to) {

@@ -190,6 +190,8 @@ class NativeReader {
     void ReadItem(uint64_t body, uint64_t length);
     void RebuildOldMasters();
     void ReadLibraryPage(PageRecord& page, uint64_t body);
+    // The page's object chunks from position; where the walk ended.
+    uint64_t ReadPageObjects(PageRecord& page, uint64_t position, int32_t count);
     // Stored face codes of an object's text attributes (and its table cells') into the working table.
     void MapAttributeFonts(ObjectRecord& obj);
 
@@ -894,6 +896,25 @@ std::vector<uint8_t> ConvertOldPageBody(const std::vector<uint8_t>& b) {
     return p;
 }
 
+uint64_t NativeReader::ReadPageObjects(PageRecord& page, uint64_t position, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ChunkHead head;
+        if (!Head(position, head)) break;
+        // A chunk that would not move the walk forward ends it.
+        if (head.length < kHeadSize) break;
+        if (head.tag == kTagObject) {
+            ObjectPtr obj = CreateDrawObject240();
+            if (ReadObject(position + kHeadSize, position + head.length, *obj, 0) == 0) {
+                // A layer the page does not have becomes the page's last one.
+                if (obj->layer >= page.layerCount) obj->layer = static_cast<uint16_t>(page.layerCount - 1);
+                doc_.AppendObject(page, std::move(obj));
+            }
+        }
+        position += head.length;
+    }
+    return position;
+}
+
 uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, unsigned flags,
                                 int masterIndex) {
     std::vector<uint8_t> img;
@@ -1028,23 +1049,7 @@ uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, 
         InitLayerTable(page, count, static_cast<int16_t>(parsed.currentLayer), parsed.layers);
     }
 
-    uint64_t position = s.pointers[0];
-    for (int32_t i = 0; i < s.counts[0]; ++i) {
-        ChunkHead head;
-        if (!Head(position, head)) break;
-        // A chunk that would not move the walk forward ends it.
-        if (head.length < kHeadSize) break;
-        if (head.tag == kTagObject) {
-            ObjectPtr obj = CreateDrawObject240();
-            if (ReadObject(position + kHeadSize, position + head.length, *obj, 0) == 0) {
-                // A layer the page does not have becomes the page's last one.
-                if (obj->layer >= page.layerCount) obj->layer = static_cast<uint16_t>(page.layerCount - 1);
-                doc_.AppendObject(page, std::move(obj));
-            }
-        }
-        position += head.length;
-    }
-    return position;
+    return ReadPageObjects(page, s.pointers[0], s.counts[0]);
 }
 
 void NativeReader::ReadCustomShows(uint64_t pos) {
@@ -1398,19 +1403,7 @@ void NativeReader::ReadLibraryPage(PageRecord& page, uint64_t body) {
     page.slideValue = parsed.slideValue;
     const int count = std::clamp<int>(static_cast<int16_t>(parsed.layerCount), 1, kMaxLayers);
     InitLayerTable(page, count, static_cast<int16_t>(parsed.currentLayer), parsed.layers);
-    uint64_t position = s.pointers[0];
-    for (int32_t i = 0; i < s.counts[0]; ++i) {
-        ChunkHead head;
-        if (!Head(position, head) || head.length < kHeadSize) break;
-        if (head.tag == kTagObject) {
-            ObjectPtr obj = CreateDrawObject240();
-            if (ReadObject(position + kHeadSize, position + head.length, *obj, 0) == 0) {
-                if (obj->layer >= page.layerCount) obj->layer = static_cast<uint16_t>(page.layerCount - 1);
-                doc_.AppendObject(page, std::move(obj));
-            }
-        }
-        position += head.length;
-    }
+    ReadPageObjects(page, s.pointers[0], s.counts[0]);
 }
 
 int32_t AreaLong(const ObjectRecord& obj, size_t recordOffset) {

@@ -1,6 +1,7 @@
 #include "docmodel/object_blob.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "docmodel/object_ops.h"
@@ -459,6 +460,18 @@ class Restorer {
         in_.bytes(out);
     }
 
+    // A block of `length` bytes when it is present, else none and length 0.
+    void RestoreSized(bool present, int32_t& length, std::optional<std::vector<uint8_t>>& data) {
+        data.reset();
+        if (!present || length <= 0) {
+            length = 0;
+            return;
+        }
+        std::vector<uint8_t> b;
+        Bytes(b, static_cast<uint64_t>(length));
+        data = std::move(b);
+    }
+
     void RestoreFillData(FillRecord& fill, uint32_t pointer) {
         if (auto* g = std::get_if<GradientFill>(&fill.body)) {
             if (pointer != 0 && g->stopCount > 0) {
@@ -470,14 +483,7 @@ class Restorer {
                 g->stops.reset();
             }
         } else if (auto* p = std::get_if<PictureFill>(&fill.body)) {
-            if (pointer != 0 && p->length > 0) {
-                std::vector<uint8_t> b;
-                Bytes(b, static_cast<uint64_t>(p->length));
-                p->data = std::move(b);
-            } else {
-                p->length = 0;
-                p->data.reset();
-            }
+            RestoreSized(pointer != 0, p->length, p->data);
         } else if (auto* pat = std::get_if<PatternFill>(&fill.body)) {
             pat->fileName.reset();
         }
@@ -646,24 +652,12 @@ class Restorer {
                     ReadPathBuffer(in_, path);
                     d->path = path;
                 }
-                if (k.pointers[1] != 0 && d->dataLength > 0) {
-                    std::vector<uint8_t> b;
-                    Bytes(b, static_cast<uint64_t>(d->dataLength));
-                    d->data = std::move(b);
-                } else {
-                    d->dataLength = 0;
-                }
+                RestoreSized(k.pointers[1] != 0, d->dataLength, d->data);
                 break;
             }
             case kOle: {
                 auto* d = obj.as<OleData>();
-                if (k.pointers[1] != 0 && d->dataLength > 0) {
-                    std::vector<uint8_t> b;
-                    Bytes(b, static_cast<uint64_t>(d->dataLength));
-                    d->data = std::move(b);
-                } else {
-                    d->dataLength = 0;
-                }
+                RestoreSized(k.pointers[1] != 0, d->dataLength, d->data);
                 break;
             }
             case kUnits: {
@@ -690,13 +684,7 @@ class Restorer {
             ReadPathBuffer(in_, path);
             m.path = path;
         }
-        if (s.pointers[1] != 0 && m.dataLength > 0) {
-            std::vector<uint8_t> b;
-            Bytes(b, static_cast<uint64_t>(m.dataLength));
-            m.data = std::move(b);
-        } else {
-            m.dataLength = 0;
-        }
+        RestoreSized(s.pointers[1] != 0, m.dataLength, m.data);
     }
 
     void RestoreSubRecords(ObjectRecord& obj, const ObjectSlots& s) {
@@ -870,22 +858,24 @@ void CollectMapOrder(std::vector<ObjectRecord*>& out, ObjectRecord& obj) {
             if (IsObjectUsable(*m)) CollectMapOrder(out, *m);
 }
 
-void ResolveBlobReferences(const std::vector<ObjectRecord*>& order) {
-    auto resolve = [&](ObjectRef& ref) {
-        ref.object = FromMap(order, ref.number);
-        ref.number = 0;
-    };
-    for (ObjectRecord* obj : order) {
-        if (auto* c = obj->as<ConnectorData>()) {
-            resolve(c->start.object);
-            resolve(c->end.object);
-        }
-        if (obj->link)
-            for (auto& e : obj->link->connections) {
-                resolve(e.counterpart);
-                resolve(e.connector);
-            }
+void ForEachObjectRef(ObjectRecord& obj, const std::function<void(ObjectRef&)>& fn) {
+    if (auto* c = obj.as<ConnectorData>()) {
+        fn(c->start.object);
+        fn(c->end.object);
     }
+    if (obj.link)
+        for (auto& e : obj.link->connections) {
+            fn(e.counterpart);
+            fn(e.connector);
+        }
+}
+
+void ResolveBlobReferences(const std::vector<ObjectRecord*>& order) {
+    for (ObjectRecord* obj : order)
+        ForEachObjectRef(*obj, [&](ObjectRef& ref) {
+            ref.object = FromMap(order, ref.number);
+            ref.number = 0;
+        });
 }
 
 }  // namespace docmodel

@@ -18,11 +18,6 @@ using native_test::ObjectChunk;
 
 constexpr RECT kBox{1000, 1000, 9000, 5000};
 
-void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 std::vector<ColorRecord> Colours(int n) {
     std::vector<ColorRecord> out(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)].entry.red = static_cast<uint8_t>(i);
@@ -56,23 +51,10 @@ TEST(ColourSchemes, SixtyFourEntriesMarkedWithTheirIndex) {
     EXPECT_EQ(PaletteColorToRef(marked), COLORREF(1 | 2 << 8 | 3 << 16));
 }
 
-// A design with title, slide, notes and handout masters, each with as many rectangles as its place.
-std::vector<uint8_t> FourMasterDesign() {
-    FileComposer f;
-    f.slides = {ComposedPage{}};
-    for (int i = 0; i < 4; ++i) {
-        ComposedPage m;
-        m.master = 0;
-        for (int j = 0; j <= i; ++j) m.objects.push_back(native_test::Shape(2, kBox));
-        f.masters.push_back(m);
-    }
-    return f.Build();
-}
-
 TEST(DesignMasters, OnlyTheKindsADocumentLacksAreAdded) {
     ScratchFolder dir;
     const auto path = dir.path() / "design.pmx";
-    WriteFile(path, FourMasterDesign());
+    native_test::WriteBytes(path, native_test::FourMasters(false));
     struct Case {
         std::vector<uint16_t> has;
         std::vector<uint16_t> added;          // kinds of the new masters, in order
@@ -108,19 +90,9 @@ TEST(DesignMasters, OnlyTheKindsADocumentLacksAreAdded) {
 TEST(DesignTemplates, ADesignOrTheBasicMastersForTheWholeDocument) {
     ScratchFolder dir;
     const auto shared = dir.path() / "Shared" / "SlideTemplate";
-    WriteFile(shared / "Design" / "ocean.dbk", FourMasterDesign());
+    native_test::WriteBytes(shared / "Design" / "ocean.dbk", native_test::FourMasters(false));
     std::ofstream(shared / "Design" / "backgroundlist") << "Ocean=ocean.dbk,ocean.pal,ocean.png\n";
-    // The basic masters: the design's four, by place (title, slide, notes, handout).
-    FileComposer basic;
-    basic.slides = {ComposedPage{}};
-    for (int i = 0; i < 4; ++i) {
-        ComposedPage m;
-        m.master = 0;
-        m.masterKind = static_cast<uint16_t>(1 << i);
-        for (int j = 0; j <= i; ++j) m.objects.push_back(native_test::Shape(2, kBox));
-        basic.masters.push_back(m);
-    }
-    WriteFile(dir.path() / "basic.mas", basic.Build());
+    native_test::WriteBytes(dir.path() / "basic.mas", native_test::FourMasters(true));
     Catalogues cats({}, shared);
     CurrentCatalogues() = &cats;
     Designs().basicMasterFile = dir.path() / "basic.mas";
@@ -161,7 +133,7 @@ TEST(PageForms, LongPlaceholderTextsAreCarriedOver) {
     ComposedPage layout;
     layout.objects = {Placeholder(1, "form title"), native_test::Shape(2, kBox)};
     form.slides = {layout};
-    WriteFile(program / "Pageform" / "form.pmx", form.Build());
+    native_test::WriteBytes(program / "Pageform" / "form.pmx", form.Build());
     std::ofstream(program / "Pageform" / "pageformlist") << "Blank=form.pmx,a.png,0\nTitle=form.pmx,b.png,1\n";
     Catalogues cats(program, {});
     CurrentCatalogues() = &cats;

@@ -6,6 +6,7 @@
 
 #include "docmodel/byte_cursor.h"
 #include "docmodel/record_io.h"
+#include "docmodel/tests/support/native_composer.h"
 #include "platform/tests/scratch.h"
 
 namespace docmodel {
@@ -14,9 +15,6 @@ namespace {
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // A data file: head with the magic, then a block head of the given tag and count, then `body`.
@@ -68,7 +66,7 @@ TEST(ColourPalette, SavedFilesLoadMarkedAndLoadingWritesNothing) {
     std::filesystem::remove(path);
     {
         ColourPalette loaded;
-        WriteBytes(path, bytes);
+        native_test::WriteBytes(path, bytes);
         loaded.Load(path);
         std::filesystem::remove(path);
     }
@@ -96,13 +94,13 @@ TEST(ColourPalette, DamagedFiles) {
         {std::vector<uint8_t>(100, 0), 0, 0},
     };
     for (const auto& c : cases) {
-        WriteBytes(path, c.bytes);
+        native_test::WriteBytes(path, c.bytes);
         EXPECT_EQ(p.Load(path), c.result);
         EXPECT_EQ(p.GetCount(), c.count);
     }
     // Records past the end are zero apart from their marker and index.
     EXPECT_EQ(p.GetCount(), 0);
-    WriteBytes(path, DataFile(640, 3, std::vector<uint8_t>(14, 9)));
+    native_test::WriteBytes(path, DataFile(640, 3, std::vector<uint8_t>(14, 9)));
     p.Load(path);
     EXPECT_EQ(p.GetColour(0).entry.red, 9);
     EXPECT_EQ(p.GetColour(2).entry, (ColorEntry{0, 0, 0, 0, 0, kPaletteMarker, 2}));
@@ -145,7 +143,7 @@ TEST(GradientPresets, RecordsAndTheirTables) {
     body.insert(body.end(), 160, 0xEE);
     const auto last = Record(GradientPreset(0), 0, 0);
     body.insert(body.end(), last.begin(), last.end());
-    WriteBytes(path, DataFile(640, 4, body));
+    native_test::WriteBytes(path, DataFile(640, 4, body));
 
     GradientPresets presets(dir.path());
     ASSERT_EQ(presets.count(), 4);
@@ -176,14 +174,14 @@ TEST(GradientPresets, EmptyAndRefusedFiles) {
     const auto path = dir.path() / "drovo.grd";
     for (const auto& bytes : {DataFile(640, 0, {}), DataFile(641, 1, std::vector<uint8_t>(64, 0)),
                               std::vector<uint8_t>(300, 0), DataFile(640, 9, std::vector<uint8_t>(64, 0))}) {
-        WriteBytes(path, bytes);
+        native_test::WriteBytes(path, bytes);
         GradientPresets presets(dir.path());
         EXPECT_LE(presets.count(), 1);
         EXPECT_EQ(presets.preview(0), nullptr);
     }
     // A positive stop count without a table is saved as none.
     GradientPresets presets(dir.path() / "nowhere");
-    WriteBytes(path, DataFile(640, 1, Record(GradientPreset(0), 0, 0)));
+    native_test::WriteBytes(path, DataFile(640, 1, Record(GradientPreset(0), 0, 0)));
     presets.Load(path);
     auto& g = std::get<GradientFill>(const_cast<FillRecord*>(presets.GetPreset(0))->body);
     g.stopCount = 5;

@@ -22,9 +22,8 @@ using native_test::Put32;
 constexpr RECT kBox{1000, 1000, 9000, 5000};
 
 std::filesystem::path WriteFile(const ScratchFolder& dir, const std::string& name, const std::vector<uint8_t>& b) {
-    const auto p = dir.path() / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    return p;
+    native_test::WriteBytes(dir.path() / name, b);
+    return dir.path() / name;
 }
 
 ObjectChunk Connector(int32_t from, int32_t to) {

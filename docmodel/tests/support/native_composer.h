@@ -4,6 +4,8 @@
 // states the file it reads.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +13,12 @@
 #include "base/wintypes.h"
 
 namespace native_test {
+
+// Writes bytes to a file, making its folders.
+inline void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
 
 inline void Put16(std::vector<uint8_t>& b, size_t o, uint16_t v) {
     b[o] = static_cast<uint8_t>(v);
@@ -408,6 +416,21 @@ inline std::vector<uint8_t> Library(uint16_t version, const std::vector<std::vec
         Put32(out, start + 2, static_cast<uint32_t>(out.size() - start));
     }
     return out;
+}
+
+// A file of one slide and four masters (title, slide, notes, handout) holding 1, 2, 3 and 4 rectangles;
+// with storedKinds their master kinds are in the file.
+inline std::vector<uint8_t> FourMasters(bool storedKinds) {
+    FileComposer f;
+    f.slides = {ComposedPage{}};
+    for (int i = 0; i < 4; ++i) {
+        ComposedPage m;
+        m.master = 0;
+        if (storedKinds) m.masterKind = static_cast<uint16_t>(1 << i);
+        for (int j = 0; j <= i; ++j) m.objects.push_back(Shape(2, {1000, 1000, 9000, 5000}));
+        f.masters.push_back(m);
+    }
+    return f.Build();
 }
 
 }  // namespace native_test
