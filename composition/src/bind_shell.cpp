@@ -65,21 +65,26 @@ void ReportScreen(std::vector<SeamState>& out) {
 
 namespace {
 
-// The program-wide objects that exist so far: the vector-pattern library, read from the program
-// folder (and the custom patterns from the user data folder when one is set).
+// The program-wide objects: the model's catalogues, gradient presets and palettes, and the
+// vector-pattern library, read from the program folder (and the custom patterns from the user data
+// folder when one is set).
 class RootProgramObjects final : public shell::ProgramObjects {
   public:
     void CreateCatalogues(const shell::ProgramFolders& folders) override {
         std::optional<std::filesystem::path> custom;
         if (!folders.userData.empty()) custom = folders.userData;
         render::PatternLibrary().Load(folders.program, custom);
+        MakeProgramCatalogues(folders.program, folders.sharedTemplates);
     }
     void CreateSoundCatalogue(const shell::ProgramFolders&) override {}
     bool KeepsPalettes() const override { return false; }
     bool LoadPalette(shell::PaletteSlot, const std::filesystem::path&) override { return false; }
     int PaletteColourCount(shell::PaletteSlot) const override { return 0; }
     void SetBuiltInColours(shell::PaletteSlot) override {}
-    void Teardown() override { render::PatternLibrary().Free(); }
+    void Teardown() override {
+        FreeProgramCatalogues();
+        render::PatternLibrary().Free();
+    }
 };
 
 std::unique_ptr<shell::ProgramObjects> MakeRootProgramObjects() {
@@ -112,7 +117,8 @@ void BindShell(const RootOptions& options) {
     shell::CAppEnvironment& env = *g_state->environment;
     env.LoadProgramSettings();
     env.InitDefaultFontName();
-    env.LoadProgramData(platform::Services::Current().ProgramFolder());
+    env.LoadProgramData(options.programFolder.empty() ? platform::Services::Current().ProgramFolder()
+                                                      : options.programFolder);
     shell::TheEnvironment() = &env;
 }
 

@@ -2,6 +2,7 @@
 // Each subsystem's bindings: bind at start, unbind at exit (in reverse order), and report every seam
 // it is responsible for so that the seam check sees an unbound one.
 #include <functional>
+#include <filesystem>
 #include <vector>
 
 #include "composition/root.h"
@@ -38,6 +39,14 @@ void ReportShell(std::vector<SeamState>& out);
 
 // Each subsystem's binder, defined in its bind_<topic>.cpp.
 extern const Binder kRenderBinder;
+// The document model's catalogues, palettes, presets and the hooks that use them.
+Binder CataloguesBinder();
+// Object creation's preset defaults and geometry.
+Binder CreationBinder();
+
+// The model's catalogues, presets and palettes, made by the environment at start and freed at exit.
+void MakeProgramCatalogues(const std::filesystem::path& program, const std::filesystem::path& shared);
+void FreeProgramCatalogues();
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();

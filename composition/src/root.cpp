@@ -16,6 +16,8 @@ const std::vector<Binder>& Binders() {
         {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
         {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
+        CataloguesBinder(),
+        CreationBinder(),
         {"shell", BindShell, UnbindShell, ReportShell},
     };
     return binders;
