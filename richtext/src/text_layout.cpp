@@ -298,6 +298,12 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
         const bool symbol = IsSymbolChar(c.ch);
         if (newRun || f != curFormat || fontKey != curFont || symbol != curSymbol) {
             if (fontSelected) painter_->ReleaseFont();
+            // Metrics are cached per format and script; filling the cache selects fonts of its own,
+            // so it is filled before the run's font is chosen.
+            if (f != curFormat) {
+                f->GetBaseline(painter_, u'A');
+                f->GetBaseline(painter_, u'가');
+            }
             ZCharAttrib a = f->GetAttrib();
             if (a.IsFlag(kAttrSuper) || a.IsFlag(kAttrSub)) a.SetPointSizeTenths(a.pointSizeTenths() / 2);
             if (numbered && (styleKind == 1 || styleKind == 3)) a.SetFlag(kAttrBold, true);
