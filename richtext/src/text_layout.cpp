@@ -182,6 +182,8 @@ void ZTextFormatCache::InvalidateAll(ZTextDoc* doc, bool syncStyle) {
 
 namespace {
 
+constexpr int kLongestRun = 256;
+
 struct PendingTab {
     bool active = false;
     int start = 0;     // index of the tab
@@ -296,6 +298,9 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
         const int fontKey = fonts_ ? fonts_->ResolveFontIndex(painter_, static_cast<int>(f->GetAttrib().faceCode()), c.ch)
                                    : -1;
         const bool symbol = IsSymbolChar(c.ch);
+        // A run is measured prefix by prefix: a long line without a break restarts it now and then so
+        // that measuring stays linear in the paragraph's length.
+        if (j - runStart >= kLongestRun) newRun = true;
         if (newRun || f != curFormat || fontKey != curFont || symbol != curSymbol) {
             if (fontSelected) painter_->ReleaseFont();
             // Metrics are cached per format and script; filling the cache selects fonts of its own,

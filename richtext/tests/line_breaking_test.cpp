@@ -59,6 +59,15 @@ TEST(LineBreaking, ParagraphWithoutCandidatesEndsAndKeepsTheLimit) {
     EXPECT_EQ(t.cache.LineCount(p), 6554);
 }
 
+TEST(LineBreaking, UnwrappedLongParagraphIsMeasuredInBoundedRuns) {
+    TextFixture t(100);
+    t.view.flags = 0;
+    t.Parag(0)->InsertText(0, KWString(std::u16string_view(std::u16string(65535, u'a'))), &t.cache, &t.view);
+    t.Layout();
+    EXPECT_EQ(t.cache.LineCount(t.Parag(0)), 1);
+    EXPECT_EQ(t.Rec(0).charPos.back().right, 655350) << "positions still add up";
+}
+
 TEST(TabStops, KindsPlaceTheTextAtTheStop) {
     // A user stop at 40 units (100 mm) is 377 px at 96 dpi; default stops every 25 mm, 94 px.
     struct Case {
