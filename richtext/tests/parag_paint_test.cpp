@@ -130,6 +130,26 @@ TEST(ParagraphPaint, BulletsDrawTextShapesOrNothing) {
     }
 }
 
+TEST(ParagraphPaint, SymbolTableBulletsAreDrawnInTheirFace) {
+    ZFontList::Build();
+    struct Case {
+        uint16_t type, code;
+        bool wingdings;
+    } cases[] = {{1, 4, true}, {1, 1, false}, {5, 0x6C, true}, {5, 0x25CF, false}};
+    for (const Case& c : cases) {
+        Painted t(u"ab");
+        ZLanguageFontTable fonts;
+        fonts.AddSpec(u"kr=Liberation Sans,en=Liberation Sans");
+        t.pool.SetFontTable(&fonts);
+        t.Parag(0)->SetBulletTypeAndCode(c.type, c.code, &t.cache, &t.view);
+        t.Layout();
+        t.Paint();
+        ASSERT_EQ(t.painter.texts.size(), 2u);
+        EXPECT_EQ(t.painter.texts[0].face == "Wingdings", c.wingdings) << c.type << "/" << c.code << " " << t.painter.texts[0].face;
+        t.pool.SetFontTable(nullptr);
+    }
+}
+
 TEST(ParagraphPaint, LinkRegionsScaleLikePainting) {
     Painted t(u"ab cd");
     auto data = std::make_unique<CZtextActionData>();

@@ -18,6 +18,7 @@ class StubPainter : public KPainter {
         std::vector<int> positions;  // scaled left x of each character, as the painter reads them
         int fontSize;
         bool bold;
+        std::string face;
     };
     struct LineCall {
         int x1, y1, x2, y2;
@@ -55,7 +56,7 @@ class StubPainter : public KPainter {
     int SetBkMode(int) override { return 1; }
     int DrawTextWithPositions(const char16_t* text, int count, int x, int y, const RECT*, int first,
                               const KCharPositions* pos, int zoom, BOOL) override {
-        TextCall c{std::u16string(text, size_t(count)), x, y, colour_, {}, size_, (style_ & 8) != 0};
+        TextCall c{std::u16string(text, size_t(count)), x, y, colour_, {}, size_, (style_ & 8) != 0, face_};
         if (pos)
             for (int i = 0; i < count; ++i) c.positions.push_back(ScaledPosition(*pos, first + i, zoom));
         texts.push_back(c);
