@@ -141,6 +141,7 @@ class ZTextEditFormatterBreakWords final : public ZTextEditFormatter {
     KWString BulletText(const ZParagFormat* f, int listCounter) override;
 };
 
+
 int ScalePercent(int value, int percent);
 int ScaleByDpi(int dpi, int value);
 RECT ScaleRectPercent(const RECT& r, int percent);

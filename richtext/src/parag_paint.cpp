@@ -197,8 +197,7 @@ void ZTextEditParag::Paint(KPainter* painter, const RECT* update, bool selection
     auto runFormatOf = [&](int j) { return outline ? outline : chars_.At(j).format; };
     auto fontOf = [&](int j) {
         const ZCharFormat* f = chars_.At(j).format;
-        return fonts && f ? fonts->ResolveFontIndex(painter, static_cast<int>(f->GetAttrib().faceCode()), chars_.At(j).ch)
-                          : -1;
+        return fonts && f ? fonts->ResolveCached(painter, f->GetAttrib().faceCode(), chars_.At(j).ch).index : -1;
     };
     auto boundary = [&](int j) {
         for (const auto& [s, e] : ranges)

@@ -295,8 +295,9 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
         ZParagChar& c = p_->chars().At(j);
         ZCharFormat* f = outlineFormat ? outlineFormat : c.format;
         if (!f) f = pool_->GetDefault();
-        const int fontKey = fonts_ ? fonts_->ResolveFontIndex(painter_, static_cast<int>(f->GetAttrib().faceCode()), c.ch)
-                                   : -1;
+        const ZLanguageFontTable::Resolved* resolved =
+            fonts_ ? &fonts_->ResolveCached(painter_, f->GetAttrib().faceCode(), c.ch) : nullptr;
+        const int fontKey = resolved ? resolved->index : -1;
         const bool symbol = IsSymbolChar(c.ch);
         // A run is measured prefix by prefix: a long line without a break restarts it now and then so
         // that measuring stays linear in the paragraph's length.
@@ -312,7 +313,8 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
             ZCharAttrib a = f->GetAttrib();
             if (a.IsFlag(kAttrSuper) || a.IsFlag(kAttrSub)) a.SetPointSizeTenths(a.pointSizeTenths() / 2);
             if (numbered && (styleKind == 1 || styleKind == 3)) a.SetFlag(kAttrBold, true);
-            SelectCharFont(painter_, a, MeasuredChar(j), fonts_, 100);
+            const int style = (a.IsFlag(kAttrBold) ? 8 : 0) | (a.IsFlag(kAttrItalic) ? 1 : 0);
+            painter_->SelectFont(resolved ? resolved->face.c_str() : "", a.GetPointSize(), style, 100, 100, 0, 0);
             fontSelected = true;
             curFormat = f;
             curFont = fontKey;
