@@ -13,7 +13,7 @@
 #include "richtext/font_tables.h"
 
 class KPainter;
-struct KCharPositions;
+class KCharPositions;
 
 namespace richtext {
 

@@ -4,6 +4,7 @@
 #include "docmodel/text_services.h"
 #include "richtext/char_format.h"
 #include "richtext/font_tables.h"
+#include "richtext/text_layout.h"
 
 namespace docmodel {
 class CVelmarDoc;
@@ -23,14 +24,18 @@ class ZDocTextEngine final : public docmodel::DocTextServices {
 
     ZLanguageFontTable& table(int which) { return tables_[static_cast<size_t>(which & 1)]; }
     ZCharFormatPool& pool() { return pool_; }
+    ZTextEditFormatter& formatter() { return formatter_; }
 
   private:
     std::array<ZLanguageFontTable, 2> tables_;
     ZCharFormatPool pool_;
+    ZTextEditFormatterBreakWords formatter_{&pool_};
 };
 
 // The document's working table and pool; null when the document has no text engine.
 ZLanguageFontTable* FontTableOf(docmodel::CVelmarDoc& doc, int which = 0);
 ZCharFormatPool* PoolOf(docmodel::CVelmarDoc& doc);
+// The document's line-breaking formatter, made on its pool; null without a text engine.
+ZTextEditFormatter* FormatterOf(docmodel::CVelmarDoc& doc);
 
 }  // namespace richtext

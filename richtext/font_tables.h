@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/font_list.h"
@@ -123,6 +124,13 @@ class ZLanguageFontTable {
     // The installed face (ANSI) that draws the character, with its installed-font index.
     std::string ResolveFace(KPainter* painter, int faceCode, uint16_t ch, int* fontIndex) const;
     int ResolveFontIndex(KPainter* painter, int faceCode, uint16_t ch) const;
+    // ResolveFace kept per face code and character until the table, its default face or the font
+    // lists change: layout and painting ask for every character.
+    struct Resolved {
+        int index = -1;
+        std::string face;  // ANSI
+    };
+    const Resolved& ResolveCached(KPainter* painter, uint32_t faceCode, char16_t ch) const;
     int count() const { return static_cast<int>(objects_.size()); }
 
     std::string defaultFace;  // ANSI
@@ -130,6 +138,10 @@ class ZLanguageFontTable {
 
   private:
     std::vector<ZLanguageFtObj> objects_;
+    mutable std::unordered_map<uint64_t, Resolved> resolved_;
+    mutable uint32_t resolvedGeneration_ = 0;
+    mutable size_t resolvedCount_ = 0;
+    mutable std::string resolvedDefault_;
 };
 
 // Whether a face may draw a character: installed (its index kept) and holding the glyph.

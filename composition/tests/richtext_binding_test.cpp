@@ -9,7 +9,10 @@
 #include "docmodel/tests/support/native_composer.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
+#include "platform/dc.h"
+#include "render/gdipluspainter.h"
 #include "richtext/doc_text.h"
+#include "richtext/text_doc.h"
 
 namespace {
 
@@ -77,6 +80,27 @@ TEST(RichTextBinding, FaceSetsRegisterInTheWorkingTable) {
     // A document's format pool works over its working table.
     ASSERT_NE(richtext::PoolOf(doc), nullptr);
     EXPECT_EQ(richtext::PoolOf(doc)->fontTable(), richtext::FontTableOf(doc));
+}
+
+TEST(RichTextBinding, DocumentsLayTheirTextsOutWithTheirOwnFormatter) {
+    composition::EngineRoot root({.screenDpi = 96});
+    docmodel::CVelmarDoc doc;
+    richtext::ZTextEditFormatter* formatter = richtext::FormatterOf(doc);
+    ASSERT_NE(formatter, nullptr);
+    EXPECT_EQ(formatter->pool(), richtext::PoolOf(doc));
+    richtext::ZTextDoc text(&doc, richtext::PoolOf(doc), formatter, nullptr);
+    richtext::ZTextFormatCache cache;
+    richtext::ZTextViewSettings view;
+    view.flags = 0x2;
+    view.wrapWidth = 60;
+    cache.area = RECT{0, 0, 60, 0};
+    text.SetPlainText(KWString(u"가나다라마바사아 자차카"), &cache, &view);
+    cache.Reset();
+    platform::DeviceContext dc;
+    KGdiPlusPainter painter(&dc, TRUE);
+    EXPECT_GT(text.FormatAll(&painter, &cache, &view, 0), 0);
+    EXPECT_GT(cache.LineCount(text.first()), 1) << "Korean wraps between syllables";
+    painter.ReleaseOutput();
 }
 
 }  // namespace

@@ -470,7 +470,10 @@ int KPainter::DrawTextWithPositions(const char16_t* text, int count, int x, int 
         auto scale = [&](int i) { return ScaledPosition(*positions, firstIndex + i, zoomPercent); };
         std::vector<int> advances(size_t(count), 0);
         for (int i = 0; i + 1 < count; ++i) advances[size_t(i)] = scale(i + 1) - scale(i);
+        // Positioned runs stand on the baseline at y, as in the graphics painter.
+        const UINT align = dc_->SetTextAlign(platform::TA_BASELINE);
         dc_->ExtTextOut(x, y, platform::ETO_CLIPPED, clip, Text(text, count), advances.data());
+        dc_->SetTextAlign(align);
         return 1;
     }
     dc_->ExtTextOut(x, y, platform::ETO_CLIPPED, clip, Text(text, count), nullptr);

@@ -177,7 +177,7 @@ struct Positions : KCharPositions {
     }
 };
 
-TEST(GdiPainter, TextWithPositionsAdvancesByScaledPositions) {
+TEST(GdiPainter, TextWithPositionsAdvancesByScaledPositionsOnTheBaseline) {
     Positions pos;
     pos.v = {0, 10, 25};
     for (int zoom : {100, 200}) {
@@ -187,12 +187,15 @@ TEST(GdiPainter, TextWithPositionsAdvancesByScaledPositions) {
             p->SetBkMode(platform::TRANSPARENT);
             p->SelectFont("Arial", 12, 0, 100, 100, 0, 96);
         }
-        pa.DrawTextWithPositions(u"ABC", 3, 5, 5, nullptr, 0, &pos, zoom, FALSE);
+        pa.DrawTextWithPositions(u"ABC", 3, 5, 20, nullptr, 0, &pos, zoom, FALSE);
         const int step1 = 10 * zoom / 100, step2 = 15 * zoom / 100;
-        pb.TextOut(5, 5, u"A", 1);
-        pb.TextOut(5 + step1, 5, u"B", 1);
-        pb.TextOut(5 + step1 + step2, 5, u"C", 1);
+        // The same glyphs with their top at the baseline minus the ascent.
+        const int top = 20 - pb.GetTextAscent();
+        pb.TextOut(5, top, u"A", 1);
+        pb.TextOut(5 + step1, top, u"B", 1);
+        pb.TextOut(5 + step1 + step2, top, u"C", 1);
         EXPECT_EQ(a.bmp.GetBits(), b.bmp.GetBits()) << zoom;
+        EXPECT_EQ(a.dc.SetTextAlign(0), 0u) << "the text alignment is restored";
     }
 }
 

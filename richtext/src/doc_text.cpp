@@ -53,4 +53,9 @@ ZCharFormatPool* PoolOf(docmodel::CVelmarDoc& doc) {
     return engine ? &engine->pool() : nullptr;
 }
 
+ZTextEditFormatter* FormatterOf(docmodel::CVelmarDoc& doc) {
+    auto* engine = dynamic_cast<ZDocTextEngine*>(doc.textServices());
+    return engine ? &engine->formatter() : nullptr;
+}
+
 }  // namespace richtext

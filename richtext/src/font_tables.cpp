@@ -73,6 +73,14 @@ int CharLanguageClass(uint16_t ch) {
 
 // Installed-font list.
 
+namespace {
+// Bumped whenever the installed-font or alternate lists change: resolved faces are then stale.
+uint32_t& FontListGeneration() {
+    static uint32_t generation = 1;
+    return generation;
+}
+}  // namespace
+
 ZFontList& ZFontList::Build() {
     auto& list = ListHolder();
     if (!list) list = std::make_unique<ZFontList>();
@@ -85,10 +93,12 @@ ZFontList* ZFontList::Get() {
 }
 
 void ZFontList::Clear() {
+    ++FontListGeneration();
     ListHolder().reset();
 }
 
 void ZFontList::BuildFrom(const std::vector<platform::EnumeratedFace>& faces) {
+    ++FontListGeneration();
     entries_.clear();
     for (const CharsetLanguage& row : CharsetLanguageTable()) {
         for (const auto& f : faces) {
@@ -343,6 +353,23 @@ std::string ZLanguageFontTable::ResolveFace(KPainter* painter, int faceCode, uin
     return give(candidate.empty() ? defaultFace : candidate, defaultFontIndex);
 }
 
+const ZLanguageFontTable::Resolved& ZLanguageFontTable::ResolveCached(KPainter* painter, uint32_t faceCode,
+                                                                      char16_t ch) const {
+    if (resolvedGeneration_ != FontListGeneration() || resolvedCount_ != objects_.size() ||
+        resolvedDefault_ != defaultFace) {
+        resolved_.clear();
+        resolvedGeneration_ = FontListGeneration();
+        resolvedCount_ = objects_.size();
+        resolvedDefault_ = defaultFace;
+    }
+    const uint64_t key = uint64_t(faceCode) << 16 | ch;
+    auto it = resolved_.find(key);
+    if (it != resolved_.end()) return it->second;
+    Resolved r;
+    r.face = ResolveFace(painter, static_cast<int>(faceCode), ch, &r.index);
+    return resolved_.emplace(key, std::move(r)).first->second;
+}
+
 int ZLanguageFontTable::ResolveFontIndex(KPainter* painter, int faceCode, uint16_t ch) const {
     int index = -1;
     ResolveFace(painter, faceCode, ch, &index);
@@ -379,6 +406,7 @@ std::string& AlterFontListEngSetting() {
 int ZAlterFtObj::BuildDefaults(ZLanguageFontTable& table, const std::string& koreanList, const std::string& latinList) {
     auto& korean = KoreanAlternateFonts();
     if (korean.empty()) {
+        ++FontListGeneration();
         auto& latin = LatinAlternateFonts();
         for (auto& t : Tokens(koreanList)) korean.push_back({t});
         for (auto& t : Tokens(latinList)) latin.push_back({t});
@@ -406,6 +434,7 @@ void InitUiFonts(int start) {
 }
 
 void FreeFontGlobals() {
+    ++FontListGeneration();
     KoreanAlternateFonts().clear();
     LatinAlternateFonts().clear();
     ZFontList::Clear();

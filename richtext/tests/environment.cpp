@@ -3,12 +3,18 @@
 
 #include "platform/font.h"
 #include "render/gdiplusfontcache.h"
+#include "render/seams.h"
 #include "richtext/font_tables.h"
 
 namespace {
 
 class FontServiceEnvironment : public ::testing::Environment {
   public:
+    // Layout pixels are screen pixels: the screen is fixed at 96 dpi so that breaks are reproducible.
+    void SetUp() override {
+        platform::SetFixedScreenDpi(96);
+        GetScreenLogPixelsY(TRUE, nullptr);
+    }
     void TearDown() override {
         richtext::FreeFontGlobals();
         ZGdiplusFontCache::Instance().Clear();
