@@ -11,6 +11,7 @@
 #include "geometry/transform.h"
 #include "geometry/velmardraw.h"
 #include "render/src/object_render_impl.h"
+#include "render/line_drawing.h"
 #include "render/painter.h"
 #include "render/pattern_fill.h"
 #include "render/picture_objects.h"
@@ -156,11 +157,26 @@ TableDrawContext TableContextOf(const DrawContext& ctx) {
     return t;
 }
 
+// The context of the table being drawn, for the fill and line steps the table drawing calls back.
+DrawContext* g_tableContext = nullptr;
+
 void DrawTable(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
     SavedFlags saved(ctx);
     ctx.flags |= kDrawInTable;
     TableDrawContext t = TableContextOf(ctx);
+    DrawContext* outer = std::exchange(g_tableContext, &ctx);
     DrawTableObject(p, *ctx.draw, &obj, t, dx, dy);
+    g_tableContext = outer;
+}
+
+// Outside a table drawn by the dispatch: colour output at 100 % with no clip.
+DrawContext& TableStepContext() {
+    if (g_tableContext && g_tableContext->draw) return *g_tableContext;
+    static geometry::CVelmarDraw draw;
+    static DrawContext fallback;
+    draw.SetClipRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
+    fallback.draw = &draw;
+    return fallback;
 }
 
 }  // namespace
@@ -373,6 +389,20 @@ bool DeriveGroupFills(ObjectRecord& group, bool invertMarked, const geometry::CV
             out[i] = DeriveMemberFill(key, *own, invertMarked);
     }
     return true;
+}
+
+void FillTableRect(KPainter& p, const RECT& device, const FillRecord& fill) {
+    DrawContext& ctx = TableStepContext();
+    FillRecord copy = fill;
+    LineRecord none;
+    DrawRectShape(p, {device.left, device.top, device.right - 1, device.bottom - 1}, &copy, none, ctx);
+}
+
+void StrokeTableLine(KPainter& p, POINT from, POINT to, const LineRecord& line) {
+    DrawContext& ctx = TableStepContext();
+    LineRecord copy = line;
+    const POINT pts[2] = {from, to};
+    DrawStyledPolyline(p, *ctx.draw, 2, pts, copy, 0, false, &ctx);
 }
 
 void SetActionButtonState(ObjectRecord& object, bool pressed) {
