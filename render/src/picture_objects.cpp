@@ -104,7 +104,9 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
         decoded = item->CreateBitmap();
         picture = decoded.get();
     } else {
-        const uint32_t flags = (gdiplus ? kFrameFlagGdiPlus : 0) | (ctx.flags & (kDrawPageBitmapText | kDrawOverlay));
+        uint32_t flags = (gdiplus ? kFrameFlagGdiPlus : 0) | (ctx.flags & (kDrawPageBitmapText | kDrawOverlay));
+        // The cut is reckoned on the picture's own proportions, so it is asked for at its own size.
+        if (drawFlags & kPictureAspectCut) flags |= kFrameFlagNaturalSize;
         picture = item->CreateBitmapForRect(frame, dst, flags, gdiplus, item->Data(), options);
     }
     if (!picture || picture->IsEmpty()) return;
