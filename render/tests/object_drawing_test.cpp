@@ -136,7 +136,8 @@ TEST(ObjectShadow, AShadowedGroupCastsOneCopyInWhichMembersKeepOwnShadowColours)
     render::DrawObject(sc.s.p(), &group, sc.ctx, 0, 0);
     EXPECT_EQ(sc.s.At(24, 10), RGB(0, 0, 255));  // member a's copy in the group's colour
     EXPECT_EQ(sc.s.At(39, 25), RGB(0, 0, 0));    // member b's copy in its own colour
-X
+    EXPECT_EQ(sc.s.At(41, 32), RGB(255, 255, 255));  // b's own shadow is not drawn inside the copy
+    EXPECT_EQ(sc.s.At(32, 32), RGB(0, 0, 0));        // but is drawn beside b itself
 }
 
 TEST(GroupFills, MembersDeriveFromTheKeyAndKeepTheirStoredFills) {
