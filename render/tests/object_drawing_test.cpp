@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "fill_support.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/presetshade.h"
+#include "platform/services.h"
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/support/metafile_writer.h"
 #include "render/picture_objects.h"
@@ -400,6 +402,29 @@ TEST(Pictures, MetafilePictureIsPlayedIntoItsRectangle) {
     render::DrawObject(painter, obj.get(), ps.sc.ctx, 0, 0);
     EXPECT_EQ(canvas.bmp.GetPixel(20, 20), RGB(255, 0, 0));
     EXPECT_EQ(canvas.bmp.GetPixel(40, 40), RGB(255, 255, 255));
+}
+
+TEST(Icons, ClipArtIsHiddenInShowAndPrinterOutputSoundIsNot) {
+    platform::ScopedServices services;
+    services.ProgramFolder(std::filesystem::path(PEMORA_SOURCE_DIR) / "data" / "program");
+    struct Case {
+        uint16_t kind;
+        uint32_t flags;
+        bool drawn;
+    };
+    for (const Case c : {Case{docmodel::kClipArt, 0, true}, Case{docmodel::kClipArt, render::kDrawShow, false},
+                         Case{docmodel::kClipArt, render::kDrawPrinter, false},
+                         Case{docmodel::kSound, render::kDrawShow, true}}) {
+        Scene sc;
+        sc.s.painter = std::make_unique<KGdiPlusPainter>(&sc.s.canvas.bmp);
+        sc.ctx.flags |= c.flags;
+        ObjectRecord obj;
+        obj.setKind(c.kind);
+        obj.rect = obj.bounds = obj.frame = {0, 0, 32, 32};
+        render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(0, 16) != RGB(255, 255, 255), c.drawn) << c.kind << " " << c.flags;  // the icon's frame
+    }
+    render::FreeRenderImages();
 }
 
 }  // namespace
