@@ -7,6 +7,8 @@
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
+#include "geometry/objectmove.h"
+#include "geometry/objecttransform.h"
 #include "geometry/presetshade.h"
 #include "geometry/transform.h"
 #include "geometry/velmardraw.h"
@@ -144,6 +146,52 @@ int DrawArray(KPainter& p, ObjectRecord& array, DrawContext& ctx, int32_t dx, in
     return result;
 }
 
+// A drawing object as the object transforms see it; members and the array's child come along.
+class TransformTarget : public geometry::TransformableObject {
+  public:
+    explicit TransformTarget(ObjectRecord& obj) : obj_(obj) {
+        if (ObjectChain* members = docmodel::GroupMembers(obj))
+            for (auto& m : *members)
+                if (m) members_.push_back(std::make_unique<TransformTarget>(*m));
+        if (auto* a = obj.as<docmodel::ArrayData>(); a && a->templ) child_ = std::make_unique<TransformTarget>(*a->templ);
+    }
+    int Kind() const override { return obj_.kind; }
+    RECT GetObjectRectEx() const override { return geometry::GetObjectRectEx(obj_, false); }
+    POINT GetObjectCenter() const override { return geometry::GetObjectCenter(obj_); }
+    RECT Frame() const override { return obj_.frame; }
+    std::optional<geometry::ObjectTransform>& Transform() override { return obj_.transform; }
+    void OffsetObject(int32_t dx, int32_t dy) override {
+        POINT d{dx, dy};
+        geometry::OffsetObject(obj_, d);
+    }
+    void UpdateObjectGeometry() override { geometry::UpdateObjectGeometry(obj_, false, true); }
+    std::vector<geometry::TransformableObject*> Members() override {
+        std::vector<geometry::TransformableObject*> out;
+        for (auto& m : members_) out.push_back(m.get());
+        return out;
+    }
+    geometry::TransformableObject* ArrayChild() override { return child_.get(); }
+
+  private:
+    ObjectRecord& obj_;
+    std::vector<std::unique_ptr<TransformTarget>> members_;
+    std::unique_ptr<TransformTarget> child_;
+};
+
+// A turned or flipped group is drawn as a copy whose members carry the group's transform.
+int DrawTransformedGroup(KPainter& p, ObjectRecord& group, DrawContext& ctx, int32_t dx, int32_t dy, int argument) {
+    std::optional<geometry::ObjectTransform> transform = std::move(group.transform);
+    group.transform.reset();
+    ObjectRecord copy;
+    const int copied = docmodel::CopyDrawObject(copy, group);
+    group.transform = std::move(transform);
+    if (!copied) return 1;
+    TransformTarget target(copy);
+    geometry::ApplyObjectTransform(target, &*group.transform, geometry::kTransformMembers, nullptr);
+    DrawObjectByKind(p, copy, ctx, dx, dy, argument);
+    return 1;
+}
+
 bool HasDrawableText(const ObjectRecord& obj) {
     if (!obj.textLayout) return false;
     const auto& t = obj.textLayout->text;
@@ -224,6 +272,8 @@ int DrawObjectByKind(KPainter& p, ObjectRecord& object, DrawContext& ctx, int32_
             CountTransparentPicture(pic->itemNumber, ctx);
         return 0;
     }
+    if (object.kind == docmodel::kGroup && geometry::HasTransform(geometry::Get(object.transform)))
+        return DrawTransformedGroup(p, object, ctx, dx, dy, argument);
     int result = 1;
     auto& text = TextSeams();
     switch (object.kind) {

@@ -142,6 +142,20 @@ TEST(ObjectShadow, AShadowedGroupCastsOneCopyInWhichMembersKeepOwnShadowColours)
     EXPECT_EQ(sc.s.At(32, 32), RGB(0, 0, 0));        // but is drawn beside b itself
 }
 
+TEST(ObjectDispatch, ATurnedGroupDrawsItsMembersTurnedAndKeepsItsRecord) {
+    Scene sc;
+    ObjectRecord group;
+    group.setKind(docmodel::kGroup);
+    group.rect = group.bounds = group.frame = {10, 25, 50, 35};
+    docmodel::GroupMembers(group)->push_back(Rect({10, 25, 50, 35}, RGB(255, 0, 0)));
+    group.transform.emplace().rotation = 900;
+    render::DrawObject(sc.s.p(), &group, sc.ctx, 0, 0);
+    EXPECT_EQ(sc.s.At(30, 12), RGB(255, 0, 0));  // the wide bar now stands upright
+    EXPECT_EQ(sc.s.At(15, 30), RGB(255, 255, 255));
+    EXPECT_EQ(group.transform->rotation, 900);
+    EXPECT_FALSE((*docmodel::GroupMembers(group))[0]->transform.has_value());
+}
+
 TEST(GroupFills, MembersDeriveFromTheKeyAndKeepTheirStoredFills) {
     Scene sc;
     ObjectRecord group;
