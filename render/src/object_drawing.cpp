@@ -460,9 +460,9 @@ void SetActionButtonState(ObjectRecord& object, bool pressed) {
     auto* b = object.as<docmodel::ActionButtonData>();
     if (!b || !b->inner) return;
     if (pressed)
-        object.pendingPaint |= 2;
+        b->state |= 2;
     else
-        object.pendingPaint &= static_cast<uint16_t>(~2u);
+        b->state &= static_cast<uint8_t>(~2u);
 }
 
 }  // namespace render
