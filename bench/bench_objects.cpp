@@ -20,6 +20,7 @@
 #include "platform/metafile.h"
 #include "render/gdipluspainter.h"
 #include "render/object_drawing.h"
+#include "render/pattern_fill.h"
 
 namespace {
 
@@ -55,10 +56,15 @@ ObjectPtr Shape(uint16_t kind, int i) {
                 break;
             }
             default: {
-                *fill = docmodel::FillRecord::OfType(2);
-                auto& h = std::get<docmodel::TwoColorFill>(fill->body);
-                h.first = Rgb(0, 90, 0);
-                h.second = Rgb(255, 255, 255);
+                // Motif pattern: round dots on a light background, an eighth of an inch apart.
+                *fill = docmodel::FillRecord::OfType(5);
+                render::MotifPattern m;
+                m.motif = Rgb(0, 90, 0);
+                m.background = Rgb(240, 240, 220);
+                m.kind = 1;
+                m.tileWidth = m.tileHeight = 24;  // an eighth of an inch at show size
+                m.motifWidth = m.motifHeight = 5000;
+                render::WriteMotif(std::get<docmodel::PictureFill>(fill->body), m);
                 break;
             }
         }
