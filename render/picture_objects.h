@@ -23,7 +23,7 @@ void DrawPictureObject(KPainter& painter, docmodel::ObjectRecord& picture, DrawC
 void DrawPictureFrames(KPainter& painter, docmodel::ObjectRecord& picture, const RECT& device, DrawContext& ctx);
 // One frame of a cache item into a device rectangle; a metafile item is played. Nothing without a
 // document or item.
-void DrawCacheItemPicture(KPainter& painter, int transparency, int itemId, const RECT& device, DrawContext& ctx,
+void DrawCacheItemPicture(KPainter& painter, int transparency, int itemId, const RECT& device, const DrawContext& ctx,
                           int frame, int drawFlags, int colourMode, int brightness, int contrast,
                           const platform::GPath* path, int textureMode);
 // Tiles the picture from the rectangle's top left, cutting the last column and row. Printer output
@@ -40,6 +40,6 @@ void SyncPictureObject(docmodel::ObjectRecord& picture, const DrawContext& ctx);
 // The picture-fill step: an item's picture stretched (aspect-cut or tiled by the fill's flags) over the
 // box or into the path. A catalogue picture fill (no item id) draws nothing: no catalogue is loaded.
 void FillPicture(KPainter& painter, docmodel::FillRecord& fill, const PaintArea& box, const platform::GPath* path,
-                 DrawContext& ctx);
+                 const DrawContext& ctx);
 
 }  // namespace render

@@ -81,7 +81,8 @@ int GetPictureTransparency(ObjectRecord& obj, const DrawContext& ctx) {
     return pic ? GetPictureItemTransparency(pic->itemNumber, ctx, 0, 0) : 0;
 }
 
-void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT& device, DrawContext& ctx, int frame,
+void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT& device, const DrawContext& ctx,
+                          int frame,
                           int drawFlags, int colourMode, int brightness, int contrast, const platform::GPath* path,
                           int textureMode) {
     CVelmarCacheItem* item = FindItem(ctx, itemId);
@@ -238,7 +239,8 @@ void DrawPictureObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t
     ctx.overrideColour = saved;
 }
 
-void FillPicture(KPainter& p, FillRecord& fill, const PaintArea& box, const platform::GPath* path, DrawContext& ctx) {
+void FillPicture(KPainter& p, FillRecord& fill, const PaintArea& box, const platform::GPath* path,
+                 const DrawContext& ctx) {
     auto* f = std::get_if<docmodel::PatternFill>(&fill.body);
     if (!f) return;
     const int id = static_cast<int>(f->itemNumber & 0xFFFF);

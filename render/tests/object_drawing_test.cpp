@@ -403,6 +403,24 @@ TEST(Pictures, TilesAreCutAtTheRectangleAndKeep96DpiOnADeviceWithoutSize) {
     }
 }
 
+TEST(Pictures, PictureFillsPaintInsideTheShape) {
+    // Rectangles take the fast road, ellipses the path.
+    for (uint16_t kind : {docmodel::kEllipse, docmodel::kRectangle}) {
+        PictureScene ps;
+        const int id = ps.Add(fixtures::Png(4, 4, Pixels(16, 0xFF00C000), false), 12);
+        ps.sc.s.painter = std::make_unique<KGdiPlusPainter>(&ps.sc.s.canvas.bmp);
+        ObjectRecord obj;
+        obj.setKind(kind);
+        obj.rect = obj.bounds = obj.frame = {0, 0, 50, 50};
+        auto& fill = *docmodel::ObjectFill(obj);
+        fill = docmodel::FillRecord::OfType(4);
+        std::get<docmodel::PatternFill>(fill.body).itemNumber = static_cast<uint32_t>(id);
+        render::DrawObject(ps.sc.s.p(), &obj, ps.sc.ctx, 0, 0);
+        EXPECT_EQ(ps.sc.s.At(25, 25), RGB(0, 192, 0)) << kind;
+        EXPECT_EQ(ps.sc.s.At(2, 2) == RGB(255, 255, 255), kind == docmodel::kEllipse) << kind;
+    }
+}
+
 TEST(Pictures, MetafilePictureIsPlayedIntoItsRectangle) {
     PictureScene ps;
     mftest::EmfWriter e(10, 10);
