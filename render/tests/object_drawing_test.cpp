@@ -270,6 +270,32 @@ TEST(ShapeRenderers, BlackAndWhiteFillsShapesWhiteAndDrawsLinesBlack) {
     }
 }
 
+TEST(ShapeRenderers, DimensionLineTicksLeanAt45DegreesFromBothEnds) {
+    // Four inches at 96 dpi; the ticks are 3225 units, 18 pixels, long.
+    Canvas canvas(520, 200);
+    KPainter painter(&canvas.dc, FALSE);
+    geometry::CVelmarDraw draw;
+    draw.SetResolution(96);
+    draw.SetClipRect(0, 0, 520, 200);
+    DrawContext ctx;
+    ctx.draw = &draw;
+    ObjectRecord obj;
+    obj.setKind(docmodel::kDimension);
+    auto& d = *obj.as<docmodel::DimensionData>();
+    d.start = {16384, 16384};
+    d.end = {5 * 16384, 16384};
+    d.line.style = 1;
+    obj.rect = obj.bounds = obj.frame = {16384, 16384 - 4000, 5 * 16384, 16384 + 4000};
+    render::DrawObject(painter, &obj, ctx, 0, 0);
+    struct Probe {
+        int x, y;
+        bool inked;
+    };
+    for (const Probe p : {Probe{105, 105, true}, Probe{105, 87, true}, Probe{471, 87, true}, Probe{471, 105, true},
+                          Probe{87, 105, false}, Probe{489, 87, false}, Probe{300, 96, true}})
+        EXPECT_EQ(canvas.Inked(p.x, p.y), p.inked) << p.x << "," << p.y;
+}
+
 TEST(ShapeRenderers, SolidRectangleWithoutLineGetsABorderInItsFillColour) {
     Scene sc;
     auto obj = Rect({10, 10, 30, 30}, RGB(0, 128, 0));
