@@ -10,7 +10,10 @@
 #include "render/fill_helpers.h"
 
 class KPainter;
+class CVelmarCacheItem;
+struct MetafileBits;
 namespace platform {
+class DeviceContext;
 class GPath;
 class Picture;
 }  // namespace platform
@@ -32,6 +35,9 @@ void DrawCacheItemPicture(KPainter& painter, int transparency, int itemId, const
 int DrawPictureTiled(KPainter& painter, int transparency, const RECT& device, const platform::Picture& picture,
                      uint32_t ctxFlags, int zoomPercent, const platform::GPath* path);
 void DrawMetafileObject(KPainter& painter, int itemId, const RECT& device, DrawContext& ctx);
+// The metafile an item plays on a DC: its own, made on first use and kept by the item; null when it
+// holds none.
+const MetafileBits* GetMetafileForDC(CVelmarCacheItem& item, platform::DeviceContext& dc, const RECT& rect);
 
 int GetPictureItemTransparency(int itemId, const DrawContext& ctx, int frame, int extra);
 int GetPictureTransparency(docmodel::ObjectRecord& picture, const DrawContext& ctx);

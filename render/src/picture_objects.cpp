@@ -37,9 +37,10 @@ RECT DeviceRectOf(const RECT& doc, const geometry::CVelmarDraw& draw, int32_t dx
 // Plays a metafile item on the painter's device context (moved by the painter's viewport origin for
 // printer output); nothing when the painter has no DC with a surface.
 void PlayItemMetafile(KPainter& p, CVelmarCacheItem& item, RECT dst, const DrawContext& ctx) {
-    const MetafileBits* mf = item.GetMetafile();
     platform::DeviceContext* dc = p.GetHdc();
-    if (!mf || !dc || dc->CurrentBitmap().IsNull()) return;
+    if (!dc || dc->CurrentBitmap().IsNull()) return;
+    const MetafileBits* mf = GetMetafileForDC(item, *dc, dst);
+    if (!mf) return;
     if (ctx.flags & kDrawPrinter) {
         const POINT o = p.GetViewportOrg();
         dst = MovedRect(dst, o.x, o.y);
@@ -50,6 +51,10 @@ void PlayItemMetafile(KPainter& p, CVelmarCacheItem& item, RECT dst, const DrawC
 }
 
 }  // namespace
+
+const MetafileBits* GetMetafileForDC(CVelmarCacheItem& item, platform::DeviceContext&, const RECT&) {
+    return item.GetMetafile();
+}
 
 int GetPictureItemTransparency(int itemId, const DrawContext& ctx, int frame, int extra) {
     CVelmarCacheItem* item = FindItem(ctx, itemId);

@@ -454,12 +454,17 @@ TEST(Pictures, MetafilePictureIsPlayedIntoItsRectangle) {
     e.Rec(37, {1});
     e.Rec(43, {0, 0, 10, 10});
     const int id = ps.Add(e.Finish(), kBinKindMetafile);
-    Canvas canvas(60, 60);
-    KGdiPlusPainter painter(&canvas.dc, TRUE);
-    auto obj = PictureObject({10, 10, 30, 30}, id);
-    render::DrawObject(painter, obj.get(), ps.sc.ctx, 0, 0);
-    EXPECT_EQ(canvas.bmp.GetPixel(20, 20), RGB(255, 0, 0));
-    EXPECT_EQ(canvas.bmp.GetPixel(40, 40), RGB(255, 255, 255));
+    // On a painter over a DC and on one over an image alike.
+    for (bool onImage : {false, true}) {
+        Canvas canvas(60, 60);
+        auto painter = onImage ? std::make_unique<KGdiPlusPainter>(&canvas.bmp)
+                               : std::make_unique<KGdiPlusPainter>(&canvas.dc, TRUE);
+        auto obj = PictureObject({10, 10, 30, 30}, id);
+        render::DrawObject(*painter, obj.get(), ps.sc.ctx, 0, 0);
+        painter.reset();
+        EXPECT_EQ(canvas.bmp.GetPixel(20, 20), RGB(255, 0, 0)) << onImage;
+        EXPECT_EQ(canvas.bmp.GetPixel(40, 40), RGB(255, 255, 255)) << onImage;
+    }
 }
 
 TEST(Icons, ClipArtIsHiddenInShowAndPrinterOutputSoundIsNot) {
