@@ -5,6 +5,7 @@
 #include "base/karchive.h"
 #include "base/kfile.h"
 #include "docmodel/native_reader.h"
+#include "platform/bitmap.h"
 #include "platform/font.h"
 #include "render/page_drawing.h"
 
