@@ -6,6 +6,7 @@
 #include "docmodel/native_reader.h"
 #include "docmodel/tests/support/native_composer.h"
 #include "platform/bitmap.h"
+#include "platform/tests/support/metafile_writer.h"
 #include "render/page_drawing.h"
 
 namespace {
@@ -24,7 +25,8 @@ void SetColour(native_test::ObjectChunk& o, size_t offset, uint8_t r, uint8_t g,
     o.Set16(offset + 4, 1);
 }
 
-// A red rectangle at (1, 1) inch and a 2 x 1 table at (4, 1) whose cells carry gradient fills.
+// A red rectangle at (1, 1) inch, a 2 x 1 table at (4, 1) whose cells carry gradient fills, and a
+// metafile picture at (7, 1) that paints itself green.
 std::vector<uint8_t> ComposedFile() {
     const RECT box{kInch, kInch, 2 * kInch, 2 * kInch};
     auto rect = native_test::Shape(2, box);
@@ -44,14 +46,26 @@ std::vector<uint8_t> ComposedFile() {
         SetColour(table, cell + 18, 255, 0, 0);
         SetColour(table, cell + 32, 0, 0, 255);
     }
+    const RECT pictureBox{7 * kInch, kInch, 8 * kInch, 2 * kInch};
+    auto picture = native_test::Picture(pictureBox, 3);
+    SetRect(picture, 6, pictureBox);
+    SetRect(picture, 64, pictureBox);
+    picture.Set16(80, 21);  // a metafile picture
+    picture.Set16(82, 1);
+    mftest::EmfWriter emf(10, 10);
+    emf.Rec(39, {1, 0, int32_t(RGB(0, 160, 0)), 0});  // a green brush
+    emf.Rec(37, {1});
+    emf.Rec(43, {0, 0, 10, 10});
+
     native_test::FileComposer f;
     native_test::ComposedPage page;
-    page.objects = {rect, table};
+    page.objects = {rect, table, picture};
     f.slides = {page, page};
+    f.items = {{21, 3, emf.Finish()}};
     return f.Build();
 }
 
-TEST(PageRender, AComposedFileDrawsItsShapesAndTableFillsThroughTheRoot) {
+TEST(PageRender, AComposedFileDrawsItsShapesTableFillsAndPicturesThroughTheRoot) {
     composition::EngineRoot root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     docmodel::NativeFileExtras extras;
@@ -69,6 +83,7 @@ TEST(PageRender, AComposedFileDrawsItsShapesAndTableFillsThroughTheRoot) {
     const COLORREF cell = bmp->GetPixel(4 * 96 + 48, 144);
     EXPECT_NE(cell, RGB(255, 255, 255));
     EXPECT_NE(cell, RGB(0, 0, 0));
+    EXPECT_EQ(bmp->GetPixel(7 * 96 + 48, 144), RGB(0, 160, 0));
     EXPECT_EQ(render::RenderSlideToBitmap(doc, 2, 960, 0), nullptr);  // no such slide
 }
 
