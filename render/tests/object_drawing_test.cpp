@@ -108,6 +108,34 @@ void GiveShadow(ObjectRecord& obj, int32_t x, int32_t y, COLORREF colour) {
     sh.plain12[4] = 1;
 }
 
+TEST(ObjectDispatch, WireframeDrawsBlackOutlinesOnly) {
+    for (uint16_t kind : {docmodel::kRectangle, docmodel::kEllipse, docmodel::kTextBox, docmodel::kPicture}) {
+        Scene sc;
+        sc.ctx.displayFlags = 1;
+        ObjectRecord obj;
+        obj.setKind(kind);
+        obj.rect = obj.bounds = obj.frame = {10, 10, 40, 40};
+        if (auto* fill = docmodel::ObjectFill(obj)) docmodel::InitSolidFill(*fill, RGB(255, 0, 0), 0);
+        render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(25, 25), RGB(255, 255, 255)) << kind;
+        EXPECT_EQ(sc.s.At(kind == docmodel::kEllipse ? 25 : 10, 10), RGB(0, 0, 0)) << kind;
+    }
+}
+
+TEST(ObjectDispatch, ConnectionSitesAreMarkedOnlyWhenAsked) {
+    for (int16_t show : {0, 1}) {
+        Scene sc;
+        sc.ctx.showSites = show;
+        auto obj = Rect({10, 10, 40, 40}, RGB(255, 255, 255));
+        obj->link.emplace();
+        obj->link->sites = {POINT{0, 0}};
+        obj->link->siteCount = 1;
+        render::DrawObject(sc.s.p(), obj.get(), sc.ctx, 0, 0);
+        // A cross at the centre, in not-xor blue over white.
+        EXPECT_EQ(sc.s.At(27, 27) != RGB(255, 255, 255), show != 0);
+    }
+}
+
 TEST(ObjectShadow, DrawnFirstAtItsOffsetInItsColourAndNotForZeroOffset) {
     struct Case {
         int32_t x, y;
