@@ -6,15 +6,32 @@
 
 #include "base/karchive.h"
 #include "base/kfile.h"
+#include <map>
+#include <optional>
+
+#include "composition/root.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/records.h"
+#include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
+#include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
 #include "probe.h"
 
 namespace {
 
 using docmodel::ObjectChain;
+
+// The texts the converter handed over, by object.
+struct TextRecorder final : pptimport::PptTextSink {
+    std::map<const docmodel::ObjectRecord*, std::u16string> texts;
+    void Store(docmodel::ObjectRecord& obj, pptimport::PptConvertedText text) override {
+        texts[&obj] = text.PlainText();
+    }
+};
+const TextRecorder* recorder = nullptr;
+
+std::string Utf8(const std::u16string& s);
 
 std::string Objects(const ObjectChain& chain) {
     std::string out = "[";
@@ -24,6 +41,9 @@ std::string Objects(const ObjectChain& chain) {
         out += "{\"kind\": " + std::to_string(o.kind) + ", \"frame\": [" + std::to_string(o.frame.left) +
                ", " + std::to_string(o.frame.top) + ", " + std::to_string(o.frame.right) + ", " +
                std::to_string(o.frame.bottom) + "]";
+        if (recorder)
+            if (auto it = recorder->texts.find(&o); it != recorder->texts.end())
+                out += ", \"text\": " + probe::JsonString(Utf8(it->second));
         if (const ObjectChain* members = docmodel::GroupMembers(o))
             out += ", \"children\": " + Objects(*members);
         out += "}";
@@ -55,21 +75,38 @@ int Run(const std::vector<std::string>& args) {
     }
     std::string ext = std::filesystem::path(args[0]).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
-        // The import does not build a document yet: only its result.
-        pptimport::CPowerPointReader reader;
-        std::printf("{\"result\": %d}\n", pptimport::MessageForOpenResult(reader.Open(args[0])));
-        return probe::kExitOk;
-    }
-    KFile file;
-    if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-        std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
-        return probe::kExitOk;
-    }
-    KArchive archive(file, KArchive::load, 4096);
+    const bool ppt = ext == ".ppt" || ext == ".pps" || ext == ".pot";
+    // The engine is bound before the document is made, so that the document gets its text services.
+    std::optional<composition::EngineRoot> root;
+    if (ppt) root.emplace();
     docmodel::CVelmarDoc doc;
-    docmodel::NativeFileExtras extras;
-    const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
+    int result = 0;
+    TextRecorder texts;
+    if (ppt) {
+        pptimport::PptTextSink* before = pptimport::CurrentPptTextSink();
+        pptimport::CurrentPptTextSink() = &texts;
+        const int converted = doc.ImportPowerPoint(platform::ToUtf16(args[0], platform::CodePage::Utf8), 0, nullptr);
+        pptimport::CurrentPptTextSink() = before;
+        if (converted == 0) {
+            // The import says only why in its message; the reader gives the number.
+            pptimport::CPowerPointReader reader;
+            result = pptimport::MessageForOpenResult(reader.Open(args[0]));
+            if (result) {
+                std::printf("{\"result\": %d}\n", result);
+                return probe::kExitOk;
+            }
+        }
+        recorder = &texts;
+    } else {
+        KFile file;
+        if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
+            std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
+            return probe::kExitOk;
+        }
+        KArchive archive(file, KArchive::load, 4096);
+        docmodel::NativeFileExtras extras;
+        result = docmodel::ReadNativeFile(doc, extras, archive, 0);
+    }
     std::string json = "{\"result\": " + std::to_string(result);
     json += ", \"first_slide_number\": " + std::to_string(doc.firstSlideNumber()) + ", \"slides\": [";
     for (int i = 0; i < doc.slides().count(); ++i) {
@@ -93,6 +130,7 @@ int Run(const std::vector<std::string>& args) {
         json += "]}";
     }
     std::printf("%s]}\n", json.c_str());
+    recorder = nullptr;
     return probe::kExitOk;
 }
 
