@@ -43,7 +43,7 @@ struct PptTextRun {
     docmodel::ColorEntry colour;
     uint16_t alignment = 1;    // 1 left, 4 centre, 2 right, 256 justify, 512 distributed
     int32_t level = 0;
-    uint16_t lineSpacing = 0;  // per cent above 100 (65436 for a fixed spacing)
+    int32_t lineSpacing = 0;  // per cent above 100 (65436 for a fixed spacing)
     int32_t spaceBefore = 0, spaceAfter = 0;
     uint16_t bulletKind = 0;   // 0 none, 2 numbered, 3 symbol, 4 picture, 5 round
     uint16_t bulletChar = 0;
@@ -92,6 +92,8 @@ int ConvertPowerPoint(docmodel::CVelmarDoc& doc, CPowerPointReader& reader, cons
 // Maps and small conversions.
 int MapPptMasterKind(int pageCode);
 int MasterKindToPageMode(int kind);
+// The 1-based document master number of the master with that persist reference, 0 when none; the
+// table holds (document master index or -1, persist reference) per master-list position.
 int FindMasterPosition(const std::vector<std::pair<int32_t, int32_t>>& table, int32_t ref);
 int MapPptSchemeColorIndex(uint32_t index);
 int MapPptTextType(int type);
@@ -121,7 +123,7 @@ std::pair<int16_t, int16_t> RoundedCorners(int32_t adjust, const RECT& r);
 // Inserts a field code into the runs: in place of the first "*", else in front.
 void InsertPptField(int placeholderType, PptConvertedText& text);
 // Line spacing of a paragraph format from its stored value.
-uint16_t ConvertPptLineSpacing(int32_t stored);
+int32_t ConvertPptLineSpacing(int32_t stored);
 struct PptBullet {
     uint16_t kind = 0, ch = 0;
 };

@@ -35,8 +35,9 @@ int MasterKindToPageMode(int kind) {
 }
 
 int FindMasterPosition(const std::vector<std::pair<int32_t, int32_t>>& table, int32_t ref) {
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].first >= 0 && table[i].second == ref) return static_cast<int>(i) + 1;
+    // The document's own master number: list positions drift once a master was skipped.
+    for (const auto& [index, persist] : table)
+        if (index >= 0 && persist == ref) return index + 1;
     return 0;
 }
 
@@ -364,11 +365,12 @@ void CopyShowSettings(CVelmarDoc& doc, const CPowerPointReader& reader) {
     put32(4, static_cast<uint32_t>(s.namedShow));
     put32(8, static_cast<uint32_t>(s.firstSlide));
     put32(12, static_cast<uint32_t>(s.lastSlide));
-    out[16] = s.penRed, out[17] = s.penGreen, out[18] = s.penBlue, out[19] = s.penSet;
-    out[20] = s.penKind;
-    out[21] = 0;
+    // The pen colour entry: red, green, blue, a zero, the given byte, the colour kind, the scheme index.
+    out[16] = s.penRed, out[17] = s.penGreen, out[18] = s.penBlue, out[19] = 0;
+    out[20] = s.penSet;
+    out[21] = s.penKind;
     out[22] = static_cast<uint8_t>(s.penIndex), out[23] = static_cast<uint8_t>(s.penIndex >> 8);
-    put32(24, s.options);
+    put32(30, s.options);
     for (const NamedShow& show : reader.NamedShows()) {
         docmodel::NamedSlideList list;
         list.name = show.name.substr(0, 60);
@@ -405,6 +407,11 @@ int TitleOrdinal(CVelmarDoc& doc, int m) {
 int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::string& path, uint32_t flags,
                       IImportProgress* progress) {
     ConvertRun run{doc, reader, path};
+    // The first slide goes onto the page the document has; an empty document gets one.
+    if (doc.slides().count() == 0) {
+        if (doc.AppendSlide() < 0) return 0;
+        doc.SetCurrentPage(0, 1);
+    }
     const int remembered = doc.GetCurrentPageIndex(true);
     Progress(progress, 100);
     const int32_t width = PptToModel(reader.GetSlideWidth()), height = PptToModel(reader.GetSlideHeight());

@@ -675,6 +675,18 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
     auto* d = obj->as<docmodel::PictureData>();
     d->itemNumber = id;
     d->pictureType = static_cast<int16_t>(GetPictureType(*file));
+    RECT crop;
+    BinPictureInfo info;
+    CVelmarCacheItem* item = run.doc.GetBinCache().FindItem(id);
+    if (shape.GetCropRect(crop) && item && item->GetPictureInfo(info)) {
+        const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
+        // Crop values are signed 16.16 fractions of the picture's side.
+        auto margin = [](int32_t c, int side) {
+            return c ? static_cast<int>(static_cast<double>(c) / 65536 * (side + 1.0) + 0.5) : 0;
+        };
+        d->values = {uint32_t{info.kind}, uint32_t{info.frameCount}, info.flags, info.width, info.height};
+        item->SetCropMargins(margin(crop.left, w), margin(crop.right, w), margin(crop.top, h), margin(crop.bottom, h));
+    }
     if (const auto* pic = dynamic_cast<const drawObjPictureFrame*>(&shape)) {
         const PictureProperties& p = pic->Picture();
         const uint8_t mode = (p.pictureFlags & 0xFF) == 4 ? 1 : (p.pictureFlags & 0xFF) == 6 ? 2 : 0;
@@ -756,6 +768,18 @@ void RecordShapeId(ConvertRun& run, const CPptDrawObjectCtrl& page, const Object
     }
 }
 
+// The kinds the object transforms turn (connectors turn their ends while they are converted).
+bool Rotates(int kind) {
+    switch (kind) {
+        case docmodel::kLine: case docmodel::kRectangle: case docmodel::kEllipse: case docmodel::kPie:
+        case docmodel::kShape: case docmodel::kPolygon: case docmodel::kGroup: case docmodel::kArray:
+        case docmodel::kDimension: case docmodel::kActionButton: case docmodel::kPreset:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 int MapPptPlaceholderKind(int kind) {
@@ -817,7 +841,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
         case 13: obj = ConvertConnector(run, page, *shape); break;
         case 16: obj = ConvertActionButton(run, page, *shape); break;
         case 18: obj = ConvertPreset(run, page, *shape); break;
-        default: return nullptr;
+        default: break;  // no object of its own; a text still makes a text box below
     }
     if (obj && shape) {
         RecordShapeId(run, page, item, *shape, obj.get());
@@ -832,7 +856,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
         obj = ConvertTextShape(run, page, *shape, placeholder, master, true, std::move(obj), false);
     if (!obj) return nullptr;
     geometry::UpdateObjectGeometry(*obj, true, true);
-    if (shape && shape->GetRotation() != 0 && kind != 13) {
+    if (shape && shape->GetRotation() != 0 && Rotates(obj->kind)) {
         int r = AdjustRotationForFlips(NormalizeAngle(shape->GetRotation()), kind, shape->GetShapeFlags());
         r = NormalizeAngle(r);
         geometry::ApplyTransformStep(obj->transform, geometry::kStepRotate, r * 10, false);

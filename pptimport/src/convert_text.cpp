@@ -92,10 +92,9 @@ void ConvertPptCharFormat(ConvertRun& run, docmodel::TextAttribute& out, const C
     out.flags = StyleBits(c, true);
 }
 
-uint16_t ConvertPptLineSpacing(int32_t stored) {
+int32_t ConvertPptLineSpacing(int32_t stored) {
     // A negative value is a fixed spacing in points, whatever its size.
-    if (stored < 0) return 65436;
-    return static_cast<uint16_t>(stored - 100);
+    return stored < 0 ? 65436 : stored - 100;
 }
 
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face) {
