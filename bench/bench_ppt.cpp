@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "docmodel/velmar_doc.h"
+#include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
 
 namespace {
@@ -40,5 +42,25 @@ void BM_OpenCorpus(benchmark::State& state) {
     benchmark::DoNotOptimize(pages);
 }
 BENCHMARK(BM_OpenCorpus)->Unit(benchmark::kMillisecond);
+
+// Opening and converting every corpus file into a document.
+void BM_ConvertCorpus(benchmark::State& state) {
+    static const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) {
+        state.SkipWithError("no corpus: set PEMORA_CORPUS_DIR");
+        return;
+    }
+    size_t slides = 0;
+    for (auto _ : state) {
+        for (const auto& f : files) {
+            docmodel::CVelmarDoc doc;
+            std::string message;
+            slides += size_t(pptimport::ImportPowerPointFile(doc, f, nullptr, message, 0, nullptr));
+        }
+    }
+    state.counters["files"] = double(files.size());
+    state.counters["slides"] = double(slides) / double(state.iterations());
+}
+BENCHMARK(BM_ConvertCorpus)->Unit(benchmark::kMillisecond);
 
 }  // namespace
