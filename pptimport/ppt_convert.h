@@ -2,6 +2,7 @@
 // Turns a PowerPoint 97-2003 file, read by the reader into its own model, into the pages, masters,
 // objects, styles and settings of a document.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ class PptTextSink {
 };
 PptTextSink*& CurrentPptTextSink();
 
+// The program setting "GuideLineShow" that an import sets from its file. The program's settings store
+// binds it once it exists; until then the value is kept in the process.
+std::function<void(uint16_t)>& GuideLineShowSetter();
+uint16_t KeptGuideLineShow();
+
 constexpr uint32_t kImportOneSlide = 0x100000;
 
 // Fills the document from the file; the number of slides converted, 0 with `message` set when the
@@ -120,6 +126,10 @@ int32_t ConnectorBend(int32_t a, int32_t b, int32_t v);
 void FitPointsToAnchor(std::vector<POINT>& points, const RECT& anchor);
 // The rounded box's two corner values from adjust value `adjust` and the prepared rectangle.
 std::pair<int16_t, int16_t> RoundedCorners(int32_t adjust, const RECT& r);
+// Adds a pattern picture to the document's pictures with its two palette colours replaced. The file
+// (the reader's shared picture) is never written; only a BMP has its palette at byte 54, other
+// formats are added as they are.
+uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path, uint32_t fore, uint32_t back);
 // Inserts a field code into the runs: in place of the first "*", else in front.
 void InsertPptField(int placeholderType, PptConvertedText& text);
 // Line spacing of a paragraph format from its stored value.

@@ -21,6 +21,19 @@ PptTextSink*& CurrentPptTextSink() {
     return sink;
 }
 
+namespace {
+uint16_t keptGuideLineShow = 0;
+}  // namespace
+
+std::function<void(uint16_t)>& GuideLineShowSetter() {
+    static std::function<void(uint16_t)> setter = [](uint16_t v) { keptGuideLineShow = v; };
+    return setter;
+}
+
+uint16_t KeptGuideLineShow() {
+    return keptGuideLineShow;
+}
+
 int MapPptMasterKind(int pageCode) {
     switch (pageCode) {
         case 2: return 1;
@@ -502,6 +515,7 @@ int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::str
     }
     if (converted > 0) {
         ApplyGuides(doc, reader);
+        if (GuideLineShowSetter()) GuideLineShowSetter()(reader.SnapToGrid());
         ApplySummary(doc, reader.Summary());
     }
     doc.SetCurrentPage(remembered, 1);

@@ -163,8 +163,8 @@ uint32_t ResolveThroughPalette(docmodel::CVelmarDoc* doc, uint32_t c) {
     return uint32_t(e.red) | uint32_t(e.green) << 8 | uint32_t(e.blue) << 16;
 }
 
-// The pattern picture with its two palette entries replaced, added to the document's pictures. The
-// reader's picture file is shared and never written; only a BMP has its palette at byte 54.
+}  // namespace
+
 uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path, uint32_t fore, uint32_t back) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -180,8 +180,6 @@ uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path
     const int kind = GetPictureType(path);
     return doc.GetBinCache().AddItem(std::move(bytes), kind < 0 ? uint16_t{kBinKindUnknown} : static_cast<uint16_t>(kind), 0, KWString(), 0);
 }
-
-}  // namespace
 
 int32_t PptToModel(int32_t v) {
     return static_cast<int32_t>(static_cast<double>(v) * kUnitFactor + 0.5);

@@ -1,6 +1,8 @@
 // PowerPoint files into documents: the maps, shape attributes, text pieces and whole small files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "docmodel/object_ops.h"
@@ -192,6 +194,34 @@ TEST(PptConvertShapes, FillsByType) {
     auto picture = ShapeWith({{447, 0x10}, {384, 3}, {390, 1}});
     ConvertPptFill(nullptr, fill, *picture, nullptr, nullptr);
     EXPECT_EQ(fill.type(), 0);
+}
+
+TEST(PptConvertShapes, PatternColoursGoIntoACopyOfABitmapOnly) {
+    const auto dir = std::filesystem::temp_directory_path();
+    auto write = [&](const char* name, std::vector<uint8_t> bytes) {
+        const auto path = (dir / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    };
+    std::vector<uint8_t> bmp(70, 0);
+    bmp[0] = 'B', bmp[1] = 'M';
+    std::vector<uint8_t> jpeg(70, 0x11);
+    jpeg[0] = 0xFF, jpeg[1] = 0xD8;
+    const std::string bmpPath = write("pemora-pattern-test.bmp", bmp), jpegPath = write("pemora-pattern-test.jpg", jpeg);
+    CVelmarDoc doc;
+    const uint16_t a = AddRecolouredPattern(doc, bmpPath, 0x030201, 0x0A0B0C);
+    const uint16_t b = AddRecolouredPattern(doc, jpegPath, 0x030201, 0x0A0B0C);
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    const auto data = doc.GetBinCache().FindItem(a)->Data();
+    EXPECT_EQ(std::vector<uint8_t>(data.begin() + 54, data.begin() + 62), (std::vector<uint8_t>{3, 2, 1, 0, 0x0A, 0x0B, 0x0C, 0}));  // blue, green, red, 0
+    const auto kept = doc.GetBinCache().FindItem(b)->Data();
+    EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), jpeg);
+    // The shared file itself is unchanged.
+    std::ifstream in(bmpPath, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bmp);
+    std::filesystem::remove(bmpPath);
+    std::filesystem::remove(jpegPath);
 }
 
 TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
