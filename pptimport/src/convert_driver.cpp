@@ -221,12 +221,8 @@ void CopyPlaceholderStyles(ConvertRun& run, PageRecord& record, const CPptDrawOb
         docmodel::ObjectRecord* obj = docmodel::FindPlaceholderInPage(record, a, docmodel::kTextBox);
         docmodel::TextStyleRecord* style = run.doc.FindStyleEntryIn(&record, a, 0, true);
         if (!obj || !style) continue;
+        // The style record names no line block of its own, so only the fill is carried over.
         if (const docmodel::FillRecord* fill = docmodel::ObjectFill(*obj)) docmodel::CopyFillWithStops(style->fillA, fill);
-        if (const docmodel::LineRecord* line = docmodel::ObjectLine(*obj)) {
-            // The style keeps the line block in its unnamed bytes at 44.
-            std::copy_n(reinterpret_cast<const uint8_t*>(&line->style), 2, style->plain.begin() + 44);
-            std::copy_n(reinterpret_cast<const uint8_t*>(&line->width), 4, style->plain.begin() + 46);
-        }
     }
 }
 

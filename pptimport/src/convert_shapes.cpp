@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "base/kstring.h"
 #include "docmodel/object_ops.h"
@@ -29,8 +30,15 @@ constexpr double kUnitFactor = 28.44088933327778;
 constexpr double kEmuFactor = 0.017917760279965004;
 constexpr uint32_t kSchemeFlag = 0x8000000;
 
+// Truncation toward zero into the range of T: crafted coordinates must not overflow the cast.
+template <class T = int32_t>
+T Truncate(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<T>(std::clamp(v, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max())));
+}
+
 int32_t EmuToModel(uint32_t emu) {
-    return static_cast<int32_t>(static_cast<double>(static_cast<int32_t>(emu)) * kEmuFactor);
+    return Truncate(static_cast<double>(static_cast<int32_t>(emu)) * kEmuFactor);
 }
 
 ColorEntry Rgb(uint32_t c) {
@@ -182,7 +190,7 @@ uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path
 }
 
 int32_t PptToModel(int32_t v) {
-    return static_cast<int32_t>(static_cast<double>(v) * kUnitFactor + 0.5);
+    return Truncate(static_cast<double>(v) * kUnitFactor + 0.5);
 }
 
 RECT PptRectToModel(const RECT& r) {
@@ -262,7 +270,7 @@ int32_t ConnectorBend(int32_t a, int32_t b, int32_t v) {
     if (v == 0) v = 10800;
     int64_t d = int64_t{b} - a;
     if (d > -30 && d < 30) d = d < 0 ? -30 : 30;
-    return static_cast<int32_t>(a + static_cast<int64_t>(static_cast<double>(v) * static_cast<double>(d) / 21600 + 0.5));
+    return Truncate(a + static_cast<double>(Truncate<int64_t>(static_cast<double>(v) * static_cast<double>(d) / 21600 + 0.5)));
 }
 
 void FitPointsToAnchor(std::vector<POINT>& points, const RECT& anchor) {
@@ -279,17 +287,18 @@ void FitPointsToAnchor(std::vector<POINT>& points, const RECT& anchor) {
     const double sy = bh > 0 ? (double(anchor.bottom) - anchor.top) / bh : 0;
     // An axis without extent keeps its points where they are.
     for (POINT& p : points) {
-        if (bw > 0) p.x = static_cast<int32_t>((double(p.x) - box.left) * sx) + anchor.left;
-        if (bh > 0) p.y = static_cast<int32_t>((double(p.y) - box.top) * sy) + anchor.top;
+        if (bw > 0) p.x = Truncate(Truncate<int64_t>((double(p.x) - box.left) * sx) + double(anchor.left));
+        if (bh > 0) p.y = Truncate(Truncate<int64_t>((double(p.y) - box.top) * sy) + double(anchor.top));
     }
 }
 
 std::pair<int16_t, int16_t> RoundedCorners(int32_t adjust, const RECT& r) {
     const int32_t b = static_cast<int32_t>(int64_t{adjust} * 1000 / 10800);
     const double h = std::abs(double(r.bottom) - r.top), w = std::abs(double(r.right) - r.left);
-    if (h == 0 && w == 0) return {static_cast<int16_t>(b), static_cast<int16_t>(b)};
-    if (h < w) return {static_cast<int16_t>(b), static_cast<int16_t>(h / w * b + 0.5)};
-    return {static_cast<int16_t>(b * w / h + 0.5), static_cast<int16_t>(b)};
+    const int16_t whole = Truncate<int16_t>(b);
+    if (h == 0 && w == 0) return {whole, whole};
+    if (h < w) return {whole, Truncate<int16_t>(h / w * b + 0.5)};
+    return {Truncate<int16_t>(b * w / h + 0.5), whole};
 }
 
 int LookupPptContrast(float ratio) {
@@ -680,7 +689,7 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
         const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
         // Crop values are signed 16.16 fractions of the picture's side.
         auto margin = [](int32_t c, int side) {
-            return c ? static_cast<int>(static_cast<double>(c) / 65536 * (side + 1.0) + 0.5) : 0;
+            return c ? Truncate<int>(static_cast<double>(c) / 65536 * (side + 1.0) + 0.5) : 0;
         };
         d->values = {uint32_t{info.kind}, uint32_t{info.frameCount}, info.flags, info.width, info.height};
         item->SetCropMargins(margin(crop.left, w), margin(crop.right, w), margin(crop.top, h), margin(crop.bottom, h));

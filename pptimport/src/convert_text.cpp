@@ -87,7 +87,7 @@ void ConvertPptCharFormat(ConvertRun& run, docmodel::TextAttribute& out, const C
     out.fontSet = static_cast<uint16_t>(FaceCode(run, c));
     if (c.setMask & CCharInfo::kSize) {
         out.size = static_cast<int16_t>(c.GetSize() * 10);
-        out.sizeUnits = static_cast<int16_t>(c.GetSize() * 10 * 16384 / 1440 + 5);
+        out.sizeUnits = static_cast<int16_t>(int64_t{c.GetSize()} * 10 * 16384 / 1440 + 5);
     }
     out.flags = StyleBits(c, true);
 }
@@ -134,7 +134,9 @@ void ConvertPptTextLink(uint8_t action, uint8_t jump, std::u16string& target, ui
             const size_t a = target.find(u','), b = target.find(u',', a + 1);
             const std::u16string number = target.substr(a + 1, b == std::u16string::npos ? std::u16string::npos : b - a - 1);
             const std::string digits = platform::FromUtf16(number, platform::CodePage::Utf8);
-            value = static_cast<uint16_t>(std::atoi(digits.c_str()) - 1);
+            // Not numeric gives -1; the number is read like atoi, without its overflow.
+            const long long read = std::clamp(std::strtoll(digits.c_str(), nullptr, 10), -100000LL, 100000LL);
+            value = static_cast<uint16_t>(read - 1);
             target = u"슬라이드 " + (b == std::u16string::npos ? std::u16string() : target.substr(b + 1));
         }
     } else if (action == 3) {
