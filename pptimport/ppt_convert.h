@@ -36,6 +36,7 @@ class IImportProgress {
 // and the formats the run walk gave it.
 struct PptTextRun {
     std::u16string text;
+    int32_t start = 0;  // where the run's characters begin in the shape's text
     bool newParagraph = false;
     uint16_t charStyle = 0;    // 0x08 bold, 0x01 italic, 0x02 underline, 0x80 emboss, 0x10 shadow,
                                // 0x20 superscript, 0x40 subscript
@@ -75,7 +76,16 @@ class PptTextSink {
     virtual ~PptTextSink() = default;
     virtual void Store(docmodel::ObjectRecord& obj, PptConvertedText text) = 0;
 };
+// The process's sink; it starts as the storage-form writer below.
 PptTextSink*& CurrentPptTextSink();
+
+// Writes each text in the objects' text storage form (as its stored text).
+class StorageTextSink final : public PptTextSink {
+  public:
+    void Store(docmodel::ObjectRecord& obj, PptConvertedText text) override;
+};
+// The storage form of a converted text, without a text style.
+std::string WritePptTextStorage(const PptConvertedText& text);
 
 // The program setting "GuideLineShow" that an import sets from its file. The program's settings store
 // binds it once it exists; until then the value is kept in the process.

@@ -17,7 +17,8 @@ using docmodel::ObjectPtr;
 using docmodel::PageRecord;
 
 PptTextSink*& CurrentPptTextSink() {
-    static PptTextSink* sink = nullptr;
+    static StorageTextSink storage;
+    static PptTextSink* sink = &storage;
     return sink;
 }
 

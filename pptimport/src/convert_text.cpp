@@ -255,6 +255,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
         }
         PptTextRun r = format;
         r.text = std::move(chunk);
+        r.start = p;
         r.newParagraph = newParagraph || out.runs.empty();
         newParagraph = false;
         if (!r.text.empty() || r.newParagraph) out.runs.push_back(std::move(r));

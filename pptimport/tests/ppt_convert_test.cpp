@@ -332,6 +332,47 @@ TEST(PptConvertText, BulletsLinksSpacingAndSplits) {
     EXPECT_EQ(SplitWideTextAt(first, text, u'\t'), 0);
 }
 
+TEST(PptConvertText, StorageFormOfParagraphsRunsAndLinks) {
+    PptConvertedText t;
+    PptTextRun hello{u"Hello world"};
+    hello.pointSize = 12;
+    hello.newParagraph = true;
+    PptTextRun empty;
+    empty.newParagraph = true;
+    empty.start = 12;
+    empty.pointSize = 12;
+    t.runs = {hello, empty};
+    t.links.push_back({6, 10, 2, 3, u"슬라이드 4"});
+    const std::string form = WritePptTextStorage(t);
+    const char* expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- Solvenmarch ZTEXT utf8-->\n"
+        "<DOC IndendSpace=\"0,5|6,11|12,17|18,23|24,29|\" UserTab=\"\" TabSize=\"10\">\n"
+        " <HLS Attrib=\"0\">\n"
+        "  <HL Attrib=\"1\">\n"
+        "   <![CDATA[\xEC\x8A\xAC\xEB\x9D\xBC\xEC\x9D\xB4\xEB\x93\x9C 4]]>\n"
+        "  </HL>\n"
+        "  <HL Attrib=\"2\">\n"
+        "   <![CDATA[3]]>\n"
+        "  </HL>\n"
+        " </HLS>\n"
+        " <TEXTOBJ virtual=\"0\">\n"
+        "  <P Format=\"9\">\n"
+        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\">\n"
+        "    <![CDATA[Hello ]]>\n"
+        "   </TEXT>\n"
+        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" HL=\"0\">\n"
+        "    <![CDATA[world]]>\n"
+        "   </TEXT>\n"
+        "  </P>\n"
+        "  <P Format=\"9\">\n"
+        "   <DF facecode=\"0\" pointSize=\"12\" Attrib=\"0\"/>\n"
+        "  </P>\n"
+        " </TEXTOBJ>\n"
+        "</DOC>\n\n\n";
+    EXPECT_EQ(form, expected);
+}
+
 TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
     const ByteVec master = Page(1016, SlideAtom(0), {TextShape(10, u"Master")});
     const ByteVec box = Container(0xF004, {Sp(20, 0xA00, 1), ClientAnchor(0, 0, 576, 288)});

@@ -14,7 +14,7 @@
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
-#include "pptimport/ppt_convert.h"
+#include "richtext/xml_formatter.h"
 #include "pptimport/ppt_reader.h"
 #include "probe.h"
 
@@ -22,14 +22,29 @@ namespace {
 
 using docmodel::ObjectChain;
 
-// The texts the converter handed over, by object.
-struct TextRecorder final : pptimport::PptTextSink {
-    std::map<const docmodel::ObjectRecord*, std::u16string> texts;
-    void Store(docmodel::ObjectRecord& obj, pptimport::PptConvertedText text) override {
-        texts[&obj] = text.PlainText();
+// The plain text of an object's stored text: the characters of its paragraphs, joined by "\n";
+// false when the object has no stored text of the storage form.
+bool StoredPlainText(const docmodel::ObjectRecord& o, std::u16string& out) {
+    const docmodel::TextBody* body = nullptr;
+    if (const auto* box = o.as<docmodel::TextBoxData>()) body = &box->text;
+    else if (o.textLayout) body = &o.textLayout->text;
+    if (!body || body->bytes.empty()) return false;
+    KMemoryFile file(body->bytes);
+    KArchive ar(file, KArchive::load);
+    richtext::CXMLVelmarFormatter f(ar);
+    std::string tag, before;
+    int paragraphs = 0;
+    out.clear();
+    for (int n = 0; n < 1000000 && f.ReadTag(tag, &before); ++n) {
+        if (tag.rfind("![CDATA[", 0) == 0) {
+            std::u16string t = platform::ToUtf16(tag, platform::CodePage::Utf8), text;
+            if (richtext::ReadXmlCData(t, text)) out += text;
+        } else if (richtext::FirstToken(tag) == "P") {
+            if (paragraphs++) out += u'\n';
+        }
     }
-};
-const TextRecorder* recorder = nullptr;
+    return paragraphs > 0;
+}
 
 std::string Utf8(const std::u16string& s);
 
@@ -41,9 +56,8 @@ std::string Objects(const ObjectChain& chain) {
         out += "{\"kind\": " + std::to_string(o.kind) + ", \"frame\": [" + std::to_string(o.frame.left) +
                ", " + std::to_string(o.frame.top) + ", " + std::to_string(o.frame.right) + ", " +
                std::to_string(o.frame.bottom) + "]";
-        if (recorder)
-            if (auto it = recorder->texts.find(&o); it != recorder->texts.end())
-                out += ", \"text\": " + probe::JsonString(Utf8(it->second));
+        if (std::u16string text; StoredPlainText(o, text))
+            out += ", \"text\": " + probe::JsonString(Utf8(text));
         if (const ObjectChain* members = docmodel::GroupMembers(o))
             out += ", \"children\": " + Objects(*members);
         out += "}";
@@ -81,12 +95,8 @@ int Run(const std::vector<std::string>& args) {
     if (ppt) root.emplace();
     docmodel::CVelmarDoc doc;
     int result = 0;
-    TextRecorder texts;
     if (ppt) {
-        pptimport::PptTextSink* before = pptimport::CurrentPptTextSink();
-        pptimport::CurrentPptTextSink() = &texts;
         const int converted = doc.ImportPowerPoint(platform::ToUtf16(args[0], platform::CodePage::Utf8), 0, nullptr);
-        pptimport::CurrentPptTextSink() = before;
         if (converted == 0) {
             // The import says only why in its message; the reader gives the number.
             pptimport::CPowerPointReader reader;
@@ -96,7 +106,6 @@ int Run(const std::vector<std::string>& args) {
                 return probe::kExitOk;
             }
         }
-        recorder = &texts;
     } else {
         KFile file;
         if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
@@ -130,7 +139,6 @@ int Run(const std::vector<std::string>& args) {
         json += "]}";
     }
     std::printf("%s]}\n", json.c_str());
-    recorder = nullptr;
     return probe::kExitOk;
 }
 
