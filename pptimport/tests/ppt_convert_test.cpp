@@ -420,6 +420,32 @@ TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(doc.slides().at(i)->objects.size(), i == 2 ? 1u : 0u) << i;
 }
 
+struct ProgressLog final : IImportProgress {
+    std::vector<int> positions;
+    void SetProgress(int, int, int position, int) override { positions.push_back(position); }
+};
+
+TEST(PptConvertFile, BackgroundHeaderFooterAndProgress) {
+    const ByteVec bg = Container(0xF004, {Sp(1, 0xC00, 1), Atom(0xF00B, Cat({U16s({385}), U32s({0x0000FF})}), 1)});
+    const ByteVec drawing = Container(1036, {Container(0xF002, {Container(0xF003, {}), bg})});
+    const ByteVec hf = Container(4057, {Atom(4058, U16s({0, 0x25})), Atom(4026, Utf16(u"1 May"), 0),
+                                        Atom(4026, Utf16(u"Foot"), 2)});
+    const ByteVec slide = Container(1006, {SlideAtom(kMasterId), drawing, hf});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {slide, slide, slide});
+    CVelmarDoc doc;
+    ProgressLog log;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, &log), 3);
+    const auto* page = doc.slides().at(0);
+    ASSERT_EQ(page->props.background.type(), 1);
+    EXPECT_EQ(std::get<docmodel::SolidFill>(page->props.background.body).color.entry.red, 0xFF);
+    ASSERT_TRUE(page->headerFooter);
+    EXPECT_EQ(page->headerFooter->plain[0], 0x08 | 0x02);  // footer and date
+    EXPECT_EQ(page->headerFooter->plain[1], 0);            // a fixed date
+    EXPECT_EQ(page->headerFooter->texts[1], u"Foot");
+    EXPECT_EQ(page->headerFooter->texts[2], u"1 May");
+    EXPECT_EQ(log.positions, (std::vector<int>{100, 200, 466, 733, 1000}));
+}
+
 TEST(PptConvertFile, OpenFailuresGiveTheirMessages) {
     CVelmarDoc doc;
     std::string message;
