@@ -278,8 +278,6 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
         if (endedWithBreak) newParagraph = true;
         if (l <= 0) break;
     }
-    // Empty paragraphs at the end carry nothing to show.
-    while (!out.runs.empty() && out.runs.back().text.empty() && out.runs.size() > 1) out.runs.pop_back();
     ConvertPptTextLinks(run, shape, out);
     uint16_t anchor = 8;
     uint32_t v = 0;
