@@ -13,6 +13,8 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/transform.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/services.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/convert_internal.h"
 
@@ -624,15 +626,16 @@ ObjectPtr ConvertEllipse(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
     return obj;
 }
 
-// A media file beside the presentation when the stored path does not exist.
+// A media file beside the presentation when the stored path does not exist. The stored path is the
+// file's own text: it goes through the path policy, and only its name is taken when it is rebuilt.
 std::string MediaPath(const ConvertRun& run, const std::u16string& stored) {
-    std::string path = platform::FromUtf16(stored, platform::CodePage::Utf8);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    const platform::PathPolicy paths = platform::Services::Current().Paths();
+    const std::filesystem::path path = paths.Resolve(stored);
     std::error_code ec;
-    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return path;
-    const std::filesystem::path name = std::filesystem::path(path).filename();
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return path.string();
+    const std::filesystem::path name = paths.ToNative(stored).filename();
     if (name.empty() || name == "." || name == "..") return {};
-    return (std::filesystem::path(run.path).parent_path() / name).string();
+    return platform::FindIgnoringCase(std::filesystem::path(run.path).parent_path() / name).string();
 }
 
 ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape, bool& done) {
