@@ -626,6 +626,17 @@ ObjectPtr ConvertEllipse(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
     return obj;
 }
 
+// Places in a kind area (record offset minus 80) that no field of the kind data names.
+constexpr size_t kPictureWidthAt = 88 - 80;  // width, then height, of the cached picture
+constexpr size_t kCropAt = 116 - 80;         // crop margins: left, top, right, bottom
+constexpr size_t kColourModeAt = 132 - 80;   // colour mode, then brightness and contrast bytes
+constexpr size_t kOlePreviewAt = 92 - 80;
+constexpr size_t kPosterAt = 96 - 80;
+
+void SetAreaLong(ObjectRecord& obj, size_t at, int32_t value) {
+    for (size_t i = 0; i < 4; ++i) obj.areaPlain[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
 // A media file beside the presentation when the stored path does not exist. The stored path is the
 // file's own text: it goes through the path policy, and only its name is taken when it is rebuilt.
 std::string MediaPath(const ConvertRun& run, const std::u16string& stored) {
@@ -660,8 +671,7 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
                 d->dataLength = static_cast<int32_t>(data.size());
                 d->data = std::move(data);
             }
-            const uint16_t preview = run.doc.GetBinCache().AddFile(KString(*file), nullptr);
-            for (int b = 0; b < 2; ++b) obj->areaPlain[100 + b] = static_cast<uint8_t>(preview >> (8 * b));
+            SetAreaLong(*obj, kOlePreviewAt, run.doc.GetBinCache().AddFile(KString(*file), nullptr));
             return obj;
         }
         const std::u16string* stored = run.reader.FindNameById(oleId);
@@ -674,7 +684,7 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
         if (type >= 40) {
             const uint16_t poster = run.doc.GetBinCache().AddFile(KString(*file), nullptr);
             if (poster) run.doc.GetBinCache().AddReference(poster);
-            for (int b = 0; b < 2; ++b) obj->areaPlain[100 + b] = static_cast<uint8_t>(poster >> (8 * b));
+            SetAreaLong(*obj, kPosterAt, poster);
         }
         return obj;
     }
@@ -694,8 +704,15 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
         auto margin = [](int32_t c, int side) {
             return c ? Truncate<int>(static_cast<double>(c) / 65536 * (side + 1.0) + 0.5) : 0;
         };
-        d->values = {uint32_t{info.kind}, uint32_t{info.frameCount}, info.flags, info.width, info.height};
-        item->SetCropMargins(margin(crop.left, w), margin(crop.right, w), margin(crop.top, h), margin(crop.bottom, h));
+        const int left = margin(crop.left, w), right = margin(crop.right, w);
+        const int top = margin(crop.top, h), bottom = margin(crop.bottom, h);
+        SetAreaLong(*obj, kPictureWidthAt, w);
+        SetAreaLong(*obj, kPictureWidthAt + 4, h);
+        SetAreaLong(*obj, kCropAt, left);
+        SetAreaLong(*obj, kCropAt + 4, top);
+        SetAreaLong(*obj, kCropAt + 8, right);
+        SetAreaLong(*obj, kCropAt + 12, bottom);
+        item->SetCropMargins(left, right, top, bottom);
     }
     if (const auto* pic = dynamic_cast<const drawObjPictureFrame*>(&shape)) {
         const PictureProperties& p = pic->Picture();
@@ -705,9 +722,9 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
         const double ratio = (static_cast<double>(static_cast<int32_t>(p.contrast)) / 65536 + 0.005) * 100;
         const int r = static_cast<int>(std::clamp(ratio, -1e9, 1e9));
         const int contrast = 2 * LookupPptContrast(static_cast<float>(r * 0.01)) - 100;
-        obj->areaPlain[88] = mode;
-        obj->areaPlain[89] = static_cast<uint8_t>(static_cast<int8_t>(bright));
-        obj->areaPlain[90] = static_cast<uint8_t>(static_cast<int8_t>(contrast));
+        obj->areaPlain[kColourModeAt] = mode;
+        obj->areaPlain[kColourModeAt + 1] = static_cast<uint8_t>(static_cast<int8_t>(bright));
+        obj->areaPlain[kColourModeAt + 2] = static_cast<uint8_t>(static_cast<int8_t>(contrast));
     }
     return obj;
 }
