@@ -34,11 +34,12 @@ std::string Pairs(const std::vector<std::pair<int32_t, int32_t>>& pairs, bool sw
     return out;
 }
 
-std::string ParagraphAttributes(const PptTextRun& r) {
+// The format word holds the alignment and the vertical anchor bits (0x08 top, 0x10 bottom, 0x20
+// middle); the text's own anchor, with its horizontal part, stands in the first paragraph.
+std::string ParagraphAttributes(const PptTextRun& r, uint16_t anchor, bool first) {
     std::string a;
     if (r.level > 0) a += AppendXmlIntAttribute("Indent", r.level);
-    // Bit 8 is what every new paragraph carries beside its alignment.
-    a += AppendXmlIntAttribute("Format", r.alignment | 8);
+    a += AppendXmlIntAttribute("Format", r.alignment | (first ? anchor : anchor & 0x38));
     if (r.bulletKind) a += AppendXmlIntAttribute("BulletType", r.bulletKind);
     if (r.bulletChar) a += AppendXmlIntAttribute("BulletCode", r.bulletChar);
     if (r.bulletKind && r.bulletSize) a += AppendXmlIntAttribute("BulletSize", static_cast<int32_t>(r.bulletSize));
@@ -108,7 +109,7 @@ std::string WritePptTextStorage(const PptConvertedText& text) {
             const PptTextRun& r = text.runs[i];
             if (r.newParagraph || !open) {
                 if (open) f.EndElement();
-                const std::string para = ParagraphAttributes(r);
+                const std::string para = ParagraphAttributes(r, text.anchor, !open);
                 f.StartElement("P", &para);
                 open = true;
                 // A paragraph without characters carries its format in "DF".
