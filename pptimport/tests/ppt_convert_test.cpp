@@ -38,8 +38,9 @@ struct SinkScope {
     PptTextSink* before;
 };
 
-ByteVec TextShape(uint32_t id, const std::u16string& text, uint32_t type = 4) {
-    return Container(0xF004, {Sp(id, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
+ByteVec TextShape(uint32_t id, const std::u16string& text, uint32_t type = 4, uint32_t anchor = 0) {
+    return Container(0xF004, {Sp(id, 0xA00, 202), Atom(0xF00B, Cat({U16s({135}), U32s({anchor})}), 1),
+                              ClientAnchor(0, 0, 576, 288),
                               Atom(0xF00D, Cat({Atom(3999, U32s({type})), Atom(4000, Utf16(text))}))});
 }
 
@@ -376,7 +377,7 @@ TEST(PptConvertText, StorageFormOfParagraphsRunsAndLinks) {
 TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
     const ByteVec master = Page(1016, SlideAtom(0), {TextShape(10, u"Master")});
     const ByteVec box = Container(0xF004, {Sp(20, 0xA00, 1), ClientAnchor(0, 0, 576, 288)});
-    const ByteVec slide1 = Page(1006, SlideAtom(kMasterId), {box, TextShape(21, u"A\rB\u00A0C\x0B" u"D")},
+    const ByteVec slide1 = Page(1006, SlideAtom(kMasterId), {box, TextShape(21, u"A\rB\u00A0C\x0B" u"D", 4, 1)},
                                 {SlideInfo(13, 2)});
     const ByteVec slide2 = Page(1006, SlideAtom(kMasterId), {}, {SlideInfo(13, 1)});
     auto reader = OpenFile({master}, {slide1, slide2});
@@ -398,6 +399,7 @@ TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
     EXPECT_EQ(t.PlainText(), u"A\nB C\nD");
     ASSERT_EQ(t.runs.size(), 3u);
     EXPECT_TRUE(t.runs[1].newParagraph);
+    EXPECT_EQ(t.anchor, 32);  // anchored in the middle
     EXPECT_EQ(page->timing.transition, 7);
     EXPECT_EQ(page->timing.direction, 1);
     EXPECT_EQ(page->timing.timingWord, 0x4000);
