@@ -53,7 +53,8 @@ ByteVec SlideInfo(uint8_t effect, uint8_t direction) {
 }
 
 // A document of masters and slides; each slide is (master id, shapes).
-std::unique_ptr<CPowerPointReader> OpenFile(std::vector<ByteVec> masters, std::vector<ByteVec> slides) {
+std::unique_ptr<CPowerPointReader> OpenFile(std::vector<ByteVec> masters, std::vector<ByteVec> slides,
+                                            const ByteVec& docExtra = {}) {
     std::vector<std::pair<uint32_t, uint32_t>> masterRefs, slideRefs;
     DocStream d;
     std::vector<ByteVec> lists;
@@ -67,7 +68,8 @@ std::unique_ptr<CPowerPointReader> OpenFile(std::vector<ByteVec> masters, std::v
         return Container(4080, children, instance);
     };
     d.AddObject(1, Container(1000, {Atom(1001, U32s({5760, 4320, 4320, 5760, 0, 0, 0, 0, 1, 0})),
-                                    list(2, masters.size(), kMasterId, 1), list(2 + masters.size(), slides.size(), 256, 0)}));
+                                    list(2, masters.size(), kMasterId, 1), list(2 + masters.size(), slides.size(), 256, 0),
+                                    docExtra}));
     for (auto& [r, bytes] : objects) d.AddObject(r, bytes);
     d.Commit();
     auto reader = std::make_unique<CPowerPointReader>();
@@ -446,6 +448,20 @@ TEST(PptConvertFile, BackgroundHeaderFooterAndProgress) {
     EXPECT_EQ(page->headerFooter->texts[1], u"Foot");
     EXPECT_EQ(page->headerFooter->texts[2], u"1 May");
     EXPECT_EQ(log.positions, (std::vector<int>{100, 200, 466, 733, 1000}));
+}
+
+TEST(PptConvertFile, DocumentTextStylesBecomeDefaultStyles) {
+    // A title style of one level: no paragraph fields, a 40-point size.
+    const ByteVec title = Atom(4003, Cat({U16s({1}), U32s({0}), U32s({0x20000}), U16s({40})}), 0);
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {})}, title);
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& entries = doc.defaultStyles().entries;
+    const auto it = std::find_if(entries.begin(), entries.end(), [](const docmodel::TextStyleRecord& e) {
+        return e.textKind == 3 && e.level == 0;
+    });
+    ASSERT_NE(it, entries.end());
+    EXPECT_EQ(it->size, 400);
 }
 
 TEST(PptConvertFile, OpenFailuresGiveTheirMessages) {
