@@ -191,13 +191,15 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     bool formatsDue = true, newParagraph = false, endedWithBreak = false, first = true;
     PptTextRun format;
     int32_t p = 0;
+    size_t nextLf = text.find(u'\n');
     while (p < n || (p == n && endedWithBreak)) {
         int32_t l = n - p;
         if (paraLeft > 0) l = std::min(l, paraLeft);
         if (charLeft > 0) l = std::min(l, charLeft);
         if (levelLeft > 0) l = std::min(l, levelLeft);
-        const size_t lf = text.find(u'\n', static_cast<size_t>(p));
-        if (lf != std::u16string::npos) l = std::min<int32_t>(l, static_cast<int32_t>(lf) - p + 1);
+        // The next line feed is looked for once per paragraph, not once per run.
+        if (nextLf != std::u16string::npos && nextLf < static_cast<size_t>(p)) nextLf = text.find(u'\n', static_cast<size_t>(p));
+        if (nextLf != std::u16string::npos) l = std::min<int32_t>(l, static_cast<int32_t>(nextLf) - p + 1);
         std::u16string chunk = text.substr(static_cast<size_t>(p), static_cast<size_t>(std::max(l, 0)));
         const bool lastChunk = p == n;
         endedWithBreak = !chunk.empty() && chunk.back() == u'\n';

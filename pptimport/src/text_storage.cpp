@@ -59,11 +59,16 @@ std::string RunAttributes(const PptTextRun& r, int link) {
     return a;
 }
 
-// The link that covers character position p, or -1.
-int LinkAt(const PptConvertedText& text, int32_t p) {
-    for (size_t i = 0; i < text.links.size(); ++i)
-        if (p >= text.links[i].first && p < text.links[i].last + 1) return static_cast<int>(i);
-    return -1;
+// The link of each character of a run, -1 where none covers it (a later link wins).
+std::vector<int> RunLinks(const PptConvertedText& text, const PptTextRun& r) {
+    std::vector<int> ids(r.text.size(), -1);
+    const int64_t begin = r.start, end = begin + static_cast<int64_t>(r.text.size());
+    for (size_t i = 0; i < text.links.size(); ++i) {
+        const int64_t from = std::max<int64_t>(text.links[i].first, begin);
+        const int64_t to = std::min<int64_t>(int64_t{text.links[i].last} + 1, end);
+        for (int64_t p = from; p < to; ++p) ids[static_cast<size_t>(p - begin)] = static_cast<int>(i);
+    }
+    return ids;
 }
 
 void WriteRun(richtext::CXMLFormatter& f, const PptTextRun& r, const std::u16string& chars, int link) {
@@ -119,11 +124,11 @@ std::string WritePptTextStorage(const PptConvertedText& text) {
                 if (empty) f.WriteEmptyElementFromString("DF", RunAttributes(r, -1));
             }
             // Cut the run where its link changes.
+            const std::vector<int> links = RunLinks(text, r);
             size_t from = 0;
             for (size_t k = 1; k <= r.text.size(); ++k) {
-                const int32_t p = r.start + static_cast<int32_t>(from);
-                if (k == r.text.size() || LinkAt(text, r.start + static_cast<int32_t>(k)) != LinkAt(text, p)) {
-                    WriteRun(f, r, r.text.substr(from, k - from), LinkAt(text, p));
+                if (k == r.text.size() || links[k] != links[from]) {
+                    WriteRun(f, r, r.text.substr(from, k - from), links[from]);
                     from = k;
                 }
             }
