@@ -97,13 +97,6 @@ uint32_t PropOr(const drawObject& shape, uint16_t id, uint32_t fallback) {
     return shape.GetParameterSet().FindValue(id, v) ? v : fallback;
 }
 
-bool HasProp(const drawObject& shape, uint16_t id) {
-    uint32_t v = 0;
-    for (const auto& e : shape.GetParameterSet().Entries())
-        if (e.Id() == id) return (void)v, true;
-    return false;
-}
-
 uint8_t TransparencyByte(int64_t t) {
     if (t <= 0) return 0;
     if (t < 100) return static_cast<uint8_t>(static_cast<double>(t) * 255 * 0.01 + 0.5);
@@ -556,19 +549,18 @@ ObjectPtr ConvertPreset(ConvertRun& run, const CPptDrawObjectCtrl& page, const d
     return obj;
 }
 
-ObjectPtr ConvertActionButton(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape) {
+ObjectPtr ConvertActionButton(const drawObject& shape) {
     static constexpr int codes[] = {0, 32, 27, 30, 14, 13, 16, 15, 29, 38, 36, 35};
     const int code = shape.Code();
     const int picture = code >= 189 && code <= 200 ? codes[code - 189] : 0;
     const RECT r = PrepareGeometry(shape, true);
     ObjectPtr obj = NewObject(docmodel::kActionButton, r);
+    // The button's picture code is the kind area's first word; its inner object starts as an empty
+    // group, so a line and fill given to the button have nothing to reach yet.
+    obj->areaPlain[0] = static_cast<uint8_t>(picture), obj->areaPlain[1] = static_cast<uint8_t>(picture >> 8);
     auto inner = docmodel::CreateDrawObject240();
-    inner->setKind(docmodel::kPreset);
+    inner->setKind(docmodel::kGroup);
     inner->rect = inner->frame = inner->bounds = r;
-    auto* d = inner->as<docmodel::PresetData>();
-    d->shapeType = static_cast<int16_t>(picture);
-    d->shapeRect = r;
-    ApplyLineAndFill(run, page, *inner, shape, false);
     obj->as<docmodel::ActionButtonData>()->inner = std::move(inner);
     return obj;
 }
@@ -866,7 +858,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
             break;
         case 9: obj = ConvertFreeform(run, page, *shape); break;
         case 13: obj = ConvertConnector(run, page, *shape); break;
-        case 16: obj = ConvertActionButton(run, page, *shape); break;
+        case 16: obj = ConvertActionButton(*shape); break;
         case 18: obj = ConvertPreset(run, page, *shape); break;
         default: break;  // no object of its own; a text still makes a text box below
     }
