@@ -1,10 +1,15 @@
 // Opening and reading every PowerPoint file of the corpus (skipped when the corpus is absent).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "docmodel/velmar_doc.h"
+#include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
 
 namespace {
@@ -40,5 +45,59 @@ void BM_OpenCorpus(benchmark::State& state) {
     benchmark::DoNotOptimize(pages);
 }
 BENCHMARK(BM_OpenCorpus)->Unit(benchmark::kMillisecond);
+
+// Opening and converting every corpus file into a document.
+void BM_ConvertCorpus(benchmark::State& state) {
+    static const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) {
+        state.SkipWithError("no corpus: set PEMORA_CORPUS_DIR");
+        return;
+    }
+    size_t slides = 0;
+    for (auto _ : state) {
+        for (const auto& f : files) {
+            docmodel::CVelmarDoc doc;
+            std::string message;
+            slides += size_t(pptimport::ImportPowerPointFile(doc, f, nullptr, message, 0, nullptr));
+        }
+    }
+    state.counters["files"] = double(files.size());
+    state.counters["slides"] = double(slides) / double(state.iterations());
+}
+BENCHMARK(BM_ConvertCorpus)->Unit(benchmark::kMillisecond);
+
+// Opening and converting one file of about 25 slides and 550 KB (the corpus file nearest to that), with
+// the process's peak memory. Drawing its slides joins once pages are drawn as a whole.
+void BM_OpenConvertPresentation(benchmark::State& state) {
+    static const std::string file = [] {
+        std::string best;
+        double bestScore = 1e18;
+        for (const auto& f : CorpusFiles()) {
+            std::error_code ec;
+            const double kb = double(std::filesystem::file_size(f, ec)) / 1024;
+            pptimport::CPowerPointReader reader;
+            if (ec || reader.Open(f) != 0) continue;
+            const double score = std::abs(kb - 550) / 550 + std::abs(reader.GetSlideListCount() - 25) / 25.0;
+            if (score < bestScore) bestScore = score, best = f;
+        }
+        return best;
+    }();
+    if (file.empty()) {
+        state.SkipWithError("no corpus: set PEMORA_CORPUS_DIR");
+        return;
+    }
+    int slides = 0;
+    for (auto _ : state) {
+        docmodel::CVelmarDoc doc;
+        std::string message;
+        slides = pptimport::ImportPowerPointFile(doc, file, nullptr, message, 0, nullptr);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["slides"] = slides;
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+    state.SetLabel(std::filesystem::path(file).filename().string());
+}
+BENCHMARK(BM_OpenConvertPresentation)->Unit(benchmark::kMillisecond);
 
 }  // namespace

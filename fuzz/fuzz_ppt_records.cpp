@@ -1,10 +1,13 @@
 // The PowerPoint reader on an arbitrary "PowerPoint Document" stream. The first four bytes give the
-// current edit's offset (what the "Current User" stream would hold); the rest is the stream.
+// current edit's offset (what the "Current User" stream would hold); the rest is the stream. What was
+// read is then converted into a document.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "docmodel/velmar_doc.h"
+#include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/ppt_summary.h"
 
@@ -23,5 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)pptimport::PageTexts(*page);
             for (int t = 0; t < 9; ++t) (void)page->FindStyle(t, false);
         }
+    docmodel::CVelmarDoc doc;
+    (void)pptimport::ConvertPowerPoint(doc, reader, "fuzz.ppt", 0, nullptr);
     return 0;
 }

@@ -39,6 +39,7 @@ void ReportShell(std::vector<SeamState>& out);
 
 // Each subsystem's binder, defined in its bind_<topic>.cpp.
 extern const Binder kRenderBinder;
+extern const Binder kPptImportBinder;
 // The document model's catalogues, palettes, presets and the hooks that use them.
 Binder CataloguesBinder();
 // Object creation's preset defaults and geometry.

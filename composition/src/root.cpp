@@ -18,6 +18,7 @@ const std::vector<Binder>& Binders() {
         kRenderBinder,
         CataloguesBinder(),
         CreationBinder(),
+        kPptImportBinder,
         {"shell", BindShell, UnbindShell, ReportShell},
     };
     return binders;

@@ -6,15 +6,47 @@
 
 #include "base/karchive.h"
 #include "base/kfile.h"
+#include <map>
+#include <optional>
+
+#include "composition/root.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/records.h"
+#include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
+#include "richtext/xml_formatter.h"
 #include "pptimport/ppt_reader.h"
 #include "probe.h"
 
 namespace {
 
 using docmodel::ObjectChain;
+
+// The plain text of an object's stored text: the characters of its paragraphs, joined by "\n";
+// false when the object has no stored text of the storage form.
+bool StoredPlainText(const docmodel::ObjectRecord& o, std::u16string& out) {
+    const docmodel::TextBody* body = nullptr;
+    if (const auto* box = o.as<docmodel::TextBoxData>()) body = &box->text;
+    else if (o.textLayout) body = &o.textLayout->text;
+    if (!body || body->bytes.empty()) return false;
+    KMemoryFile file(body->bytes);
+    KArchive ar(file, KArchive::load);
+    richtext::CXMLVelmarFormatter f(ar);
+    std::string tag, before;
+    int paragraphs = 0;
+    out.clear();
+    for (int n = 0; n < 1000000 && f.ReadTag(tag, &before); ++n) {
+        if (tag.rfind("![CDATA[", 0) == 0) {
+            std::u16string t = platform::ToUtf16(tag, platform::CodePage::Utf8), text;
+            if (richtext::ReadXmlCData(t, text)) out += text;
+        } else if (richtext::FirstToken(tag) == "P") {
+            if (paragraphs++) out += u'\n';
+        }
+    }
+    return paragraphs > 0;
+}
+
+std::string Utf8(const std::u16string& s);
 
 std::string Objects(const ObjectChain& chain) {
     std::string out = "[";
@@ -24,6 +56,8 @@ std::string Objects(const ObjectChain& chain) {
         out += "{\"kind\": " + std::to_string(o.kind) + ", \"frame\": [" + std::to_string(o.frame.left) +
                ", " + std::to_string(o.frame.top) + ", " + std::to_string(o.frame.right) + ", " +
                std::to_string(o.frame.bottom) + "]";
+        if (std::u16string text; StoredPlainText(o, text))
+            out += ", \"text\": " + probe::JsonString(Utf8(text));
         if (const ObjectChain* members = docmodel::GroupMembers(o))
             out += ", \"children\": " + Objects(*members);
         out += "}";
@@ -55,21 +89,33 @@ int Run(const std::vector<std::string>& args) {
     }
     std::string ext = std::filesystem::path(args[0]).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
-        // The import does not build a document yet: only its result.
-        pptimport::CPowerPointReader reader;
-        std::printf("{\"result\": %d}\n", pptimport::MessageForOpenResult(reader.Open(args[0])));
-        return probe::kExitOk;
-    }
-    KFile file;
-    if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-        std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
-        return probe::kExitOk;
-    }
-    KArchive archive(file, KArchive::load, 4096);
+    const bool ppt = ext == ".ppt" || ext == ".pps" || ext == ".pot";
+    // The engine is bound before the document is made, so that the document gets its text services.
+    std::optional<composition::EngineRoot> root;
+    if (ppt) root.emplace();
     docmodel::CVelmarDoc doc;
-    docmodel::NativeFileExtras extras;
-    const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
+    int result = 0;
+    if (ppt) {
+        const int converted = doc.ImportPowerPoint(platform::ToUtf16(args[0], platform::CodePage::Utf8), 0, nullptr);
+        if (converted == 0) {
+            // The import says only why in its message; the reader gives the number.
+            pptimport::CPowerPointReader reader;
+            result = pptimport::MessageForOpenResult(reader.Open(args[0]));
+            if (result) {
+                std::printf("{\"result\": %d}\n", result);
+                return probe::kExitOk;
+            }
+        }
+    } else {
+        KFile file;
+        if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
+            std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
+            return probe::kExitOk;
+        }
+        KArchive archive(file, KArchive::load, 4096);
+        docmodel::NativeFileExtras extras;
+        result = docmodel::ReadNativeFile(doc, extras, archive, 0);
+    }
     std::string json = "{\"result\": " + std::to_string(result);
     json += ", \"first_slide_number\": " + std::to_string(doc.firstSlideNumber()) + ", \"slides\": [";
     for (int i = 0; i < doc.slides().count(); ++i) {

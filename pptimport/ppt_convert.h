@@ -1,0 +1,154 @@
+#pragma once
+// Turns a PowerPoint 97-2003 file, read by the reader into its own model, into the pages, masters,
+// objects, styles and settings of a document.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/wintypes.h"
+#include "docmodel/records.h"
+
+namespace docmodel {
+class CVelmarDoc;
+struct PageRecord;
+struct LineRecord;
+struct FillRecord;
+struct ObjectActionTable;
+struct TimingBlock;
+}  // namespace docmodel
+
+namespace pptimport {
+
+class CPowerPointReader;
+class CPptDrawObjectCtrl;
+class drawObject;
+struct Interaction;
+
+// Progress on the scale 0..999 (then (0, 0, 0, 0) when the run ends).
+class IImportProgress {
+  public:
+    virtual ~IImportProgress() = default;
+    virtual void SetProgress(int min, int max, int position, int show) = 0;
+};
+
+// One paragraph run of a converted text: its characters (line breaks removed, 160 read as a space)
+// and the formats the run walk gave it.
+struct PptTextRun {
+    std::u16string text;
+    int32_t start = 0;  // where the run's characters begin in the shape's text
+    bool newParagraph = false;
+    uint16_t charStyle = 0;    // 0x08 bold, 0x01 italic, 0x02 underline, 0x80 emboss, 0x10 shadow,
+                               // 0x20 superscript, 0x40 subscript
+    int32_t pointSize = 0;     // 0 when not given
+    int32_t faceCode = 0;      // working-table font index, 0 when not given
+    docmodel::ColorEntry colour;
+    uint16_t alignment = 1;    // 1 left, 4 centre, 2 right, 256 justify, 512 distributed
+    int32_t level = 0;
+    int32_t lineSpacing = 0;  // per cent above 100 (65436 for a fixed spacing)
+    int32_t spaceBefore = 0, spaceAfter = 0;
+    uint16_t bulletKind = 0;   // 0 none, 2 numbered, 3 symbol, 4 picture, 5 round
+    uint16_t bulletChar = 0;
+    uint32_t bulletSize = 100;
+};
+
+// What the text conversion hands over for one object.
+struct PptConvertedText {
+    std::vector<PptTextRun> runs;
+    struct Link {
+        int32_t first = 0, last = 0;
+        uint16_t kind = 0, value = 0;
+        std::u16string target;
+    };
+    std::vector<Link> links;
+    uint16_t anchor = 8;
+    std::vector<std::pair<int32_t, int32_t>> indents, tabs;
+    // The field code that stands in the text ("<*SlideNumber*>" ...), empty for none.
+    std::u16string fieldCode;
+    // The paragraphs' plain text, joined by "\n".
+    std::u16string PlainText() const;
+};
+
+// Where converted texts go. The document's text container is not there yet, so a sink takes each
+// text; the process has one, which may be replaced (none: texts are converted and dropped).
+class PptTextSink {
+  public:
+    virtual ~PptTextSink() = default;
+    virtual void Store(docmodel::ObjectRecord& obj, PptConvertedText text) = 0;
+};
+// The process's sink; it starts as the storage-form writer below.
+PptTextSink*& CurrentPptTextSink();
+
+// Writes each text in the objects' text storage form (as its stored text).
+class StorageTextSink final : public PptTextSink {
+  public:
+    void Store(docmodel::ObjectRecord& obj, PptConvertedText text) override;
+};
+// The storage form of a converted text, without a text style.
+std::string WritePptTextStorage(const PptConvertedText& text);
+
+// The program setting "GuideLineShow" that an import sets from its file. The program's settings store
+// binds it once it exists; until then the value is kept in the process.
+std::function<void(uint16_t)>& GuideLineShowSetter();
+uint16_t KeptGuideLineShow();
+
+constexpr uint32_t kImportOneSlide = 0x100000;
+
+// Fills the document from the file; the number of slides converted, 0 with `message` set when the
+// file could not be opened. With kImportOneSlide only the slide at position (flags & 0xFFFF) gets its
+// contents; the others stay empty pages. `firstSlideObjects`, when given, receives the converted
+// objects of the first slide as they were placed.
+int ImportPowerPointFile(docmodel::CVelmarDoc& doc, const std::string& path,
+                         std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message,
+                         uint32_t flags, IImportProgress* progress);
+// The same on an opened reader (tests, fuzzing).
+int ConvertPowerPoint(docmodel::CVelmarDoc& doc, CPowerPointReader& reader, const std::string& path,
+                      uint32_t flags, IImportProgress* progress);
+
+// Maps and small conversions.
+int MapPptMasterKind(int pageCode);
+int MasterKindToPageMode(int kind);
+// The 1-based document master number of the master with that persist reference, 0 when none; the
+// table holds (document master index or -1, persist reference) per master-list position.
+int FindMasterPosition(const std::vector<std::pair<int32_t, int32_t>>& table, int32_t ref);
+int MapPptSchemeColorIndex(uint32_t index);
+int MapPptTextType(int type);
+int MapPptSlideLayout(int code);
+int MapPptConnectionSite(int site);
+int MapPptPlaceholderKind(int kind);
+// Contrast 0..100 of a ratio: the table's nearest key.
+int LookupPptContrast(float ratio);
+// The eight scheme colours into palette entries; the count written.
+int CopyPptColorScheme(const uint32_t scheme[8], std::vector<docmodel::ColorRecord>& out, int count,
+                       const std::vector<docmodel::ColorRecord>* current);
+void ConvertPptTransition(const CPptDrawObjectCtrl& page, docmodel::TimingBlock& out);
+void ConvertPptLine(const CPptDrawObjectCtrl* page, docmodel::LineRecord& line, const drawObject& shape);
+void ConvertPptFill(const CPptDrawObjectCtrl* page, docmodel::FillRecord& fill, const drawObject& shape,
+                    docmodel::CVelmarDoc* doc, const CPowerPointReader* reader);
+void ConvertPptActions(const CPowerPointReader* reader, docmodel::ObjectActionTable& table,
+                       const std::vector<Interaction>& records);
+int NormalizeAngle(int r);
+int AdjustRotationForFlips(int r, int kind, uint32_t flags);
+RECT SwapRectForRotation(const RECT& r, int angle);
+int32_t PptToModel(int32_t v);
+int32_t ConnectorBend(int32_t a, int32_t b, int32_t v);
+// A free-form's points fitted into its anchor.
+void FitPointsToAnchor(std::vector<POINT>& points, const RECT& anchor);
+// The rounded box's two corner values from adjust value `adjust` and the prepared rectangle.
+std::pair<int16_t, int16_t> RoundedCorners(int32_t adjust, const RECT& r);
+// Adds a pattern picture to the document's pictures with its two palette colours replaced. The file
+// (the reader's shared picture) is never written; only a BMP has its palette at byte 54, other
+// formats are added as they are.
+uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path, uint32_t fore, uint32_t back);
+// Inserts a field code into the runs: in place of the first "*", else in front.
+void InsertPptField(int placeholderType, PptConvertedText& text);
+// Line spacing of a paragraph format from its stored value.
+int32_t ConvertPptLineSpacing(int32_t stored);
+struct PptBullet {
+    uint16_t kind = 0, ch = 0;
+};
+PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face);
+void ConvertPptTextLink(uint8_t action, uint8_t jump, std::u16string& target, uint16_t& kind, uint16_t& value);
+int SplitWideTextAt(std::u16string& first, std::u16string& text, char16_t ch);
+
+}  // namespace pptimport

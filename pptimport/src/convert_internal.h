@@ -1,0 +1,46 @@
+#pragma once
+// What the driver, the shape conversion and the text conversion share inside the import.
+#include <map>
+#include <vector>
+
+#include "docmodel/records.h"
+#include "pptimport/ppt_convert.h"
+
+namespace pptimport {
+
+class ObjectItem;
+
+// The state of one conversion run.
+struct ConvertRun {
+    docmodel::CVelmarDoc& doc;
+    const CPowerPointReader& reader;
+    std::string path;  // the presentation file, for media paths rebuilt beside it
+    int groupDepth = 0;
+    // Per page: which object each shape id became, and the connectors' adjust values by rule.
+    std::map<uint32_t, docmodel::ObjectRecord*> shapeIds;
+    std::map<size_t, std::vector<int32_t>> ruleAdjust;
+};
+
+// Master units to document units.
+int32_t PptToModel(int32_t v);
+RECT PptRectToModel(const RECT& r);
+
+// Colours.
+docmodel::ColorEntry ConvertPptColorIndex(uint32_t c);
+docmodel::ColorEntry ConvertPptColorValue(uint32_t c);
+docmodel::ColorEntry ConvertPptColor(const CPptDrawObjectCtrl* page, const drawObject* shape, uint32_t c);
+uint32_t ResolvePptSchemeColor(const CPptDrawObjectCtrl* page, uint32_t c, const CPptDrawObjectCtrl* other);
+
+// One shape item into at most one object (null when none).
+docmodel::ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const ObjectItem& item,
+                                    bool master, bool useStyle);
+void ConvertPptBackground(docmodel::PageRecord& record, const CPptDrawObjectCtrl& page, docmodel::CVelmarDoc& doc,
+                          const CPowerPointReader* reader);
+
+// Text of a shape into the object (through the current text sink).
+void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape,
+                    int placeholderType, docmodel::ObjectRecord& obj, const std::u16string& text, bool useStyle);
+// The object's default character format from a character run.
+void ConvertPptCharFormat(ConvertRun& run, docmodel::TextAttribute& out, const CCharInfo& info);
+
+}  // namespace pptimport

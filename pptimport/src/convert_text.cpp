@@ -1,0 +1,305 @@
+// Texts of imported shapes: the run walk over paragraph, character and level runs, the character,
+// paragraph and bullet formats, text links, anchor, rulers and the field codes of placeholders.
+#include <algorithm>
+#include <cstdlib>
+
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "platform/codepage.h"
+#include "pptimport/ppt_reader.h"
+#include "pptimport/src/convert_internal.h"
+
+namespace pptimport {
+
+namespace {
+
+uint16_t StyleBits(const CCharInfo& c, bool escapementAlways) {
+    uint16_t bits = 0;
+    if ((c.setMask & 0x1) && c.IsBold()) bits |= 0x08;
+    if ((c.setMask & 0x2) && c.IsItalic()) bits |= 0x01;
+    if ((c.setMask & 0x4) && c.IsUnderline()) bits |= 0x02;
+    if ((c.setMask & 0x200) && c.IsEmboss()) bits |= 0x80;
+    if ((c.setMask & 0x10) && c.IsShadow()) bits |= 0x10;
+    if (escapementAlways || (c.setMask & CCharInfo::kEscapement)) {
+        if (c.GetEscapement() > 0) bits |= 0x20;
+        if (c.GetEscapement() < 0) bits |= 0x40;
+    }
+    return bits;
+}
+
+int FaceCode(ConvertRun& run, const CCharInfo& c) {
+    if (!(c.setMask & (CCharInfo::kKorFont | CCharInfo::kEngFont))) return 0;
+    std::array<std::string, 3> faces;
+    uint32_t valid = 0;
+    if (c.setMask & CCharInfo::kKorFont)
+        if (const std::u16string* f = run.reader.GetFontName(c.GetKorFontNo()))
+            faces[0] = platform::FromUtf16(*f, platform::CodePage::Utf8), valid |= 0x1000000;
+    if (c.setMask & CCharInfo::kEngFont)
+        if (const std::u16string* f = run.reader.GetFontName(c.GetEngFontNo()))
+            faces[1] = platform::FromUtf16(*f, platform::CodePage::Utf8), valid |= 0x2000000;
+    uint32_t scripts = 0;
+    return run.doc.AddFontFaceSet(faces, valid, 0, scripts);
+}
+
+// Bullet of a run: the face rules, then a numbering or picture bullet of the extension lists.
+PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placeholderType, int level, int extIndex,
+                          int mask, uint16_t ch, const std::u16string& face) {
+    PptBullet b = MapPptStyleBullet(mask, ch, face);
+    const TextExtension* entry = nullptr;
+    const TextExtensionList* list = nullptr;
+    int at = extIndex;
+    if (placeholderType == 3) list = &const_cast<CPowerPointReader&>(run.reader).MasterTextExtension(0), at = level;
+    else if (placeholderType == 4) list = &const_cast<CPowerPointReader&>(run.reader).MasterTextExtension(1), at = level;
+    else list = &shape.TextExtensions();
+    if (at >= 0 && static_cast<size_t>(at) < list->size()) entry = &(*list)[static_cast<size_t>(at)];
+    if (entry && entry->kind == 2 && entry->value > 0) b = {2, static_cast<uint16_t>(entry->value)};
+    else if (entry && entry->kind == 4) b = {4, 11};
+    return b;
+}
+
+void ConvertPptTextLinks(ConvertRun& run, const drawObject& shape, PptConvertedText& out) {
+    const auto& records = shape.GetTextInteractions();
+    const auto& ranges = shape.GetTextInteractionRanges();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::u16string* s = run.reader.GetStringById(static_cast<int32_t>(records[i].hyperlinkId));
+        if (!s) continue;
+        PptConvertedText::Link link;
+        link.target = *s;
+        ConvertPptTextLink(records[i].action, records[i].jump, link.target, link.kind, link.value);
+        if (i < ranges.size()) link.first = ranges[i].first, link.last = ranges[i].second;
+        out.links.push_back(std::move(link));
+    }
+}
+
+}  // namespace
+
+std::u16string PptConvertedText::PlainText() const {
+    std::u16string out;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (i > 0 && runs[i].newParagraph) out += u'\n';
+        out += runs[i].text;
+    }
+    return out;
+}
+
+void ConvertPptCharFormat(ConvertRun& run, docmodel::TextAttribute& out, const CCharInfo& c) {
+    out = docmodel::TextAttribute{};
+    out.fontSet = static_cast<uint16_t>(FaceCode(run, c));
+    if (c.setMask & CCharInfo::kSize) {
+        out.size = static_cast<int16_t>(c.GetSize() * 10);
+        out.sizeUnits = static_cast<int16_t>(int64_t{c.GetSize()} * 10 * 16384 / 1440 + 5);
+    }
+    out.flags = StyleBits(c, true);
+}
+
+int32_t ConvertPptLineSpacing(int32_t stored) {
+    // A negative value is a fixed spacing in points, whatever its size.
+    return stored < 0 ? 65436 : stored - 100;
+}
+
+PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face) {
+    if (mask == 2) return {2, 0};
+    PptBullet b{3, ch};
+    if (face == u"Monotype Sorts") {
+        switch (ch) {
+            case 50: b.ch = 61490; break;
+            case 110: case 61550: b.ch = 9632; break;
+            case 117: b.ch = 9670; break;
+            case 118: b.ch = 61558; break;
+            case 232: b.ch = 10145; break;
+            default: b = {5, 8226}; break;
+        }
+    } else if (face == u"Wingdings 2") {
+        b.ch = 61615;
+    } else if (face == u"Wingdings 3") {
+        b.ch = 61672;
+    } else if (face == u"Wingdings") {
+        b.kind = 5;
+    }
+    if (b.ch == 8226) b.kind = 5;
+    return b;
+}
+
+void ConvertPptTextLink(uint8_t action, uint8_t jump, std::u16string& target, uint16_t& kind, uint16_t& value) {
+    kind = 0, value = 0;
+    if (action == 4) {
+        if (target.find(u"http://") != std::u16string::npos || target.find(u"ftp://") != std::u16string::npos) {
+            kind = 3;
+        } else if (target.find(u"mailto:") != std::u16string::npos || target.find(u'@') != std::u16string::npos) {
+            kind = 8;
+        } else if (target.find(u',') == std::u16string::npos) {
+            kind = 4;
+        } else {
+            kind = 2;
+            const size_t a = target.find(u','), b = target.find(u',', a + 1);
+            const std::u16string number = target.substr(a + 1, b == std::u16string::npos ? std::u16string::npos : b - a - 1);
+            const std::string digits = platform::FromUtf16(number, platform::CodePage::Utf8);
+            // Not numeric gives -1; the number is read like atoi, without its overflow.
+            const long long read = std::clamp(std::strtoll(digits.c_str(), nullptr, 10), -100000LL, 100000LL);
+            value = static_cast<uint16_t>(read - 1);
+            target = u"슬라이드 " + (b == std::u16string::npos ? std::u16string() : target.substr(b + 1));
+        }
+    } else if (action == 3) {
+        kind = 2;
+        static const struct {
+            uint16_t code;
+            const char16_t* text;
+        } jumps[] = {{0xFFF3, u"다음 슬라이드"}, {0xFFF2, u"이전 슬라이드"}, {0xFFF1, u"첫째 슬라이드"},
+                     {0xFFF4, u"마지막 슬라이드"}, {0xFFF6, u"최근 슬라이드"}, {0xFFF5, u"쇼 마침"}};
+        if (jump >= 1 && jump <= 6) value = jumps[jump - 1].code, target = jumps[jump - 1].text;
+    }
+}
+
+int SplitWideTextAt(std::u16string& first, std::u16string& text, char16_t ch) {
+    if (text.empty()) return 0;
+    const size_t at = text.find(ch);
+    if (at == std::u16string::npos) {
+        first = std::move(text);
+        text.clear();
+    } else {
+        first = text.substr(0, at);
+        text.erase(0, at + 1);
+    }
+    return 1;
+}
+
+void InsertPptField(int placeholderType, PptConvertedText& text) {
+    static const char16_t* names[] = {u"Header", u"Footer", u"DateTime", u"SlideNumber"};
+    if (placeholderType < 5 || placeholderType > 8) return;
+    text.fieldCode = std::u16string(u"<*") + names[placeholderType - 5] + u"*>";
+    for (PptTextRun& r : text.runs) {
+        const size_t at = r.text.find(u'*');
+        if (at != std::u16string::npos) {
+            r.text.replace(at, 1, text.fieldCode);
+            return;
+        }
+    }
+    if (text.runs.empty()) text.runs.emplace_back();
+    text.runs.front().text.insert(0, text.fieldCode);
+}
+
+void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape, int placeholderType,
+                    docmodel::ObjectRecord& obj, const std::u16string& text, bool useStyle) {
+    PptConvertedText out;
+    const CTextboxStr& box = shape.Textbox();
+    const int32_t n = static_cast<int32_t>(text.size());
+    size_t paraIndex = 0, charIndex = 0;
+    int32_t paraLeft = box.paraRuns.empty() ? 0 : box.paraRuns[0].length;
+    int32_t charLeft = box.charRuns.empty() ? 0 : box.charRuns[0].length;
+    int32_t level = -1, levelLeft = 0;
+    if (!shape.FindTextRun(0, level, levelLeft)) level = -1, levelLeft = 0;
+    bool formatsDue = true, newParagraph = false, endedWithBreak = false, first = true;
+    PptTextRun format;
+    int32_t p = 0;
+    size_t nextLf = text.find(u'\n');
+    while (p < n || (p == n && endedWithBreak)) {
+        int32_t l = n - p;
+        if (paraLeft > 0) l = std::min(l, paraLeft);
+        if (charLeft > 0) l = std::min(l, charLeft);
+        if (levelLeft > 0) l = std::min(l, levelLeft);
+        // The next line feed is looked for once per paragraph, not once per run.
+        if (nextLf != std::u16string::npos && nextLf < static_cast<size_t>(p)) nextLf = text.find(u'\n', static_cast<size_t>(p));
+        if (nextLf != std::u16string::npos) l = std::min<int32_t>(l, static_cast<int32_t>(nextLf) - p + 1);
+        std::u16string chunk = text.substr(static_cast<size_t>(p), static_cast<size_t>(std::max(l, 0)));
+        const bool lastChunk = p == n;
+        endedWithBreak = !chunk.empty() && chunk.back() == u'\n';
+        if (endedWithBreak) chunk.pop_back();
+        for (char16_t& c : chunk)
+            if (c == 160) c = u' ';
+        if (formatsDue) {
+            CCharInfo ci;
+            CParaInfo pi;
+            ci.Clear(), pi.Clear();
+            const CParaInfo* para = paraIndex < box.paraRuns.size() ? &box.paraRuns[paraIndex] : nullptr;
+            const CCharInfo* chr = charIndex < box.charRuns.size() ? &box.charRuns[charIndex] : nullptr;
+            if (useStyle) {
+                int32_t lv = level;
+                if (lv < 0 && para) lv = const_cast<CParaInfo*>(para)->GetDepth();
+                const CPptStyleItem* style = page.FindStyle(shape.GetTextType(), false);
+                if (const CPptStyle* s = style ? style->GetLevel(lv) : nullptr) ci.Merge(s->charInfo), pi.Merge(s->paraInfo);
+            }
+            if (chr) ci.Merge(*chr);
+            if (para) pi.Merge(*para);
+            format = PptTextRun{};
+            format.charStyle = StyleBits(ci, false);
+            if (ci.setMask & CCharInfo::kSize) format.pointSize = ci.GetSize();
+            format.faceCode = FaceCode(run, ci);
+            if (ci.setMask & CCharInfo::kColor) format.colour = ConvertPptColor(&page, &shape, ci.color);
+            if (pi.setMask & CParaInfo::kAlign) {
+                const uint32_t a = pi.alignment;
+                format.alignment = a == 1 ? 4 : a == 2 ? 2 : a == 3 ? 256 : a == 4 ? 512 : 1;
+            }
+            if (pi.setMask & CParaInfo::kLineSpacing) format.lineSpacing = ConvertPptLineSpacing(pi.lineSpacing);
+            if (pi.setMask & CParaInfo::kSpaceBefore) format.spaceBefore = pi.GetSpaceBefore();
+            if (pi.setMask & CParaInfo::kSpaceAfter) format.spaceAfter = pi.GetSpaceAfter();
+            if (pi.setMask & CParaInfo::kDepth) format.level = pi.GetDepth();
+            if (level >= 0) format.level = level;
+            if (pi.setMask & CParaInfo::kBulletOn) {
+                uint32_t font = 0, colour = 0, size = 100;
+                uint16_t ch = 0;
+                const uint16_t mask = pi.GetBullet(font, ch, colour, size);
+                if (mask) {
+                    const std::u16string* face = run.reader.GetFontName(static_cast<int32_t>(font));
+                    const PptBullet b = MapPptRunBullet(run, shape, placeholderType, format.level, (ci.style >> 10) & 0x3F,
+                                                        mask, ch, face ? *face : std::u16string());
+                    format.bulletKind = b.kind, format.bulletChar = b.ch;
+                    format.bulletSize = std::min<uint32_t>(size, 100);
+                }
+            }
+            if (first) {
+                docmodel::TextAttribute attr;
+                ConvertPptCharFormat(run, attr, ci);
+                if (auto* d = obj.as<docmodel::TextBoxData>()) d->attr = attr;
+                else if (obj.textLayout) obj.textLayout->attr = attr;
+                first = false;
+            }
+            formatsDue = false;
+        }
+        PptTextRun r = format;
+        r.text = std::move(chunk);
+        r.start = p;
+        r.newParagraph = newParagraph || out.runs.empty();
+        newParagraph = false;
+        if (!r.text.empty() || r.newParagraph) out.runs.push_back(std::move(r));
+        if (lastChunk) break;
+        p += l;
+        if (paraLeft > 0 && (paraLeft -= l) == 0) {
+            ++paraIndex;
+            paraLeft = paraIndex < box.paraRuns.size() ? box.paraRuns[paraIndex].length : 0;
+            newParagraph = formatsDue = true;
+        }
+        if (charLeft > 0 && (charLeft -= l) == 0) {
+            ++charIndex;
+            charLeft = charIndex < box.charRuns.size() ? box.charRuns[charIndex].length : 0;
+            formatsDue = true;
+        }
+        if (levelLeft > 0 && (levelLeft -= l) == 0) {
+            if (!shape.FindTextRun(p, level, levelLeft)) level = -1, levelLeft = 0;
+            newParagraph = formatsDue = true;
+        }
+        if (endedWithBreak) newParagraph = true;
+        if (l <= 0) break;
+    }
+    ConvertPptTextLinks(run, shape, out);
+    uint16_t anchor = 8;
+    uint32_t v = 0;
+    if (shape.GetParameterSet().FindValue(769, v)) {
+        if (const docmodel::ObjectRecord* m = run.doc.FindMasterPlaceholder(placeholderType, docmodel::kTextBox))
+            anchor = static_cast<uint16_t>((m->textLayout ? m->textLayout->word54 : 8) & 0xFCF8);
+    }
+    if (shape.GetParameterSet().FindValue(135, v)) {
+        static constexpr uint16_t anchors[] = {8, 32, 16, 12, 36, 20};
+        if (v < 6) anchor = anchors[v];
+    }
+    out.anchor = anchor;
+    std::vector<RulerPair> pairs;
+    if (shape.GetIndentLevels(pairs))
+        for (const auto& q : pairs) out.indents.emplace_back(q.a, q.b);
+    pairs.clear();
+    if (shape.GetTabStops(pairs))
+        for (const auto& q : pairs) out.tabs.emplace_back(q.a, q.b);
+    InsertPptField(placeholderType, out);
+    if (PptTextSink* sink = CurrentPptTextSink()) sink->Store(obj, std::move(out));
+}
+
+}  // namespace pptimport

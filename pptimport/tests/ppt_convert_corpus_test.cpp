@@ -1,0 +1,109 @@
+// Every real file of the corpus converts: one page per slide the reader has, and per slide the
+// converted texts are the reader's shape texts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "docmodel/velmar_doc.h"
+#include "pptimport/ppt_convert.h"
+#include "pptimport/ppt_reader.h"
+
+namespace {
+
+using pptimport::PptConvertedText;
+
+std::filesystem::path CorpusDir() {
+    const char* env = std::getenv("PEMORA_CORPUS_DIR");
+    return std::filesystem::path(env && *env ? env : PEMORA_CORPUS_DIR);
+}
+
+struct Recorder final : pptimport::PptTextSink {
+    std::map<const docmodel::ObjectRecord*, PptConvertedText> texts;
+    void Store(docmodel::ObjectRecord& obj, PptConvertedText text) override { texts[&obj] = std::move(text); }
+};
+
+// Line breaks as "\n", no break at the end, 160 as a space.
+std::u16string Normal(std::u16string t) {
+    for (char16_t& c : t) {
+        if (c == u'\r' || c == 0x0B) c = u'\n';
+        if (c == 160) c = u' ';
+    }
+    while (!t.empty() && t.back() == u'\n') t.pop_back();
+    return t;
+}
+
+void ReaderTexts(const pptimport::ObjectItem* item, std::vector<std::u16string>& out, int depth) {
+    if (!item || depth > 64) return;
+    if (item->IsGroup() && item->code == pptimport::kGroupCode) {
+        const auto* g = static_cast<const pptimport::GroupObject*>(item);
+        for (int32_t i = 0; i < g->GetChildCount(); ++i) ReaderTexts(g->GetChild(i), out, depth + 1);
+        return;
+    }
+    const pptimport::drawObject* shape = item->GetDrawObject();
+    const pptimport::CTextboxStr* t = shape ? shape->GetText() : nullptr;
+    if (t && !t->text.empty()) out.push_back(Normal(t->text));
+}
+
+// Chain order, group members depth-first; a field code stands for the reader's first "*".
+void ConvertedTexts(const docmodel::ObjectChain& chain, const Recorder& rec, std::vector<std::u16string>& out,
+                    std::vector<bool>& fields) {
+    for (const auto& o : chain) {
+        if (auto it = rec.texts.find(o.get()); it != rec.texts.end()) {
+            std::u16string t = it->second.PlainText();
+            const std::u16string& code = it->second.fieldCode;
+            if (!code.empty()) t.erase(t.find(code), code.size());
+            out.push_back(Normal(t));
+            fields.push_back(!code.empty());
+        }
+        if (const docmodel::ObjectChain* members = docmodel::GroupMembers(*o)) ConvertedTexts(*members, rec, out, fields);
+    }
+}
+
+TEST(PptConvertCorpus, EveryFileConvertsWithItsSlidesAndTexts) {
+    const auto dir = CorpusDir() / "ppt";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+    int converted = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".ppt" && ext != ".pps" && ext != ".pot")) continue;
+        SCOPED_TRACE(entry.path().string());
+        pptimport::CPowerPointReader reader;
+        if (reader.Open(entry.path().string()) != 0) continue;
+        docmodel::CVelmarDoc doc;
+        Recorder rec;
+        pptimport::PptTextSink* before = pptimport::CurrentPptTextSink();
+        pptimport::CurrentPptTextSink() = &rec;
+        const int n = pptimport::ConvertPowerPoint(doc, reader, entry.path().string(), 0, nullptr);
+        pptimport::CurrentPptTextSink() = before;
+        std::vector<const pptimport::CPptDrawObjectCtrl*> pages;
+        for (int32_t i = 0; i < reader.GetSlideListCount(); ++i)
+            if (const auto* p = reader.GetSlidePage(i)) pages.push_back(p);
+        ASSERT_EQ(n, static_cast<int>(pages.size()));
+        if (n == 0) continue;
+        ASSERT_EQ(doc.slides().count(), n);
+        ++converted;
+        for (int s = 0; s < n; ++s) {
+            SCOPED_TRACE("slide " + std::to_string(s));
+            std::vector<std::u16string> expected, actual;
+            std::vector<bool> fields;
+            for (int32_t i = 0; i < pages[size_t(s)]->GetObjectCount(); ++i)
+                ReaderTexts(pages[size_t(s)]->GetObjectAt(i), expected, 0);
+            ConvertedTexts(doc.slides().at(s)->objects, rec, actual, fields);
+            // Shapes with text and objects with text pair up in order; a field code stood for the
+            // reader's first "*". Empty texts are dropped afterwards.
+            for (size_t i = 0; i < actual.size() && i < expected.size(); ++i)
+                if (fields[i])
+                    if (const size_t star = expected[i].find(u'*'); star != std::u16string::npos) expected[i].erase(star, 1);
+            std::vector<std::u16string> want, got;
+            for (const auto& t : expected)
+                if (!t.empty()) want.push_back(t);
+            for (const auto& t : actual)
+                if (!t.empty()) got.push_back(t);
+            EXPECT_EQ(got, want);
+        }
+    }
+    EXPECT_GT(converted, 0);
+}
+
+}  // namespace

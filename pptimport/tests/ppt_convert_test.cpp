@@ -1,0 +1,474 @@
+// PowerPoint files into documents: the maps, shape attributes, text pieces and whole small files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "pptimport/ppt_convert.h"
+#include "pptimport/ppt_reader.h"
+#include "pptimport/tests/support/ppt_builder.h"
+
+using namespace ppttest;
+using namespace pptimport;
+using docmodel::CVelmarDoc;
+
+namespace {
+
+constexpr uint32_t kMasterId = 0x80000001;
+
+std::unique_ptr<drawObject> ShapeWith(std::initializer_list<OptEntry> props, int32_t code = 1) {
+    auto s = CreateShapeObject(code);
+    for (const OptEntry& e : props) s->SetProperty(e);
+    std::vector<OptEntry> table(props);
+    s->SetParameterTable(std::move(table));
+    return s;
+}
+
+struct Recorder final : PptTextSink {
+    std::map<const docmodel::ObjectRecord*, PptConvertedText> texts;
+    void Store(docmodel::ObjectRecord& obj, PptConvertedText text) override { texts[&obj] = std::move(text); }
+};
+
+struct SinkScope {
+    explicit SinkScope(PptTextSink* s) : before(CurrentPptTextSink()) { CurrentPptTextSink() = s; }
+    ~SinkScope() { CurrentPptTextSink() = before; }
+    PptTextSink* before;
+};
+
+ByteVec TextShape(uint32_t id, const std::u16string& text, uint32_t type = 4, uint32_t anchor = 0) {
+    return Container(0xF004, {Sp(id, 0xA00, 202), Atom(0xF00B, Cat({U16s({135}), U32s({anchor})}), 1),
+                              ClientAnchor(0, 0, 576, 288),
+                              Atom(0xF00D, Cat({Atom(3999, U32s({type})), Atom(4000, Utf16(text))}))});
+}
+
+ByteVec SlideInfo(uint8_t effect, uint8_t direction) {
+    ByteVec info(16, 0);
+    info[0] = 0xD0, info[1] = 0x07;  // 2000 ms
+    info[8] = effect, info[9] = direction;
+    info[10] = 0x01;
+    return Atom(1017, info);
+}
+
+// A document of masters and slides; each slide is (master id, shapes).
+std::unique_ptr<CPowerPointReader> OpenFile(std::vector<ByteVec> masters, std::vector<ByteVec> slides,
+                                            const ByteVec& docExtra = {}) {
+    std::vector<std::pair<uint32_t, uint32_t>> masterRefs, slideRefs;
+    DocStream d;
+    std::vector<ByteVec> lists;
+    uint32_t ref = 2;
+    std::vector<std::pair<uint32_t, ByteVec>> objects;
+    for (size_t i = 0; i < masters.size(); ++i, ++ref) objects.emplace_back(ref, masters[i]);
+    for (size_t i = 0; i < slides.size(); ++i, ++ref) objects.emplace_back(ref, slides[i]);
+    auto list = [&](size_t first, size_t count, uint32_t firstId, uint16_t instance) {
+        std::vector<ByteVec> children;
+        for (size_t i = 0; i < count; ++i) children.push_back(SlidePersist(uint32_t(first + i), uint32_t(firstId + i)));
+        return Container(4080, children, instance);
+    };
+    d.AddObject(1, Container(1000, {Atom(1001, U32s({5760, 4320, 4320, 5760, 0, 0, 0, 0, 1, 0})),
+                                    list(2, masters.size(), kMasterId, 1), list(2 + masters.size(), slides.size(), 256, 0),
+                                    docExtra}));
+    for (auto& [r, bytes] : objects) d.AddObject(r, bytes);
+    d.Commit();
+    auto reader = std::make_unique<CPowerPointReader>();
+    EXPECT_EQ(reader->OpenStorage(Storage(d), "/nowhere/t.ppt"), 0);
+    return reader;
+}
+
+TEST(PptConvertMaps, TablesOfCodes) {
+    struct Case {
+        int (*map)(int);
+        int in, out;
+    } cases[] = {
+        {MapPptMasterKind, 2, 1},      {MapPptMasterKind, 4, 4},   // the notes master is the document's 4
+        {MapPptMasterKind, 6, 8},      {MapPptMasterKind, 0, 2},   {MasterKindToPageMode, 4, 3},
+        {MasterKindToPageMode, 8, 4},  {MasterKindToPageMode, 1, 2}, {MapPptSlideLayout, 17, 3},
+        {MapPptSlideLayout, 4, 30},    {MapPptSlideLayout, 12, 4},  {MapPptSlideLayout, 16, 0},
+        {MapPptConnectionSite, 0, 1024}, {MapPptConnectionSite, 2, 2048}, {MapPptConnectionSite, 9, 512},
+        {MapPptConnectionSite, -3, -3}, {MapPptPlaceholderKind, 9, 13}, {MapPptPlaceholderKind, 7, 7},
+        {MapPptPlaceholderKind, 10, 0}, {MapPptTextType, 6, 1},     {MapPptTextType, 3, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.map(c.in), c.out) << c.in;
+    EXPECT_EQ(MapPptSchemeColorIndex(3), 1);
+    EXPECT_EQ(MapPptSchemeColorIndex(0x107), 10);  // the low byte counts
+    EXPECT_EQ(MapPptSchemeColorIndex(8), 255);
+}
+
+TEST(PptConvertMaps, MasterNumbersSkipMissingMasters) {
+    // Position 0 had no page: position 1's master is the document's first.
+    const std::vector<std::pair<int32_t, int32_t>> table{{-1, 0}, {0, 7}, {1, 9}};
+    EXPECT_EQ(FindMasterPosition(table, 7), 1);
+    EXPECT_EQ(FindMasterPosition(table, 9), 2);
+    EXPECT_EQ(FindMasterPosition(table, 0), 0);
+}
+
+TEST(PptConvertMaps, UnitsAnglesAndBends) {
+    EXPECT_EQ(PptToModel(5760), 163840 - 20);
+    EXPECT_EQ(PptToModel(4320), 122880 - 15);
+    EXPECT_EQ(NormalizeAngle(-30), 330);
+    EXPECT_EQ(NormalizeAngle(725), 5);
+    EXPECT_EQ(AdjustRotationForFlips(330, 2, 0), 30);
+    EXPECT_EQ(AdjustRotationForFlips(90, 2, 0x40), 270);  // one flip in a quarter band turns by 180
+    EXPECT_EQ(AdjustRotationForFlips(90, 1, 0x40), 90);    // but not a line
+    EXPECT_EQ(AdjustRotationForFlips(30, 2, 0xC0), 330);
+    EXPECT_EQ(SwapRectForRotation({0, 0, 100, 20}, 90), (RECT{40, -40, 60, 60}));
+    EXPECT_EQ(SwapRectForRotation({0, 0, 100, 20}, 30), (RECT{0, 0, 100, 20}));
+    EXPECT_EQ(ConnectorBend(0, 1000, 0), 500);
+    EXPECT_EQ(ConnectorBend(100, 100, 21600), 130);  // a short span counts as 30
+    EXPECT_EQ(ConnectorBend(100, 90, 21600), 71);  // -29.5 truncated toward zero
+}
+
+TEST(PptConvertMaps, ContrastTakesTheNearestKey) {
+    EXPECT_EQ(LookupPptContrast(1.0f), 50);
+    EXPECT_EQ(LookupPptContrast(1.012f), 51);  // no key: the nearest, never -100 after 2v - 100
+    EXPECT_EQ(LookupPptContrast(2.0f), 75);
+    EXPECT_EQ(LookupPptContrast(32768.0f), 100);
+    EXPECT_EQ(LookupPptContrast(-4.0f), 0);
+}
+
+TEST(PptConvertMaps, ColourSchemeOrderAndTheSixtyFourCap) {
+    const uint32_t s[8] = {0x000001, 0x000002, 0x000003, 0x000004, 0x000005, 0x000006, 0x000007, 0x000008};
+    std::vector<docmodel::ColorRecord> current(80);
+    current[20].entry.red = 99;
+    std::vector<docmodel::ColorRecord> out;
+    EXPECT_EQ(CopyPptColorScheme(s, out, 80, &current), 64);
+    ASSERT_EQ(out.size(), 64u);
+    const int expected[11] = {1, 4, 2, 3, 2, 2, 5, 3, 6, 7, 8};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(out[size_t(i)].entry.red, expected[i]) << i;
+    EXPECT_EQ(out[20].entry.red, 99);
+    EXPECT_EQ(out[63].entry.paletteIndex, 63);
+    EXPECT_EQ(out[63].entry.marker, docmodel::kPaletteMarker);
+}
+
+TEST(PptConvertShapes, LineWidthsClassesArrowsAndDashes) {
+    struct Case {
+        uint32_t emu;
+        int32_t width;
+        uint16_t widthClass;
+    } cases[] = {{12700, 227, 3}, {9525, 170, 2}, {9000, 161, 0}, {400000, 6450, 0}};
+    for (const Case& c : cases) {
+        auto s = ShapeWith({{459, c.emu}, {511, 0x80008}});
+        docmodel::LineRecord line;
+        ConvertPptLine(nullptr, line, *s);
+        EXPECT_EQ(line.width, c.width) << c.emu;
+        EXPECT_EQ(line.typeCode, c.widthClass) << c.emu;
+        EXPECT_EQ(line.style, 1);
+    }
+    auto s = ShapeWith({{462, 7}, {464, 2}, {466, 2}, {467, 0}, {465, 9}, {461, 2}, {511, 0x80008}, {448, 0x123456}});
+    docmodel::LineRecord line;
+    ConvertPptLine(nullptr, line, *s);
+    EXPECT_EQ(line.style, 5);
+    EXPECT_EQ(line.startEnd, 15);
+    EXPECT_EQ(line.startSize, 6);  // 3 x index(2) + index(0)
+    EXPECT_EQ(line.endEnd, 0);
+    EXPECT_EQ(line.typeCode, 11);
+    EXPECT_EQ(line.color.entry.red, 0x56);
+    // Without both line bits there is no line.
+    auto off = ShapeWith({{511, 0x80000}});
+    ConvertPptLine(nullptr, line, *off);
+    EXPECT_EQ(line.style, 0);
+}
+
+TEST(PptConvertShapes, FillsByType) {
+    docmodel::FillRecord fill;
+    // A shaded fill of type 7 at -90 degrees, focus 100.
+    auto shaded = ShapeWith({{447, 0x10}, {384, 7}, {395, uint32_t(-90) << 16}, {396, 100}});
+    ConvertPptFill(nullptr, fill, *shaded, nullptr, nullptr);
+    ASSERT_EQ(fill.type(), 3);
+    const auto& g = std::get<docmodel::GradientFill>(fill.body);
+    EXPECT_EQ(g.style, 1);
+    EXPECT_EQ(g.value32, 100);
+    EXPECT_EQ(g.value34, 50);
+    EXPECT_EQ(g.value40, 900);
+    // A solid scheme colour becomes a palette entry, with its transparency.
+    auto solid = ShapeWith({{447, 0x10}, {385, 0x8000003}, {386, 0x8000}});
+    ConvertPptFill(nullptr, fill, *solid, nullptr, nullptr);
+    ASSERT_EQ(fill.type(), 1);
+    const auto& s = std::get<docmodel::SolidFill>(fill.body);
+    EXPECT_EQ(s.color.entry.marker, docmodel::kPaletteMarker);
+    EXPECT_EQ(s.color.entry.paletteIndex, 1);
+    EXPECT_EQ(s.alpha, 128);
+    // Not filled, or a picture fill without a reader: no fill.
+    auto none = ShapeWith({{447, 0x100000}, {384, 0}});
+    ConvertPptFill(nullptr, fill, *none, nullptr, nullptr);
+    EXPECT_EQ(fill.type(), 0);
+    auto picture = ShapeWith({{447, 0x10}, {384, 3}, {390, 1}});
+    ConvertPptFill(nullptr, fill, *picture, nullptr, nullptr);
+    EXPECT_EQ(fill.type(), 0);
+}
+
+TEST(PptConvertShapes, PatternColoursGoIntoACopyOfABitmapOnly) {
+    const auto dir = std::filesystem::temp_directory_path();
+    auto write = [&](const char* name, std::vector<uint8_t> bytes) {
+        const auto path = (dir / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    };
+    std::vector<uint8_t> bmp(70, 0);
+    bmp[0] = 'B', bmp[1] = 'M';
+    std::vector<uint8_t> jpeg(70, 0x11);
+    jpeg[0] = 0xFF, jpeg[1] = 0xD8;
+    const std::string bmpPath = write("pemora-pattern-test.bmp", bmp), jpegPath = write("pemora-pattern-test.jpg", jpeg);
+    CVelmarDoc doc;
+    const uint16_t a = AddRecolouredPattern(doc, bmpPath, 0x030201, 0x0A0B0C);
+    const uint16_t b = AddRecolouredPattern(doc, jpegPath, 0x030201, 0x0A0B0C);
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    const auto data = doc.GetBinCache().FindItem(a)->Data();
+    EXPECT_EQ(std::vector<uint8_t>(data.begin() + 54, data.begin() + 62), (std::vector<uint8_t>{3, 2, 1, 0, 0x0A, 0x0B, 0x0C, 0}));  // blue, green, red, 0
+    const auto kept = doc.GetBinCache().FindItem(b)->Data();
+    EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), jpeg);
+    // The shared file itself is unchanged.
+    std::ifstream in(bmpPath, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bmp);
+    std::filesystem::remove(bmpPath);
+    std::filesystem::remove(jpegPath);
+}
+
+TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
+    // The y axis has no extent: it stays; x scales by a ratio in floating point.
+    std::vector<POINT> pts{{0, 5}, {3, 5}, {9, 5}};
+    FitPointsToAnchor(pts, {100, 0, 110, 50});
+    EXPECT_EQ(pts[0], (POINT{100, 5}));
+    EXPECT_EQ(pts[1], (POINT{103, 5}));  // 3 x 10/9 = 3.33, truncated
+    EXPECT_EQ(pts[2], (POINT{110, 5}));
+    EXPECT_EQ(RoundedCorners(10800, {0, 0, 0, 0}), (std::pair<int16_t, int16_t>{1000, 1000}));
+    EXPECT_EQ(RoundedCorners(5400, {0, 0, 200, 100}), (std::pair<int16_t, int16_t>{500, 250}));
+    EXPECT_EQ(RoundedCorners(5400, {0, 0, 100, 200}), (std::pair<int16_t, int16_t>{250, 500}));
+}
+
+TEST(PptConvertShapes, ActionsByKind) {
+    CPowerPointReader reader;
+    struct Case {
+        uint8_t action, jump;
+        int32_t link;  // 0 none
+        int kind, value;
+    } cases[] = {{3, 6, 0, 2, 0xFFF5}, {3, 1, 0, 2, 0xFFF3}, {2, 0, 0, 4, 0}, {5, 0, 0, 5, 0}, {9, 0, 0, -1, 0}};
+    for (const Case& c : cases) {
+        docmodel::ObjectActionTable table;
+        ConvertPptActions(&reader, table, {Interaction{0, 0, c.action, 0, c.jump, 0}});
+        if (c.kind < 0) {
+            EXPECT_TRUE(table.entries.empty());
+            continue;
+        }
+        ASSERT_EQ(table.entries.size(), 2u);
+        EXPECT_EQ(table.entries[0].event, 1);
+        EXPECT_EQ(table.entries[0].kind, 1);
+        EXPECT_EQ(table.entries[1].event, 2);
+        EXPECT_EQ(table.entries[1].kind, c.kind);
+        EXPECT_EQ(table.entries[1].parameter, c.value);
+    }
+}
+
+TEST(PptConvertText, FieldCodesStandInsideTheRuns) {
+    struct Case {
+        int type;
+        std::vector<std::u16string> runs;
+        std::u16string first;
+    } cases[] = {
+        {8, {u"*"}, u"<*SlideNumber*>"},
+        {6, {u"Page ", u"* of"}, u"Page "},
+        {6, {u"Footer"}, u"<*Footer*>Footer"},
+        {4, {u"a*"}, u"a*"},
+    };
+    for (const Case& c : cases) {
+        PptConvertedText t;
+        for (const auto& r : c.runs) t.runs.push_back(PptTextRun{r});
+        t.runs.back().charStyle = 0x08;
+        InsertPptField(c.type, t);
+        EXPECT_EQ(t.runs[0].text, c.first);
+        EXPECT_EQ(t.runs.size(), c.runs.size());
+        EXPECT_EQ(t.runs.back().charStyle, 0x08);  // run formats survive
+    }
+    PptConvertedText t;
+    t.runs = {PptTextRun{u"Page "}, PptTextRun{u"* of \uD55C"}};
+    InsertPptField(6, t);
+    EXPECT_EQ(t.runs[1].text, u"<*Footer*> of \uD55C");  // characters beyond any code page stay
+}
+
+TEST(PptConvertText, BulletsLinksSpacingAndSplits) {
+    struct Bullet {
+        int mask;
+        uint16_t ch;
+        std::u16string face;
+        uint16_t kind, out;
+    } bullets[] = {{1, 110, u"Monotype Sorts", 3, 9632}, {1, 65, u"Monotype Sorts", 5, 8226},
+                   {1, 65, u"Wingdings 3", 3, 61672},     {1, 8226, u"Arial", 5, 8226},
+                   {1, 65, u"Wingdings", 5, 65},           {2, 65, u"Arial", 2, 0}};
+    for (const Bullet& b : bullets) {
+        const PptBullet r = MapPptStyleBullet(b.mask, b.ch, b.face);
+        EXPECT_EQ(r.kind, b.kind) << b.ch;
+        EXPECT_EQ(r.ch, b.out) << b.ch;
+    }
+    struct Link {
+        uint8_t action, jump;
+        std::u16string target;
+        uint16_t kind, value;
+        std::u16string text;
+    } links[] = {{4, 0, u"0,2,Intro", 2, 1, u"슬라이드 Intro"},
+                 {4, 0, u"mailto:a", 8, 0, u"mailto:a"},
+                 {4, 0, u"a@b", 8, 0, u"a@b"},
+                 {4, 0, u"x.doc", 4, 0, u"x.doc"},
+                 {4, 0, u"http://a,b", 3, 0, u"http://a,b"},
+                 {4, 0, u"1,x,T", 2, 0xFFFF, u"슬라이드 T"},
+                 {3, 6, u"", 2, 0xFFF5, u"쇼 마침"}};
+    for (const Link& l : links) {
+        std::u16string target = l.target;
+        uint16_t kind = 9, value = 9;
+        ConvertPptTextLink(l.action, l.jump, target, kind, value);
+        EXPECT_EQ(kind, l.kind);
+        EXPECT_EQ(value, l.value);
+        EXPECT_EQ(target, l.text);
+    }
+    EXPECT_EQ(ConvertPptLineSpacing(90), -10);
+    EXPECT_EQ(ConvertPptLineSpacing(-5), 65436);
+    EXPECT_EQ(ConvertPptLineSpacing(-40000), 65436);  // negative, however large
+    std::u16string first, text = u"ab\tcd";
+    EXPECT_EQ(SplitWideTextAt(first, text, u'\t'), 1);
+    EXPECT_EQ(first, u"ab");
+    EXPECT_EQ(text, u"cd");
+    EXPECT_EQ(SplitWideTextAt(first, text, u'\t'), 1);
+    EXPECT_EQ(first, u"cd");
+    EXPECT_EQ(text, u"");
+    EXPECT_EQ(SplitWideTextAt(first, text, u'\t'), 0);
+}
+
+TEST(PptConvertText, StorageFormOfParagraphsRunsAndLinks) {
+    PptConvertedText t;
+    PptTextRun hello{u"Hello world"};
+    hello.pointSize = 12;
+    hello.newParagraph = true;
+    PptTextRun empty;
+    empty.newParagraph = true;
+    empty.start = 12;
+    empty.pointSize = 12;
+    t.runs = {hello, empty};
+    t.links.push_back({6, 10, 2, 3, u"슬라이드 4"});
+    const std::string form = WritePptTextStorage(t);
+    const char* expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- Solvenmarch ZTEXT utf8-->\n"
+        "<DOC IndendSpace=\"0,5|6,11|12,17|18,23|24,29|\" UserTab=\"\" TabSize=\"10\">\n"
+        " <HLS Attrib=\"0\">\n"
+        "  <HL Attrib=\"1\">\n"
+        "   <![CDATA[\xEC\x8A\xAC\xEB\x9D\xBC\xEC\x9D\xB4\xEB\x93\x9C 4]]>\n"
+        "  </HL>\n"
+        "  <HL Attrib=\"2\">\n"
+        "   <![CDATA[3]]>\n"
+        "  </HL>\n"
+        " </HLS>\n"
+        " <TEXTOBJ virtual=\"0\">\n"
+        "  <P Format=\"9\">\n"
+        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\">\n"
+        "    <![CDATA[Hello ]]>\n"
+        "   </TEXT>\n"
+        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" HL=\"0\">\n"
+        "    <![CDATA[world]]>\n"
+        "   </TEXT>\n"
+        "  </P>\n"
+        "  <P Format=\"9\">\n"
+        "   <DF facecode=\"0\" pointSize=\"12\" Attrib=\"0\"/>\n"
+        "  </P>\n"
+        " </TEXTOBJ>\n"
+        "</DOC>\n\n\n";
+    EXPECT_EQ(form, expected);
+}
+
+TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
+    const ByteVec master = Page(1016, SlideAtom(0), {TextShape(10, u"Master")});
+    const ByteVec box = Container(0xF004, {Sp(20, 0xA00, 1), ClientAnchor(0, 0, 576, 288)});
+    const ByteVec slide1 = Page(1006, SlideAtom(kMasterId), {box, TextShape(21, u"A\rB\u00A0C\x0B" u"D", 4, 1)},
+                                {SlideInfo(13, 2)});
+    const ByteVec slide2 = Page(1006, SlideAtom(kMasterId), {}, {SlideInfo(13, 1)});
+    auto reader = OpenFile({master}, {slide1, slide2});
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 2);
+    ASSERT_EQ(doc.slides().count(), 2);
+    const auto* page = doc.slides().at(0);
+    EXPECT_EQ(page->props.width, 163820);
+    EXPECT_EQ(page->props.height, 122865);
+    EXPECT_EQ(page->props.orientation, 1);
+    EXPECT_EQ(page->props.master, 1);
+    ASSERT_EQ(page->objects.size(), 2u);
+    EXPECT_EQ(page->objects[0]->kind, docmodel::kRectangle);
+    EXPECT_EQ(page->objects[0]->frame, (RECT{0, 0, PptToModel(576), PptToModel(288)}));
+    EXPECT_EQ(page->objects[1]->kind, docmodel::kTextBox);
+    const PptConvertedText& t = texts.texts.at(page->objects[1].get());
+    EXPECT_EQ(t.PlainText(), u"A\nB C\nD");
+    ASSERT_EQ(t.runs.size(), 3u);
+    EXPECT_TRUE(t.runs[1].newParagraph);
+    EXPECT_EQ(t.anchor, 32);  // anchored in the middle
+    EXPECT_EQ(page->timing.transition, 7);
+    EXPECT_EQ(page->timing.direction, 1);
+    EXPECT_EQ(page->timing.timingWord, 0x4000);
+    EXPECT_EQ(doc.slides().at(1)->timing.transition, 8);
+    EXPECT_EQ(doc.slides().at(1)->timing.direction, 0);
+    ASSERT_GE(doc.masters().count(), 1);
+    EXPECT_EQ(doc.masters().at(0)->masterKind, 2);
+    ASSERT_EQ(doc.masters().at(0)->objects.size(), 1u);
+    EXPECT_EQ(texts.texts.at(doc.masters().at(0)->objects[0].get()).PlainText(), u"Master");
+}
+
+TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
+    const ByteVec master = Page(1016, SlideAtom(0), {});
+    std::vector<ByteVec> slides;
+    for (int i = 0; i < 4; ++i) slides.push_back(Page(1006, SlideAtom(kMasterId), {SimpleShape(uint32_t(30 + i))}));
+    auto reader = OpenFile({master}, slides);
+    CVelmarDoc doc;
+    EXPECT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", kImportOneSlide | 2, nullptr), 4);
+    ASSERT_EQ(doc.slides().count(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(doc.slides().at(i)->objects.size(), i == 2 ? 1u : 0u) << i;
+}
+
+struct ProgressLog final : IImportProgress {
+    std::vector<int> positions;
+    void SetProgress(int, int, int position, int) override { positions.push_back(position); }
+};
+
+TEST(PptConvertFile, BackgroundHeaderFooterAndProgress) {
+    const ByteVec bg = Container(0xF004, {Sp(1, 0xC00, 1), Atom(0xF00B, Cat({U16s({385}), U32s({0x0000FF})}), 1)});
+    const ByteVec drawing = Container(1036, {Container(0xF002, {Container(0xF003, {}), bg})});
+    const ByteVec hf = Container(4057, {Atom(4058, U16s({0, 0x25})), Atom(4026, Utf16(u"1 May"), 0),
+                                        Atom(4026, Utf16(u"Foot"), 2)});
+    const ByteVec slide = Container(1006, {SlideAtom(kMasterId), drawing, hf});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {slide, slide, slide});
+    CVelmarDoc doc;
+    ProgressLog log;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, &log), 3);
+    const auto* page = doc.slides().at(0);
+    ASSERT_EQ(page->props.background.type(), 1);
+    EXPECT_EQ(std::get<docmodel::SolidFill>(page->props.background.body).color.entry.red, 0xFF);
+    ASSERT_TRUE(page->headerFooter);
+    EXPECT_EQ(page->headerFooter->plain[0], 0x08 | 0x02);  // footer and date
+    EXPECT_EQ(page->headerFooter->plain[1], 0);            // a fixed date
+    EXPECT_EQ(page->headerFooter->texts[1], u"Foot");
+    EXPECT_EQ(page->headerFooter->texts[2], u"1 May");
+    EXPECT_EQ(log.positions, (std::vector<int>{100, 200, 466, 733, 1000}));
+}
+
+TEST(PptConvertFile, DocumentTextStylesBecomeDefaultStyles) {
+    // A title style of one level: no paragraph fields, a 40-point size.
+    const ByteVec title = Atom(4003, Cat({U16s({1}), U32s({0}), U32s({0x20000}), U16s({40})}), 0);
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {})}, title);
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& entries = doc.defaultStyles().entries;
+    const auto it = std::find_if(entries.begin(), entries.end(), [](const docmodel::TextStyleRecord& e) {
+        return e.textKind == 3 && e.level == 0;
+    });
+    ASSERT_NE(it, entries.end());
+    EXPECT_EQ(it->size, 400);
+}
+
+TEST(PptConvertFile, OpenFailuresGiveTheirMessages) {
+    CVelmarDoc doc;
+    std::string message;
+    EXPECT_EQ(ImportPowerPointFile(doc, "/nowhere/x.ppt", nullptr, message, 0, nullptr), 0);
+    EXPECT_EQ(message, "파일 '/nowhere/x.ppt' 을(를) 읽을 수 없습니다.");
+}
+
+}  // namespace
