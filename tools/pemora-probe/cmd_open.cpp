@@ -7,9 +7,7 @@
 #include "base/karchive.h"
 #include "base/kfile.h"
 #include <map>
-#include <optional>
 
-#include "composition/root.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
@@ -90,9 +88,6 @@ int Run(const std::vector<std::string>& args) {
     std::string ext = std::filesystem::path(args[0]).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool ppt = ext == ".ppt" || ext == ".pps" || ext == ".pot";
-    // The engine is bound before the document is made, so that the document gets its text services.
-    std::optional<composition::EngineRoot> root;
-    if (ppt) root.emplace();
     docmodel::CVelmarDoc doc;
     int result = 0;
     if (ppt) {

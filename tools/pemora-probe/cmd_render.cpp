@@ -7,9 +7,9 @@
 
 #include "base/karchive.h"
 #include "base/kfile.h"
-#include "composition/root.h"
 #include "docmodel/native_reader.h"
 #include "platform/bitmap.h"
+#include "platform/codepage.h"
 #include "platform/metafile.h"
 #include "pptimport/ppt_reader.h"
 #include "probe.h"
@@ -37,27 +37,30 @@ int Run(const std::vector<std::string>& args) {
         }
         width = std::stoi(w);
     }
-    composition::EngineRoot root;
     std::string ext = std::filesystem::path(args[0]).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
-        // The import does not build a document yet: only its result.
-        pptimport::CPowerPointReader reader;
-        Print(pptimport::MessageForOpenResult(reader.Open(args[0])), 0, width, 0);
-        return probe::kExitOk;
-    }
-    KFile file;
-    if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-        Print(docmodel::kNativeReadFailed, 0, width, 0);
-        return probe::kExitOk;
-    }
-    KArchive archive(file, KArchive::load, 4096);
     docmodel::CVelmarDoc doc;
-    docmodel::NativeFileExtras extras;
-    const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
-    if (result != 0) {
-        Print(result, 0, width, 0);
-        return probe::kExitOk;
+    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
+        if (doc.ImportPowerPoint(platform::ToUtf16(args[0], platform::CodePage::Utf8), 0, nullptr) == 0) {
+            // The import says only why in its message; the reader gives the number.
+            pptimport::CPowerPointReader reader;
+            const int result = pptimport::MessageForOpenResult(reader.Open(args[0]));
+            Print(result ? result : 6518, 0, width, 0);
+            return probe::kExitOk;
+        }
+    } else {
+        KFile file;
+        if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
+            Print(docmodel::kNativeReadFailed, 0, width, 0);
+            return probe::kExitOk;
+        }
+        KArchive archive(file, KArchive::load, 4096);
+        docmodel::NativeFileExtras extras;
+        const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
+        if (result != 0) {
+            Print(result, 0, width, 0);
+            return probe::kExitOk;
+        }
     }
     std::error_code ec;
     std::filesystem::create_directories(args[1], ec);
