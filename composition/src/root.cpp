@@ -12,6 +12,7 @@ const std::vector<Binder>& Binders() {
         {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
         {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
+        kSlideShowBinder,
     };
     return binders;
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QScreen>
@@ -27,7 +28,8 @@ std::unique_ptr<QGuiApplication> g_app;
 
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
-    g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
+    // Widgets need the full application; fonts alone would do with less.
+    g_app = std::make_unique<QApplication>(g_argc, g_argv);
 }
 
 namespace {
