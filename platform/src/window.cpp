@@ -171,6 +171,8 @@ class QtWindow final : public Window {
     CursorKind cursor_ = CursorKind::Arrow;
     bool destroyed_ = false;
     bool fixedSize_ = false;
+    // Cleared when the window is deleted: a queued call may delete it while RunTimers is on the stack.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class ShowWidget final : public QWidget {
@@ -252,6 +254,7 @@ QtWindow::QtWindow(WindowHandler* handler, const std::u16string& title, SIZE siz
 }
 
 QtWindow::~QtWindow() {
+    *alive_ = false;
     for (auto& [id, t] : timers_) t.timer.stop();
     widget_.reset();
 }
@@ -349,7 +352,9 @@ void QtWindow::RunTimers(int ms) {
         RunEventLoopFor(ms);
         return;
     }
-    const int64_t end = static_cast<int64_t>(manualClock_->TickCount()) + ms;
+    const std::shared_ptr<bool> alive = alive_;
+    FakeClock* clock = manualClock_;
+    const int64_t end = static_cast<int64_t>(clock->TickCount()) + ms;
     for (;;) {
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it)
@@ -365,6 +370,11 @@ void QtWindow::RunTimers(int ms) {
         if (auto* h = Handler()) h->OnTimer(id);
         // Posted commands and paints run between messages, as in the real loop.
         QCoreApplication::processEvents();
+        if (!*alive) {
+            const int64_t now = clock->TickCount();
+            if (end > now) clock->AdvanceMilliseconds(end - now);
+            return;
+        }
         FlushPaint();
         auto again = timers_.find(id);
         if (again != timers_.end() && again->second.order == order) again->second.order = ++timerOrder_;
@@ -541,6 +551,7 @@ void SendMouseButton(Window& window, int button, bool down, POINT at, bool contr
 void SendMouseMove(Window& window, POINT at, bool leftHeld) {
     QWidget* w = window.Widget();
     const QPointF local(at.x, at.y);
+    QCursor::setPos(w->mapToGlobal(QPoint(at.x, at.y)));
     QMouseEvent e(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton,
                   leftHeld ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton), Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);

@@ -1004,7 +1004,9 @@ void CSlideShow::StepTransitionObject(int type) {
 
 void CSlideShow::StepTypeBlack() {
     if (m_nFrame >= 10) {
+        // The next tick ends the transition; the new slide shows from this frame on.
         m_nFrame = m_nFrameTotal + 1;
+        window_->Invalidate(nullptr, false);
         return;
     }
     if (m_nFrame == 1) m_bmpCompose = Bitmap(m_bmpNewSlide.Width(), m_bmpNewSlide.Height());
