@@ -129,8 +129,11 @@ bool SaveBitmapPng(const Bitmap& bitmap, const std::string& path);
 
 // Runs the event loop for `ms` milliseconds (posted commands, timers, paints).
 void RunEventLoopFor(int ms);
-// Makes the GUI application when there is none (tests and tools that open a window).
-void EnsureGuiApplication();
+// Makes the widget application when there is none; call it before anything else of the platform
+// (fonts make a lesser application that cannot hold windows). False when another kind is already there.
+bool EnsureWidgetApplication();
+// Ends the application EnsureWidgetApplication made (tests and tools, before they exit).
+void ShutdownWidgetApplication();
 // Opens an https or http address in the user's browser; any other scheme is refused (false).
 bool OpenWebAddress(const std::string& url);
 

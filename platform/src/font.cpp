@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QScreen>
@@ -28,8 +27,7 @@ std::unique_ptr<QGuiApplication> g_app;
 
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
-    // Widgets need the full application; fonts alone would do with less.
-    g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
 }
 
 namespace {

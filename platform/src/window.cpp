@@ -470,8 +470,7 @@ void QtWindow::Destroy() {
 
 std::unique_ptr<Window> Window::CreateShowWindow(WindowHandler* handler, const std::u16string& title,
                                                  SIZE size) {
-    EnsureGuiApplication();
-    QApplication::setQuitOnLastWindowClosed(false);
+    EnsureWidgetApplication();
     return std::make_unique<QtWindow>(handler, title, size);
 }
 
@@ -481,6 +480,22 @@ void RunEventLoopFor(int ms) {
     QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+namespace {
+int g_argc = 1;
+char g_arg0[] = "pemora";
+char* g_argv[] = {g_arg0, nullptr};
+std::unique_ptr<QApplication> g_widgetApp;
+}  // namespace
+
+bool EnsureWidgetApplication() {
+    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    g_widgetApp = std::make_unique<QApplication>(g_argc, g_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+void ShutdownWidgetApplication() { g_widgetApp.reset(); }
 
 bool OpenWebAddress(const std::string& url) {
     const QUrl u(QString::fromStdString(url), QUrl::StrictMode);

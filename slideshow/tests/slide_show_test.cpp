@@ -5,9 +5,14 @@
 
 #include <climits>
 
+#include "base/karchive.h"
+#include "base/kfile.h"
+#include "docmodel/native_reader.h"
+#include "docmodel/tests/support/native_composer.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/clock.h"
 #include "platform/dc.h"
+#include "platform/font.h"
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -49,7 +54,6 @@ constexpr SIZE kSize{160, 120};
 class ShowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::EnsureGuiApplication();
         scoped_.Time(clock_).Messages(messages_);
         SetPageDrawer(&drawer_);
         g_nPenStyle = 0;
@@ -507,6 +511,25 @@ TEST_F(ShowTest, UnknownTransitionsDrawNothingAndEndOnTime) {
     }
 }
 
+TEST_F(ShowTest, AComposedFilePlaysThroughKeysToItsEnd) {
+    native_test::FileComposer f = native_test::SampleFile();
+    f.slides.push_back(f.slides[0]);
+    const std::vector<uint8_t> bytes = f.Build();
+    KMemoryFile file(bytes);
+    KArchive archive(file, KArchive::load);
+    docmodel::NativeFileExtras extras;
+    ASSERT_EQ(docmodel::ReadNativeFile(*doc_, extras, archive, 0), 0);
+    ASSERT_EQ(doc_->slides().count(), 3);
+    Begin();
+    EXPECT_EQ(ScreenAt(80, 60), SlideColour(0));
+    Keys({"Right", "End"});
+    EXPECT_EQ(ScreenAt(80, 60), SlideColour(2));
+    Keys({"Left", "Escape"});
+    EXPECT_TRUE(ended_);
+    EXPECT_EQ(shown_, (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_EQ(g_pSlideShow, nullptr);
+}
+
 TEST_F(ShowTest, EscapeLeavesThePenThenEndsTheShow) {
     Slides(2);
     Begin();
@@ -517,4 +540,17 @@ TEST_F(ShowTest, EscapeLeavesThePenThenEndsTheShow) {
     EXPECT_TRUE(ended_);
 }
 
+}  // namespace
+
+namespace {
+// The application ends before the process's exit handlers run.
+class ApplicationEnvironment final : public ::testing::Environment {
+  public:
+    void SetUp() override { ASSERT_TRUE(platform::EnsureWidgetApplication()); }
+    void TearDown() override {
+        platform::ShutdownFontService();
+        platform::ShutdownWidgetApplication();
+    }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 }  // namespace

@@ -11,6 +11,7 @@
 #include "composition/root.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/velmar_doc.h"
+#include "platform/font.h"
 #include "platform/window.h"
 #include "probe.h"
 #include "slideshow/slide_show.h"
@@ -65,6 +66,11 @@ int Run(const std::vector<std::string>& args) {
         std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
         return probe::kExitOk;
     }
+    // Before anything else of the platform: the window needs the widget application.
+    if (!platform::EnsureWidgetApplication()) {
+        std::fprintf(stderr, "pemora-probe show: no window system\n");
+        return 1;
+    }
     composition::EngineRoot root;
     docmodel::CVelmarDoc doc;
     {
@@ -77,7 +83,6 @@ int Run(const std::vector<std::string>& args) {
         }
     }
 
-    platform::EnsureGuiApplication();
     std::vector<int> shown;
     bool ended = false;
     auto* show = new slideshow::CSlideShow(u"Pemora", 0, -1, -1, false, size);
@@ -135,6 +140,8 @@ int Run(const std::vector<std::string>& args) {
     } else {
         platform::RunEventLoopFor(0);  // the show deletes itself
     }
+    platform::ShutdownFontService();
+    platform::ShutdownWidgetApplication();
     if (bad) return probe::kExitUsage;
 
     std::string json = "{\"result\": 0, \"shots\": [";
