@@ -1053,13 +1053,10 @@ void CSlideShow::PaintPushFrame(DeviceContext& dc) {
         DrawBitmapAt(dc, 0, 0, m_bmpNewSlide, all);
         return;
     }
-    Bitmap frame(all.right, all.bottom);
-    {
-        DeviceContext f(frame);
-        DrawBitmapAt(f, m_ptOldOffset.x, m_ptOldOffset.y, m_bmpOldSlide, all);
-        DrawBitmapAt(f, m_ptNewOffset.x, m_ptNewOffset.y, m_bmpNewSlide, all);
-    }
-    DrawBitmapAt(dc, 0, 0, frame, all);
+    // The backing image is the off-screen frame: the screen is refreshed from it once the paint is done.
+    dc.FillSolidRect(all, RGB(0, 0, 0));
+    DrawBitmapAt(dc, m_ptOldOffset.x, m_ptOldOffset.y, m_bmpOldSlide, all);
+    DrawBitmapAt(dc, m_ptNewOffset.x, m_ptNewOffset.y, m_bmpNewSlide, all);
 }
 
 void CSlideShow::PaintStripFrame(DeviceContext& dc) {

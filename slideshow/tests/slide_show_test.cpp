@@ -31,11 +31,11 @@ struct TestDrawer final : PageDrawer {
                       uint32_t flags, std::span<const int32_t> leftOut) override {
         dc.FillSolidRect(client, SlideColour(slide));
         lastFlags = flags;
-        lastLeftOut.assign(leftOut.begin(), leftOut.end());
+        leftOuts.emplace_back(leftOut.begin(), leftOut.end());
         return client;
     }
     uint32_t lastFlags = 0;
-    std::vector<int32_t> lastLeftOut;
+    std::vector<std::vector<int32_t>> leftOuts;  // of every drawing
 };
 
 struct DialogHost final : ShowHost {
@@ -421,16 +421,31 @@ TEST_F(ShowTest, PenStrokesShowOnEveryThirdPointAndEraseRestoresTheSlide) {
     Settle();
 }
 
-TEST_F(ShowTest, BuildObjectsStayHiddenUntilBuiltWithAndWithoutThePen) {
-    Slides(1);
+TEST_F(ShowTest, BuildObjectsWaitHiddenByTheSameRuleWithThePen) {
+    Slides(2);
+    docmodel::PageRecord* page = doc_->slides().at(0);
+    for (int32_t number : {5, 6, 7}) {
+        auto obj = std::make_unique<docmodel::ObjectRecord>();
+        obj->runningNumber = number;
+        if (number == 5) obj->effect = docmodel::ObjectEffectRecord{.flags = 0x1};  // enters by a build
+        if (number == 6) obj->effect = docmodel::ObjectEffectRecord{.flags = 0x2};  // only leaves by one
+        page->objects.push_back(std::move(obj));
+    }
+    page->animationOrder = {5, 6};
+    using List = std::vector<int32_t>;
     Begin();
-    // The objects of a slide's build list with the entry bit are left out of the first rendering, pen
-    // or no pen; without builds running they then all appear.
+    ASSERT_GE(drawer_.leftOuts.size(), 2u);
+    EXPECT_EQ(drawer_.leftOuts[0], List{5});
+    EXPECT_EQ(drawer_.lastFlags, 0x401u);
+    // Builds run at once for now: the slide is drawn again whole.
+    EXPECT_EQ(drawer_.leftOuts.back(), List{});
     EXPECT_TRUE(show_->HiddenObjects().empty());
-    EXPECT_TRUE(show_->AddHiddenObject(7));
-    EXPECT_FALSE(show_->AddHiddenObject(7));
-    EXPECT_TRUE(show_->RemoveHiddenObject(7));
-    EXPECT_FALSE(show_->RemoveHiddenObject(7));
+
+    Keys({"F12", "Right", "Left"});
+    ASSERT_TRUE(show_->PenMode());
+    EXPECT_EQ(drawer_.leftOuts[drawer_.leftOuts.size() - 2], List{5});
+    show_->OnCommandId(kCmdErasePen);  // keeps what was built
+    EXPECT_EQ(drawer_.leftOuts.back(), List{});
 }
 
 TEST_F(ShowTest, FirstPaintFitsTheFrameCountToTheDuration) {
