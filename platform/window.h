@@ -124,6 +124,9 @@ bool SendKey(Window& window, const std::string& name, bool control = false);
 void SendMouseButton(Window& window, int button, bool down, POINT at, bool control = false);
 void SendMouseMove(Window& window, POINT at, bool leftHeld = false);
 void SendWheel(Window& window, int delta);
+// Closes the menu that is open `ms` milliseconds from now, choosing nothing (scripted input, where no
+// one is there to close it).
+void DismissMenuAfter(int ms);
 // Writes the bitmap as a PNG file.
 bool SaveBitmapPng(const Bitmap& bitmap, const std::string& path);
 

@@ -580,6 +580,12 @@ void SendWheel(Window& window, int delta) {
     QCoreApplication::sendEvent(w, &e);
 }
 
+void DismissMenuAfter(int ms) {
+    QTimer::singleShot(std::max(ms, 0), QCoreApplication::instance(), [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+}
+
 bool SaveBitmapPng(const Bitmap& bitmap, const std::string& path) {
     if (bitmap.IsNull()) return false;
     return bitmap.Impl()->Pixels().save(QString::fromStdString(path), "PNG");

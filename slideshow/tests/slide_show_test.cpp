@@ -325,6 +325,21 @@ TEST_F(ShowTest, CursorHidesAtStartShowsAfterTravelAndHidesWhenIdle) {
     EXPECT_EQ(show_->CursorMode(), 0);
 }
 
+TEST_F(ShowTest, RightClickRunsTheMenuAndResumesAfterIt) {
+    Slides(2);
+    Timing(0, 0, 0x2001);
+    Begin();
+    platform::SendMouseButton(show_->Window(), 2, true, {10, 10});
+    EXPECT_TRUE(show_->Suspended());
+    Run(1500);  // suspended: the timed advance waits
+    EXPECT_EQ(show_->Position(), 0);
+    platform::DismissMenuAfter(20);
+    platform::SendMouseButton(show_->Window(), 2, false, {10, 10});
+    EXPECT_FALSE(show_->Suspended());
+    Run(500);  // the advance timer kept its period: its next tick moves on
+    EXPECT_EQ(show_->Position(), 1);
+}
+
 TEST_F(ShowTest, WheelMovesOnAndBack) {
     Slides(3);
     Begin();

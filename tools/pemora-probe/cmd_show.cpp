@@ -114,6 +114,7 @@ int Run(const std::vector<std::string>& args) {
             platform::SendMouseButton(w, 1, true, {v[0], v[1]});
             if (!ended) platform::SendMouseButton(w, 1, false, {v[0], v[1]});
         } else if (step.rfind("rclick:", 0) == 0 && ParsePoint(step.substr(7), v, 2)) {
+            platform::DismissMenuAfter(50);  // the show menu opens on the release
             platform::SendMouseButton(w, 2, true, {v[0], v[1]});
             if (!ended) platform::SendMouseButton(w, 2, false, {v[0], v[1]});
         } else if (step.rfind("drag:", 0) == 0 && ParsePoint(step.substr(5), v, 4)) {
