@@ -473,7 +473,7 @@ void CSlideShow::HandleKey(const platform::KeyInput& key) {
         digit = static_cast<int>(scan) - 1;
     else if (scan == 11)
         digit = 0;
-    else if (key.numLock || (scan == 0x52 && key.numLock)) {
+    else if (key.numLock) {
         static const std::array<std::pair<UINT, int>, 10> pad{{{0x47, 7}, {0x48, 8}, {0x49, 9}, {0x4B, 4},
                                                               {0x4C, 5}, {0x4D, 6}, {0x4F, 1}, {0x50, 2},
                                                               {0x51, 3}, {0x52, 0}}};

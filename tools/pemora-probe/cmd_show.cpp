@@ -122,9 +122,12 @@ int Run(const std::vector<std::string>& args) {
             for (int i = 1; i <= 9 && !ended; ++i)
                 platform::SendMouseMove(w, {v[0] + (v[2] - v[0]) * i / 9, v[1] + (v[3] - v[1]) * i / 9}, true);
             if (!ended) platform::SendMouseButton(w, 1, false, {v[2], v[3]});
-        } else if (!platform::SendKey(w, step)) {
-            std::fprintf(stderr, "pemora-probe show: unknown step '%s'\n", step.c_str());
-            bad = true;
+        } else {
+            if (step == "Menu") platform::DismissMenuAfter(50);  // the menu key opens the show menu
+            if (!platform::SendKey(w, step)) {
+                std::fprintf(stderr, "pemora-probe show: unknown step '%s'\n", step.c_str());
+                bad = true;
+            }
         }
         // Each step after the last one's events.
         if (!ended) platform::RunEventLoopFor(0);
