@@ -30,7 +30,7 @@ void BM_OpenAndReadCorpus(benchmark::State& state) {
     uint64_t bytes = 0;
     for (auto _ : state) {
         for (const std::string& f : files) {
-            pptimport::StreamListing r = pptimport::ListCompoundStreams(f);
+            pptimport::StreamListing r = pptimport::ListCompoundStreams(f, true);
             streams += r.streams.size();
             for (const auto& s : r.streams) bytes += s.size;
         }

@@ -2,6 +2,7 @@
 // The one place that joins the libraries: every seam a lower library leaves open is bound here to the
 // implementation a higher library provides. The probe, the viewer and the tests that need the whole
 // engine make one EngineRoot at start and drop it at exit.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@ namespace composition {
 struct RootOptions {
     // Screen resolution the engine works at; 0 asks the screen through the platform layer.
     int screenDpi = 0;
+    // The program's settings: read from the user's profile at start and written back at exit. Off,
+    // the environment takes every default and writes nothing.
+    bool programSettings = false;
+    // The folder of the program's data files (catalogues, palettes, presets, "basic.mas"); its parent
+    // holds the shared templates. Empty: the engine runs without data files.
+    std::filesystem::path programFolder;
 };
 
 class EngineRoot {

@@ -21,9 +21,9 @@ struct DocHooks {
     std::function<bool(int code, int orientation, int32_t& width, int32_t& height)> paperSize;
     // Today's local date as "year-month-day" without leading zeros.
     std::function<std::u16string()> todayString;
-    // True when a page form is a title layout. Default: no form is known.
+    // True when a page form is a title layout. Unset: no form is known.
     std::function<bool(int pageForm)> isTitlePageForm;
-    // The colour that stands for a pattern or picture fill (type 4); false when none is known.
+    // The colour that stands for a pattern or picture fill (type 4); false or unset when none is known.
     std::function<bool(const FillRecord& fill, ColorRecord& out)> patternColour;
     // The one colour that stands for a fill of any type, as the renderer reckons it. Unset: the
     // model's own approximation (GetFillColour).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ NativeReadHooks& NativeHooks();
 // the document keeps what was read so far.
 int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive, int mode,
                    NativeProgress* progress = nullptr);
+
+// Reads a shape library (magic kShapeLibraryMagic) into `doc`: its pages and their objects, nothing
+// else. kNativeNotOurs for another magic, else 1 (also when the file ends early).
+int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive);
+
+// The body of a binary-item chunk (tag 250) into a table of items.
+void ReadBinaryItemChunk(CVelmarDocBinCache& items, std::span<const uint8_t> body);
 
 // Binary-item references.
 uint16_t GetFillItemId(const FillRecord& fill);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    (void)pptimport::ListCompoundStreams(path);
+    (void)pptimport::ListCompoundStreams(path, true);
     pptimport::TobPtr<pptimport::ITobStorage> root;
     if (pptimport::OpenCompoundStorage(path, pptimport::kModeRead, root) == 0) {
         for (const char16_t* name : {u"\u0005SummaryInformation", u"\u0005DocumentSummaryInformation"}) {

@@ -1,13 +1,17 @@
-// The native presentation reader over arbitrary bytes: every file is read or refused, never a fault.
+// The native presentation reader over arbitrary bytes, through the whole engine (so every object read
+// gets its geometry recomputed): every file is read or refused, never a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "base/karchive.h"
 #include "base/kfile.h"
+#include "composition/root.h"
 #include "docmodel/native_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One root per input: it is gone again before the libraries' own globals are, at exit.
+    composition::EngineRoot root({.screenDpi = 96});
     KMemoryFile file(std::span<const uint8_t>(data, size));
     KArchive archive(file, KArchive::load);
     docmodel::CVelmarDoc doc;

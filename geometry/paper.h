@@ -20,7 +20,7 @@ int MapOldPaperCode(uint16_t oldCode);
 
 // "%d-%d-%d" without leading zeros.
 std::string FormatDate(int year, int month, int day);
-// Today's local date; "2003-1-1" when the local time cannot be read.
+// Today's local date by the platform clock; "2003-1-1" when the local time cannot be read.
 std::string GetTodayString();
 
 // False when the path cannot be queried or names a directory.

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/gdi.h"
 #include "platform/region.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

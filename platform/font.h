@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/wintypes.h"
 #include "platform/gdi.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

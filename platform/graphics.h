@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "base/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/region.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "base/wintypes.h"
 #include "platform/bitmap.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

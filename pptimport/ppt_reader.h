@@ -204,7 +204,10 @@ class CPowerPointReader {
     std::optional<RecordHeader> ReadHeader();
     void CreatePictureStore(int32_t count);
     bool ReadCurrentUser(bool& encrypted);
+    int ReadEditChain();
     int ReadPersistDirectory();
+    std::vector<uint32_t> FindUserEditAtoms() const;
+    bool IsUserEditAt(uint32_t offset) const;
     void AddPersistEntries(std::span<const uint8_t> body);
     bool ReadAll();
     void ReadOleStorage(uint32_t offset, std::span<const uint8_t> body);

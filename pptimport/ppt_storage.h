@@ -23,6 +23,11 @@ class PptStorage {
     virtual std::optional<std::vector<uint8_t>> ReadStream(const std::string& name) = 0;
     // Strings and times of the summary-information property set; false when there is none.
     virtual bool ReadSummary(SummaryInfo& out) = 0;
+    // A storage inside this one; null when there is none of that name.
+    virtual std::unique_ptr<PptStorage> OpenSubStorage(const std::string& name) {
+        (void)name;
+        return nullptr;
+    }
 };
 
 // Opens a compound file read-only; null when it is not one.

@@ -1,5 +1,5 @@
 #pragma once
-// Every stream of a compound file, depth first, each read whole: what the test tool prints and what
+// Every stream of a compound file, depth first, with its directory size: what the test tool prints and what
 // the corpus tests and benchmarks walk.
 #include <cstdint>
 #include <string>
@@ -8,8 +8,9 @@
 namespace pptimport {
 
 struct ListedStream {
-    std::string path;  // storage names joined by "/" from the root (not named), UTF-8
-    uint32_t size = 0;
+    std::string path;    // storage names joined by "/" from the root (not named), UTF-8
+    uint32_t size = 0;   // as the directory states it
+    uint32_t error = 0;  // the storage layer's error on reading it whole (when asked to read)
 };
 
 struct StreamListing {
@@ -17,6 +18,8 @@ struct StreamListing {
     std::vector<ListedStream> streams;
 };
 
-StreamListing ListCompoundStreams(const std::string& path);
+// A stream that cannot be read is listed all the same; with `readStreams` each is opened and read
+// whole, and its error kept.
+StreamListing ListCompoundStreams(const std::string& path, bool readStreams = false);
 
 }  // namespace pptimport

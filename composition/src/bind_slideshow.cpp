@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "composition/src/binders.h"
+#include "docmodel/palettes.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/dc.h"
 #include "slideshow/show_seams.h"
@@ -36,16 +37,12 @@ class BackgroundPageDrawer final : public slideshow::PageDrawer {
 
 BackgroundPageDrawer g_pageDrawer;
 
-// The pen colours until the program's palette file is read: the plain colours a presenter reaches for.
+// The pen colours until the environment keeps the program's palette file: the 24 built-in colours.
 std::vector<docmodel::ColorEntry> DefaultPenColours() {
-    const uint8_t rgb[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 128, 0},
-                              {0, 0, 255},   {255, 255, 0},   {255, 128, 0}, {128, 0, 128}};
+    docmodel::ColourPalette palette;
+    palette.SetDefault();
     std::vector<docmodel::ColorEntry> out;
-    for (const auto& c : rgb) {
-        docmodel::ColorEntry e;
-        e.red = c[0], e.green = c[1], e.blue = c[2], e.kind = 1;
-        out.push_back(e);
-    }
+    for (const docmodel::ColorRecord& c : palette.colours()) out.push_back(c.entry);
     return out;
 }
 

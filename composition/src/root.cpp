@@ -8,10 +8,17 @@ namespace detail {
 const std::vector<Binder>& Binders() {
     // Lower subsystems first; each later binder may rely on what the earlier ones bound.
     static const std::vector<Binder> binders = {
+        ScreenBinder(),
+        GeometryBinder(),
+        DocHooksBinder(),
+        NativeReadBinder(),
         {"richtext", BindRichText, UnbindRichText, ReportRichText},
         {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
         {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
+        CataloguesBinder(),
+        CreationBinder(),
+        {"shell", BindShell, UnbindShell, ReportShell},
         kSlideShowBinder,
     };
     return binders;

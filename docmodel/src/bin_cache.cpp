@@ -188,8 +188,16 @@ platform::Picture* CVelmarCacheItem::CreateBitmapForRect(int frameIndex, const R
 
     CCacheItemFrame* frame = nullptr;
     if (!frames_.empty()) {
-        const bool natural = flags & kFrameFlagNaturalSize;
-        frame = FindFrame(frameIndex, key, data, natural ? width_ : width, natural ? height_ : height);
+        // Looked up by the size the frame is drawn at: the decoded, cropped picture's own size unless it
+        // is resampled to the target (which a failed resize stops for good).
+        int drawnWidth = width, drawnHeight = height;
+        if (!resample || !resample_) {
+            RECT crop;
+            const bool cropped = GetCropRect(crop);
+            drawnWidth = cropped ? crop.right - crop.left + 1 : width_;
+            drawnHeight = cropped ? crop.bottom - crop.top + 1 : height_;
+        }
+        frame = FindFrame(frameIndex, key, data, drawnWidth, drawnHeight);
     }
     if (!frame || !frame->Bitmap()) {
         RECT scratch;

@@ -19,8 +19,8 @@ DocHooks& Hooks() {
     static DocHooks hooks{
         [](int, int, int32_t&, int32_t&) { return false; },
         [] { return LocalDate(); },
-        [](int) { return false; },
-        [](const FillRecord&, ColorRecord&) { return false; },
+        {},
+        {},
         {},
         {},
         [](CVelmarDoc&, int) { return -1; },

@@ -126,6 +126,7 @@ class NativeReader {
         : doc_(doc), x_(extras), file_(std::move(bytes)), progress_(progress) {}
 
     int Run(int mode);
+    int RunLibrary();
 
   private:
     uint64_t size() const { return file_.size(); }
@@ -188,6 +189,9 @@ class NativeReader {
     void ReadTail(uint64_t pos, uint64_t& stop);
     void ReadItem(uint64_t body, uint64_t length);
     void RebuildOldMasters();
+    void ReadLibraryPage(PageRecord& page, uint64_t body);
+    // The page's object chunks from position; where the walk ended.
+    uint64_t ReadPageObjects(PageRecord& page, uint64_t position, int32_t count);
     // Stored face codes of an object's text attributes (and its table cells') into the working table.
     void MapAttributeFonts(ObjectRecord& obj);
 
@@ -892,6 +896,25 @@ std::vector<uint8_t> ConvertOldPageBody(const std::vector<uint8_t>& b) {
     return p;
 }
 
+uint64_t NativeReader::ReadPageObjects(PageRecord& page, uint64_t position, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ChunkHead head;
+        if (!Head(position, head)) break;
+        // A chunk that would not move the walk forward ends it.
+        if (head.length < kHeadSize) break;
+        if (head.tag == kTagObject) {
+            ObjectPtr obj = CreateDrawObject240();
+            if (ReadObject(position + kHeadSize, position + head.length, *obj, 0) == 0) {
+                // A layer the page does not have becomes the page's last one.
+                if (obj->layer >= page.layerCount) obj->layer = static_cast<uint16_t>(page.layerCount - 1);
+                doc_.AppendObject(page, std::move(obj));
+            }
+        }
+        position += head.length;
+    }
+    return position;
+}
+
 uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, unsigned flags,
                                 int masterIndex) {
     std::vector<uint8_t> img;
@@ -1026,23 +1049,7 @@ uint64_t NativeReader::ReadPage(PageRecord& page, uint64_t body, uint64_t base, 
         InitLayerTable(page, count, static_cast<int16_t>(parsed.currentLayer), parsed.layers);
     }
 
-    uint64_t position = s.pointers[0];
-    for (int32_t i = 0; i < s.counts[0]; ++i) {
-        ChunkHead head;
-        if (!Head(position, head)) break;
-        // A chunk that would not move the walk forward ends it.
-        if (head.length < kHeadSize) break;
-        if (head.tag == kTagObject) {
-            ObjectPtr obj = CreateDrawObject240();
-            if (ReadObject(position + kHeadSize, position + head.length, *obj, 0) == 0) {
-                // A layer the page does not have becomes the page's last one.
-                if (obj->layer >= page.layerCount) obj->layer = static_cast<uint16_t>(page.layerCount - 1);
-                doc_.AppendObject(page, std::move(obj));
-            }
-        }
-        position += head.length;
-    }
-    return position;
+    return ReadPageObjects(page, s.pointers[0], s.counts[0]);
 }
 
 void NativeReader::ReadCustomShows(uint64_t pos) {
@@ -1072,17 +1079,9 @@ void NativeReader::ReadCustomShows(uint64_t pos) {
 }
 
 void NativeReader::ReadItem(uint64_t body, uint64_t length) {
-    if (length <= kItemHeadSize) return;
-    ByteReader r = At(body, kItemHeadSize);
-    const uint16_t kind = r.u16();
-    const uint16_t flags = r.u16();
-    const uint32_t id = r.u32();
-    const uint32_t dataSize = r.u32();
-    std::u16string name;
-    ReadPathBuffer(r, name);
-    if (length < uint64_t(dataSize) + kItemHeadSize || !Fits(body + kItemHeadSize, dataSize)) return;
-    doc_.GetBinCache().AddItem(Block(body + kItemHeadSize, dataSize), kind, flags, KWString(name),
-                               static_cast<uint16_t>(id & 0xFFFF));
+    if (!Fits(body, length)) length = size() > body ? size() - body : 0;
+    ReadBinaryItemChunk(doc_.GetBinCache(),
+                        std::span<const uint8_t>(file_.data() + std::min<uint64_t>(body, size()), length));
 }
 
 void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
@@ -1337,6 +1336,76 @@ int NativeReader::Run(int mode) {
     return 0;
 }
 
+// A shape library: the native framing with old page bodies, objects and nothing else.
+int NativeReader::RunLibrary() {
+    doc_.DeleteAllSlides();
+    x_.Reset();
+    std::vector<uint8_t> head = Block(0, 256);
+    std::copy(head.begin(), head.end(), x_.header.begin());
+    x_.magic = Get32(head, 128);
+    v_ = x_.version = Get16(head, 228);
+    if (x_.magic != kShapeLibraryMagic) return kNativeNotOurs;
+    ChunkHead info;
+    if (!Head(256, info)) return 1;
+    const uint64_t bodyLength = info.length >= kHeadSize ? info.length - kHeadSize : 0;
+    std::vector<uint8_t> body = Block(256 + kHeadSize, kInfoSize);
+    if (bodyLength < kInfoSize)
+        Zero(body, static_cast<size_t>(bodyLength), kInfoSize - static_cast<size_t>(bodyLength));
+    uint64_t pos = 256 + kHeadSize + bodyLength;
+    PrintSettings& print = doc_.printSettings();
+    print.flags = Get32(body, 8);
+    for (size_t i = 0; i < 4; ++i) print.margins[i] = static_cast<int32_t>(Get32(body, 12 + 4 * i));
+    print.value = static_cast<int32_t>(Get32(body, 28));
+    print.printKind = Get16(body, 32);
+    print.word = Get16(body, 34);
+    print.rangeText.reset();  // the stored reference is not followed
+    const int16_t slideCount = static_cast<int16_t>(Get16(body, 0));
+    const uint16_t currentSlide = Get16(body, 2);
+    const uint64_t firstSlideAt = Get32(body, 4);
+
+    // A library has no text styles: the chunk's tag is not looked at, its body is skipped.
+    ChunkHead styles;
+    if (!Head(pos, styles)) return 1;
+    uint64_t position = firstSlideAt;
+    for (int i = 0; i < slideCount; ++i) {
+        const int index = doc_.AppendSlide();
+        if (index < 0) break;
+        ChunkHead slide;
+        if (!Head(position, slide) || slide.tag != kTagSlide || slide.length < kHeadSize) break;
+        PageRecord& page = *doc_.slides().at(index);
+        ReadLibraryPage(page, position + kHeadSize);
+        position += slide.length;
+        doc_.ResolveConnections(page);
+    }
+    if (doc_.slides().count() > 0)
+        doc_.SetCurrentPage(std::min<int>(currentSlide, doc_.slides().count() - 1), kSlidePage);
+    return 1;
+}
+
+void NativeReader::ReadLibraryPage(PageRecord& page, uint64_t body) {
+    // Old bodies whatever the version: 1280 bytes before 514, else 2050.
+    std::vector<uint8_t> old = Block(body, 2050);
+    if (v_ < 514) Zero(old, 1280, 2050 - 1280);
+    std::vector<uint8_t> img = ConvertOldPageBody(old);
+    if (v_ <= 513) {
+        static constexpr uint16_t kOldPaper[] = {11, 13, 9, 8, 1, 5, 3};
+        const uint16_t code = Get16(img, 964);
+        Put16(img, 964, code < 7 ? kOldPaper[code] : 256);
+    }
+    PageRecord parsed;
+    Slots s;
+    ByteReader r(img);
+    ReadPageRecord(r, parsed, &s);
+    page.props = parsed.props;
+    ClearFillOwnedData(page.props.background);
+    const SIZE sz{page.props.width, page.props.height};
+    CVelmarDoc::UpdatePageMetrics(page, &sz);
+    page.slideValue = parsed.slideValue;
+    const int count = std::clamp<int>(static_cast<int16_t>(parsed.layerCount), 1, kMaxLayers);
+    InitLayerTable(page, count, static_cast<int16_t>(parsed.currentLayer), parsed.layers);
+    ReadPageObjects(page, s.pointers[0], s.counts[0]);
+}
+
 int32_t AreaLong(const ObjectRecord& obj, size_t recordOffset) {
     const size_t at = recordOffset - 80;
     uint32_t v = 0;
@@ -1424,6 +1493,30 @@ int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive,
     if (!bytes.empty()) bytes.resize(static_cast<size_t>(std::max(archive.Read(bytes.data(), size), 0)));
     NativeReader reader(doc, extras, std::move(bytes), progress);
     return reader.Run(mode);
+}
+
+void ReadBinaryItemChunk(CVelmarDocBinCache& items, std::span<const uint8_t> body) {
+    if (body.size() <= kItemHeadSize) return;
+    ByteReader r(body.first(kItemHeadSize));
+    const uint16_t kind = r.u16();
+    const uint16_t flags = r.u16();
+    const uint32_t id = r.u32();
+    const uint32_t dataSize = r.u32();
+    std::u16string name;
+    ReadPathBuffer(r, name);
+    if (body.size() - kItemHeadSize < dataSize) return;
+    const auto data = body.subspan(kItemHeadSize, dataSize);
+    items.AddItem(std::vector<uint8_t>(data.begin(), data.end()), kind, flags, KWString(name),
+                  static_cast<uint16_t>(id & 0xFFFF));
+}
+
+int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive) {
+    const int size = archive.Seek(0, 2);
+    archive.Seek(0, 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0)));
+    if (!bytes.empty()) bytes.resize(static_cast<size_t>(std::max(archive.Read(bytes.data(), size), 0)));
+    NativeReader reader(doc, extras, std::move(bytes), nullptr);
+    return reader.RunLibrary();
 }
 
 }  // namespace docmodel

@@ -77,7 +77,8 @@ TextStyleRecord* CVelmarDoc::FindStyleEntry(int kind, int level, bool exact, Pag
         PageRecord* master = p->props.master ? masters_.at(p->props.master - 1) : nullptr;
         if (!master || searched.count(master)) break;
         searched.insert(master);
-        if (p->masterKind != 1 && Hooks().isTitlePageForm(p->pageForm) && master->masterKind == 2) {
+        if (p->masterKind != 1 && Hooks().isTitlePageForm && Hooks().isTitlePageForm(p->pageForm) &&
+            master->masterKind == 2) {
             if (asked == 1) {
                 asked = 3;
             } else if (asked == 2) {

@@ -675,7 +675,8 @@ void CVelmarDoc::AssignSlideMasters(int first, int end, int master) {
             page.props.master = static_cast<uint16_t>(master);
         } else {
             int number = last(2);
-            if (Hooks().isTitlePageForm(page.pageForm)) number = last(1) ? last(1) : last(2);
+            if (Hooks().isTitlePageForm && Hooks().isTitlePageForm(page.pageForm))
+                number = last(1) ? last(1) : last(2);
             page.props.master = static_cast<uint16_t>(number);
         }
     }
@@ -759,7 +760,7 @@ ColorRecord CVelmarDoc::GetFillColour(const FillRecord& fill) const {
         return c;
     }
     ColorRecord c;
-    if (fill.type() == 4 && Hooks().patternColour(fill, c)) return c;
+    if (fill.type() == 4 && Hooks().patternColour && Hooks().patternColour(fill, c)) return c;
     return white;
 }
 

@@ -67,6 +67,26 @@ TEST(FrameCache, RequestsAndTheirKeys) {
     EXPECT_EQ(item->CreateBitmapForRect(0, {0, 0, 8, 8}, 0, true, colour, 0), keyed);
 }
 
+// Frames are found again by the size they are drawn at, also when that is not the size asked for.
+TEST(FrameCache, CroppedNaturalSizeAndFailedResizeAreDecodedOnce) {
+    CVelmarDocBinCache cache;
+    CVelmarCacheItem* cropped =
+        AddPicture(cache, fixtures::Png(6, 5, std::vector<uint32_t>(30, kGreen), false));
+    cropped->SetCropMargins(1, 2, 1, 1);
+    platform::Picture* natural = Draw(cropped, 20, 20, 1);
+    ASSERT_NE(natural, nullptr);
+    EXPECT_EQ(Draw(cropped, 20, 20, 1), natural);
+    EXPECT_EQ(cropped->FrameCount(), 1);
+
+    CVelmarCacheItem* item = AddPicture(cache, GreenPng(4, 4));
+    platform::Picture* unscaled = Draw(item, 60000, 60000);  // too large to resample
+    ASSERT_NE(unscaled, nullptr);
+    EXPECT_EQ(unscaled->Width(), 4);
+    EXPECT_FALSE(item->ResampleAllowed());
+    EXPECT_EQ(Draw(item, 60000, 60000), unscaled);
+    EXPECT_EQ(item->FrameCount(), 1);
+}
+
 TEST(FrameCache, CropCutsWhatTheMarginsSay) {
     CVelmarDocBinCache cache;
     Bytes png = fixtures::Png(6, 5, std::vector<uint32_t>(30, kGreen), false);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "geometry/connector.h"
+#include "geometry/documentobject.h"
 #include "geometry/geomath.h"
 #include "geometry/numeric.h"
 #include "geometry/objectgeometry.h"
@@ -130,7 +131,8 @@ void UpdatePresetShapeGeometry(ObjectRecord& obj) {
     if (!shape) return;
     if (HasTransform(Get(obj.transform))) {
         UpdateObjectGeometry(*shape, true, true);
-        shape->transform = obj.transform;
+        DocumentObject built(*shape), model(obj);
+        TransformObjectLike(built, model);
     }
     UpdateObjectGeometry(*shape, true, true);
     obj.rect = shape->rect;

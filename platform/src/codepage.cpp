@@ -107,6 +107,12 @@ void Decode(std::string_view bytes, CodePage cp, Emit&& emit) {
         if (error == E2BIG) continue;
         // EILSEQ or EINVAL (a truncated character at the end): one replacement, then go on.
         // CP1252's five unassigned bytes keep their byte value, as the system converter does.
+        // The converter may report a bad sequence after taking every byte: nothing is left to skip.
+        if (inLeft == 0) {
+            const char16_t unit = kReplacement;
+            emit(&unit, 1);
+            break;
+        }
         const size_t skip = BadSequenceLength(reinterpret_cast<unsigned char*>(in), inLeft, cp);
         const char16_t unit = cp == CodePage::Latin1 ? static_cast<unsigned char>(*in) : kReplacement;
         emit(&unit, 1);
@@ -147,6 +153,11 @@ bool Encode(std::u16string_view text, CodePage cp, char defaultChar, Emit&& emit
         // An unmappable character or a lone surrogate becomes one default character; a pair outside
         // the BMP, which CP949 and CP1252 cannot hold, is one character too.
         const size_t i = static_cast<size_t>(in - start) / sizeof(char16_t);
+        if (inLeft < sizeof(char16_t) || i >= text.size()) {
+            emit(&defaultChar, 1);
+            usedDefault = true;
+            break;
+        }
         const size_t units =
             IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
         emit(&defaultChar, 1);

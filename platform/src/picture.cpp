@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/image.h"
+#include "platform/src/raster_common.h"
 
 namespace platform {
 
@@ -69,6 +70,8 @@ std::optional<Picture> Picture::Crop(int x, int y, int width, int height) const 
 
 std::optional<Picture> Picture::Resampled(int width, int height) const {
     if (width <= 0 || height <= 0 || IsEmpty()) return std::nullopt;
+    // The toolkit's scaler does not survive a target it cannot allocate.
+    if (int64_t{width} * height > detail::kMaxPixels) return std::nullopt;
     auto src = Pixels();
     const QImage in(reinterpret_cast<const uchar*>(src.data()), width_, height_, width_ * 4,
                     QImage::Format_ARGB32);

@@ -6,7 +6,8 @@
 
 namespace platform::detail {
 
-// Larger pictures are refused by our own decoders (the plugins have a limit of their own).
+// Larger pictures are refused by our own decoders and by resampling (the plugins have a limit of
+// their own).
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
 inline uint32_t Opaque(uint8_t r, uint8_t g, uint8_t b) {

@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include <cstdlib>
+
 #include "platform/tempdir.h"
 
 namespace platform {
@@ -37,6 +39,12 @@ const std::filesystem::path& Services::TempFolder() {
     return *parts_.tempFolder;
 }
 
+SettingsStore& Services::Settings() {
+    if (parts_.settings) return *parts_.settings;
+    if (!defaultSettings_) defaultSettings_ = std::make_unique<IniSettingsStore>();
+    return *defaultSettings_;
+}
+
 PathPolicy Services::Paths() {
     return PathPolicy(ProgramFolder(), TempFolder());
 }
@@ -71,6 +79,20 @@ ScopedServices& ScopedServices::ProgramFolder(std::filesystem::path folder) {
 ScopedServices& ScopedServices::TempFolder(std::filesystem::path folder) {
     Services::Current().parts_.tempFolder = std::move(folder);
     return *this;
+}
+
+ScopedServices& ScopedServices::Settings(SettingsStore& store) {
+    Services::Current().parts_.settings = &store;
+    return *this;
+}
+
+void UseOffscreenWhenHeadless() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 }  // namespace platform

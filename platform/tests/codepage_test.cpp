@@ -96,6 +96,8 @@ TEST(CodePage, DamagedInputIsReplacedNotOverread) {
     EXPECT_EQ(ToUtf16("\xB1\x0A" "B", CodePage::Ansi).back(), u'B');
     EXPECT_EQ(ToUtf16("\xC3", CodePage::Utf8), u"\uFFFD");
     EXPECT_EQ(ToUtf16("a\xFF" "b", CodePage::Utf8), u"a\uFFFDb");
+    // A pair the converter takes whole and still refuses.
+    EXPECT_EQ(ToUtf16("\xA2\xE8", CodePage::Ansi), u"\uFFFD");
 }
 
 TEST(CodePage, LeadBytes) {

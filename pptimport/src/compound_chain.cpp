@@ -139,7 +139,8 @@ CompoundChainStream::CompoundChainStream(CompoundFile& io, CompoundFatTable* tab
     if (size) {
         size_ = *size;
     } else {
-        BuildChain(std::nullopt);
+        // The streams sized by their chain are the file's own tables: a break there is the file's.
+        if (!BuildChain(std::nullopt)) io_.SetError(kErrWrongFormat);
         uint64_t bytes = uint64_t(chain_.size()) * pageSize_;
         size_ = static_cast<uint32_t>(std::min<uint64_t>(bytes, 0xFFFFFFFFull - pageSize_));
     }
@@ -153,21 +154,25 @@ void CompoundChainStream::AttachEntry(CompoundDirEntry* entry) {
     entry->dirty = true;
 }
 
-// Walks the chain once per change of the tables, so that seeks are lookups. The walk stops with
-// 0xF15 at a page outside the table's range, at a free or other marker entry, and at a page seen
-// before (a loop).
+// Walks the chain once per change of the tables, so that seeks are lookups. The walk breaks at a
+// page outside the table's range, at a free or other marker entry, and at a page seen before (a
+// loop); the pages before the break stay usable.
 bool CompoundChainStream::BuildChain(std::optional<uint32_t> wanted) {
     chain_.clear();
     chainGeneration_ = io_.Generation();
+    broken_ = false;
     if (!table_) return false;
     uint32_t limit = table_->PageLimit();
     std::unordered_set<int32_t> seen;
     int32_t page = first_;
     if (wanted && *wanted == 0) return true;
-    if (page < 0) return page == kEndOfChain || page == kFreePage;
+    if (page < 0) {
+        broken_ = page != kEndOfChain && page != kFreePage;
+        return !broken_;
+    }
     while (true) {
         if (static_cast<uint32_t>(page) >= limit || !seen.insert(page).second) {
-            io_.SetError(kErrWrongFormat);
+            broken_ = true;
             return false;
         }
         chain_.push_back(page);
@@ -175,17 +180,35 @@ bool CompoundChainStream::BuildChain(std::optional<uint32_t> wanted) {
         int32_t next = table_->GetNextPage(page);
         if (next == kEndOfChain) return true;
         if (next < 0) {
-            io_.SetError(kErrWrongFormat);
+            broken_ = true;
             return false;
         }
         page = next;
     }
 }
 
-int32_t CompoundChainStream::PageAt(uint32_t index) {
+void CompoundChainStream::RefreshChain() {
     if (chainGeneration_ != io_.Generation())
         BuildChain(static_cast<uint32_t>((uint64_t(size_) + pageSize_ - 1) / pageSize_));
-    return index < chain_.size() ? chain_[index] : kEndOfChain;
+}
+
+// Only a page beyond the break of a damaged chain is an error (0xF15); past the end of a sound chain
+// that is shorter than its stream there is simply nothing more to read.
+int32_t CompoundChainStream::PageAt(uint32_t index) {
+    RefreshChain();
+    if (index < chain_.size()) return chain_[index];
+    if (broken_) io_.SetError(kErrWrongFormat);
+    return kEndOfChain;
+}
+
+bool CompoundChainStream::Damaged() {
+    RefreshChain();
+    return broken_;
+}
+
+bool CompoundChainStream::Reaches(uint32_t index) {
+    RefreshChain();
+    return index < chain_.size() || !broken_;
 }
 
 bool CompoundChainStream::SeekToPage(uint32_t pos) {
@@ -468,6 +491,17 @@ uint32_t CompoundMiniStream::Transfer(uint8_t* read, const uint8_t* write, uint3
     }
     SeekToPage(pos_);
     return done;
+}
+
+// Damaged too when one of its mini pages lies where the mini stream itself is broken.
+bool CompoundMiniStream::Damaged() {
+    if (CompoundChainStream::Damaged()) return true;
+    CompoundDataStream* data = io_.miniData;
+    if (!data || !data->Damaged()) return false;
+    for (int32_t page : chain_)
+        if (!data->Reaches(static_cast<uint32_t>(uint64_t(page) * kMiniPageSize / data->PageSize())))
+            return true;
+    return false;
 }
 
 uint32_t CompoundMiniStream::Read(uint8_t* dst, uint32_t n) {

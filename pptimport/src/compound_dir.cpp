@@ -24,7 +24,8 @@ void CompoundDirEntryRecord::SetName(std::string_view eightBit) {
 
 std::u16string CompoundDirEntryRecord::Name() const {
     std::u16string out;
-    size_t units = std::min<size_t>(nameLength / 2, name.size());
+    // The stored length counts the terminator, also when the name runs on without one.
+    size_t units = std::min<size_t>(nameLength >= 2 ? nameLength / 2 - 1 : 0, name.size());
     for (size_t i = 0; i < units && name[i]; ++i) out.push_back(name[i]);
     return out;
 }
@@ -252,7 +253,8 @@ CompoundDirStream::CompoundDirStream(CompoundFile& io, CompoundFatTable* table, 
 }
 
 // Loads the tree from entry 0 without recursion; an entry met twice (a cycle) ends the walk with
-// 0x20D, so crafted trees neither loop nor exhaust the stack.
+// 0x20D, so crafted trees neither loop nor exhaust the stack. Records with a bad name length and
+// second entries of one name are left out, with what hangs below them.
 void CompoundDirStream::Load() {
     struct Work {
         int32_t number;
@@ -274,10 +276,8 @@ void CompoundDirStream::Load() {
         Read(raw.data(), kDirEntrySize);
         CompoundDirEntryRecord rec;
         rec.Parse(raw);
-        if (!rec.NameLengthOk()) {
-            io_.SetError(kErrGeneral);
-            continue;
-        }
+        // A malformed record is left out; the rest of the directory still loads.
+        if (!rec.NameLengthOk()) continue;
         if (!w.parent) rec.type = static_cast<uint8_t>(EntryType::Root);
         bool storage = rec.type == static_cast<uint8_t>(EntryType::Storage) ||
                        rec.type == static_cast<uint8_t>(EntryType::Root);
@@ -290,8 +290,7 @@ void CompoundDirStream::Load() {
         if (!w.parent) {
             root_ = std::move(entry);
         } else if (!TreeInsert(w.parent->children, entry)) {
-            io_.SetError(kErrCannotCreate);
-            continue;
+            continue;  // a second entry of the same name
         }
         if (storage) stack.push_back({rec.child, raw_entry});
         // The root has no siblings.

@@ -143,6 +143,11 @@ class CompoundChainStream {
     uint32_t PageSize() const { return pageSize_; }
     CompoundDirEntry* Entry() const { return entry_; }
     void AttachEntry(CompoundDirEntry* entry);
+    // True when the chain breaks (leaves the table, loops or meets a marker) before the stream's
+    // size is covered. A chain that merely ends early is not damaged: it reads short.
+    virtual bool Damaged();
+    // False when the index-th page lies beyond the point where a damaged chain breaks.
+    bool Reaches(uint32_t index);
 
   protected:
     // Page number of the index-th page of the chain; kEndOfChain past its end.
@@ -162,6 +167,10 @@ class CompoundChainStream {
     uint32_t pageSize_;
     std::vector<int32_t> chain_;
     uint64_t chainGeneration_ = ~0ull;
+    bool broken_ = false;  // the last walk ended at a bad page, not at the end of the chain
+
+  private:
+    void RefreshChain();
 };
 
 class CompoundFatStream : public CompoundChainStream {
@@ -193,6 +202,7 @@ class CompoundMiniStream : public CompoundChainStream {
   public:
     CompoundMiniStream(CompoundFile& io, CompoundDirEntry* entry, int32_t first, uint32_t size);
     bool IsMini() const override { return true; }
+    bool Damaged() override;
     uint32_t Read(uint8_t* dst, uint32_t n) override;
     uint32_t Write(const uint8_t* src, uint32_t n) override;
     CompoundPage* GetPhysPage(bool) override { return nullptr; }

@@ -83,6 +83,9 @@ CompoundStream::CompoundStream(std::shared_ptr<CompoundFile> io, CompoundDirEntr
         entry_->openMode = mode;
         entry_->OpenData(false);
     }
+    // A stream whose chain is broken fails here, alone: the file's other streams stay readable.
+    if (entry_ && !entry_->temp && !entry_->cur && entry_->data && entry_->data->Damaged())
+        SetError(kErrWrongFormat);
 }
 
 CompoundStream::~CompoundStream() {
@@ -417,6 +420,8 @@ uint32_t CIStorage::Open(const char16_t* name, uint16_t mode, bool create, TobPt
     if (stream) {
         auto s = storage_->OpenStream(narrow, mode);
         if (!s->IsValid()) return 1;
+        // A damaged stream is refused with the storage layer's error.
+        if (const uint32_t err = PassedError(s->GetError())) return err;
         *stream = CIStream::Make(std::move(s));
     } else {
         auto s = storage_->OpenStorage(narrow, mode, false);

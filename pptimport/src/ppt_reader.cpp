@@ -1,5 +1,7 @@
 #include "pptimport/ppt_reader.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "pptimport/import_trace.h"
@@ -14,6 +16,7 @@ namespace {
 constexpr uint32_t kEncryptedToken = 0xF3D1C4DF;
 constexpr uint32_t kUserEditLength = 28;
 constexpr uint32_t kEncryptedUserEditLength = 32;  // carries the encryption session's persist id
+constexpr const char* kDualStorageName = "PP97_DUALSTORAGE";
 // All embedded storages of one file together may not inflate to more than this.
 constexpr size_t kOleTotalLimit = size_t(512) << 20;
 
@@ -88,12 +91,27 @@ int CPowerPointReader::OpenStorage(std::unique_ptr<PptStorage> storage, const st
     StartTrace(path);
     storage_ = std::move(storage);
     path_ = path;
+    int r = ReadEditChain();
+    // Files kept readable for an older program hold the current streams in a storage of their own.
+    if (r == kOpenNoCurrentUser || r == kOpenNoDocumentStream || r == kOpenNoPersistDirectory)
+        if (auto dual = storage_->OpenSubStorage(kDualStorageName)) {
+            storage_ = std::move(dual);
+            document_.reset();
+            persist_.clear();
+            persistIndex_.clear();
+            summary_ = {};
+            r = ReadEditChain();
+        }
+    if (r != kOpenOk) return r;
+    return ReadAll() ? kOpenOk : kOpenNoDocument;
+}
+
+int CPowerPointReader::ReadEditChain() {
     bool encrypted = false;
     if (!ReadCurrentUser(encrypted)) return kOpenNoCurrentUser;
     if (const int r = OpenStreams()) return r;
     if (encrypted) return kOpenEncrypted;
-    if (const int r = ReadPersistDirectory()) return r;
-    return ReadAll() ? kOpenOk : kOpenNoDocument;
+    return ReadPersistDirectory();
 }
 
 bool CPowerPointReader::ReadCurrentUser(bool& encrypted) {
@@ -136,14 +154,57 @@ std::optional<RecordHeader> CPowerPointReader::ReadHeader() {
     return RecordHeader::Parse(b);
 }
 
+// Offsets of the user-edit atoms among the top-level records of the document stream, in stream order.
+std::vector<uint32_t> CPowerPointReader::FindUserEditAtoms() const {
+    std::vector<uint32_t> atoms;
+    if (!document_) return atoms;
+    const Bytes doc(*document_);
+    size_t pos = 0;
+    while (doc.size() - pos >= RecordHeader::kSize) {
+        const auto h = RecordHeader::Parse(doc.subspan(pos, RecordHeader::kSize));
+        if (!h || h->length > doc.size() - pos - RecordHeader::kSize) break;
+        if (h->type == rt::kUserEditAtom && h->length == kUserEditLength)
+            atoms.push_back(static_cast<uint32_t>(pos));
+        pos += RecordHeader::kSize + h->length;
+    }
+    return atoms;
+}
+
+// True when a user-edit atom of the plain length starts at the offset.
+bool CPowerPointReader::IsUserEditAt(uint32_t offset) const {
+    if (!document_ || offset > document_->size() ||
+        document_->size() - offset < RecordHeader::kSize + kUserEditLength)
+        return false;
+    const auto h = RecordHeader::Parse(Bytes(*document_).subspan(offset, RecordHeader::kSize));
+    return h && h->type == rt::kUserEditAtom &&
+           (h->length == kUserEditLength || h->length == kEncryptedUserEditLength);
+}
+
 int CPowerPointReader::ReadPersistDirectory() {
     if (!document_) return kOpenNoPersistDirectory;
+    // When the current user's offset or a previous-edit offset does not lead back to a user-edit atom,
+    // the chain is mended from the atoms the stream itself holds: the newest one starts it, and a
+    // broken link goes on at the atom that precedes its edit in the stream.
+    std::optional<std::vector<uint32_t>> atoms;
+    const auto storedAtoms = [&]() -> const std::vector<uint32_t>& {
+        if (!atoms) atoms = FindUserEditAtoms();
+        return *atoms;
+    };
+    const auto atomBefore = [&](uint32_t offset) -> std::optional<uint32_t> {
+        const auto& all = storedAtoms();
+        auto it = std::lower_bound(all.begin(), all.end(), offset);
+        if (it == all.begin()) return std::nullopt;
+        return *std::prev(it);
+    };
     std::vector<uint32_t> directories;  // newest first
     std::unordered_set<uint32_t> visited;
     uint32_t offset = currentEdit_;
-    if (!SeekTo(offset)) return kOpenNoPersistDirectory;
-    // A chain that comes back to an edit already read ends there.
+    if (!IsUserEditAt(offset)) {
+        if (storedAtoms().empty()) return kOpenNoPersistDirectory;
+        offset = storedAtoms().back();
+    }
     while (visited.insert(offset).second) {
+        if (!SeekTo(offset)) return kOpenNoPersistDirectory;
         auto h = ReadHeader();
         if (!h || h->type != rt::kUserEditAtom) return kOpenNoPersistDirectory;
         if (h->length == kEncryptedUserEditLength) return kOpenEncrypted;
@@ -151,9 +212,14 @@ int CPowerPointReader::ReadPersistDirectory() {
         Bytes body;
         if (!ReadBytes(h->length, body)) return kOpenNoPersistDirectory;
         directories.push_back(U32At(body, 12));
-        const uint32_t previous = U32At(body, 8);
+        uint32_t previous = U32At(body, 8);
         if (previous == 0) break;
-        if (!SeekTo(previous)) return kOpenNoPersistDirectory;
+        // Earlier edits lie earlier in the stream; a link forward, to itself or to no atom is broken.
+        if (previous >= offset || !IsUserEditAt(previous)) {
+            const auto before = atomBefore(offset);
+            if (!before) break;
+            previous = *before;
+        }
         offset = previous;
     }
     if (directories.empty()) return kOpenNoPersistDirectory;

@@ -15,7 +15,9 @@ constexpr uint64_t kMaxStreamSize = uint64_t(1) << 30;
 
 class CompoundPptStorage : public PptStorage {
   public:
-    explicit CompoundPptStorage(TobPtr<ITobStorage> storage) : storage_(std::move(storage)) {}
+    // A storage inside another keeps the file's root open for as long as it lives.
+    explicit CompoundPptStorage(TobPtr<ITobStorage> storage, TobPtr<ITobStorage> root = {})
+        : root_(std::move(root)), storage_(std::move(storage)) {}
 
     std::optional<std::vector<uint8_t>> ReadStream(const std::string& name) override {
         std::u16string wide(name.begin(), name.end());
@@ -57,7 +59,15 @@ class CompoundPptStorage : public PptStorage {
         return true;
     }
 
+    std::unique_ptr<PptStorage> OpenSubStorage(const std::string& name) override {
+        std::u16string wide(name.begin(), name.end());
+        TobPtr<ITobStorage> sub;
+        if (storage_->OpenStorage(wide.c_str(), kReadMode, sub) != 0 || !sub) return nullptr;
+        return std::make_unique<CompoundPptStorage>(std::move(sub), root_ ? root_ : storage_);
+    }
+
   private:
+    TobPtr<ITobStorage> root_;  // declared first: released after the storage inside it
     TobPtr<ITobStorage> storage_;
 };
 

@@ -11,6 +11,7 @@ namespace {
 
 using namespace pptimport;
 using cfbtest::BuildLayout;
+using cfbtest::DirRecord;
 using cfbtest::Layout;
 using cfbtest::Pattern;
 using cfbtest::TempFile;
@@ -97,34 +98,75 @@ TEST(CompoundHeader, TruncatedFileIsBrokenNotZeros) {
     EXPECT_NE(List(bytes).result, 0u);
 }
 
-TEST(CompoundChain, BrokenChainsEndWithWrongFormat) {
+DirRecord& Entry(Layout& l, std::u16string_view name) {
+    for (auto& d : l.dir)
+        if (d.name == name) return d;
+    ADD_FAILURE() << "no entry";
+    return l.dir[0];
+}
+
+// One damaged stream beside an intact one: the file is listed whole with the directory sizes, the
+// damaged stream fails when it is opened, the intact one reads in full.
+TEST(CompoundChain, ADamagedStreamFailsAloneWhenOpened) {
     struct Case {
         const char* what;
         std::function<void(Layout&)> damage;
+        const char* damaged;
     };
     // Page 0.. of "PowerPoint Document" (5000 bytes, 10 pages) comes first in the file.
     const Case cases[] = {
-        {"loop back to the first page", [](Layout& l) { l.fat[5] = 0; }},
-        {"page linked to itself", [](Layout& l) { l.fat[3] = 3; }},
-        {"next page outside the file", [](Layout& l) { l.fat[2] = 100000; }},
-        {"next page far outside 32-bit offsets", [](Layout& l) { l.fat[2] = 0x7FFFFFF0; }},
-        {"free entry inside a chain", [](Layout& l) { l.fat[4] = -1; }},
-        {"mini chain loops", [](Layout& l) { l.miniFat[0] = 0; }},
-        {"mini page outside the mini stream", [](Layout& l) { l.miniFat[0] = 5000; }},
+        {"loop back to the first page", [](Layout& l) { l.fat[5] = 0; }, "PowerPoint Document"},
+        {"page linked to itself", [](Layout& l) { l.fat[3] = 3; }, "PowerPoint Document"},
+        {"next page outside the file", [](Layout& l) { l.fat[2] = 100000; }, "PowerPoint Document"},
+        {"next page far outside 32-bit offsets", [](Layout& l) { l.fat[2] = 0x7FFFFFF0; },
+         "PowerPoint Document"},
+        {"free entry inside a chain", [](Layout& l) { l.fat[4] = -1; }, "PowerPoint Document"},
+        {"first page outside the file", [](Layout& l) { Entry(l, u"PowerPoint Document").start = 5000; },
+         "PowerPoint Document"},
+        {"mini chain loops", [](Layout& l) { l.miniFat[0] = 0; }, "Current User"},
+        {"mini page outside the mini stream", [](Layout& l) { l.miniFat[0] = 5000; }, "Current User"},
     };
     for (const Case& c : cases) {
         Layout l = BuildLayout({cfbtest::Stream(u"PowerPoint Document", Pattern(5000)),
                                 cfbtest::Stream(u"Current User", Pattern(200, 3))});
         c.damage(l);
+        StreamListing r = List(l.Bytes());
+        ASSERT_EQ(r.result, 0u) << c.what;
+        ASSERT_EQ(r.streams.size(), 2u) << c.what;
+        EXPECT_EQ(r.streams[0].size, 200u) << c.what;
+        EXPECT_EQ(r.streams[1].size, 5000u) << c.what;
+        TempFile read(l.Bytes());
+        StreamListing whole = ListCompoundStreams(read.Path(), true);
+        ASSERT_EQ(whole.streams.size(), 2u) << c.what;
+        for (const ListedStream& s : whole.streams)
+            EXPECT_EQ(s.error, s.path == c.damaged ? kErrWrongFormat : 0u) << c.what << " " << s.path;
+
         TempFile f(l.Bytes());
         CompoundStorage root(f.Path(), kModeRead, true);
         ASSERT_EQ(root.GetError(), 0u) << c.what;
-        uint32_t e1 = 0, e2 = 0;
-        ReadAll(root, "PowerPoint Document", &e1);
-        ReadAll(root, "Current User", &e2);
-        EXPECT_EQ(e1 | e2, kErrWrongFormat) << c.what;
-        EXPECT_EQ(List(l.Bytes()).result, kErrWrongFormat) << c.what;
+        EXPECT_EQ(root.OpenStream(c.damaged, kRead)->GetError(), kErrWrongFormat) << c.what;
+        const bool bigDamaged = std::string_view(c.damaged) == "PowerPoint Document";
+        uint32_t err = 1;
+        const auto intact = ReadAll(root, bigDamaged ? "Current User" : "PowerPoint Document", &err);
+        EXPECT_EQ(intact, bigDamaged ? Pattern(200, 3) : Pattern(5000)) << c.what;
+        EXPECT_EQ(err, 0u) << c.what;
     }
+}
+
+// The mini stream itself broken after its first page: mini streams inside that page still read.
+TEST(CompoundChain, MiniStreamsBeforeABreakInTheirContainerStillRead) {
+    // "b" is written first: mini page 0, in the container's first page; "a" follows it.
+    Layout l = BuildLayout({cfbtest::Stream(u"a", Pattern(1500, 2)), cfbtest::Stream(u"b", Pattern(64, 1))});
+    const int32_t first = l.dir[0].start;
+    ASSERT_GE(first, 0);
+    l.fat[first] = 90000;  // the container's second page lies outside the file
+    TempFile f(l.Bytes());
+    CompoundStorage root(f.Path(), kModeRead, true);
+    ASSERT_EQ(root.GetError(), 0u);
+    uint32_t err = 1;
+    EXPECT_EQ(ReadAll(root, "b", &err), Pattern(64, 1));
+    EXPECT_EQ(err, 0u);
+    EXPECT_EQ(root.OpenStream("a", kRead)->GetError(), kErrWrongFormat);
 }
 
 TEST(CompoundChain, ChainShorterThanItsSizeStopsEarly) {
@@ -132,9 +174,20 @@ TEST(CompoundChain, ChainShorterThanItsSizeStopsEarly) {
     l.fat[3] = -2;
     TempFile f(l.Bytes());
     CompoundStorage root(f.Path(), kModeRead, true);
-    auto bytes = ReadAll(root, "Data");
+    uint32_t err = 1;
+    auto bytes = ReadAll(root, "Data", &err);
     EXPECT_EQ(bytes.size(), 4u * 512);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), Pattern(5000).begin()));
+    EXPECT_EQ(err, 0u);  // a short read, not a broken chain
+    // Stated far beyond the file: listed with its stated size, read as far as its chain goes.
+    Entry(l, u"Data").size = 50'000'000;
+    StreamListing r = List(l.Bytes());
+    ASSERT_EQ(r.result, 0u);
+    ASSERT_EQ(r.streams.size(), 1u);
+    EXPECT_EQ(r.streams[0].size, 50'000'000u);
+    TempFile g(l.Bytes());
+    CompoundStorage again(g.Path(), kModeRead, true);
+    EXPECT_EQ(ReadAll(again, "Data").size(), 4u * 512);
 }
 
 TEST(CompoundChain, MasterTableBeyondTheHeaderSlots) {
@@ -180,9 +233,6 @@ TEST(CompoundDirectory, MalformedTreesAreRefused) {
     const Case cases[] = {
         {"child points back at its storage", [](Layout& l) { l.dir[1].child = 1; }, kErrWrongFormat},
         {"sibling cycle", [](Layout& l) { l.dir[2].left = 1; }, kErrWrongFormat},
-        {"duplicate name", [](Layout& l) { l.dir[2].name = l.dir[3].name; }, kErrWrongFormat},
-        {"name length of 32 characters", [](Layout& l) { l.dir[2].nameLength = 66; }, kErrWrongFormat},
-        {"odd name length of 1", [](Layout& l) { l.dir[2].nameLength = 1; }, kErrWrongFormat},
         {"root without children", [](Layout& l) { l.dir[0].child = 0; }, kErrWrongFormat},
     };
     for (const Case& c : cases) {
@@ -193,6 +243,31 @@ TEST(CompoundDirectory, MalformedTreesAreRefused) {
         ASSERT_EQ(l.dir[1].name, u"S");
         c.damage(l);
         EXPECT_EQ(List(l.Bytes()).result, c.error) << c.what;
+    }
+}
+
+TEST(CompoundDirectory, MalformedRecordsAreLeftOut) {
+    struct Case {
+        const char* what;
+        std::function<void(Layout&)> damage;
+        std::vector<std::string> streams;
+    };
+    // Storage "S" holds "aa", "bb" and "c"; "aa" heads the sibling tree, "bb" is a leaf.
+    const Case cases[] = {
+        {"duplicate name", [](Layout& l) { Entry(l, u"bb").name = u"aa"; }, {"S/c", "S/aa"}},
+        {"name length of 32 characters", [](Layout& l) { Entry(l, u"bb").nameLength = 66; }, {"S/c", "S/aa"}},
+        {"odd name length of 1", [](Layout& l) { Entry(l, u"bb").nameLength = 1; }, {"S/c", "S/aa"}},
+    };
+    for (const Case& c : cases) {
+        Layout l = BuildLayout(
+            {cfbtest::Storage(u"S", {cfbtest::Stream(u"aa", Pattern(5)), cfbtest::Stream(u"bb", Pattern(5)),
+                                     cfbtest::Stream(u"c", Pattern(5))})});
+        c.damage(l);
+        StreamListing r = List(l.Bytes());
+        ASSERT_EQ(r.result, 0u) << c.what;
+        std::vector<std::string> paths;
+        for (auto& s : r.streams) paths.push_back(s.path);
+        EXPECT_EQ(paths, c.streams) << c.what;
     }
 }
 

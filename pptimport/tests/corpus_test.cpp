@@ -22,7 +22,7 @@ TEST(CompoundCorpus, EveryFileIsListedOrRefused) {
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
     const std::set<uint32_t> codes = {kErrGeneral,  kErrNotFound,    kErrAccessDenied,
                                       kErrPageRead, kErrWrongFormat, kErrCannotCreate};
-    int files = 0, listed = 0;
+    int files = 0, listed = 0, refusedFuzzed = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
         if (!e.is_regular_file()) continue;
         ++files;
@@ -31,11 +31,13 @@ TEST(CompoundCorpus, EveryFileIsListedOrRefused) {
             ++listed;
             EXPECT_FALSE(r.streams.empty()) << e.path();
         } else {
+            if (e.path().filename().string().starts_with("clusterfuzz-testcase-minimized-")) ++refusedFuzzed;
             EXPECT_TRUE(codes.count(r.result)) << e.path() << " refused with " << r.result;
             EXPECT_TRUE(r.streams.empty()) << e.path();
         }
     }
     EXPECT_GT(files, 0);
+    EXPECT_EQ(refusedFuzzed, 0) << "a minimized fuzz case with intact tables was refused";
     // Nearly all of the corpus is well-formed; only damaged files may be refused.
     EXPECT_GE(listed * 10, files * 9);
 }
@@ -71,10 +73,25 @@ TEST(CompoundCorpus, KnownFiles) {
          {{"PP40", 256251}, {"Object2/\x01Ole", 20}, {"Object2/Book", 7056}},
          26},
         {"mimetype/ppt.ppt", kErrWrongFormat, {}, 0},  // only the first 4 KiB of a file
+        // Damaged streams (chains leaving the file) are listed with their directory sizes.
         {"apache-poi/clusterfuzz-testcase-minimized-POIHSLFFuzzer-5018229722382336.ppt",
-         kErrWrongFormat,
-         {},
-         0},
+         0,
+         {{"Current User", 74},
+          {"\x05SummaryInformation", 1168},
+          {"PowerPoint Document", 5116},
+          {"\x05"
+           "DocumentSummaryInformation",
+           572}},
+         4},
+        // A name whose stored length ends before its terminator.
+        {"apache-poi/clusterfuzz-testcase-minimized-POIHSLFFuzzer-6416153805979648.ppt",
+         0,
+         {{"Current User", 56},
+          {"\x05SummaryInformation", 1136},
+          {"\x05"
+           "DocumentSummaryInformati",
+           516}},
+         3},
     };
     for (const Case& c : cases) {
         std::filesystem::path p = dir / c.file;

@@ -85,4 +85,20 @@ TEST(PptCorpus, EveryFileReadOrRefusedWithItsMessage) {
     EXPECT_GT(counted, 100);
 }
 
+// Files whose current user or edit chain is broken open as their sound chain would.
+TEST(PptCorpus, BrokenEditChainsAreMended) {
+    const auto dir = CorpusDir();
+    if (!std::filesystem::is_directory(dir / "ppt")) GTEST_SKIP() << "no corpus at " << dir;
+    const std::pair<const char*, int> cases[] = {
+        {"ppt/apache-poi/57272_corrupted_usereditatom.ppt", 6},  // a link that points forward
+        {"ppt/apache-poi/bug56240.ppt", 105},  // garbage current user; the current streams in a storage
+    };
+    for (const auto& [file, slides] : cases) {
+        pptimport::CPowerPointReader reader;
+        ASSERT_EQ(reader.Open((dir / file).string()), 0) << file;
+        EXPECT_EQ(reader.GetSlideListCount(), slides) << file;
+        EXPECT_EQ(SlidesWithPages(reader), slides) << file;
+    }
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <functional>
+
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/record_names.h"
 #include "pptimport/tests/support/compound_builder.h"
@@ -92,9 +95,13 @@ TEST(PptReader, OpenResultsAndTheirMessages) {
         cases.emplace_back(Case{"no document stream", 3, 6518}, std::move(s));
     }
     {
-        auto s = Storage(good);
+        DocStream d;
+        d.AddObject(1, Document({}));
+        d.AddRaw(Atom(0x1772, U32s({1 | (1u << 20), 0})));
+        auto s = std::make_unique<pptimport::MemoryPptStorage>();
         s->Put("Current User", CurrentUser(3));  // lands inside the document record
-        cases.emplace_back(Case{"edit offset not at a user edit", 4, 6518}, std::move(s));
+        s->Put("PowerPoint Document", d.Bytes());
+        cases.emplace_back(Case{"no user edit anywhere", 4, 6518}, std::move(s));
     }
     {
         auto s = std::make_unique<pptimport::MemoryPptStorage>();
@@ -154,6 +161,93 @@ TEST(PptReader, EditChainThatLoopsEndsAtTheVisitedEdit) {
     ASSERT_EQ(r.PersistDirectory().size(), 2u);
     ASSERT_NE(r.GetSlidePage(0), nullptr);
     EXPECT_EQ(r.GetSlidePage(0)->GetObjectCount(), 2);
+}
+
+// A chain whose start or one of whose links does not lead back to a user-edit atom is mended from
+// the atoms the stream holds, and reads as the sound chain does.
+TEST(PptReader, BrokenEditChainsAreMendedFromTheStoredAtoms) {
+    struct Case {
+        const char* what;
+        bool garbageStart;
+        std::function<uint32_t(uint32_t first, uint32_t second, uint32_t third)> secondPrevious;
+    };
+    const Case cases[] = {
+        {"sound chain", false, [](uint32_t first, uint32_t, uint32_t) { return first; }},
+        {"garbage current-user offset", true, [](uint32_t first, uint32_t, uint32_t) { return first; }},
+        {"link points forward", false, [](uint32_t, uint32_t, uint32_t third) { return third; }},
+        {"link points at itself", false, [](uint32_t, uint32_t second, uint32_t) { return second; }},
+        {"link lands inside a record", false, [](uint32_t first, uint32_t, uint32_t) { return first - 5; }},
+    };
+    for (const Case& c : cases) {
+        DocStream d;
+        d.AddObject(1, Document({SlideList({{2, 256}, {3, 257}})}));
+        d.AddObject(2, Slide({SimpleShape(1025)}));
+        const uint32_t first = d.Commit();
+        d.AddObject(3, Slide({}));
+        const uint32_t second = d.Commit();
+        d.AddObject(2, Slide({SimpleShape(1025), SimpleShape(1026)}));
+        const uint32_t third = d.Commit();
+        ByteVec bytes = d.Bytes();
+        const uint32_t previous = c.secondPrevious(first, second, third);
+        for (int i = 0; i < 4; ++i) bytes[second + 16 + i] = uint8_t(previous >> (8 * i));
+        auto s = std::make_unique<pptimport::MemoryPptStorage>();
+        s->Put("Current User", CurrentUser(c.garbageStart ? 0xFFFFFF00u : third));
+        s->Put("PowerPoint Document", bytes);
+        CPowerPointReader r;
+        ASSERT_EQ(r.OpenStorage(std::move(s), "x"), 0) << c.what;
+        ASSERT_EQ(r.PersistDirectory().size(), 3u) << c.what;
+        ASSERT_EQ(r.GetSlideListCount(), 2) << c.what;
+        ASSERT_NE(r.GetSlidePage(0), nullptr) << c.what;
+        ASSERT_NE(r.GetSlidePage(1), nullptr) << c.what;
+        EXPECT_EQ(r.GetSlidePage(0)->GetObjectCount(), 2) << c.what;  // the newest edit of slide 2
+    }
+}
+
+// A damaged optional stream is left out; a damaged required one refuses the file.
+TEST(PptReader, DamagedStreamsOfTheCompoundFile) {
+    DocStream d;
+    d.AddObject(1, Document({SlideList({{2, 256}})}));
+    d.AddObject(2, Slide({SimpleShape(1025)}));
+    d.Commit();
+    struct Case {
+        const char* damaged;
+        int result;
+    };
+    for (const Case c : {Case{"Pictures", 0}, Case{"\x05SummaryInformation", 0}, Case{"Current User", 2},
+                         Case{"PowerPoint Document", 3}}) {
+        cfbtest::Layout l =
+            cfbtest::BuildLayout({cfbtest::Stream(u"Current User", CurrentUser(d.LastEdit())),
+                                  cfbtest::Stream(u"PowerPoint Document", d.Bytes()),
+                                  cfbtest::Stream(u"Pictures", ByteVec(5000, 7)),
+                                  cfbtest::Stream(u"\x05SummaryInformation", ByteVec(300, 1))});
+        for (auto& e : l.dir)
+            if (e.name == std::u16string(c.damaged, c.damaged + std::strlen(c.damaged)))
+                e.start = 100000;  // outside the file, or outside the mini stream for small ones
+        cfbtest::TempFile f(l.Bytes());
+        CPowerPointReader r;
+        EXPECT_EQ(r.Open(f.Path()), c.result) << c.damaged;
+        if (c.result == 0) EXPECT_EQ(r.GetSlideListCount(), 1) << c.damaged;
+    }
+}
+
+// Files kept readable for an older program: the current streams live in a storage of their own.
+TEST(PptReader, ReadsTheCurrentStreamsOfADualStorageFile) {
+    DocStream d;
+    d.AddObject(1, Document({SlideList({{2, 256}})}));
+    d.AddObject(2, Slide({SimpleShape(1025)}));
+    d.Commit();
+    cfbtest::TempFile f(
+        cfbtest::BuildLayout({cfbtest::Stream(u"Current User", ByteVec(28, 0x41)),
+                              cfbtest::Stream(u"PowerPoint Document", ByteVec(600, 0xFF)),
+                              cfbtest::Storage(u"PP97_DUALSTORAGE",
+                                               {cfbtest::Stream(u"Current User", CurrentUser(d.LastEdit())),
+                                                cfbtest::Stream(u"PowerPoint Document", d.Bytes())})})
+            .Bytes());
+    CPowerPointReader r;
+    ASSERT_EQ(r.Open(f.Path()), 0);
+    ASSERT_EQ(r.GetSlideListCount(), 1);
+    ASSERT_NE(r.GetSlidePage(0), nullptr);
+    EXPECT_EQ(r.GetSlidePage(0)->GetObjectCount(), 1);
 }
 
 TEST(PptReader, UnreadablePersistObjectIsSkippedAndTheRestRead) {

@@ -1,5 +1,7 @@
 // Split and box pieces, blinds bands, fly steps, band and grow rectangles and the effect bitmaps.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/picture_bitmap.h"
 #include "render/gdipluspainter.h"
@@ -323,14 +325,21 @@ void DrawHBitmapIntoImage(const RECT& rect, const Bitmap* screen, Bitmap* target
     painter.ReleaseOutput();
 }
 
+namespace {
+// Far edges of rectangles whose origin and size come from slide records, kept in range.
+int FarEdge(int origin, int size) {
+    return static_cast<int>(std::min<int64_t>(int64_t{origin} + size, std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 void BlitRectIfNotEmpty(KPainter* painter, int x, int y, int w, int h, const Bitmap* source) {
     if (w <= 0 || h <= 0) return;
-    const RECT src{x, y, x + w, y + h};
+    const RECT src{x, y, FarEdge(x, w), FarEdge(y, h)};
     BlitBitmapToPainter(painter, x, y, source, &src, platform::SRCCOPY);
 }
 
 void DrawImageRectIfNotEmpty(KGdiPlusPainter* painter, int x, int y, int w, int h, const Picture* image) {
     if (!painter || w <= 0 || h <= 0) return;
-    const RECT r{x, y, x + w, y + h};
+    const RECT r{x, y, FarEdge(x, w), FarEdge(y, h)};
     painter->DrawPictureWithAttributes(image, &r, &r, platform::SRCCOPY, 0, 0, 0, 0, -1);
 }

@@ -1,5 +1,9 @@
 #include "slideshow/transition_frames.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "render/kbitmap.h"
 #include "slideshow/frame_renderers.h"
 #include "slideshow/site.h"
@@ -33,18 +37,24 @@ void StepFlyTransition(ITransitionEngineSite* site, TransitionFrameState* state,
     if (!site || !state) return;
     const SIZE size = site->GetSize();
     if (state->frame >= state->total) {
-        ++state->frame;
+        if (state->frame < std::numeric_limits<int>::max()) ++state->frame;
         const RECT all{0, 0, size.cx, size.cy};
         site->InvalidateRect(&all);
         return;
     }
     const RECT client{0, 0, size.cx, size.cy};
     state->position = FlyStepPosition(POINT{0, 0}, state->position, site->GetNewSlideBitmap(), client,
-                                      direction, state->total, state->frame - 1);
+                                      direction, state->total, std::max(state->frame, 1) - 1);
     CopyBitmapRectToNew(page.left, page.top, page.right, page.bottom, site->GetNewSlideBitmap(),
                         site->GetComposeBitmap());
-    const int x = state->position.x + page.left, y = state->position.y + page.top;
-    state->update = RECT{x, y, x + (page.right - page.left), y + (page.bottom - page.top)};
+    // Page rectangles come from slide records: reckon in 64 bits and keep the result in range.
+    const auto clamp = [](int64_t v) {
+        return static_cast<LONG>(std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(),
+                                                     std::numeric_limits<LONG>::max()));
+    };
+    const int64_t x = int64_t{state->position.x} + page.left, y = int64_t{state->position.y} + page.top;
+    state->update = RECT{clamp(x), clamp(y), clamp(x + (int64_t{page.right} - page.left)),
+                         clamp(y + (int64_t{page.bottom} - page.top))};
     site->SetUpdateRect(&state->update);
     site->InvalidateRect(&state->update);
 }
@@ -53,7 +63,7 @@ void StepBandTransition(ITransitionEngineSite* site, TransitionFrameState* state
     if (!site || !state) return;
     const SIZE size = site->GetSize();
     RECT band{};
-    BandRect(site->GetNewSlideBitmap(), direction, state->total, state->frame - 1, &band);
+    BandRect(site->GetNewSlideBitmap(), direction, state->total, std::max(state->frame, 1) - 1, &band);
     RECT first{}, second{};
     if (TransitionRects(direction, &band, size.cx, size.cy, &first, &second)) {
         state->update = first;

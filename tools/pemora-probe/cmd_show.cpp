@@ -8,7 +8,6 @@
 
 #include "base/karchive.h"
 #include "base/kfile.h"
-#include "composition/root.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
@@ -57,6 +56,11 @@ int Run(const std::vector<std::string>& args) {
             return probe::kExitUsage;
         }
     }
+    // Made by the probe's start for this command.
+    if (!platform::EnsureWidgetApplication()) {
+        std::fprintf(stderr, "pemora-probe show: no window system\n");
+        return 1;
+    }
     const std::filesystem::path outDir(args[1]);
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
@@ -66,12 +70,6 @@ int Run(const std::vector<std::string>& args) {
         std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
         return probe::kExitOk;
     }
-    // Before anything else of the platform: the window needs the widget application.
-    if (!platform::EnsureWidgetApplication()) {
-        std::fprintf(stderr, "pemora-probe show: no window system\n");
-        return 1;
-    }
-    composition::EngineRoot root;
     docmodel::CVelmarDoc doc;
     {
         KArchive archive(file, KArchive::load, 4096);
@@ -144,8 +142,6 @@ int Run(const std::vector<std::string>& args) {
     } else {
         platform::RunEventLoopFor(0);  // the show deletes itself
     }
-    platform::ShutdownFontService();
-    platform::ShutdownWidgetApplication();
     if (bad) return probe::kExitUsage;
 
     std::string json = "{\"result\": 0, \"shots\": [";

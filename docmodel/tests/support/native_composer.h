@@ -4,6 +4,8 @@
 // states the file it reads.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +13,12 @@
 #include "base/wintypes.h"
 
 namespace native_test {
+
+// Writes bytes to a file, making its folders.
+inline void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
 
 inline void Put16(std::vector<uint8_t>& b, size_t o, uint16_t v) {
     b[o] = static_cast<uint8_t>(v);
@@ -31,6 +39,11 @@ class ObjectChunk {
         Set32(26, static_cast<uint32_t>(frame.top));
         Set32(30, static_cast<uint32_t>(frame.right));
         Set32(34, static_cast<uint32_t>(frame.bottom));
+        // The defining rectangle, from which a reader recomputes the frame.
+        Set32(64, static_cast<uint32_t>(frame.left));
+        Set32(68, static_cast<uint32_t>(frame.top));
+        Set32(72, static_cast<uint32_t>(frame.right));
+        Set32(76, static_cast<uint32_t>(frame.bottom));
         Set16(54, 0x7010);
     }
     void Set16(size_t recordOffset, uint16_t v) { Put16(bytes_, kHead + recordOffset, v); }
@@ -376,6 +389,53 @@ inline FileComposer SampleFile() {
     f.fonts = {"Nanum Gothic"};
     f.shows = {{u"Short", {1, 2}}};
     return f;
+}
+
+// A shape library: head, info chunk, an empty text-style chunk, then pages with old bodies.
+inline std::vector<uint8_t> Library(uint16_t version, const std::vector<std::vector<ObjectChunk>>& pages) {
+    std::vector<uint8_t> out(256, 0);
+    Put32(out, 128, 0x36333412u);
+    Put16(out, 228, version);
+    const size_t info = out.size() + 6;
+    FileComposer::Head(out, 1, 6 + 1528);
+    out.resize(info + 1528, 0);
+    Put16(out, info, static_cast<uint16_t>(pages.size()));
+    FileComposer::Head(out, 4711, 8);  // the style chunk's tag is not looked at
+    out.resize(out.size() + 2, 0);
+    Put32(out, info + 4, static_cast<uint32_t>(out.size()));
+    const size_t bodySize = version < 514 ? 1280 : 2050;
+    for (const auto& objects : pages) {
+        const size_t start = out.size();
+        FileComposer::Head(out, 220, 0);
+        const size_t body = out.size();
+        out.resize(body + bodySize, 0);
+        Put16(out, body, 1);  // one layer
+        Put32(out, body + 968, 163840);
+        Put32(out, body + 972, 122880);
+        Put16(out, body + 1222, static_cast<uint16_t>(objects.size()));
+        Put32(out, body + 1224, static_cast<uint32_t>(out.size()));
+        for (const auto& o : objects) {
+            const auto b = o.Bytes();
+            out.insert(out.end(), b.begin(), b.end());
+        }
+        Put32(out, start + 2, static_cast<uint32_t>(out.size() - start));
+    }
+    return out;
+}
+
+// A file of one slide and four masters (title, slide, notes, handout) holding 1, 2, 3 and 4 rectangles;
+// with storedKinds their master kinds are in the file.
+inline std::vector<uint8_t> FourMasters(bool storedKinds) {
+    FileComposer f;
+    f.slides = {ComposedPage{}};
+    for (int i = 0; i < 4; ++i) {
+        ComposedPage m;
+        m.master = 0;
+        if (storedKinds) m.masterKind = static_cast<uint16_t>(1 << i);
+        for (int j = 0; j <= i; ++j) m.objects.push_back(Shape(2, {1000, 1000, 9000, 5000}));
+        f.masters.push_back(m);
+    }
+    return f.Build();
 }
 
 }  // namespace native_test

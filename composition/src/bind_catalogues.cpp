@@ -1,0 +1,103 @@
+// The program's catalogues, palettes and gradient presets, and the document model's hooks that use
+// them: page-form titles, pattern colours, the basic masters of new and old masters, the current
+// palette as a colour scheme. The environment makes them at start through MakeProgramCatalogues.
+#include <memory>
+
+#include "composition/src/binders.h"
+#include "docmodel/catalogues.h"
+#include "docmodel/designs.h"
+#include "docmodel/doc_hooks.h"
+#include "docmodel/native_reader.h"
+#include "docmodel/palettes.h"
+
+namespace composition::detail {
+
+namespace {
+
+struct Resources {
+    std::unique_ptr<docmodel::Catalogues> catalogues;
+    std::unique_ptr<docmodel::GradientPresets> presets;
+    // custom, system, default, print, pen colours; the custom one is the current palette.
+    std::unique_ptr<docmodel::ColourPalette> palettes[5];
+};
+std::unique_ptr<Resources>& Current() {
+    static std::unique_ptr<Resources> current;
+    return current;
+}
+
+}  // namespace
+
+void MakeProgramCatalogues(const std::filesystem::path& program, const std::filesystem::path& shared) {
+    auto r = std::make_unique<Resources>();
+    r->catalogues = std::make_unique<docmodel::Catalogues>(
+        program, shared.empty() ? docmodel::SharedTemplateFolder(program) : shared);
+    r->presets = std::make_unique<docmodel::GradientPresets>(program.empty() ? std::filesystem::path{} : program);
+    static constexpr const char* kPaletteFiles[] = {"custom.pal", "system.pal", "default.pal", "print.pal",
+                                                    "pencolor.pal"};
+    for (size_t i = 0; i < 5; ++i) {
+        r->palettes[i] = std::make_unique<docmodel::ColourPalette>();
+        if (!program.empty()) r->palettes[i]->Load(program / kPaletteFiles[i]);
+    }
+    // An empty custom palette takes the built-in colours, written to its file at exit.
+    if (r->palettes[0]->GetCount() == 0) r->palettes[0]->SetDefault();
+    docmodel::CurrentCatalogues() = r->catalogues.get();
+    docmodel::Designs().currentPalette = r->palettes[0].get();
+    docmodel::Designs().basicMasterFile = program.empty() ? std::filesystem::path{} : program / "basic.mas";
+    Current() = std::move(r);
+}
+
+void FreeProgramCatalogues() {
+    docmodel::CurrentCatalogues() = nullptr;
+    docmodel::Designs() = {};
+    Current().reset();
+}
+
+namespace {
+
+void BindCatalogues(const RootOptions&) {
+    docmodel::DocHooks& hooks = docmodel::Hooks();
+    hooks.isTitlePageForm = [](int form) { return docmodel::IsTitlePageForm(form); };
+    hooks.patternColour = [](const docmodel::FillRecord& fill, docmodel::ColorRecord& out) {
+        const auto* pattern = std::get_if<docmodel::PatternFill>(&fill.body);
+        docmodel::Catalogues* cats = docmodel::CurrentCatalogues();
+        if (!pattern || !cats || !cats->patterns.GetItem(pattern->value30)) return false;
+        out = cats->patterns.GetItemColorRecord(pattern->value30);
+        return true;
+    };
+    hooks.loadBasicMasters = [](docmodel::CVelmarDoc& doc, int firstNew) {
+        docmodel::LoadBasicMasters(doc, firstNew, doc.masters().count(), true);
+    };
+    hooks.applyPaletteScheme = [](docmodel::CVelmarDoc& doc) { docmodel::ApplyPaletteScheme(doc, "", true); };
+    // The three masters rebuilt for old files take the basic layouts, as an empty design does.
+    docmodel::NativeHooks().applyDefaultMasterLayouts = [](docmodel::CVelmarDoc& doc) {
+        docmodel::LoadBasicMasters(doc, 0, 3, true);
+    };
+}
+
+void UnbindCatalogues() {
+    docmodel::DocHooks& hooks = docmodel::Hooks();
+    hooks.isTitlePageForm = {};
+    hooks.patternColour = {};
+    hooks.loadBasicMasters = {};
+    hooks.applyPaletteScheme = {};
+    docmodel::NativeHooks().applyDefaultMasterLayouts = {};
+}
+
+void ReportCatalogues(std::vector<SeamState>& out) {
+    const docmodel::DocHooks& hooks = docmodel::Hooks();
+    out.push_back({"docmodel.isTitlePageForm", static_cast<bool>(hooks.isTitlePageForm)});
+    out.push_back({"docmodel.patternColour", static_cast<bool>(hooks.patternColour)});
+    out.push_back({"docmodel.loadBasicMasters", static_cast<bool>(hooks.loadBasicMasters)});
+    out.push_back({"docmodel.applyPaletteScheme", static_cast<bool>(hooks.applyPaletteScheme)});
+    out.push_back({"docmodel.applyDefaultMasterLayouts",
+                   static_cast<bool>(docmodel::NativeHooks().applyDefaultMasterLayouts)});
+    out.push_back({"docmodel.catalogues", docmodel::CurrentCatalogues() != nullptr});
+}
+
+}  // namespace
+
+Binder CataloguesBinder() {
+    return {"catalogues", &BindCatalogues, &UnbindCatalogues, &ReportCatalogues};
+}
+
+}  // namespace composition::detail
