@@ -44,11 +44,14 @@ int Run(const std::vector<std::string>& args) {
     std::string script;
     for (size_t i = 2; i < args.size(); ++i) {
         if (args[i] == "--size" && i + 1 < args.size()) {
-            if (std::sscanf(args[++i].c_str(), "%ldx%ld", &size.cx, &size.cy) != 2 || size.cx <= 0 ||
-                size.cy <= 0 || size.cx > 8192 || size.cy > 8192) {
+            int w = 0, h = 0;
+            char rest = 0;
+            if (std::sscanf(args[++i].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0 || w > 8192 ||
+                h > 8192) {
                 std::fprintf(stderr, "pemora-probe show: bad size\n");
                 return probe::kExitUsage;
             }
+            size = {w, h};
         } else if (args[i] == "--script" && i + 1 < args.size()) {
             script = args[++i];
         } else {
