@@ -1,12 +1,17 @@
 // One middle frame (N = 30, k = 15) of every transition drawn by the slide-show library, each direction,
-// at 1920 x 1080. The goal is 5 ms a frame; the figures report, they never fail.
+// at 1920 x 1080; and the show window's own step and paint of a frame for each type. The goal is 5 ms a frame; the figures report, they never fail.
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "docmodel/velmar_doc.h"
 #include "platform/bitmap.h"
+#include "platform/dc.h"
+#include "platform/window.h"
+#include "slideshow/show_seams.h"
+#include "slideshow/slide_show.h"
 #include "slideshow/frame_renderers.h"
 #include "slideshow/site.h"
 #include "slideshow/slide_transitions.h"
@@ -74,7 +79,50 @@ void RegisterObject(const std::string& name, int type, int direction) {
     })->Unit(benchmark::kMillisecond);
 }
 
+struct FillDrawer final : slideshow::PageDrawer {
+    RECT DrawPageToDC(docmodel::CVelmarDoc&, int slide, platform::DeviceContext& dc, const RECT& client, uint32_t,
+                      std::span<const int32_t>) override {
+        dc.FillSolidRect(client, slide ? RGB(30, 60, 200) : RGB(200, 60, 30));
+        return client;
+    }
+};
+
+// The show's driver: one step of the slide's transition and the paint of the window it asks for.
+void RegisterDriver(int type) {
+    benchmark::RegisterBenchmark(("driver_step_paint/type" + std::to_string(type)).c_str(), [type](benchmark::State& state) {
+        platform::EnsureWidgetApplication();
+        static FillDrawer drawer;
+        slideshow::SetPageDrawer(&drawer);
+        docmodel::CVelmarDoc doc;
+        doc.AppendSlide();
+        doc.AppendSlide();
+        docmodel::TimingBlock t;
+        t.transition = static_cast<uint16_t>(type);
+        t.speed = 0;
+        doc.SetSlideTiming(t, 0);
+        doc.SetSlideTiming(t, 1);
+        auto* show = new slideshow::CSlideShow(u"bench", 0, -1, -1, false, SIZE{W, H});
+        show->Start(&doc);
+        show->BeginShow();
+        for (auto _ : state) {
+            if (show->Frame() == 0 || show->Frame() + 1 >= show->FrameTotal()) {
+                state.PauseTiming();
+                while (show->Frame() != 0) show->StepTransition();
+                show->GoToSlide(show->Position() == 0 ? 1 : 2);
+                show->Window().UpdateNow();
+                state.ResumeTiming();
+            }
+            show->StepTransition();
+            show->Window().UpdateNow();
+        }
+        show->EndShow(FALSE);
+        platform::RunEventLoopFor(0);
+        slideshow::SetPageDrawer(nullptr);
+    })->Unit(benchmark::kMillisecond);
+}
+
 const bool kRegistered = [] {
+    for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23}) RegisterDriver(type);
     using Step = void (*)(int, int, RECT*, int, int, platform::Bitmap*, const platform::Bitmap*);
     const Step stairs[] = {DrawStripsTopLeftStep,    DrawStripsTopRightStep,     DrawStripsBottomRightStep,
                            DrawStripsBottomLeftStep, DrawStripsDiagonalPairStep, DrawStripsCrossPairStep};

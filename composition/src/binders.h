@@ -48,6 +48,7 @@ Binder CreationBinder();
 // The model's catalogues, presets and palettes, made by the environment at start and freed at exit.
 void MakeProgramCatalogues(const std::filesystem::path& program, const std::filesystem::path& shared);
 void FreeProgramCatalogues();
+extern const Binder kSlideShowBinder;
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();

@@ -20,6 +20,7 @@ const std::vector<Binder>& Binders() {
         CreationBinder(),
         kPptImportBinder,
         {"shell", BindShell, UnbindShell, ReportShell},
+        kSlideShowBinder,
     };
     return binders;
 }

@@ -4,6 +4,7 @@
 
 #include "composition/root.h"
 #include "platform/services.h"
+#include "platform/window.h"
 #include "probe.h"
 
 namespace probe {
@@ -57,7 +58,8 @@ void PrintHelp(std::FILE* to) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int RunCommand(int argc, char** argv) {
     platform::UseOffscreenWhenHeadless();
     composition::EngineRoot root;
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
@@ -77,4 +79,19 @@ int main(int argc, char** argv) {
     }
     args.erase(args.begin());
     return it->second.run(args);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool show = argc > 1 && std::string(argv[1]) == "show";
+    if (show) {
+        // The show window plays off screen and needs the widget application, made before anything
+        // else of the platform and ended before the exit handlers run.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        platform::EnsureWidgetApplication();
+    }
+    const int result = RunCommand(argc, argv);
+    std::fflush(stdout);
+    if (show) platform::ShutdownWidgetApplication();
+    return result;
 }

@@ -1,0 +1,50 @@
+#pragma once
+// What the show needs from the layers above it, each as a narrow interface bound by the composition
+// root: the page view's drawing of a slide, the viewer that hears of the show's end and owns the print
+// and about dialogs, and the pen-colour palette of the program's environment.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/wintypes.h"
+#include "docmodel/records.h"
+
+namespace docmodel {
+class CVelmarDoc;
+}
+namespace platform {
+class DeviceContext;
+class Window;
+}  // namespace platform
+
+namespace slideshow {
+
+// Draws slide `slide` of the document into `client` on the DC, leaving out the objects whose numbers
+// are listed; gives the rectangle the slide occupies.
+class PageDrawer {
+  public:
+    virtual ~PageDrawer() = default;
+    virtual RECT DrawPageToDC(docmodel::CVelmarDoc& doc, int slide, platform::DeviceContext& dc,
+                              const RECT& client, uint32_t flags, std::span<const int32_t> leftOut) = 0;
+};
+
+// The viewer behind the show.
+class ShowHost {
+  public:
+    virtual ~ShowHost() = default;
+    // The show window is gone; the viewer gets its command (11622) queued.
+    virtual void PostShowFinished() = 0;
+    // The print and about dialogs, owned by the show window; false when the viewer has none.
+    virtual bool RunPrintDialog(platform::Window& owner) = 0;
+    virtual bool RunAboutDialog(platform::Window& owner) = 0;
+};
+
+void SetPageDrawer(PageDrawer* drawer);
+PageDrawer* GetPageDrawer();
+void SetShowHost(ShowHost* host);
+ShowHost* GetShowHost();
+// The palette entries of the pen colours.
+void SetPenPalette(std::vector<docmodel::ColorEntry> entries);
+const std::vector<docmodel::ColorEntry>& GetPenPalette();
+
+}  // namespace slideshow

@@ -1,0 +1,253 @@
+#pragma once
+// The full-screen window that plays a presentation: play list, slides rendered off screen, transitions
+// stepped on a timer, keys, mouse and wheel, timed advance, the pen and the show menu, and the end of the
+// show. One runs at a time (g_pSlideShow); it deletes itself after its window is gone.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/wintypes.h"
+#include "docmodel/page_record.h"
+#include "docmodel/records.h"
+#include "platform/bitmap.h"
+#include "platform/window.h"
+#include "slideshow/site.h"
+#include "slideshow/transition_frames.h"
+
+namespace docmodel {
+class CVelmarDoc;
+}
+
+namespace slideshow {
+
+// The document's 34-byte show settings, field by field.
+struct ShowSettings {
+    int32_t kind = 0;        // 0 all slides, 1 a range, 2 a custom show
+    int32_t customShow = 0;  // 0-based
+    int32_t first = 0, last = 0;  // the range, 0-based, both included
+    docmodel::ColorEntry pen;
+    uint32_t value24 = 0;
+    uint16_t value28 = 0;
+    uint32_t options = 0;  // 0x1 loop; 0x1000000 advance every 2 seconds, clicks do not advance
+
+    static ShowSettings Read(const std::array<uint8_t, 34>& bytes);
+    void Write(std::array<uint8_t, 34>& bytes) const;
+};
+
+constexpr int kEndSlide = -1000;
+constexpr uint32_t kOptionLoop = 0x1, kOptionTimed = 0x1000000;
+
+// Timer ids.
+constexpr UINT kTimerStart = 9208, kTimerStep = 9220, kTimerAdvance = 9230, kTimerEffect = 9210,
+               kTimerIdle = 9240;
+
+// Commands of the show menu.
+enum : UINT {
+    kCmdFirst = 11613,
+    kCmdPrevious = 11614,
+    kCmdNext = 11615,
+    kCmdLast = 11616,
+    kCmdPen = 11617,
+    kCmdErasePen = 11620,
+    kCmdPause = 11621,
+    kCmdEndShow = 11622,
+    kCmdFeltTip = 33170,
+    kCmdFluorescentFeltTip = 33171,
+    kCmdHighlighter = 33172,
+    kCmdPrint = 57607,
+    kCmdAbout = 57664,
+    kCmdMakerWebPage = 23010,
+    kCmdGoToBase = 4000,
+    kCmdPenColourBase = 8000,
+};
+
+// Process-wide pen state, kept from one show to the next.
+extern int g_nPenStyle;
+extern std::array<COLORREF, 4> g_penColours;
+
+class CSlideShow;
+extern CSlideShow* g_pSlideShow;
+
+class CSlideShow final : public platform::WindowHandler, public ITransitionEngineSite {
+  public:
+    // Mode 0 from the first slide, 1 from the document's current slide, 2 rehearse. A size of 0 covers
+    // the primary screen. The show owns itself from Start on: it is deleted after its window is gone.
+    CSlideShow(const std::u16string& title, int mode, int restoreKind = -1, int restoreCustomShow = -1,
+               bool embedded = false, SIZE size = {});
+    ~CSlideShow() override;
+    CSlideShow(const CSlideShow&) = delete;
+    CSlideShow& operator=(const CSlideShow&) = delete;
+
+    // Binds the document and sets the start timer; the first slide comes on its tick.
+    void Start(docmodel::CVelmarDoc* doc);
+
+    // Play loop.
+    void BeginShow();
+    int CountSlides(int kind, int first = 0, int end = 0, int customShow = 0);
+    void BuildShowList(int customShowIndex);
+    void StartSlide();
+    void SetTransitionTimer(BOOL on, UINT period);
+    void SetAdvanceTimer(BOOL on);
+    void DispatchTimer(UINT id);
+    void Advance();
+    void NextSlide();
+    BOOL GoToSlide(int how, int index = 0);
+    void FinishObjectEffect();
+    void EndShow(BOOL finished);
+    BOOL IsEndMarkerAt(int position) const;
+    BOOL IsEndSlide() const;
+    void SetCursorMode(int mode, BOOL watchIdle);
+    void HandleKey(const platform::KeyInput& key);
+    BOOL OnCommandId(UINT id);
+    void OnShowCommand(UINT id);
+    void OnFilePrint();
+    void OnAbout();
+    void OnMakerWebPage();
+
+    // Rendering and the transition driver.
+    BOOL RenderSlide(int position);
+    void RenderSlideObjects(BOOL showListed, const int* objectNumbers, int count);
+    void RenderSlideWithoutHidden();
+    void StepTransition();
+    void StepTransitionObject(int type);
+    void StepTypeBlack();
+    void PaintShow(platform::DeviceContext& dc, const RECT& paint);
+
+    // Objects hidden while a slide builds.
+    BOOL AddHiddenObject(int32_t number);
+    BOOL RemoveHiddenObject(int32_t number);
+    const std::vector<int32_t>& HiddenObjects() const { return m_hiddenObjects; }
+
+    // Pen and menu.
+    void DrawPenSegment(platform::DeviceContext& dc, POINT from, POINT to);
+    void DrawPenStroke(platform::DeviceContext& dc);
+    void ErasePenStrokes();
+    void SelectPenColour(int index);
+    void ShowContextMenu(POINT clientPoint);
+    std::vector<platform::MenuItem> BuildContextMenu();
+    void UpdateContextMenu(std::vector<platform::MenuItem>& menu, BOOL animating);
+    void FillGoToMenu(platform::MenuItem& submenu);
+    void FillPenColourMenu(platform::MenuItem& submenu);
+
+    // Window services.
+    SIZE GetClientSize() const;
+    void InvalidateArea(int left, int top, int right, int bottom, bool erase);
+    platform::Window& Window() { return *window_; }
+
+    // State read by tests and the probe.
+    int Position() const { return m_nPosition; }
+    int CurrentSlide() const { return m_nCurrentSlide; }
+    int Count() const { return m_nCount; }
+    const std::vector<int>& PlayList() const { return m_playList; }
+    int CursorMode() const { return m_nCursorMode; }
+    bool PenMode() const { return m_bPenMode; }
+    bool Paused() const { return m_bPaused; }
+    bool Suspended() const { return m_bSuspended; }
+    bool TransitionRunning() const { return m_bTransitionRunning; }
+    int StepState() const { return m_nStepState; }
+    int FrameTotal() const { return m_nFrameTotal; }
+    int Frame() const { return m_nFrame; }
+    int TypedNumber() const { return m_nTypedNumber; }
+    const docmodel::TimingBlock& Transition() const { return m_transition; }
+    const docmodel::ColorEntry& PenColour() const { return m_penColour; }
+    uint32_t Options() const { return m_dwShowOptions; }
+    // Every slide index shown, in order (the end slide as kEndSlide).
+    const std::vector<int>& ShownSlides() const { return m_shown; }
+
+    // Told of every slide shown (the end slide as kEndSlide) and of the end of the show.
+    std::function<void(int)> onSlideShown;
+    std::function<void()> onShowEnded;
+
+    // ITransitionEngineSite.
+    platform::Bitmap* GetComposeBitmap() override { return &m_bmpCompose; }
+    platform::Bitmap* GetOldSlideBitmap() override { return &m_bmpOldSlide; }
+    platform::Bitmap* GetNewSlideBitmap() override { return &m_bmpNewSlide; }
+    void SetUpdateRect(const RECT* rect) override {
+        if (rect) m_rcUpdate = *rect;
+    }
+    SIZE GetSize() override { return {m_bmpNewSlide.Width(), m_bmpNewSlide.Height()}; }
+    void InvalidateRect(const RECT* rect) override { window_->Invalidate(rect, false); }
+    platform::Window* GetWindow() override { return window_.get(); }
+
+    // platform::WindowHandler.
+    void OnPaint(platform::DeviceContext& dc, const RECT& paint) override { PaintShow(dc, paint); }
+    void OnTimer(UINT id) override { DispatchTimer(id); }
+    void OnKeyDown(const platform::KeyInput& key) override { HandleKey(key); }
+    void OnMouseButton(platform::MouseEvent event, int x, int y, UINT flags) override;
+    void OnMouseMove(int x, int y) override;
+    void OnMouseWheel(int delta) override;
+    void OnContextMenuKey() override { ShowContextMenu({0, 0}); }
+    void OnCommand(UINT id) override { OnCommandId(id); }
+    void OnDestroy() override;
+
+  private:
+    void OnLeftButtonDown(int x, int y);
+    void OnLeftButtonUp(int x, int y, UINT flags);
+    void OnRightButtonDown(int x, int y);
+    void OnRightButtonUp(int x, int y);
+    void StartBuilds();
+    void PaintPushFrame(platform::DeviceContext& dc);
+    void PaintStripFrame(platform::DeviceContext& dc);
+    void DrawEndSlide(platform::DeviceContext& dc, const RECT& client);
+    void KillTimerId(UINT id, UINT* slot);
+    int SlideAnimationCount(int slide) const;
+    docmodel::PageRecord* SlidePage(int slide) const;
+    void PenTo(POINT point);
+    // The end waits while a modal dialog of the show runs.
+    bool InModal() const { return m_nModalDepth > 0; }
+
+    std::unique_ptr<platform::Window> window_;
+    docmodel::CVelmarDoc* doc_ = nullptr;
+
+    platform::Bitmap m_bmpNewSlide, m_bmpOldSlide, m_bmpCompose;
+    int m_nStepState = 0;
+    int m_nCurrentSlide = -1;
+    bool m_bEmbedded = false;
+    int m_nCount = 0;
+    int m_nPosition = 0;
+    std::vector<int> m_playList;
+    int m_nTypedNumber = -1;
+    bool m_bSuspended = false, m_bPaused = false;
+    bool m_bPenMode = false, m_bPenErased = false;
+    bool m_bTransitionRunning = false;
+    POINT m_ptPressStart{}, m_ptPenLast{};
+    docmodel::ColorEntry m_penColour;
+    uint32_t m_dwShowOptions = 0;
+    int m_nMode = 0;
+    int m_nPaintState = 0;
+    UINT m_nTransitionTimer = 0, m_nAdvanceTimer = 0, m_nAnimationTimer = 0;
+    bool m_bHideIdleCursor = false;
+    int m_nIdleTicks = 0;
+    UINT m_nIdleTimer = 0;
+    int m_nHiddenMovement = 0;
+    POINT m_ptLastMouse{};
+    int m_nFrame = 0, m_nFrameTotal = 0;
+    POINT m_ptOldOffset{}, m_ptNewOffset{};
+    RECT m_rcUpdate{}, m_rcPrevUpdate{}, m_rcSlide{};
+    int m_nCursorMode = -1;
+    UINT m_nStartTimer = 0;
+    uint32_t m_dwSlideStartTick = 0;
+    int m_nRestoreKind = -1, m_nRestoreCustomShow = -1;
+    docmodel::TimingBlock m_transition;
+    ShowSettings m_showSettings;
+    bool m_bAnimating = false;
+    int m_nBuildsDone = 0, m_nBuildsTotal = 0, m_nBuildsFinished = 0;
+    POINT m_ptEffectPos{};
+    int m_nEffectPeriod = -1;
+    bool m_bWindowPainted = false;
+    std::vector<int32_t> m_hiddenObjects;
+    bool m_bPenDrawing = false, m_bPressPending = false;
+    bool m_bSplitFinalPass = false;
+
+    std::vector<POINT> m_penPoints;
+    std::vector<int> m_shown;
+    int m_nModalDepth = 0;
+    bool m_bEndPending = false;
+    BOOL m_bEndFinished = FALSE;
+    bool m_bEnded = false;
+};
+
+}  // namespace slideshow

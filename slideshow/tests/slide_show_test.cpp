@@ -1,0 +1,586 @@
+// The show window played with synthetic input on small documents, on a fake clock.
+#include "slideshow/slide_show.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "base/karchive.h"
+#include "base/kfile.h"
+#include "docmodel/native_reader.h"
+#include "docmodel/tests/support/native_composer.h"
+#include "docmodel/velmar_doc.h"
+#include "platform/clock.h"
+#include "platform/dc.h"
+#include "platform/font.h"
+#include "platform/messages.h"
+#include "platform/services.h"
+#include "platform/window.h"
+#include "slideshow/show_seams.h"
+
+using namespace slideshow;
+using platform::SendKey;
+
+namespace {
+
+// Each slide in its own colour; remembers what it was asked to leave out.
+COLORREF SlideColour(int slide) { return RGB(20 + 30 * slide, 90, 160); }
+
+struct TestDrawer final : PageDrawer {
+    RECT DrawPageToDC(docmodel::CVelmarDoc&, int slide, platform::DeviceContext& dc, const RECT& client,
+                      uint32_t flags, std::span<const int32_t> leftOut) override {
+        dc.FillSolidRect(client, SlideColour(slide));
+        lastFlags = flags;
+        leftOuts.emplace_back(leftOut.begin(), leftOut.end());
+        return client;
+    }
+    uint32_t lastFlags = 0;
+    std::vector<std::vector<int32_t>> leftOuts;  // of every drawing
+};
+
+struct DialogHost final : ShowHost {
+    void PostShowFinished() override { ++finished; }
+    bool RunPrintDialog(platform::Window&) override {
+        if (during) during();
+        return true;
+    }
+    bool RunAboutDialog(platform::Window&) override { return true; }
+    std::function<void()> during;
+    int finished = 0;
+};
+
+constexpr SIZE kSize{160, 120};
+
+class ShowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scoped_.Time(clock_).Messages(messages_);
+        SetPageDrawer(&drawer_);
+        g_nPenStyle = 0;
+        g_penColours = {};
+    }
+    void TearDown() override {
+        if (show_) show_->EndShow(FALSE);
+        platform::RunEventLoopFor(0);
+        SetPageDrawer(nullptr);
+        SetShowHost(nullptr);
+        SetPenPalette({});
+    }
+    void Slides(int n) {
+        while (doc_->slides().count() < n) doc_->AppendSlide();
+        for (int i = 0; i < n; ++i) {
+            docmodel::TimingBlock t;
+            doc_->SetSlideTiming(t, i);
+        }
+    }
+    void Timing(int slide, uint16_t type, uint16_t word = 0, uint8_t speed = 1, uint8_t dir = 0) {
+        docmodel::TimingBlock t;
+        t.transition = type;
+        t.timingWord = word;
+        t.speed = speed;
+        t.direction = dir;
+        doc_->SetSlideTiming(t, slide);
+    }
+    void Settings(const ShowSettings& s) { s.Write(doc_->showSettings()); }
+    void Begin(int mode = 0) {
+        show_ = new CSlideShow(u"show", mode, -1, -1, false, kSize);
+        show_->Window().UseManualTimers(&clock_);
+        show_->onShowEnded = [this] { ended_ = true; };
+        show_->onSlideShown = [this](int s) { shown_.push_back(s); };
+        show_->Start(doc_.get());
+        Run(20);
+    }
+    void Run(int ms) {
+        if (show_ && !ended_) show_->Window().RunTimers(ms);
+        Settle();
+    }
+    // Posted commands and the deferred deletion run; a show that ended is gone.
+    void Settle() {
+        platform::RunEventLoopFor(0);
+        if (ended_) show_ = nullptr;
+    }
+    void Keys(std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            ASSERT_TRUE(show_) << "show ended before " << n;
+            ASSERT_TRUE(SendKey(show_->Window(), n)) << n;
+            Settle();
+        }
+    }
+    void Click(int button, bool control = false) {
+        platform::SendMouseButton(show_->Window(), button, true, {10, 10}, control);
+        if (!ended_) platform::SendMouseButton(show_->Window(), button, false, {10, 10}, control);
+        Settle();
+    }
+    COLORREF ScreenAt(int x, int y) { return show_->Window().Backing().GetPixel(x, y); }
+
+    platform::FakeClock clock_;
+    platform::RecordingMessageSink messages_;
+    platform::ScopedServices scoped_;
+    TestDrawer drawer_;
+    std::unique_ptr<docmodel::CVelmarDoc> doc_ = std::make_unique<docmodel::CVelmarDoc>();
+    CSlideShow* show_ = nullptr;
+    bool ended_ = false;
+    std::vector<int> shown_;
+};
+
+TEST_F(ShowTest, PlayListFollowsKindRangeAndCustomShow) {
+    struct Case {
+        const char* name;
+        ShowSettings settings;
+        std::vector<int> hidden;
+        std::vector<int> expected;  // slide indexes, end marker left off; empty: nothing to play
+        bool message;
+    };
+    ShowSettings range;
+    range.kind = 1, range.first = 1, range.last = 3;
+    ShowSettings custom;
+    custom.kind = 2, custom.customShow = 5;  // clamped to the last custom show
+    ShowSettings reversed;
+    reversed.kind = 1, reversed.first = 3, reversed.last = 1;
+    ShowSettings huge;
+    huge.kind = 1, huge.first = 0, huge.last = INT_MAX;
+    ShowSettings unknown;
+    unknown.kind = 7;
+    const Case cases[] = {
+        {"all", {}, {2}, {0, 1, 3, 4}, false},
+        {"all hidden", {}, {0, 1, 2, 3, 4}, {}, true},
+        {"range", range, {2}, {1, 3}, false},
+        {"reversed range", reversed, {}, {}, true},
+        {"range past the end", huge, {}, {}, true},
+        {"unknown kind", unknown, {}, {}, true},
+        {"custom show", custom, {1}, {4, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc_ = std::make_unique<docmodel::CVelmarDoc>();
+        Slides(5);
+        for (int h : c.hidden) doc_->SetSlideHidden(true, h);
+        // Entries naming no slide are left out.
+        docmodel::NamedSlideList list;
+        list.slides = {4, 1, 0, 99, 0, 0xFFFFFFFFu};
+        doc_->SetCustomShow(-1, &list);
+        Settings(c.settings);
+        messages_.Clear();
+        ended_ = false;
+        Begin();
+        if (c.expected.empty()) {
+            EXPECT_TRUE(ended_);
+            ASSERT_EQ(messages_.Messages().size(), 1u);
+            EXPECT_EQ(messages_.Messages()[0].stringId, 7247u);
+            continue;
+        }
+        ASSERT_TRUE(show_);
+        std::vector<int> expected = c.expected;
+        expected.push_back(kEndSlide);
+        EXPECT_EQ(show_->PlayList(), expected);
+        EXPECT_EQ(ScreenAt(80, 60), SlideColour(c.expected[0]));
+        show_->EndShow(FALSE);
+        Settle();
+    }
+}
+
+TEST_F(ShowTest, CustomShowKindWithoutCustomShowsEndsSilently) {
+    Slides(2);
+    ShowSettings s;
+    s.kind = 2;
+    Settings(s);
+    Begin();
+    EXPECT_TRUE(ended_);
+    EXPECT_TRUE(messages_.Messages().empty());
+}
+
+TEST_F(ShowTest, TypedNumbersGoToPlayListEntries) {
+    struct Case {
+        std::vector<const char*> keys;
+        int position;
+    };
+    const Case cases[] = {
+        {{"3", "Return"}, 2},
+        {{"0", "Return"}, 0},
+        {{"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "Return"}, 5},  // saturates: the end slide
+        {{"2", "Space"}, 1},  // Space clears the number and advances
+        {{"KP4", "Return"}, 3},
+        {{"End"}, 4},  // the last slide, not the end slide
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.front());
+        Slides(6);
+        doc_->SetSlideHidden(true, 1);  // hidden slides are not counted
+        Begin();
+        ASSERT_TRUE(show_);
+        for (const char* k : c.keys) Keys({k});
+        EXPECT_EQ(show_->Position(), c.position);
+        show_->EndShow(FALSE);
+        Settle();
+        ended_ = false;
+    }
+}
+
+TEST_F(ShowTest, PastTheLastSlideComesTheEndSlideThenTheEnd) {
+    Slides(2);
+    DialogHost host;
+    SetShowHost(&host);
+    Begin();
+    Keys({"Right", "Right"});
+    ASSERT_TRUE(show_);
+    EXPECT_TRUE(show_->IsEndSlide());
+    // Black with the white line at the top.
+    EXPECT_EQ(ScreenAt(80, 100), RGB(0, 0, 0));
+    Click(1);
+    EXPECT_TRUE(ended_);
+    EXPECT_EQ(host.finished, 1);
+    EXPECT_EQ(shown_, (std::vector<int>{0, 1, kEndSlide}));
+}
+
+TEST_F(ShowTest, LoopBitSkipsTheEndSlide) {
+    Slides(2);
+    ShowSettings s;
+    s.options = kOptionLoop;
+    Settings(s);
+    Begin();
+    Keys({"Right", "Right", "Right"});
+    EXPECT_EQ(shown_, (std::vector<int>{0, 1, 0, 1}));
+}
+
+TEST_F(ShowTest, ModeOneStartsAtTheCurrentSlideOrTheNextListedOne) {
+    Slides(4);
+    doc_->SetSlideHidden(true, 2);
+    doc_->SetCurrentPage(2, 1);
+    Begin(1);
+    ASSERT_TRUE(show_);
+    EXPECT_EQ(show_->CurrentSlide(), 3);
+}
+
+TEST_F(ShowTest, TimedShowAdvancesEveryTwoSecondsAndIgnoresPlainClicks) {
+    Slides(3);
+    ShowSettings s;
+    s.options = kOptionTimed;
+    Settings(s);
+    Begin();
+    Click(1);
+    EXPECT_EQ(show_->Position(), 0);
+    Click(1, true);  // Ctrl+click still advances
+    EXPECT_EQ(show_->Position(), 1);
+    Run(1900);
+    EXPECT_EQ(show_->Position(), 1);
+    Run(150);
+    EXPECT_EQ(show_->Position(), 2);
+}
+
+TEST_F(ShowTest, SlideTimingOfZeroSecondsAdvancesAfterTheFloor) {
+    Slides(2);
+    Timing(0, 0, 0x2000);
+    Begin();  // the slide is up 10 ms after the start
+    Run(80);
+    EXPECT_EQ(show_->Position(), 0);
+    Run(20);
+    EXPECT_EQ(show_->Position(), 1);
+}
+
+TEST_F(ShowTest, PauseFreezesTimedAdvanceUntilUsedAgain) {
+    Slides(2);
+    Timing(0, 0, 0x2001);
+    Begin();
+    show_->OnCommandId(kCmdPause);
+    Run(3000);
+    EXPECT_EQ(show_->Position(), 0);
+    show_->OnCommandId(kCmdPause);
+    Run(1100);
+    EXPECT_EQ(show_->Position(), 1);
+}
+
+TEST_F(ShowTest, EndSlideHasNoTimingOrSoundOfTheSlideBefore) {
+    Slides(1);
+    docmodel::TimingBlock t;
+    t.timingWord = 0x2001;
+    t.sound = docmodel::MediaReference{};
+    doc_->SetSlideTiming(t, 0);
+    doc_->SetCurrentPage(0, 1);
+    Begin();
+    Run(1200);
+    ASSERT_TRUE(show_);
+    EXPECT_TRUE(show_->IsEndSlide());
+    EXPECT_FALSE(show_->Transition().sound.has_value());
+    Run(5000);
+    ASSERT_TRUE(show_);  // the end slide waits for input
+    EXPECT_TRUE(show_->IsEndSlide());
+}
+
+TEST_F(ShowTest, CursorHidesAtStartShowsAfterTravelAndHidesWhenIdle) {
+    Slides(1);
+    Begin();
+    EXPECT_EQ(show_->CursorMode(), 0);
+    // From where the pointer was when the show began; the 31st idle tick takes the point again.
+    platform::SendMouseMove(show_->Window(), {0, 0});
+    Run(3100);
+    EXPECT_EQ(show_->CursorMode(), 0);
+    for (int x = 40; x <= 120; x += 40) platform::SendMouseMove(show_->Window(), {x, 0});
+    EXPECT_EQ(show_->CursorMode(), 0);  // 120 pixels are not enough
+    platform::SendMouseMove(show_->Window(), {121, 0});
+    EXPECT_EQ(show_->CursorMode(), 1);
+    platform::SendMouseMove(show_->Window(), {122, 0});  // a visible move restarts the idle count
+    Run(2900);  // the arrow stays for 30 idle ticks of 100 ms
+    EXPECT_EQ(show_->CursorMode(), 1);
+    Run(300);
+    EXPECT_EQ(show_->CursorMode(), 0);
+}
+
+TEST_F(ShowTest, RightClickRunsTheMenuAndResumesAfterIt) {
+    Slides(2);
+    Timing(0, 0, 0x2001);
+    Begin();
+    platform::SendMouseButton(show_->Window(), 2, true, {10, 10});
+    EXPECT_TRUE(show_->Suspended());
+    Run(1500);  // suspended: the timed advance waits
+    EXPECT_EQ(show_->Position(), 0);
+    platform::DismissMenuAfter(20);
+    platform::SendMouseButton(show_->Window(), 2, false, {10, 10});
+    EXPECT_FALSE(show_->Suspended());
+    Run(500);  // the advance timer kept its period: its next tick moves on
+    EXPECT_EQ(show_->Position(), 1);
+}
+
+TEST_F(ShowTest, WheelMovesOnAndBack) {
+    Slides(3);
+    Begin();
+    platform::SendWheel(show_->Window(), -120);
+    EXPECT_EQ(show_->Position(), 1);
+    platform::SendWheel(show_->Window(), 120);
+    EXPECT_EQ(show_->Position(), 0);
+}
+
+TEST_F(ShowTest, EndAskedForDuringThePrintDialogWaitsForIt) {
+    Slides(2);
+    DialogHost host;
+    host.during = [&] {
+        show_->OnCommandId(kCmdEndShow);
+        EXPECT_FALSE(ended_);
+    };
+    SetShowHost(&host);
+    Begin();
+    show_->OnCommandId(kCmdPrint);
+    Settle();
+    EXPECT_TRUE(ended_);
+}
+
+TEST_F(ShowTest, MenuStatesAndGoToTexts) {
+    Slides(3);
+    Timing(1, 12);
+    Begin();
+    auto menu = show_->BuildContextMenu();
+    show_->UpdateContextMenu(menu, FALSE);
+    EXPECT_FALSE(menu[1].enabled);  // previous, at the first slide
+    EXPECT_TRUE(menu[0].enabled);
+    ASSERT_EQ(menu[4].items.size(), 3u);
+    EXPECT_EQ(menu[4].items[1].text, u"2 슬라이드 2");
+    EXPECT_EQ(menu[4].items[1].id, kCmdGoToBase + 1);
+    EXPECT_TRUE(menu[4].items[0].checked);
+
+    Keys({"Right"});  // slide 2 starts its transition
+    ASSERT_TRUE(show_->TransitionRunning());
+    menu = show_->BuildContextMenu();
+    show_->UpdateContextMenu(menu, TRUE);
+    EXPECT_FALSE(menu[4].enabled);
+    EXPECT_FALSE(menu[8].enabled);
+    EXPECT_TRUE(menu[7].enabled);
+    EXPECT_TRUE(menu[9].enabled);
+    EXPECT_FALSE(menu[0].enabled);
+    show_->OnCommandId(kCmdPause);
+    menu = show_->BuildContextMenu();
+    show_->UpdateContextMenu(menu, FALSE);
+    EXPECT_TRUE(menu[16].checked);
+    EXPECT_FALSE(menu[2].enabled);
+}
+
+// Counts pixels of the slide that the pen changed.
+int Changed(platform::Window& w, COLORREF background) {
+    const platform::Bitmap b = w.Backing();
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) n += b.GetPixel(x, y) != background;
+    return n;
+}
+
+TEST_F(ShowTest, PenStrokesShowOnEveryThirdPointAndEraseRestoresTheSlide) {
+    Slides(1);
+    SetPenPalette({docmodel::ColorEntry{255, 0, 0, 0, 1, 0, 0}, docmodel::ColorEntry{0, 0, 255, 0, 1, 0, 0}});
+    Begin();
+    Keys({"F12"});
+    ASSERT_TRUE(show_->PenMode());
+    auto& w = show_->Window();
+    const COLORREF bg = SlideColour(0);
+    platform::SendMouseButton(w, 1, true, {20, 20});
+    platform::SendMouseMove(w, {40, 30}, true);  // 2 points
+    EXPECT_EQ(Changed(w, bg), 0);
+    platform::SendMouseMove(w, {60, 40}, true);  // 3
+    EXPECT_EQ(Changed(w, bg), 0);
+    platform::SendMouseMove(w, {80, 50}, true);  // 4: shows
+    EXPECT_GT(Changed(w, bg), 0);
+    platform::SendMouseButton(w, 1, false, {80, 50});
+    Settle();
+    EXPECT_EQ(show_->Position(), 0);  // a pen release does not advance
+
+    show_->OnCommandId(kCmdErasePen);
+    EXPECT_EQ(Changed(w, bg), 0);
+
+    // The highlighter draws each segment at once, in its own colour.
+    show_->OnCommandId(kCmdHighlighter);
+    show_->OnCommandId(kCmdPenColourBase + 1);
+    EXPECT_EQ(g_penColours[3], RGB(0, 0, 255));
+    EXPECT_EQ(g_penColours[0], RGB(0, 0, 0));  // the pen keeps its colour
+    EXPECT_EQ(show_->PenColour().blue, 255);
+    platform::SendMouseButton(w, 1, true, {20, 60});
+    platform::SendMouseMove(w, {60, 60}, true);
+    EXPECT_GT(Changed(w, bg), 0);
+    platform::SendMouseButton(w, 1, false, {60, 60});
+    Settle();
+}
+
+TEST_F(ShowTest, BuildObjectsWaitHiddenByTheSameRuleWithThePen) {
+    Slides(2);
+    docmodel::PageRecord* page = doc_->slides().at(0);
+    for (int32_t number : {5, 6, 7}) {
+        auto obj = std::make_unique<docmodel::ObjectRecord>();
+        obj->runningNumber = number;
+        if (number == 5) obj->effect = docmodel::ObjectEffectRecord{.flags = 0x1};  // enters by a build
+        if (number == 6) obj->effect = docmodel::ObjectEffectRecord{.flags = 0x2};  // only leaves by one
+        page->objects.push_back(std::move(obj));
+    }
+    page->animationOrder = {5, 6};
+    using List = std::vector<int32_t>;
+    Begin();
+    ASSERT_GE(drawer_.leftOuts.size(), 2u);
+    EXPECT_EQ(drawer_.leftOuts[0], List{5});
+    EXPECT_EQ(drawer_.lastFlags, 0x401u);
+    // Builds run at once for now: the slide is drawn again whole.
+    EXPECT_EQ(drawer_.leftOuts.back(), List{});
+    EXPECT_TRUE(show_->HiddenObjects().empty());
+
+    Keys({"F12", "Right", "Left"});
+    ASSERT_TRUE(show_->PenMode());
+    EXPECT_EQ(drawer_.leftOuts[drawer_.leftOuts.size() - 2], List{5});
+    show_->OnCommandId(kCmdErasePen);  // keeps what was built
+    EXPECT_EQ(drawer_.leftOuts.back(), List{});
+}
+
+TEST_F(ShowTest, FirstPaintFitsTheFrameCountToTheDuration) {
+    Slides(2);
+    Timing(1, 12, 0, 1);  // dissolve, 1000 ms
+    Begin();
+    Keys({"Right"});
+    // The step took no time on the fake clock: 1000 / (10 + 5) frames.
+    show_->Window().UpdateNow();
+    EXPECT_EQ(show_->FrameTotal(), 66);
+    Run(2000);
+    EXPECT_FALSE(show_->TransitionRunning());
+    EXPECT_EQ(ScreenAt(80, 60), SlideColour(1));
+}
+
+TEST_F(ShowTest, BlackTransitionShowsAtMostNineBlackFrames) {
+    for (uint8_t speed : {0, 2}) {
+        SCOPED_TRACE(speed);
+        Slides(2);
+        Timing(1, 16, 0, speed);
+        Begin();
+        Keys({"Right"});
+        int black = 0;
+        for (int i = 0; i < 40 && show_->TransitionRunning(); ++i) {
+            black += ScreenAt(80, 60) == RGB(0, 0, 0);
+            Run(10);
+        }
+        EXPECT_FALSE(show_->TransitionRunning());
+        EXPECT_GE(black, 1);
+        EXPECT_LE(black, 9);
+        EXPECT_EQ(ScreenAt(80, 60), SlideColour(1));
+        show_->EndShow(FALSE);
+        Settle();
+        ended_ = false;
+    }
+}
+
+TEST_F(ShowTest, SplitTransitionsRepeatTheirLastStripsWithDirectionZero) {
+    for (uint16_t type : {7, 8})
+        for (uint8_t dir : {0, 1}) {
+            SCOPED_TRACE(type * 10 + dir);
+            Slides(2);
+            Timing(1, type, 0, 1, dir);
+            Begin();
+            Keys({"Right"});
+            show_->Window().UpdateNow();
+            const int total = show_->FrameTotal();
+            int atLast = 0;
+            while (show_->Frame() != 0) {
+                if (show_->Frame() == total - 1) ++atLast;
+                show_->StepTransition();
+            }
+            EXPECT_EQ(atLast, dir == 0 ? 2 : 1);
+            EXPECT_EQ(ScreenAt(5, 5), SlideColour(1));
+            show_->EndShow(FALSE);
+            Settle();
+            ended_ = false;
+        }
+}
+
+TEST_F(ShowTest, UnknownTransitionsDrawNothingAndEndOnTime) {
+    const struct {
+        uint16_t type;
+        uint8_t speed, dir;
+    } cases[] = {{99, 1, 0}, {5, 1, 9}, {2, 7, 200}, {6, 0, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Slides(2);
+        Timing(1, c.type, 0, c.speed, c.dir);
+        Begin();
+        Keys({"Right"});
+        Run(4000);
+        EXPECT_FALSE(show_->TransitionRunning());
+        EXPECT_EQ(ScreenAt(80, 60), SlideColour(1));
+        show_->EndShow(FALSE);
+        Settle();
+        ended_ = false;
+    }
+}
+
+TEST_F(ShowTest, AComposedFilePlaysThroughKeysToItsEnd) {
+    native_test::FileComposer f = native_test::SampleFile();
+    f.slides.push_back(f.slides[0]);
+    const std::vector<uint8_t> bytes = f.Build();
+    KMemoryFile file(bytes);
+    KArchive archive(file, KArchive::load);
+    docmodel::NativeFileExtras extras;
+    ASSERT_EQ(docmodel::ReadNativeFile(*doc_, extras, archive, 0), 0);
+    ASSERT_EQ(doc_->slides().count(), 3);
+    Begin();
+    EXPECT_EQ(ScreenAt(80, 60), SlideColour(0));
+    Keys({"Right", "End"});
+    EXPECT_EQ(ScreenAt(80, 60), SlideColour(2));
+    Keys({"Left", "Escape"});
+    EXPECT_TRUE(ended_);
+    EXPECT_EQ(shown_, (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_EQ(g_pSlideShow, nullptr);
+}
+
+TEST_F(ShowTest, EscapeLeavesThePenThenEndsTheShow) {
+    Slides(2);
+    Begin();
+    Keys({"F12", "Escape"});
+    ASSERT_TRUE(show_);
+    EXPECT_FALSE(show_->PenMode());
+    Keys({"Escape"});
+    EXPECT_TRUE(ended_);
+}
+
+}  // namespace
+
+namespace {
+// The application ends before the process's exit handlers run.
+class ApplicationEnvironment final : public ::testing::Environment {
+  public:
+    void SetUp() override { ASSERT_TRUE(platform::EnsureWidgetApplication()); }
+    void TearDown() override {
+        platform::ShutdownFontService();
+        platform::ShutdownWidgetApplication();
+    }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+}  // namespace
