@@ -9,6 +9,7 @@
 #include "platform/installer.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -28,6 +29,8 @@ class Services {
     const std::filesystem::path& TempFolder();
     // The path policy over the two folders above.
     PathPolicy Paths();
+    // Printers and the PDF writer.
+    PrinterService& Printers();
 
   private:
     friend class ScopedServices;
@@ -35,6 +38,7 @@ class Services {
         MessageService* messages = nullptr;
         Clock* clock = nullptr;
         InstallerService* installer = nullptr;
+        PrinterService* printers = nullptr;
         std::optional<std::filesystem::path> programFolder;
         std::optional<std::filesystem::path> tempFolder;
     };
@@ -43,6 +47,7 @@ class Services {
     std::unique_ptr<MessageService> defaultMessages_;
     std::unique_ptr<Clock> defaultClock_;
     std::unique_ptr<InstallerService> defaultInstaller_;
+    std::unique_ptr<PrinterService> defaultPrinters_;
 };
 
 // Makes the toolkit draw offscreen when no display is named (DISPLAY, WAYLAND_DISPLAY) and no
@@ -62,6 +67,7 @@ class ScopedServices {
     ScopedServices& Messages(MessageService& service);
     ScopedServices& Time(Clock& clock);
     ScopedServices& Installer(InstallerService& service);
+    ScopedServices& Printers(PrinterService& service);
     ScopedServices& ProgramFolder(std::filesystem::path folder);
     ScopedServices& TempFolder(std::filesystem::path folder);
 
