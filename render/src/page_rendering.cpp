@@ -275,7 +275,7 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         if (painter.GetHdc()) DrawCurrentPage(painter, *document_, ctx);
         painter.SetViewportOrg(viewport.x, viewport.y);
     }
-    if (printFlags & 0x400) {
+    if ((printFlags & 0x400) && w > 0 && h > 0) {
         painter.PushPen(platform::PS_SOLID, 1, RGB(0, 0, 0), 0);
         painter.PushNullBrush();
         painter.Rectangle(&page);
