@@ -1,11 +1,14 @@
-// The renderer's side of the model: the colour that stands for a fill, and the vector-pattern library
-// the motif fills draw from, loaded from the program folder at start and freed at exit.
+// The renderer's side of the model: the colour that stands for a fill, the vector-pattern library
+// the motif fills draw from (loaded from the program folder at start and freed at exit), the fill and
+// line steps of table drawing, and the icons the object renderers keep.
 #include "composition/src/binders.h"
 #include "docmodel/doc_hooks.h"
 #include "geometry/velmardraw.h"
 #include "platform/services.h"
 #include "render/fill_helpers.h"
+#include "render/object_drawing.h"
 #include "render/pattern_fill.h"
+#include "render/table_drawing.h"
 
 namespace composition::detail {
 
@@ -20,15 +23,22 @@ void BindRender(const RootOptions&) {
     };
     // No custom-pattern folder is configured, so only the program's own table is read.
     render::PatternLibrary().Load(platform::Services::Current().ProgramFolder());
+    TableSeams().fillRect = &render::FillTableRect;
+    TableSeams().strokeLine = &render::StrokeTableLine;
 }
 
 void UnbindRender() {
     docmodel::Hooks().fillSolidColour = nullptr;
     render::PatternLibrary().Free();
+    TableSeams().fillRect = nullptr;
+    TableSeams().strokeLine = nullptr;
+    render::FreeRenderImages();
 }
 
 void ReportRender(std::vector<SeamState>& out) {
     out.push_back({"docmodel.fillSolidColour", static_cast<bool>(docmodel::Hooks().fillSolidColour)});
+    out.push_back({"render.table.fillRect", static_cast<bool>(TableSeams().fillRect)});
+    out.push_back({"render.table.strokeLine", static_cast<bool>(TableSeams().strokeLine)});
 }
 
 }  // namespace
