@@ -72,6 +72,7 @@ std::unique_ptr<KBitmap> CVelmarView::RenderPageToBitmap(int page, RECT& targetR
     // A page without width or height has no bitmap.
     if (extent.cx > 0 && extent.cy > 0 && w > 0 && h > 0) {
         platform::Bitmap surface(w, h);
+        surface.Fill(0xFFFFFFFF);  // the painter's fill below is anti-aliased at its edges
         {
             platform::DeviceContext dc(surface);
             KGdiPlusPainter painter(&dc, TRUE);

@@ -112,6 +112,8 @@ TEST(PageRendering, EmptyTargetIsThePageInPointsAndTheBitmapShowsThePage) {
     EXPECT_EQ(PixelOf(*bitmap, 108, 108), RGB(255, 0, 0));
     EXPECT_EQ(PixelOf(*bitmap, 60, 108), RGB(255, 255, 255));
     EXPECT_EQ(PixelOf(*bitmap, 150, 108), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(*bitmap, 0, 0), RGB(255, 255, 255)) << "no dark seam along the bitmap's edges";
+    EXPECT_EQ(PixelOf(*bitmap, 719, 539), RGB(255, 255, 255));
 }
 
 TEST(PageRendering, PageWithoutWidthHasNoBitmap) {
