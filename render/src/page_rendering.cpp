@@ -331,6 +331,12 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
     return 1;
 }
 
+std::unique_ptr<KPainter> CreatePrinterPainter(platform::DeviceContext& dc) {
+    auto painter = std::make_unique<KGdiPlusPainter>(&dc, TRUE);
+    painter->SetResolutionOverride(dc.GetDeviceCaps(platform::LOGPIXELSY));
+    return painter;
+}
+
 // Thumbnails.
 
 namespace {
