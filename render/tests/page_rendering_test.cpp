@@ -126,6 +126,15 @@ TEST(PageRendering, PageWithoutWidthHasNoBitmap) {
     EXPECT_EQ(view.RenderPageToBitmap(0, target, 0, 1), nullptr);
 }
 
+TEST(PageRendering, TargetTooLargeForABitmapGivesNone) {
+    ViewDoc d;
+    CVelmarView view(false);
+    view.SetDocument(&d.doc);
+    RECT target{0, 0, 2000000, 1500000};
+    EXPECT_EQ(view.RenderPageToBitmap(0, target, 0, 1), nullptr);
+    EXPECT_EQ(d.doc.GetCurrentPageIndex(false), 0);
+}
+
 TEST(ShowPainting, OneObjectAloneAndAnOverlayOneUnitOff) {
     Editing editing;
     ViewDoc d;
