@@ -65,6 +65,12 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
         EXPECT_EQ(PixelOf(*thumb, 60, 60), RGB(255, 255, 255));
     }
     EXPECT_EQ(render::RenderFileThumbnail((folder / "missing.pmx").u16string(), 160, 120, 0, 1), nullptr);
+    // A file cut short draws what was read of it.
+    const auto cut = folder / "cut.pmx";
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 8);
+    auto partial = render::RenderFileThumbnail(cut.u16string(), 160, 120, 0, 1);
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(PixelOf(*partial, 24, 24), RGB(255, 0, 0));
     std::filesystem::remove_all(folder);
 }
 
