@@ -1,6 +1,7 @@
 // pemora-probe render FILE OUTDIR [WIDTH]: every slide drawn the way the show draws it, as PNG files.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,10 +12,12 @@
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "platform/metafile.h"
+#include "platform/picture_bitmap.h"
 #include "pptimport/ppt_reader.h"
 #include "probe.h"
 #include "render/draw_context.h"
-#include "render/page_drawing.h"
+#include "render/kbitmap.h"
+#include "render/velmar_view.h"
 
 namespace {
 
@@ -66,13 +69,20 @@ int Run(const std::vector<std::string>& args) {
     std::filesystem::create_directories(args[1], ec);
     int height = 0;
     const int slides = doc.slides().count();
+    render::CVelmarView view(false);
+    view.SetDocument(&doc);
     for (int i = 0; i < slides; ++i) {
-        auto bitmap = render::RenderSlideToBitmap(doc, i, width, 0);
-        if (!bitmap) continue;
-        height = bitmap->Height();
+        const docmodel::PageRecord* page = doc.slides().at(i);
+        if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
+        RECT target{0, 0, width,
+                    std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
+        const std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, 0, 1);
+        if (!rendered || !rendered->Image()) continue;
+        const platform::Bitmap bitmap = platform::ToBitmap(*rendered->Image());
+        height = bitmap.Height();
         char name[32];
         std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
-        if (!platform::SavePng(*bitmap, (std::filesystem::path(args[1]) / name).string()))
+        if (!platform::SavePng(bitmap, (std::filesystem::path(args[1]) / name).string()))
             std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name);
     }
     Print(0, slides, width, height);
