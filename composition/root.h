@@ -10,6 +10,9 @@ namespace composition {
 struct RootOptions {
     // Screen resolution the engine works at; 0 asks the screen through the platform layer.
     int screenDpi = 0;
+    // The program's settings: read from the user's profile at start and written back at exit. Off,
+    // the environment takes every default and writes nothing.
+    bool programSettings = false;
 };
 
 class EngineRoot {

@@ -9,6 +9,7 @@
 #include "platform/installer.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/settings.h"
 
 namespace platform {
 
@@ -28,6 +29,8 @@ class Services {
     const std::filesystem::path& TempFolder();
     // The path policy over the two folders above.
     PathPolicy Paths();
+    // The user's profile of the program (one INI file), made on first use.
+    SettingsStore& Settings();
 
   private:
     friend class ScopedServices;
@@ -37,12 +40,14 @@ class Services {
         InstallerService* installer = nullptr;
         std::optional<std::filesystem::path> programFolder;
         std::optional<std::filesystem::path> tempFolder;
+        SettingsStore* settings = nullptr;
     };
 
     Parts parts_;
     std::unique_ptr<MessageService> defaultMessages_;
     std::unique_ptr<Clock> defaultClock_;
     std::unique_ptr<InstallerService> defaultInstaller_;
+    std::unique_ptr<SettingsStore> defaultSettings_;
 };
 
 // Makes the toolkit draw offscreen when no display is named (DISPLAY, WAYLAND_DISPLAY) and no
@@ -64,6 +69,7 @@ class ScopedServices {
     ScopedServices& Installer(InstallerService& service);
     ScopedServices& ProgramFolder(std::filesystem::path folder);
     ScopedServices& TempFolder(std::filesystem::path folder);
+    ScopedServices& Settings(SettingsStore& store);
 
   private:
     Services::Parts saved_;

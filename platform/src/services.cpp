@@ -39,6 +39,12 @@ const std::filesystem::path& Services::TempFolder() {
     return *parts_.tempFolder;
 }
 
+SettingsStore& Services::Settings() {
+    if (parts_.settings) return *parts_.settings;
+    if (!defaultSettings_) defaultSettings_ = std::make_unique<IniSettingsStore>();
+    return *defaultSettings_;
+}
+
 PathPolicy Services::Paths() {
     return PathPolicy(ProgramFolder(), TempFolder());
 }
@@ -82,6 +88,11 @@ void UseOffscreenWhenHeadless() {
     };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+ScopedServices& ScopedServices::Settings(SettingsStore& store) {
+    Services::Current().parts_.settings = &store;
+    return *this;
 }
 
 }  // namespace platform

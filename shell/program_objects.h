@@ -1,0 +1,39 @@
+#pragma once
+// The program-wide catalogues and palettes that the environment makes at start-up and frees at exit.
+// They live in the document model; the composition root hands the environment the one object that
+// makes them.
+#include <filesystem>
+#include <memory>
+
+namespace shell {
+
+enum class PaletteSlot { PenColour, Default, Custom, System, Print };
+
+struct ProgramFolders {
+    std::filesystem::path program;
+    std::filesystem::path sharedTemplates;
+    std::filesystem::path userData;
+};
+
+class ProgramObjects {
+  public:
+    virtual ~ProgramObjects() = default;
+    // The catalogues, gradient presets, pattern and preset-shape libraries and empty palettes, before
+    // the number lists are read.
+    virtual void CreateCatalogues(const ProgramFolders& folders) = 0;
+    // The sound catalogue, after the number lists.
+    virtual void CreateSoundCatalogue(const ProgramFolders& folders) = 0;
+    // Reads a palette file into its slot; false when it cannot be read.
+    virtual bool LoadPalette(PaletteSlot slot, const std::filesystem::path& file) = 0;
+    virtual int PaletteColourCount(PaletteSlot slot) const = 0;
+    // The 24 built-in colours.
+    virtual void SetBuiltInColours(PaletteSlot slot) = 0;
+    // Frees everything in the teardown order, saving what changed.
+    virtual void Teardown() = 0;
+};
+
+// The maker of the program-wide objects; unset, the environment makes none.
+using ProgramObjectsFactory = std::unique_ptr<ProgramObjects> (*)();
+ProgramObjectsFactory& ProgramObjectsMaker();
+
+}  // namespace shell
