@@ -27,20 +27,18 @@ void BindDocmodelTexts(const RootOptions& options);
 void UnbindDocmodelTexts();
 void ReportDocmodelTexts(std::vector<SeamState>& out);
 
-<<<<<<< HEAD
 void BindRichText(const RootOptions& options);
 void UnbindRichText();
 void ReportRichText(std::vector<SeamState>& out);
 
 // Each subsystem's binder, defined in its bind_<topic>.cpp.
 extern const Binder kRenderBinder;
-=======
+
 // The application environment: settings, data folders, the model's default block and the one
 // screen resolution.
 void BindShell(const RootOptions& options);
 void UnbindShell();
 void ReportShell(std::vector<SeamState>& out);
->>>>>>> i28
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();

@@ -14,12 +14,9 @@ const std::vector<Binder>& Binders() {
         NativeReadBinder(),
         {"richtext", BindRichText, UnbindRichText, ReportRichText},
         {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
-<<<<<<< HEAD
         {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
-=======
         {"shell", BindShell, UnbindShell, ReportShell},
->>>>>>> i28
     };
     return binders;
 }
