@@ -73,6 +73,8 @@ struct DrawContext {
     geometry::CVelmarDraw* draw = nullptr;
     int32_t transparentCount = 0;
     int32_t reserved3[4] = {};
+    // Array cells drawn so far in this pass: nested arrays share one budget, so no grid multiplies out.
+    int32_t arrayCellsDrawn = 0;
 };
 
 inline bool IsNonColour(const DrawContext* ctx) {

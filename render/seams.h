@@ -3,12 +3,20 @@
 // resolution as the shell keeps it, the picture objects that draw themselves, and the per-character
 // position records of laid-out text.
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "base/wintypes.h"
 
 namespace platform {
 class DeviceContext;
+}
+namespace docmodel {
+struct ObjectRecord;
+}
+class KPainter;
+namespace render {
+struct DrawContext;
 }
 
 // LOGPIXELSY of the given DC, or of the screen when none is given. The value is remembered: without
@@ -30,3 +38,25 @@ struct EnhMetafile {
 struct WinMetafile {
     std::span<const uint8_t> bytes;
 };
+
+namespace render {
+
+// Object text drawing, which the rich-text engine provides. Unset, a text box (and a text frame in
+// outline drawing) draws its fill and border and no text, and texts and attached texts draw nothing.
+struct ObjectTextSeams {
+    // Kind 15, with the dispatch's argument and -1.
+    std::function<void(KPainter&, docmodel::ObjectRecord&, DrawContext&, int32_t dx, int32_t dy, int argument,
+                       int part)>
+        drawTextBoxObject;
+    // Kind 9.
+    std::function<void(KPainter&, docmodel::ObjectRecord&, DrawContext&, int32_t dx, int32_t dy)> drawTextObject;
+    // The text attached to any object, into its text frame (document units, already moved).
+    std::function<void(KPainter&, docmodel::ObjectRecord&, const RECT& frame, DrawContext&)> drawAttachedText;
+    // Outline drawing of text boxes and texts.
+    std::function<void(KPainter&, docmodel::ObjectRecord&, DrawContext&, int32_t dx, int32_t dy)>
+        drawTextFrameObject;
+    std::function<void(KPainter&, docmodel::ObjectRecord&, DrawContext&, int32_t dx, int32_t dy)> drawSimpleText;
+};
+ObjectTextSeams& TextSeams();
+
+}  // namespace render

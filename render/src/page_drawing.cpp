@@ -1,0 +1,171 @@
+#include "render/page_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/velmardraw.h"
+#include "platform/bitmap.h"
+#include "platform/dc.h"
+#include "render/gdipluspainter.h"
+#include "render/object_drawing.h"
+
+namespace render {
+
+using docmodel::PageRecord;
+
+namespace {
+
+bool IsMasterPlaceholder(const docmodel::ObjectRecord& obj) {
+    const int k = obj.placeholderKind;
+    return (k >= 1 && k <= 4) || (k >= 12 && k <= 14);
+}
+
+// The master the page names, or null.
+PageRecord* MasterOf(docmodel::CVelmarDoc& doc, const PageRecord& page) {
+    const int m = page.props.master;
+    if (m < 1 || m > doc.masters().count()) return nullptr;
+    return doc.GetMasterPage1(m);
+}
+
+void DrawBackground(KPainter& p, DrawContext& ctx, PageRecord& page, PageRecord* source) {
+    docmodel::FillRecord& fill = source ? source->props.background : page.props.background;
+    if (ctx.flags & kDrawCounting) {
+        CountTransparentFill(&fill, ctx);
+        return;
+    }
+    RECT r{0, 0, page.props.width, page.props.height};
+    ctx.draw->DocToDeviceRect(r);
+    geometry::NormalizeRect(r);
+    if (fill.type() != 1) {
+        p.SetAntiAlias(FALSE);
+        p.FillSolidRect(r.left, r.top, r.right - r.left, r.bottom - r.top, RGB(255, 255, 255), 0);
+        p.SetAntiAlias(TRUE);
+    }
+    // The fill is painted on a copy: palette resolution must not change the stored background.
+    docmodel::FillRecord copy = fill;
+    docmodel::LineRecord none;
+    RECT inclusive{r.left, r.top, r.right - 1, r.bottom - 1};
+    DrawRectShape(p, inclusive, &copy, none, ctx);
+}
+
+}  // namespace
+
+void InitDrawContext(docmodel::CVelmarDoc& doc, DrawContext& ctx) {
+    geometry::CVelmarDraw* draw = ctx.draw;
+    ctx = DrawContext{};
+    ctx.draw = draw;
+    ctx.displayFlags = doc.viewGrid().displayFlags;
+    ctx.gradientStep = (ctx.displayFlags & 2) ? 1 : 0;
+    ctx.displayOption = doc.viewGrid().words[2];
+    ctx.flags = kDrawSites | kDrawBackground;
+    ctx.scale = 1;
+    ctx.slideIndex = doc.slides().current;
+    ctx.document = &doc;
+}
+
+bool IsAnimatedObject(const docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& obj) {
+    const PageRecord* page = doc.currentPage();
+    if (!page) return false;
+    const auto& order = page->animationOrder;
+    return std::find(order.begin(), order.end(), obj.runningNumber) != order.end();
+}
+
+int DrawPageObjects(KPainter& p, docmodel::CVelmarDoc& doc, DrawContext& ctx, PageRecord& page,
+                    PageRecord* background) {
+    if (!ctx.draw) return 1;
+    if (ctx.flags & kDrawBackground) {
+        DrawBackground(p, ctx, page, background);
+        ctx.flags &= ~uint32_t{kDrawBackground};
+    }
+    if (page.objects.empty() || ctx.stopRequested) return 1;
+    for (auto& owned : page.objects) {
+        docmodel::ObjectRecord* obj = owned.get();
+        if (!obj) continue;
+        const bool skip = ((ctx.flags & kDrawSkipListed) && IsAnimatedObject(doc, *obj)) || (obj->paintWord & 1) ||
+                          ((ctx.flags & kDrawMasterPass) && IsMasterPlaceholder(*obj));
+        if (!skip) {
+            ctx.objectState = obj->paintWord;
+            DrawObject(p, obj, ctx, 0, 0);
+        }
+        if (ctx.stopRequested) return 0;
+    }
+    return 1;
+}
+
+int DrawMasterPage(KPainter& p, docmodel::CVelmarDoc& doc, DrawContext& ctx, int kind, int n) {
+    const int index = doc.FindMasterPageIndex(kind, n);
+    if (PageRecord* master = doc.masters().at(index)) {
+        ctx.flags |= kDrawMasterPass;
+        DrawPageObjects(p, doc, ctx, *master, nullptr);
+        ctx.flags &= ~uint32_t{kDrawMasterPass};
+    }
+    ctx.flags &= ~uint32_t{kDrawBackground};
+    return 1;
+}
+
+void DrawCurrentPage(KPainter& p, docmodel::CVelmarDoc& doc, DrawContext& ctx) {
+    PageRecord* page = doc.currentPage();
+    if (!page) return;
+    PageRecord* source = nullptr;
+    if (PageRecord* master = MasterOf(doc, *page)) {
+        const bool own = page->props.background.type() != 0;
+        if (page->props.pageFlags & 0x4) source = own ? page : master;
+        if (page->props.pageFlags & 0x1) {
+            ctx.flags |= kDrawBackground | kDrawMasterPass;
+            DrawPageObjects(p, doc, ctx, *master, own ? page : source);
+            ctx.flags &= ~uint32_t{kDrawBackground | kDrawMasterPass};
+        }
+    }
+    if (ctx.flags & kDrawShow) ctx.flags |= kDrawSkipListed;
+    if (doc.GetPageMode() != docmodel::kSlidePage) ctx.flags |= kDrawNotSlideMode;
+    DrawPageObjects(p, doc, ctx, *page, source);
+}
+
+std::unique_ptr<platform::Bitmap> RenderSlideToBitmap(docmodel::CVelmarDoc& doc, int slide, int width,
+                                                      uint32_t flags) {
+    if (width <= 0 || !doc.slides().at(slide)) return nullptr;
+    const uint32_t savedMode = doc.GetPageMode();
+    const int savedIndex = doc.GetCurrentPageIndex(false);
+    auto& view = doc.view();
+    const auto savedScroll = std::pair{view.scrollOriginX, view.scrollOriginY};
+    doc.SetCurrentPage(slide, docmodel::kSlidePage);
+    const SIZE extent = doc.GetPageExtent(-1, 0);
+    std::unique_ptr<platform::Bitmap> out;
+    if (extent.cx > 0 && extent.cy > 0) {
+        const int height = std::max<int>(1, static_cast<int>(std::lround(double(width) * extent.cy / extent.cx)));
+        doc.ZoomToRect({0, 0, extent.cx, 0}, {0, 0, width, 0}, 0);
+        view.scrollOriginX = view.scrollOriginY = 0;
+        geometry::CVelmarDraw draw;
+        draw.BindViewState(&view);
+        draw.SetResolution(view.dpi > 0 ? view.dpi : 96);
+        const PageRecord* page = doc.currentPage();
+        const PageRecord* master = page ? MasterOf(doc, *page) : nullptr;
+        if (page && !page->colourScheme.colors.empty())
+            draw.SetContext(page->colourScheme.colors);
+        else if (master)
+            draw.SetContext(master->colourScheme.colors);
+        draw.SetClipRect(0, 0, width, height);
+        out = std::make_unique<platform::Bitmap>(width, height);
+        out->Fill(0xFFFFFFFF);
+        {
+            platform::DeviceContext dc(*out);
+            KGdiPlusPainter painter(&dc, TRUE);
+            DrawContext ctx;
+            ctx.draw = &draw;
+            InitDrawContext(doc, ctx);
+            ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
+            DrawCurrentPage(painter, doc, ctx);
+            painter.ReleaseOutput();
+        }
+        doc.PopZoom();
+    }
+    view.scrollOriginX = savedScroll.first;
+    view.scrollOriginY = savedScroll.second;
+    doc.SetCurrentPage(savedIndex, static_cast<int>(savedMode));
+    return out;
+}
+
+}  // namespace render

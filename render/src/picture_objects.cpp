@@ -1,0 +1,306 @@
+#include "render/picture_objects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "docmodel/bin_cache.h"
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/velmardraw.h"
+#include "platform/image.h"
+#include "platform/metafile.h"
+#include "platform/picture_bitmap.h"
+#include "render/gdipluspainter.h"
+#include "render/kbitmap.h"
+#include "render/object_drawing.h"
+#include "render/picture_drawing.h"
+#include "render/src/object_render_impl.h"
+
+namespace render {
+
+namespace {
+
+CVelmarCacheItem* FindItem(const DrawContext& ctx, int id) {
+    if (!ctx.document || id <= 0) return nullptr;
+    return ctx.document->GetBinCache().FindItem(id);
+}
+
+RECT DeviceRectOf(const RECT& doc, const geometry::CVelmarDraw& draw, int32_t dx, int32_t dy) {
+    RECT r = MovedRect(doc, dx, dy);
+    draw.DocToDeviceRect(r);
+    geometry::NormalizeRect(r);
+    return r;
+}
+
+// Plays a metafile item on the painter's device context (moved by the painter's viewport origin for
+// printer output); nothing when the painter has no DC with a surface.
+void PlayItemMetafile(KPainter& p, CVelmarCacheItem& item, RECT dst, const DrawContext& ctx) {
+    const MetafileBits* mf = item.GetMetafile();
+    platform::DeviceContext* dc = p.GetHdc();
+    if (!mf || !dc || dc->CurrentBitmap().IsNull()) return;
+    if (ctx.flags & kDrawPrinter) {
+        const POINT o = p.GetViewportOrg();
+        dst = MovedRect(dst, o.x, o.y);
+    }
+    const UINT align = dc->SetTextAlign(0);
+    platform::PlayMetafileInto(*dc, mf->bits, dst);
+    dc->SetTextAlign(align);
+}
+
+}  // namespace
+
+int GetPictureItemTransparency(int itemId, const DrawContext& ctx, int frame, int extra) {
+    CVelmarCacheItem* item = FindItem(ctx, itemId);
+    return item ? item->GetTransparency(frame, extra) : 0;
+}
+
+void SyncPictureObject(ObjectRecord& obj, const DrawContext& ctx) {
+    auto* pic = obj.as<docmodel::PictureData>();
+    if (!pic || !ctx.document) return;
+    CVelmarCacheItem* item = FindItem(ctx, pic->itemNumber);
+    if (!item) {
+        pic->itemNumber = 0;
+        return;
+    }
+    // A raster picture learns its frames once; a picture that does not decode stays as it is.
+    if (pic->pictureType != kBinKindMetafile && pic->frameCount <= 0 && !item->DecodeFailed()) {
+        BinPictureInfo info;
+        if (item->GetPictureInfo(info)) {
+            pic->pictureType = static_cast<int16_t>(info.kind);
+            pic->frameCount = static_cast<int16_t>(std::min<int>(info.frameCount, INT16_MAX));
+            pic->flags = (pic->flags & ~0x10000000u) | (info.flags & 0x10000000u);
+        }
+    }
+}
+
+int GetPictureTransparency(ObjectRecord& obj, const DrawContext& ctx) {
+    SyncPictureObject(obj, ctx);
+    const auto* pic = obj.as<docmodel::PictureData>();
+    return pic ? GetPictureItemTransparency(pic->itemNumber, ctx, 0, 0) : 0;
+}
+
+void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT& device, DrawContext& ctx, int frame,
+                          int drawFlags, int colourMode, int brightness, int contrast, const platform::GPath* path,
+                          int textureMode) {
+    CVelmarCacheItem* item = FindItem(ctx, itemId);
+    if (!item) return;
+    RECT dst = device;
+    if (ctx.useShapeInnerRect == 1) dst = ctx.shapeInnerRect;
+    if (item->GetKind() == kBinKindMetafile) {
+        PlayItemMetafile(p, *item, dst, ctx);
+        return;
+    }
+    uint32_t options = 0;
+    if (ctx.flags & kDrawOverride) options |= 0x10;
+    if (ctx.flags & kDrawShowRepaint) options |= 0x1;
+    if ((ctx.flags & kDrawPrinter) && (ctx.flags & (kDrawNonColour | kDrawGreyscale))) options |= 0x4;
+    if (ctx.flags & (kDrawShowRepaint | kDrawPrinterRelease)) options |= 0x2000;
+    const bool gdiplus = p.GetLevel() == 3;
+    std::unique_ptr<platform::Picture> decoded;
+    platform::Picture* picture = nullptr;
+    if (ctx.flags & kDrawPrinterRelease) {
+        decoded = item->CreateBitmap();
+        picture = decoded.get();
+    } else {
+        const uint32_t flags = (gdiplus ? kFrameFlagGdiPlus : 0) | (ctx.flags & (kDrawPageBitmapText | kDrawOverlay));
+        picture = item->CreateBitmapForRect(frame, dst, flags, gdiplus, item->Data(), options);
+    }
+    if (!picture || picture->IsEmpty()) return;
+    if (picture->FrameCount() > 1) picture->SelectFrame(std::clamp(frame, 0, picture->FrameCount() - 1));
+    if (drawFlags & kPictureTile) {
+        const int zoom = ctx.document ? ctx.document->view().zoomPercent : 100;
+        DrawPictureTiled(p, transparency, dst, *picture, ctx.flags, zoom, path);
+        return;
+    }
+    RECT src{0, 0, picture->Width(), picture->Height()};
+    const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    if ((drawFlags & kPictureAspectCut) && src.right > 0 && src.bottom > 0 && dw > 0 && dh > 0) {
+        const float fx = float(dw) / float(src.right), fy = float(dh) / float(src.bottom);
+        if (fx > fy)
+            src.bottom = static_cast<int>(float(dh) / fx);
+        else if (fx < fy)
+            src.right = static_cast<int>(float(dw) / fy);
+    }
+    int mode = colourMode;
+    int colour = -1;
+    if (options & 0x10) {
+        mode = 1;
+        colour = static_cast<int>(ColorRefOf(ctx.overrideColour));
+        if (options & 0x4) colour = static_cast<int>(ToGrayColor(static_cast<COLORREF>(colour), FALSE));
+    } else if (options & 0x4) {
+        mode = 2;
+    }
+    const bool whole = src.left == 0 && src.top == 0 && src.right == picture->Width() && src.bottom == picture->Height();
+    if (textureMode == 1 && gdiplus) {
+        if (auto* gp = dynamic_cast<KGdiPlusPainter*>(&p)) {
+            FillWithImage(*gp, picture, dst.left, dst.top, dst.right, dst.bottom, transparency,
+                          (drawFlags & kPictureAspectCut) ? TRUE : FALSE, path, mode);
+            return;
+        }
+    }
+    p.DrawPictureWithAttributes(picture, &dst, whole ? nullptr : &src, platform::SRCCOPY, transparency, mode,
+                                brightness, contrast, colour);
+}
+
+int DrawPictureTiled(KPainter& p, int transparency, const RECT& device, const platform::Picture& picture,
+                     uint32_t ctxFlags, int zoomPercent, const platform::GPath* path) {
+    if (picture.IsEmpty()) return 0;
+    if (p.GetLevel() == 3) {
+        if (auto* gp = dynamic_cast<KGdiPlusPainter*>(&p)) {
+            const platform::Bitmap tile = platform::ToBitmap(picture);
+            FillWithBitmapTiles(*gp, &device, &tile, transparency, platform::SRCCOPY, zoomPercent, path);
+            return 1;
+        }
+    }
+    double tw = picture.Width(), th = picture.Height();
+    if (ctxFlags & kDrawPrinterRelease) {
+        // Dots per inch from the device's size in millimetres; a device that reports none keeps 96.
+        const auto dpi = [&](int res, int size) {
+            if (res <= 0 || size <= 0) return 96.0;
+            return double(res) / (double(size) / 10.0 * 0.39370078740157477);
+        };
+        tw = tw * dpi(p.GetDeviceCaps(platform::HORZRES), p.GetDeviceCaps(platform::HORZSIZE)) / 96.0;
+        th = th * dpi(p.GetDeviceCaps(platform::VERTRES), p.GetDeviceCaps(platform::VERTSIZE)) / 96.0;
+    }
+    const int tileW = std::max(1, static_cast<int>(tw)), tileH = std::max(1, static_cast<int>(th));
+    const int64_t width = int64_t{device.right} - device.left, height = int64_t{device.bottom} - device.top;
+    if (width <= 0 || height <= 0) return 0;
+    const int64_t columns = (width + tileW - 1) / tileW, rows = (height + tileH - 1) / tileH;
+    for (int64_t r = 0; r < rows; ++r)
+        for (int64_t c = 0; c < columns; ++c) {
+            const int x = static_cast<int>(device.left + c * tileW), y = static_cast<int>(device.top + r * tileH);
+            const int w = static_cast<int>(std::min<int64_t>(tileW, device.right - x));
+            const int h = static_cast<int>(std::min<int64_t>(tileH, device.bottom - y));
+            const RECT dst{x, y, x + w, y + h};
+            const RECT src{0, 0, static_cast<int>(int64_t{picture.Width()} * w / tileW),
+                           static_cast<int>(int64_t{picture.Height()} * h / tileH)};
+            const bool whole = w == tileW && h == tileH;
+            p.DrawPictureWithAttributes(&picture, &dst, whole ? nullptr : &src, platform::SRCCOPY, 0, 0, 0, 0, -1);
+        }
+    return 0;
+}
+
+void DrawMetafileObject(KPainter& p, int itemId, const RECT& device, DrawContext& ctx) {
+    CVelmarCacheItem* item = FindItem(ctx, itemId);
+    if (!item) return;
+    const bool greyPrint = (ctx.flags & (kDrawNonColour | kDrawGreyscale)) && (ctx.flags & kDrawPrinter);
+    if (item->GetKind() != kBinKindMetafile || greyPrint) {
+        // A converted picture: the cache item's raster form, drawn with no adjustments.
+        if (item->GetKind() != kBinKindMetafile)
+            DrawCacheItemPicture(p, 0, itemId, device, ctx, 0, 0, 0, 0, 0, nullptr, 0);
+        return;
+    }
+    PlayItemMetafile(p, *item, device, ctx);
+}
+
+void DrawPictureFrames(KPainter& p, ObjectRecord& obj, const RECT& device, DrawContext& ctx) {
+    auto* pic = obj.as<docmodel::PictureData>();
+    if (!pic) return;
+    if (pic->frameCount > 1 && !(pic->flags & 0x10000000u) && pic->itemNumber != 0)
+        for (int f = 0; f < pic->frameCount; ++f)
+            DrawCacheItemPicture(p, 0, pic->itemNumber, device, ctx, f, 0, 0, 0, 0, nullptr, 0);
+    if (pic->frames) return;
+    SyncPictureObject(obj, ctx);
+    if (pic->itemNumber != 0) DrawCacheItemPicture(p, 0, pic->itemNumber, device, ctx, 0, 0, 0, 0, 0, nullptr, 0);
+}
+
+void DrawPictureObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
+    if (!ctx.draw || !obj.as<docmodel::PictureData>()) return;
+    const RECT device = DeviceRectOf(obj.rect, *ctx.draw, dx, dy);
+    const docmodel::ColorRecord saved = ctx.overrideColour;
+    if (ctx.flags & kDrawOverride) {
+        LineRecord line;
+        FillRecord fill;
+        MakeShadowStyle(&line, &fill, obj, ctx);
+        if (!GetPictureTransparency(obj, ctx)) {
+            DrawRectShape(p, device, &fill, line, ctx);
+            return;
+        }
+        ctx.overrideColour = std::get<docmodel::SolidFill>(fill.body).color;
+    }
+    DrawPictureFrames(p, obj, device, ctx);
+    ctx.overrideColour = saved;
+}
+
+void FillPicture(KPainter& p, FillRecord& fill, const PaintArea& box, const platform::GPath* path, DrawContext& ctx) {
+    auto* f = std::get_if<docmodel::PatternFill>(&fill.body);
+    if (!f) return;
+    const int id = static_cast<int>(f->itemNumber & 0xFFFF);
+    if (id == 0) return;
+    const int flags = ((f->value36 & 4) ? kPictureTile : 0) | ((f->value36 & 2) ? kPictureAspectCut : 0);
+    const RECT dst{box.topLeft.x, box.topLeft.y, box.bottomRight.x + 1, box.bottomRight.y + 1};
+    DrawCacheItemPicture(p, f->alpha, id, dst, ctx, 0, flags, 0, 0, 0, path, 1);
+}
+
+namespace {
+
+struct Icons {
+    std::unique_ptr<KBitmap> clipArt, audio, video;
+};
+Icons& KeptIcons() {
+    static Icons icons;
+    return icons;
+}
+
+KBitmap* Icon(std::unique_ptr<KBitmap>& slot, const char* name) {
+    // An icon that cannot be loaded is looked for again next time.
+    if (!slot) slot = LoadIconImage(name, TRUE);
+    return slot.get();
+}
+
+void DrawIcon(KPainter& p, KBitmap* icon, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
+    if (!icon || !ctx.draw) return;
+    RECT r = DeviceRectOf(obj.rect, *ctx.draw, dx, dy);
+    if (!ctx.draw->IsAreaVisible(r) && !(ctx.flags & kDrawOutsideClip)) return;
+    icon->Draw(p, 0, &r, nullptr, platform::SRCCOPY, 0, 0, 0, -1);
+}
+
+}  // namespace
+
+void DrawObjectIcon(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
+    auto& icons = KeptIcons();
+    if (obj.kind == docmodel::kClipArt) {
+        if (ctx.flags & (kDrawPrinter | kDrawShow)) return;
+        DrawIcon(p, Icon(icons.clipArt, "Dialogue/MultiMedia/clipart_object.png"), obj, ctx, dx, dy);
+    } else if (obj.kind == docmodel::kSound) {
+        DrawIcon(p, Icon(icons.audio, "Dialogue/MultiMedia/audio_object.png"), obj, ctx, dx, dy);
+    } else if (obj.kind == docmodel::kMovie) {
+        DrawIcon(p, Icon(icons.video, "Dialogue/MultiMedia/video_object.png"), obj, ctx, dx, dy);
+    }
+}
+
+void DrawIconOf(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
+    DrawObjectIcon(p, obj, ctx, dx, dy);
+}
+
+void DrawMovieObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
+    if (!ctx.draw) return;
+    const RECT r = DeviceRectOf(obj.rect, *ctx.draw, dx, dy);
+    if (!ctx.draw->IsAreaVisible(r) && !(ctx.flags & kDrawOutsideClip)) return;
+    // The poster frame is the movie's stored picture, when it names one.
+    const auto* m = obj.as<docmodel::PictureData>();
+    if (m && m->itemNumber > 0 && FindItem(ctx, m->itemNumber))
+        DrawCacheItemPicture(p, 0, m->itemNumber, r, ctx, 0, 0, 0, 0, 0, nullptr, 0);
+    else
+        DrawObjectIcon(p, obj, ctx, dx, dy);
+}
+
+void DrawOleObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
+    // No live OLE item exists in this system: the stored picture is what draws.
+    if (!ctx.draw) return;
+    const RECT r = DeviceRectOf(obj.rect, *ctx.draw, dx, dy);
+    if (!ctx.draw->IsAreaVisible(r)) return;
+    const auto* pic = obj.as<docmodel::PictureData>();
+    if (pic && pic->itemNumber > 0) DrawMetafileObject(p, pic->itemNumber, r, ctx);
+}
+
+void FreeRenderImages() {
+    auto& icons = KeptIcons();
+    icons.clipArt.reset();
+    icons.audio.reset();
+    icons.video.reset();
+}
+
+}  // namespace render
