@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's colours of buttons, windows and selections by their system numbers. The program draws
 // its own controls, so these are the one fixed scheme it paints them in.
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

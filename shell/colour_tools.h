@@ -4,7 +4,7 @@
 // saturation.
 #include <cstdint>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace shell {
 

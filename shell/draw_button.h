@@ -3,7 +3,7 @@
 // flat hot-tracking style, with the pen and brush selectors they draw with.
 #include <cstdint>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 #include "platform/dc.h"
 
 namespace shell {

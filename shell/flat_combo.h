@@ -3,7 +3,7 @@
 // that frees its picture. The window they live in answers through ComboHost.
 #include <cstdint>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 

@@ -23,6 +23,8 @@ class ProgramObjects {
     virtual void CreateCatalogues(const ProgramFolders& folders) = 0;
     // The sound catalogue, after the number lists.
     virtual void CreateSoundCatalogue(const ProgramFolders& folders) = 0;
+    // False while the palettes are not among the objects: then none is read and no box is shown.
+    virtual bool KeepsPalettes() const = 0;
     // Reads a palette file into its slot; false when it cannot be read.
     virtual bool LoadPalette(PaletteSlot slot, const std::filesystem::path& file) = 0;
     virtual int PaletteColourCount(PaletteSlot slot) const = 0;

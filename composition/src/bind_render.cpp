@@ -1,5 +1,5 @@
-// The renderer's side of the model: the colour that stands for a fill, and the vector-pattern library
-// the motif fills draw from, loaded from the program folder at start and freed at exit.
+// The renderer's side of the model: the colour that stands for a fill. The vector-pattern library
+// the motif fills draw from is one of the environment's program-wide objects (bind_shell.cpp).
 #include "composition/src/binders.h"
 #include "docmodel/doc_hooks.h"
 #include "geometry/velmardraw.h"
@@ -18,13 +18,10 @@ void BindRender(const RootOptions&) {
         out = render::GetFillSolidColor(draw, fill);
         return true;
     };
-    // No custom-pattern folder is configured, so only the program's own table is read.
-    render::PatternLibrary().Load(platform::Services::Current().ProgramFolder());
 }
 
 void UnbindRender() {
     docmodel::Hooks().fillSolidColour = nullptr;
-    render::PatternLibrary().Free();
 }
 
 void ReportRender(std::vector<SeamState>& out) {

@@ -1,7 +1,9 @@
-// The application environment: made at start, it reads the program's settings and data folders and
-// fills the model's default block; at exit it writes the settings back. The screen resolution has
-// one cache, the painters' one, which geometry and the model read.
+// The screen resolution, bound first: one cache, the painters' one, which geometry reads and the
+// model copies. Then, last, the application environment: made at start, it reads the program's
+// settings and data folders and fills the model's default block; at exit it writes the settings back.
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "composition/src/binders.h"
 #include "docmodel/environment.h"
@@ -9,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "render/pattern_fill.h"
 #include "render/seams.h"
 #include "shell/app_environment.h"
 
@@ -21,7 +24,6 @@ struct ShellState {
     platform::SettingsStore* store = nullptr;
     std::unique_ptr<shell::CAppEnvironment> environment;
     docmodel::DocEnvironment savedDoc;
-    bool fixedDpi = false;
 };
 std::unique_ptr<ShellState> g_state;
 
@@ -29,18 +31,74 @@ int CachedScreenDpi() {
     return GetScreenLogPixelsY(FALSE, nullptr);
 }
 
+int g_savedDocDpi = 96;
+bool g_fixedDpi = false;
+
+// First of all binders: every later one may lay out or draw at the screen's resolution.
+void BindScreen(const RootOptions& options) {
+    if (options.screenDpi > 0) {
+        platform::SetFixedScreenDpi(options.screenDpi);
+        g_fixedDpi = true;
+    }
+    const int dpi = GetScreenLogPixelsY(TRUE, nullptr);
+    geometry::SetScreenLogPixelsYSource(CachedScreenDpi);
+    g_savedDocDpi = docmodel::Environment().screenDpi;
+    docmodel::Environment().screenDpi = dpi;
+}
+
+void UnbindScreen() {
+    geometry::SetScreenLogPixelsYSource(nullptr);
+    if (g_fixedDpi) platform::SetFixedScreenDpi(0);
+    g_fixedDpi = false;
+    GetScreenLogPixelsY(TRUE, nullptr);
+    docmodel::Environment().screenDpi = g_savedDocDpi;
+}
+
+void ReportScreen(std::vector<SeamState>& out) {
+    const int dpi = GetScreenLogPixelsY(FALSE, nullptr);
+    out.push_back({"environment.screenDpi", docmodel::Environment().screenDpi == dpi});
+    out.push_back({"geometry.screenLogPixelsY", geometry::GetScreenLogPixelsYSource() == CachedScreenDpi});
+    out.push_back({"render.screenLogPixelsY", dpi > 0});
+}
+
 }  // namespace
+
+namespace {
+
+// The program-wide objects that exist so far: the vector-pattern library, read from the program
+// folder (and the custom patterns from the user data folder when one is set).
+class RootProgramObjects final : public shell::ProgramObjects {
+  public:
+    void CreateCatalogues(const shell::ProgramFolders& folders) override {
+        std::optional<std::filesystem::path> custom;
+        if (!folders.userData.empty()) custom = folders.userData;
+        render::PatternLibrary().Load(folders.program, custom);
+    }
+    void CreateSoundCatalogue(const shell::ProgramFolders&) override {}
+    bool KeepsPalettes() const override { return false; }
+    bool LoadPalette(shell::PaletteSlot, const std::filesystem::path&) override { return false; }
+    int PaletteColourCount(shell::PaletteSlot) const override { return 0; }
+    void SetBuiltInColours(shell::PaletteSlot) override {}
+    void Teardown() override { render::PatternLibrary().Free(); }
+};
+
+std::unique_ptr<shell::ProgramObjects> MakeRootProgramObjects() {
+    return std::make_unique<RootProgramObjects>();
+}
+
+shell::ProgramObjectsFactory g_savedMaker = nullptr;
+
+}  // namespace
+
+Binder ScreenBinder() {
+    return {"screen resolution", BindScreen, UnbindScreen, ReportScreen};
+}
 
 void BindShell(const RootOptions& options) {
     g_state = std::make_unique<ShellState>();
     g_state->savedDoc = docmodel::Environment();
-    if (options.screenDpi > 0) {
-        platform::SetFixedScreenDpi(options.screenDpi);
-        g_state->fixedDpi = true;
-    }
-    const int dpi = GetScreenLogPixelsY(TRUE, nullptr);
-    geometry::SetScreenLogPixelsYSource(CachedScreenDpi);
-    docmodel::Environment().screenDpi = dpi;
+    g_savedMaker = shell::ProgramObjectsMaker();
+    shell::ProgramObjectsMaker() = MakeRootProgramObjects;
 
     platform::SettingsStore* store = nullptr;
     if (options.programSettings) {
@@ -64,19 +122,16 @@ void UnbindShell() {
     if (g_state->environment) g_state->environment->SaveProgramSettings();
     g_state->environment.reset();
     if (auto* ini = dynamic_cast<platform::IniSettingsStore*>(g_state->store)) ini->Flush();
-    geometry::SetScreenLogPixelsYSource(nullptr);
-    if (g_state->fixedDpi) platform::SetFixedScreenDpi(0);
-    GetScreenLogPixelsY(TRUE, nullptr);
     docmodel::Environment() = g_state->savedDoc;
+    shell::ProgramObjectsMaker() = g_savedMaker;
     g_state.reset();
 }
 
 void ReportShell(std::vector<SeamState>& out) {
-    const int dpi = GetScreenLogPixelsY(FALSE, nullptr);
     out.push_back({"docmodel.environment", shell::TheEnvironment() != nullptr &&
                                                &shell::TheEnvironment()->doc() == &docmodel::Environment()});
-    out.push_back({"environment.screenDpi", docmodel::Environment().screenDpi == dpi});
-    out.push_back({"geometry.screenLogPixelsY", geometry::GetScreenLogPixelsYSource() == CachedScreenDpi});
+    out.push_back({"shell.programObjects", shell::ProgramObjectsMaker() == MakeRootProgramObjects &&
+                                               shell::TheEnvironment() && shell::TheEnvironment()->programObjects()});
 }
 
 }  // namespace composition::detail

@@ -31,20 +31,20 @@ void BindRichText(const RootOptions& options);
 void UnbindRichText();
 void ReportRichText(std::vector<SeamState>& out);
 
-// Each subsystem's binder, defined in its bind_<topic>.cpp.
-extern const Binder kRenderBinder;
-
-// The application environment: settings, data folders, the model's default block and the one
-// screen resolution.
+// The application environment: settings, data folders and the model's default block.
 void BindShell(const RootOptions& options);
 void UnbindShell();
 void ReportShell(std::vector<SeamState>& out);
+
+// Each subsystem's binder, defined in its bind_<topic>.cpp.
+extern const Binder kRenderBinder;
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
 
 // Each subsystem's binder, defined in its own bind_<topic>.cpp.
-Binder EnvironmentBinder();
+// The one screen resolution: the painters' cache, which geometry and the model read.
+Binder ScreenBinder();
 Binder GeometryBinder();
 Binder DocHooksBinder();
 Binder NativeReadBinder();

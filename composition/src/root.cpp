@@ -8,7 +8,7 @@ namespace detail {
 const std::vector<Binder>& Binders() {
     // Lower subsystems first; each later binder may rely on what the earlier ones bound.
     static const std::vector<Binder> binders = {
-        EnvironmentBinder(),
+        ScreenBinder(),
         GeometryBinder(),
         DocHooksBinder(),
         NativeReadBinder(),

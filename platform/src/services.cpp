@@ -81,6 +81,11 @@ ScopedServices& ScopedServices::TempFolder(std::filesystem::path folder) {
     return *this;
 }
 
+ScopedServices& ScopedServices::Settings(SettingsStore& store) {
+    Services::Current().parts_.settings = &store;
+    return *this;
+}
+
 void UseOffscreenWhenHeadless() {
     const auto set = [](const char* name) {
         const char* v = std::getenv(name);
@@ -88,11 +93,6 @@ void UseOffscreenWhenHeadless() {
     };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
-ScopedServices& ScopedServices::Settings(SettingsStore& store) {
-    Services::Current().parts_.settings = &store;
-    return *this;
 }
 
 }  // namespace platform

@@ -401,13 +401,6 @@ void CAppEnvironment::PublishToDocument() {
     doc_.userDepartment = Wide(texts_.divisionName);
     doc_.userFurther = Wide(texts_.adminName);
     doc_.defaultPage = GetDefaultPageInfo();
-    // The default face set: the program's default face for East Asian and Latin text.
-    const std::u16string face = Wide(defaultFontName_.empty() ? kDefaultFontFace : defaultFontName_);
-    for (auto& entry : doc_.fontEntries) {
-        entry = ZLanguageFtObj{};
-        entry.SetFace(8, face);
-        entry.SetFace(1, face);
-    }
     doc_.dateFieldCodes = fieldNames_;
 }
 

@@ -91,7 +91,7 @@ int CAppEnvironment::LoadProgramData(const std::filesystem::path& programFolder)
     ProgramFolders folders;
     folders.program = programFolder;
     folders.sharedTemplates = paths.ResolveAnsi(texts_.sharedTemplates);
-    folders.userData = texts_.userData;
+    folders.userData = texts_.userData;  // no user data folder is configured
     if (ProgramObjectsMaker()) objects_ = ProgramObjectsMaker()();
     if (objects_) objects_->CreateCatalogues(folders);
     LoadNumberLists();
@@ -103,7 +103,7 @@ int CAppEnvironment::LoadProgramData(const std::filesystem::path& programFolder)
 }
 
 void CAppEnvironment::LoadPalettes() {
-    if (!objects_) return;
+    if (!objects_ || !objects_->KeepsPalettes()) return;
     auto file = [&](const char* name) { return platform::FindIgnoringCase(programFolder_ / name); };
     objects_->LoadPalette(PaletteSlot::Custom, file("custom.pal"));
     if (objects_->PaletteColourCount(PaletteSlot::Custom) == 0) objects_->SetBuiltInColours(PaletteSlot::Custom);

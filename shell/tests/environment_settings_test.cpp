@@ -255,10 +255,6 @@ TEST(EnvironmentSettings, ModelBlockTakesTheLoadedDefaults) {
     const auto* grey = std::get_if<docmodel::SolidFill>(&s.doc.defaultFill.body);
     ASSERT_NE(grey, nullptr);
     EXPECT_EQ(grey->color.entry.paletteIndex, 6);
-    docmodel::ZLanguageFtObj face;
-    face.SetFace(8, u"굴림");
-    face.SetFace(1, u"굴림");
-    EXPECT_EQ(s.doc.fontEntries[0], face);
 }
 
 }  // namespace

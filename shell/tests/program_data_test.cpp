@@ -139,6 +139,7 @@ struct FilePalettes : ProgramObjects {
     std::map<PaletteSlot, int> counts;
     void CreateCatalogues(const ProgramFolders&) override { calls.push_back("catalogues"); }
     void CreateSoundCatalogue(const ProgramFolders&) override { calls.push_back("sounds"); }
+    bool KeepsPalettes() const override { return true; }
     bool LoadPalette(PaletteSlot slot, const std::filesystem::path& file) override {
         counts[slot] = std::filesystem::exists(file) ? 3 : 0;
         return counts[slot] > 0;
