@@ -1,0 +1,101 @@
+#pragma once
+// The page printer: turns a document's print options into printed sheets. It lists the slides to
+// print, lays a sheet out as a grid of cells (slides, handouts of 1, 2, 3, 4, 6 or 9, notes pages) or
+// as running text (the outline), counts the sheets and draws one sheet on a printer's device context.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "docmodel/velmar_doc.h"
+#include "platform/dc.h"
+
+namespace shell {
+
+// How a sheet's pieces are drawn: the master page behind the cells, one slide (or notes page) in a
+// cell, and the mapping of a master's placeholder onto the sheet.
+struct SheetRendering {
+    // `placeholder` in master-page units of a page `page` large, fitted as the page is fitted into
+    // `target`; the result replaces `placeholder`.
+    std::function<void(RECT& placeholder, SIZE page, const RECT& target, uint32_t flags)> fitSlideRect;
+    // The handout (flags 0x2000, 0x80) or notes master fitted into `target`.
+    std::function<void(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, const RECT& target, uint32_t flags,
+                       int sheet)>
+        printSheetMaster;
+    // Slide `slide` in `cell`; `notes` is the notes text area of notes pages, else null.
+    std::function<void(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, int slide, const RECT& cell,
+                       uint32_t flags, int split, const RECT* notes)>
+        printNotesOrHandout;
+};
+SheetRendering& SheetRenderer();
+// What the renderer starts with: the page fitted with its aspect kept and centred (stretched with
+// scale to fit), no master, and the slide drawn as the show draws it, centred in its cell (in its
+// upper part for notes pages and three per sheet), framed with flag 0x400.
+void FitPageRect(RECT& placeholder, SIZE page, const RECT& target, uint32_t flags);
+void PrintSlideCell(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, int slide, const RECT& cell,
+                    uint32_t flags, int split, const RECT* notes);
+
+class CVelmarDocPrinter {
+  public:
+    explicit CVelmarDocPrinter(docmodel::CVelmarDoc* doc = nullptr);
+
+    int SetDocument(docmodel::CVelmarDoc* doc);
+    void CopyPrintOptions();
+    // HORZRES, VERTRES and LOGPIXELSY of the device.
+    void SetDevice(int width, int height, int dpi);
+    // Lays the sheet out and counts the sheets.
+    int Paginate();
+    // Sheet `n` (from 0) on `dc`; 0 without a document or sheets.
+    int PrintSheet(platform::DeviceContext& dc, int n);
+
+    // The layout, for the print loop and tests.
+    int SheetCount() const { return sheets_; }
+    const std::vector<int>& PageList() const { return pageList_; }
+    const std::vector<RECT>& Cells() const { return cells_; }
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    int Split() const { return split_; }
+    const RECT& PrintArea() const { return printArea_; }
+    const RECT& MarginRect() const { return marginRect_; }
+    int GapPixels() const { return gapPx_; }
+    uint32_t Flags() const { return flags_; }
+
+  private:
+    void Prepare();
+    void BuildPageList();
+    void UpdateHandoutGrid();
+    void ComputePageAreas();
+    void ComputeCells(int width, int height);
+    void ComputeLayout();
+    int CountOutlinePages();
+    int ToPixels(int32_t units) const;
+    int InchesToDevice(double inches) const;
+    // Lays the outline out from the print area's top; draws on `dc` the lines of sheet `target`
+    // (-1 draws nothing). Returns the last sheet used.
+    int LayoutOutline(platform::DeviceContext* dc, int target);
+    bool LayoutOutlineText(platform::DeviceContext* dc, std::u16string_view text, int left, int width, int target,
+                           int& sheet, int& y);
+    int DrawSheet(platform::DeviceContext& dc, int n);
+
+    docmodel::CVelmarDoc* doc_ = nullptr;
+    uint32_t flags_ = 0x19200;
+    int32_t margins_[4] = {1290, 1290, 1290, 1290};  // left, right, top, bottom
+    int32_t gap_ = 3225;
+    uint16_t perSheet_ = 1;
+    std::string rangeText_;
+    SIZE firstSlide_{};
+    int slideCount_ = 1;
+    int sheets_ = 0;
+    int width_ = 0, height_ = 0, dpi_ = 0;
+    RECT marginRect_{}, printArea_{}, notesArea_{};
+    int gapPx_ = 0;
+    SIZE firstSlidePx_{};
+    int cellsPerSheet_ = 1, columns_ = 1, rows_ = 1;
+    bool portrait_ = false;
+    int split_ = 0;
+    int lineHeight_ = 0;
+    std::vector<int> pageList_;
+    std::vector<RECT> cells_;
+};
+
+}  // namespace shell
