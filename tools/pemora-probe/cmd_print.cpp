@@ -1,0 +1,95 @@
+// pemora-probe print FILE OUT.pdf [--what slides|handouts-N|notes|outline] [--frame] [--grey]
+// [--range A-B]: the file printed onto a PDF printer with these options, the road the print
+// dialog's OK takes.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "platform/printer_device.h"
+#include "platform/services.h"
+#include "probe.h"
+#include "shell/page_printer.h"
+#include "shell/viewer_app.h"
+
+namespace {
+
+constexpr int kProbeDpi = 150;
+
+// The print-what value of a --what word; -1 when it names none.
+int WhatValue(const std::string& what) {
+    if (what == "slides") return 0;
+    if (what == "notes") return 7;
+    if (what == "outline") return 8;
+    static const char* const handouts[] = {"handouts-1", "handouts-2", "handouts-3",
+                                           "handouts-4", "handouts-6", "handouts-9"};
+    for (int i = 0; i < 6; ++i)
+        if (what == handouts[i]) return i + 1;
+    return -1;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: pemora-probe print FILE OUT.pdf [--what slides|handouts-N|notes|outline] "
+                         "[--frame] [--grey] [--range A-B]\n");
+    return probe::kExitUsage;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.size() < 2) return Usage();
+    int what = 0, from = 0, to = 0;
+    bool frame = false, grey = false;
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--what" && i + 1 < args.size()) {
+            what = WhatValue(args[++i]);
+            if (what < 0) return Usage();
+        } else if (args[i] == "--frame") {
+            frame = true;
+        } else if (args[i] == "--grey") {
+            grey = true;
+        } else if (args[i] == "--range" && i + 1 < args.size()) {
+            const std::string& r = args[++i];
+            const size_t dash = r.find('-');
+            if (dash == std::string::npos) return Usage();
+            from = std::atoi(r.substr(0, dash).c_str());
+            to = std::atoi(r.c_str() + dash + 1);
+        } else {
+            return Usage();
+        }
+    }
+    platform::RecordingMessageSink messages;
+    platform::ScopedServices scope;
+    scope.Messages(messages);
+    shell::CPemoraViewerDoc doc;
+    if (!doc.OnOpenDocument(platform::ToUtf16(args[0], platform::CodePage::Utf8))) {
+        const uint32_t id = messages.Messages().empty() ? 41582 : messages.Messages().front().stringId;
+        std::printf("{\"result\": %u, \"pages\": 0}\n", id ? id : 41582u);
+        return probe::kExitOk;
+    }
+    // What the dialog stores on OK, in its order.
+    shell::IPmPrintDialogDocument& options = doc.PrintOptions();
+    options.SetPrintRange(from, to, 0);
+    options.SetPrintOption(shell::kOptionWhat, what);
+    options.SetPrintOption(shell::kOptionOrder, options.GetPrintOption(shell::kOptionOrder));
+    options.SetPrintOption(shell::kOptionColour, grey ? 2 : 0);
+    options.SetOptionsChanged(2);
+    options.SetPrintOption(shell::kOptionFrame, frame ? 1 : 0);
+
+    // The paper follows the slides, or the handout master for every other kind.
+    docmodel::PageProperties setup;
+    doc.GetSlidePageSetup(0, setup);
+    const int code = what == 0 ? setup.orientation : doc.GetPageOrientation(0, docmodel::kHandoutMaster);
+    auto printer = platform::PrinterDevice::OpenPdf(args[1], kProbeDpi, code == 1, grey);
+    shell::CVelmarDocPrinter pages(&doc);
+    pages.SetDevice(printer->Width(), printer->Height(), printer->Dpi());
+    const int sheets = pages.Paginate();
+    for (int n = 0; n < sheets; ++n) pages.PrintSheet(printer->BeginSheet(), n);
+    const bool written = printer->Finish();
+    std::printf("{\"result\": %d, \"pages\": %d}\n", written ? 0 : 1, sheets);
+    return probe::kExitOk;
+}
+
+const bool registered = probe::Register({"print", "print FILE OUT.pdf [--what W] [--frame] [--grey] [--range A-B]",
+                                         "prints a presentation into a PDF file", Run});
+
+}  // namespace
