@@ -28,6 +28,9 @@ class PrinterDevice {
     int Height() const { return height_; }  // VERTRES
     int Dpi() const { return dpi_; }        // LOGPIXELSY
 
+    // Turns the paper before the first sheet; false once a sheet has been drawn.
+    bool SetLandscape(bool landscape);
+
     // The next sheet's device context (the previous sheet is ended first).
     DeviceContext& BeginSheet();
     // Sends the drawn sheet; false when the printer refused it.

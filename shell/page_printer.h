@@ -4,11 +4,13 @@
 // as running text (the outline), counts the sheets and draws one sheet on a printer's device context.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "docmodel/velmar_doc.h"
 #include "platform/dc.h"
+#include "platform/printer_device.h"
 
 namespace shell {
 
@@ -34,6 +36,15 @@ SheetRendering& SheetRenderer();
 void FitPageRect(RECT& placeholder, SIZE page, const RECT& target, uint32_t flags);
 void PrintSlideCell(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, int slide, const RECT& cell,
                     uint32_t flags, int split, const RECT* notes);
+
+// The paper the options want: the first slide's orientation when slides are printed, else the
+// handout master's; none for another code.
+std::optional<bool> WantsLandscape(docmodel::CVelmarDoc& doc);
+
+class CVelmarDocPrinter;
+// Binds `printer` to `doc` on `device`, counts and prints every sheet and ends the document.
+// The number of sheets, or -1 when the printer failed.
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, platform::PrinterDevice& device);
 
 class CVelmarDocPrinter {
   public:

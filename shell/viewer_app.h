@@ -91,6 +91,9 @@ class CPemoraViewerView {
     bool ShowRunning() const { return showRunning_; }
     // The page printer, made on first use and bound to the document again on later ones.
     CVelmarDocPrinter& Printer();
+    // The print command: the print dialog, then every sheet to the printer chosen. False when
+    // cancelled or when the printer failed.
+    bool OnFilePrint();
 
   private:
     CPemoraViewerDoc* doc_ = nullptr;

@@ -8,10 +8,11 @@
 
 namespace platform {
 
+// The application made here, or the one already running.
 EventLoop::EventLoop(int& argc, char** argv, const char* name) {
     UseOffscreenWhenHeadless();
     QCoreApplication::setApplicationName(QString::fromUtf8(name));
-    app_ = std::make_unique<QApplication>(argc, argv);
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

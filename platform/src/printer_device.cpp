@@ -47,6 +47,15 @@ std::unique_ptr<PrinterDevice> PrinterDevice::FromPrinter(std::unique_ptr<QPrint
     return std::unique_ptr<PrinterDevice>(new PrinterDevice(std::move(printer)));
 }
 
+bool PrinterDevice::SetLandscape(bool landscape) {
+    if (out_ || sheet_) return false;
+    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QRect page = printer_->pageLayout().fullRectPixels(dpi_);
+    width_ = page.width();
+    height_ = page.height();
+    return true;
+}
+
 DeviceContext& PrinterDevice::BeginSheet() {
     if (sheet_) EndSheet();
     Bitmap raster(width_, height_);

@@ -123,6 +123,24 @@ void PrintSlideCell(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, int 
     }
 }
 
+std::optional<bool> WantsLandscape(docmodel::CVelmarDoc& doc) {
+    const uint32_t flags = doc.printSettings().flags;
+    const bool slides = (flags & kPrintSlides) || !(flags & (kPrintHandouts | kPrintNotes | kPrintOutline));
+    const docmodel::PageRecord* first = doc.slides().at(0);
+    if (!first) return std::nullopt;
+    const int code = slides ? first->props.orientation : doc.GetPageOrientation(0, docmodel::kHandoutMaster);
+    if (code != 0 && code != 1) return std::nullopt;
+    return code == 1;
+}
+
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, platform::PrinterDevice& device) {
+    printer.SetDocument(&doc);
+    printer.SetDevice(device.Width(), device.Height(), device.Dpi());
+    const int sheets = printer.Paginate();
+    for (int n = 0; n < sheets; ++n) printer.PrintSheet(device.BeginSheet(), n);
+    return device.Finish() ? sheets : -1;
+}
+
 SheetRendering& SheetRenderer() {
     static SheetRendering rendering{FitPageRect, nullptr, PrintSlideCell};
     return rendering;

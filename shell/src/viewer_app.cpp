@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "platform/strings.h"
 #include "shell/page_printer.h"
+#include "shell/print_dialog.h"
 
 namespace shell {
 namespace {
@@ -215,6 +216,18 @@ CVelmarDocPrinter& CPemoraViewerView::Printer() {
     if (!printer_) printer_ = std::make_unique<CVelmarDocPrinter>(doc_);
     else printer_->SetDocument(doc_);
     return *printer_;
+}
+
+bool CPemoraViewerView::OnFilePrint() {
+    if (!doc_) return false;
+    CPmPrintDialog dialog(&doc_->PrintOptions());
+    const std::optional<bool> before = WantsLandscape(*doc_);
+    std::unique_ptr<platform::PrinterDevice> device = dialog.DoModal(before.value_or(false));
+    if (!device) return false;
+    // The paper follows what is printed now.
+    if (const std::optional<bool> landscape = WantsLandscape(*doc_)) device->SetLandscape(*landscape);
+    platform::WaitCursor wait;
+    return PrintAllSheets(Printer(), *doc_, *device) >= 0;
 }
 
 CPemoraViewerApp::CPemoraViewerApp(AppHost& host, PresentationDialog& dialog) : host_(host), dialog_(dialog) {

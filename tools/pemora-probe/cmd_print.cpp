@@ -2,6 +2,7 @@
 // [--range A-B]: the file printed onto a PDF printer with these options, the road the print
 // dialog's OK takes.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/services.h"
 #include "probe.h"
 #include "shell/page_printer.h"
+#include "shell/print_dialog.h"
 #include "shell/viewer_app.h"
 
 namespace {
@@ -66,26 +68,23 @@ int Run(const std::vector<std::string>& args) {
         std::printf("{\"result\": %u, \"pages\": 0}\n", id ? id : 41582u);
         return probe::kExitOk;
     }
-    // What the dialog stores on OK, in its order.
-    shell::IPmPrintDialogDocument& options = doc.PrintOptions();
-    options.SetPrintRange(from, to, 0);
-    options.SetPrintOption(shell::kOptionWhat, what);
-    options.SetPrintOption(shell::kOptionOrder, options.GetPrintOption(shell::kOptionOrder));
-    options.SetPrintOption(shell::kOptionColour, grey ? 2 : 0);
-    options.SetOptionsChanged(2);
-    options.SetPrintOption(shell::kOptionFrame, frame ? 1 : 0);
+    // The options tab as a user would set it, then the dialog's OK.
+    shell::CPmPrintDialog dialog(&doc.PrintOptions());
+    platform::PrintDialogControls controls;
+    dialog.OnInit(controls);
+    controls.what = what == 0 ? 0 : what <= 6 ? 1 : what == 7 ? 2 : 3;
+    if (what >= 1 && what <= 6) controls.perSheet = what - 1;
+    controls.colour = grey ? 1 : 0;
+    controls.frame = frame;
+    controls.rangeSlides = to > 0;
+    controls.from = from;
+    controls.to = to;
+    dialog.OnAccept(controls);
 
-    // The paper follows the slides, or the handout master for every other kind.
-    docmodel::PageProperties setup;
-    doc.GetSlidePageSetup(0, setup);
-    const int code = what == 0 ? setup.orientation : doc.GetPageOrientation(0, docmodel::kHandoutMaster);
-    auto printer = platform::PrinterDevice::OpenPdf(args[1], kProbeDpi, code == 1, grey);
-    shell::CVelmarDocPrinter pages(&doc);
-    pages.SetDevice(printer->Width(), printer->Height(), printer->Dpi());
-    const int sheets = pages.Paginate();
-    for (int n = 0; n < sheets; ++n) pages.PrintSheet(printer->BeginSheet(), n);
-    const bool written = printer->Finish();
-    std::printf("{\"result\": %d, \"pages\": %d}\n", written ? 0 : 1, sheets);
+    auto printer = platform::PrinterDevice::OpenPdf(args[1], kProbeDpi, shell::WantsLandscape(doc).value_or(false), grey);
+    shell::CVelmarDocPrinter pages;
+    const int sheets = printer ? shell::PrintAllSheets(pages, doc, *printer) : -1;
+    std::printf("{\"result\": %d, \"pages\": %d}\n", sheets >= 0 ? 0 : 1, std::max(sheets, 0));
     return probe::kExitOk;
 }
 
