@@ -6,6 +6,7 @@
 
 #include "base/karchive.h"
 #include "base/kfile.h"
+#include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
@@ -161,7 +162,15 @@ bool CPemoraViewerDoc::OnOpenDocument(const std::u16string& path) {
             return true;
         }
     }
-    const bool read = GetDocumentKindByExtension(path) == 10 ? ImportPowerPoint(path, 0, nullptr) != 0 : ReadNativeFile(path);
+    bool read = false;
+    if (GetDocumentKindByExtension(path) != 10) {
+        read = ReadNativeFile(path);
+    } else if (docmodel::Hooks().importPowerPoint) {
+        read = ImportPowerPoint(path, 0, nullptr) != 0;  // the import shows its own messages
+    } else {
+        // Without a converter the file cannot become a presentation: say so rather than nothing.
+        Messages().ShowString(41582);
+    }
     if (!read) return false;
     KFile again;
     const int64_t length = again.OpenPath(file, KFile::modeRead | KFile::shareDenyNone) ? again.GetLength() : 0;

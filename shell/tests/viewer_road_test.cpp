@@ -90,6 +90,7 @@ struct RoadFixture : ::testing::Test {
         scope.Messages(messages);
         dir.Write("good.pmx", Native());
         dir.Write("deck.pdf", Native());
+        dir.Write("deck.PpS", Native());
         dir.Write("-dash.pmx", Native());
         dir.Write("bad.pmx", "not a presentation at all, just some bytes");
         dir.Write("empty.pmx", "");
@@ -164,6 +165,7 @@ TEST_F(RoadFixture, Roads) {
         {"dialog, show, dialog again", {}, {"@good.pmx", "@deck.pdf", std::nullopt}, true, 2, 3, {}, true},
         {"zero bytes", {"@empty.pmx"}, {}, true, 1, 0, {}, true},
         {"pdf name, native bytes", {"@deck.pdf"}, {}, true, 1, 0, {}, true},
+        {"PowerPoint name, native bytes: not read natively", {"@deck.PpS"}, {}, false, 0, 0, {41582}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
