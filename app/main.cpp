@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     LoopHost host;
     shell::SystemPresentationDialog dialog;
     shell::CPemoraViewerApp app(host, dialog);
-    if (!app.RunCommandLine(shell::ParseCommandLine(arguments))) return 0;
-    return loop.Run();
+    const int code = app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
+    shell::ReleaseSharedBackBuffer();
+    return code;
 }

@@ -11,12 +11,22 @@
 #include "docmodel/velmar_doc.h"
 #include "shell/print_options.h"
 
+namespace platform {
+class Bitmap;
+}
+
 namespace shell {
 
 class CVelmarDocPrinter;
 
 // 10 PowerPoint (ppt, pot, pps); 14 ps, pdf; 15 mmf; 11 anything else. Any case.
 int GetDocumentKindByExtension(std::u16string_view path);
+
+// The one back buffer that drawing code shares: kept while it is at least `width` x `height`, else
+// made anew as a square of the larger side. Null when it cannot be made.
+platform::Bitmap* GetSharedBackBuffer(int width, int height);
+// Frees it (at exit).
+void ReleaseSharedBackBuffer();
 
 // The shell command of a command line. Switches begin with "-" ("/" starts a path); "--" ends them.
 enum class ShellCommand { FileNew, FileOpen, Nothing };

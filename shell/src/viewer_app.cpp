@@ -8,6 +8,7 @@
 #include "base/kfile.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
+#include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialog.h"
@@ -60,6 +61,25 @@ platform::MessageService& Messages() {
 }
 
 }  // namespace
+
+namespace {
+std::unique_ptr<platform::Bitmap> g_backBuffer;
+}
+
+platform::Bitmap* GetSharedBackBuffer(int width, int height) {
+    if (g_backBuffer && g_backBuffer->Width() >= width && g_backBuffer->Height() >= height) return g_backBuffer.get();
+    g_backBuffer.reset();
+    const int side = std::max(width, height);
+    // A side beyond what a raster can hold gives no buffer rather than a failed allocation.
+    if (side <= 0 || side > 16384) return nullptr;
+    g_backBuffer = std::make_unique<platform::Bitmap>(side, side, true);
+    if (g_backBuffer->IsNull()) g_backBuffer.reset();
+    return g_backBuffer.get();
+}
+
+void ReleaseSharedBackBuffer() {
+    g_backBuffer.reset();
+}
 
 int GetDocumentKindByExtension(std::u16string_view path) {
     const size_t slash = path.find_last_of(u"/\\");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "docmodel/tests/support/native_composer.h"
+#include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/services.h"
@@ -214,6 +215,19 @@ TEST_F(RoadFixture, NoSecondShowWhileOneRuns) {
     view.StartSlideShow(1, {});
     EXPECT_EQ(started, 2);
     shell::SlideShow() = saved;
+}
+
+TEST(ViewerRoad, SharedBackBufferGrowsOnlyWhenTooSmall) {
+    platform::Bitmap* first = shell::GetSharedBackBuffer(300, 200);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Width(), 300);
+    EXPECT_EQ(first->Height(), 300);
+    EXPECT_EQ(shell::GetSharedBackBuffer(250, 250), first);
+    platform::Bitmap* grown = shell::GetSharedBackBuffer(100, 400);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->Width(), 400);
+    EXPECT_EQ(shell::GetSharedBackBuffer(0, 0x7FFFFFFF), nullptr);
+    shell::ReleaseSharedBackBuffer();
 }
 
 // Typed names are tried with the program's extensions in their own folder, whatever the current one.
