@@ -142,6 +142,7 @@ class DeviceContext {
     void SetLogPixels(int dpi);  // printers and tests
     bool IsPrinting() const { return printing_; }
     void SetPrinting(bool p) { printing_ = p; }
+    void SetTechnology(int technology) { technology_ = technology; }
 
     // For the graphics drawing on the same surface.
     SurfaceImpl* Surface() const;
@@ -153,6 +154,7 @@ class DeviceContext {
   private:
     std::unique_ptr<Impl> d_;
     bool printing_ = false;
+    int technology_ = DT_RASDISPLAY;
 };
 
 }  // namespace platform

@@ -95,8 +95,11 @@ enum : int {
     BITSPIXEL = 12,
     PLANES = 14,
     LOGPIXELSX = 88,
-    LOGPIXELSY = 90
+    LOGPIXELSY = 90,
+    TECHNOLOGY = 2
 };
+// Device technologies (TECHNOLOGY).
+enum : int { DT_PLOTTER = 0, DT_RASDISPLAY = 1, DT_RASPRINTER = 2 };
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Font request. Text fields hold bytes of the system code page (CP949).

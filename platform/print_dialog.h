@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_device.h"
+#include <optional>
+
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -56,9 +58,9 @@ class PrintDialogDriver {
 };
 
 // Shows the dialog, modal, over the active window, with the paper's orientation and colour set
-// before it opens. The printer chosen on OK, or null when cancelled. `opened` runs once the dialog
-// is up (tests drive it from there).
-std::unique_ptr<PrinterDevice> ShowPrintDialog(PrintDialogLogic& logic, bool landscape, bool monochrome,
+// before it opens. On OK the printer's options (a file when "print to file" was chosen, else the
+// system's printer), nothing when cancelled. `opened` runs once the dialog is up (tests drive it).
+std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool landscape, bool monochrome,
                                                const std::function<void(PrintDialogDriver&)>& opened = {});
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -31,6 +32,8 @@ class Services {
     PathPolicy Paths();
     // The user's profile of the program (one INI file), made on first use.
     SettingsStore& Settings();
+    // Printers and the PDF writer.
+    PrinterService& Printers();
 
   private:
     friend class ScopedServices;
@@ -38,6 +41,7 @@ class Services {
         MessageService* messages = nullptr;
         Clock* clock = nullptr;
         InstallerService* installer = nullptr;
+        PrinterService* printers = nullptr;
         std::optional<std::filesystem::path> programFolder;
         std::optional<std::filesystem::path> tempFolder;
         SettingsStore* settings = nullptr;
@@ -48,6 +52,7 @@ class Services {
     std::unique_ptr<Clock> defaultClock_;
     std::unique_ptr<InstallerService> defaultInstaller_;
     std::unique_ptr<SettingsStore> defaultSettings_;
+    std::unique_ptr<PrinterService> defaultPrinters_;
 };
 
 // Makes the toolkit draw offscreen when no display is named (DISPLAY, WAYLAND_DISPLAY) and no
@@ -67,6 +72,7 @@ class ScopedServices {
     ScopedServices& Messages(MessageService& service);
     ScopedServices& Time(Clock& clock);
     ScopedServices& Installer(InstallerService& service);
+    ScopedServices& Printers(PrinterService& service);
     ScopedServices& ProgramFolder(std::filesystem::path folder);
     ScopedServices& TempFolder(std::filesystem::path folder);
     ScopedServices& Settings(SettingsStore& store);

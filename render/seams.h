@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "base/wintypes.h"
 
@@ -56,7 +57,15 @@ struct ObjectTextSeams {
     std::function<void(KPainter&, docmodel::ObjectRecord&, DrawContext&, int32_t dx, int32_t dy)>
         drawTextFrameObject;
     std::function<void(KPainter&, docmodel::ObjectRecord&, DrawContext&, int32_t dx, int32_t dy)> drawSimpleText;
+    // Plain lines (split at LF) from the area's top-left, one every `pitch` pixels, in a face of
+    // `sizeTenths` tenths of a point at the painter's resolution; nothing is drawn past the area.
+    std::function<void(KPainter&, const std::u16string& text, const RECT& area, const char* faceAnsi,
+                       int sizeTenths, int pitch)>
+        drawPlainTextLines;
 };
+// The least form of drawPlainTextLines: each line drawn with the painter's own font selection.
+void DrawPlainTextLinesWithPainter(KPainter& painter, const std::u16string& text, const RECT& area,
+                                   const char* faceAnsi, int sizeTenths, int pitch);
 ObjectTextSeams& TextSeams();
 
 }  // namespace render

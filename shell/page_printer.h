@@ -3,54 +3,36 @@
 // print, lays a sheet out as a grid of cells (slides, handouts of 1, 2, 3, 4, 6 or 9, notes pages) or
 // as running text (the outline), counts the sheets and draws one sheet on a printer's device context.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "docmodel/velmar_doc.h"
 #include "platform/dc.h"
-#include "platform/printer_device.h"
+#include "platform/printer.h"
+#include "render/velmar_view.h"
 
 namespace shell {
-
-// How a sheet's pieces are drawn: the master page behind the cells, one slide (or notes page) in a
-// cell, and the mapping of a master's placeholder onto the sheet.
-struct SheetRendering {
-    // `placeholder` in master-page units of a page `page` large, fitted as the page is fitted into
-    // `target`; the result replaces `placeholder`.
-    std::function<void(RECT& placeholder, SIZE page, const RECT& target, uint32_t flags)> fitSlideRect;
-    // The handout (flags 0x2000, 0x80) or notes master fitted into `target`.
-    std::function<void(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, const RECT& target, uint32_t flags,
-                       int sheet)>
-        printSheetMaster;
-    // Slide `slide` in `cell`; `notes` is the notes text area of notes pages, else null.
-    std::function<void(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, int slide, const RECT& cell,
-                       uint32_t flags, int split, const RECT* notes)>
-        printNotesOrHandout;
-};
-SheetRendering& SheetRenderer();
-// What the renderer starts with: the page fitted with its aspect kept and centred (stretched with
-// scale to fit), no master, and the slide drawn as the show draws it, centred in its cell (in its
-// upper part for notes pages and three per sheet), framed with flag 0x400.
-void FitPageRect(RECT& placeholder, SIZE page, const RECT& target, uint32_t flags);
-void PrintSlideCell(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, int slide, const RECT& cell,
-                    uint32_t flags, int split, const RECT* notes);
 
 // The paper the options want: the first slide's orientation when slides are printed, else the
 // handout master's; none for another code.
 std::optional<bool> WantsLandscape(docmodel::CVelmarDoc& doc);
 
-class CVelmarDocPrinter;
-// Binds `printer` to `doc` on `device`, counts and prints every sheet and ends the document.
-// The number of sheets, or -1 when the printer failed.
-int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, platform::PrinterDevice& device);
+// The sheet a printer with these options draws on: width and height in pixels at its resolution.
+SIZE SheetPixels(const platform::PrinterOptions& options);
 
-class CVelmarDocPrinter {
+class CVelmarDocPrinter;
+// Binds `printer` to `doc`, counts the sheets for a printer of `options` and prints each on a job
+// opened with them. The number of sheets, or -1 when the printer failed. No sheets: no job.
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options);
+
+// The page printer over the page view's sheet drawing (masters, slides in their cells).
+class CVelmarDocPrinter : public render::CVelmarDocPrinter {
   public:
     explicit CVelmarDocPrinter(docmodel::CVelmarDoc* doc = nullptr);
 
     int SetDocument(docmodel::CVelmarDoc* doc);
+    docmodel::CVelmarDoc* Document() const { return doc_; }
     void CopyPrintOptions();
     // HORZRES, VERTRES and LOGPIXELSY of the device.
     void SetDevice(int width, int height, int dpi);
@@ -87,6 +69,7 @@ class CVelmarDocPrinter {
     bool LayoutOutlineText(platform::DeviceContext* dc, std::u16string_view text, int left, int width, int target,
                            int& sheet, int& y);
     int DrawSheet(platform::DeviceContext& dc, int n);
+    void PrintSheetMasterOnPaper(KPainter& painter, int n);
 
     docmodel::CVelmarDoc* doc_ = nullptr;
     uint32_t flags_ = 0x19200;

@@ -3,6 +3,7 @@
 // controls answer each other, the layout picture, and what OK stores.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/print_dialog.h"
 #include "shell/print_options.h"
@@ -23,8 +24,8 @@ class CPmPrintDialog final : public platform::PrintDialogLogic {
     void UpdatePreviewIcon(platform::PrintDialogControls& c);
     void StoreOptions(platform::PrintDialogControls& c);
 
-    // The modal dialog; the chosen printer, or null when cancelled.
-    std::unique_ptr<platform::PrinterDevice> DoModal(
+    // The modal dialog; the chosen printer, or nothing when cancelled.
+    std::optional<platform::PrinterOptions> DoModal(
         bool landscape, const std::function<void(platform::PrintDialogDriver&)>& opened = {});
 
     // Values read back from the controls.

@@ -38,6 +38,7 @@ void ReportShell(std::vector<SeamState>& out);
 
 // Each subsystem's binder, defined in its bind_<topic>.cpp.
 extern const Binder kRenderBinder;
+extern const Binder kViewBinder;
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();

@@ -17,6 +17,7 @@ const std::vector<Binder>& Binders() {
         {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
         {"shell", BindShell, UnbindShell, ReportShell},
+        kViewBinder,
     };
     return binders;
 }

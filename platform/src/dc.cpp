@@ -1286,6 +1286,8 @@ int DeviceContext::GetDeviceCaps(int index) const {
             return int(std::lround(w * 25.4 / d_->dpi));
         case VERTSIZE:
             return int(std::lround(h * 25.4 / d_->dpi));
+        case TECHNOLOGY:
+            return technology_;
         default:
             return 0;
     }

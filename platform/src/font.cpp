@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QScreen>
@@ -27,7 +28,8 @@ std::unique_ptr<QGuiApplication> g_app;
 
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
-    g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
+    // A widget application, so that page windows can be made in programs and tests alike.
+    g_app = std::make_unique<QApplication>(g_argc, g_argv);
 }
 
 namespace {

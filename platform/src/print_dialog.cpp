@@ -234,9 +234,9 @@ std::vector<uint8_t> LayoutPicturePng(int index) {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-std::unique_ptr<PrinterDevice> ShowPrintDialog(PrintDialogLogic& logic, bool landscape, bool monochrome,
+std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool landscape, bool monochrome,
                                                const std::function<void(PrintDialogDriver&)>& opened) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer->setColorMode(monochrome ? QPrinter::GrayScale : QPrinter::Color);
@@ -263,16 +263,22 @@ std::unique_ptr<PrinterDevice> ShowPrintDialog(PrintDialogLogic& logic, bool lan
     dialog.setOptionTabs({tab});
     Driver driver(dialog);
     if (opened) QTimer::singleShot(0, &dialog, [&] { opened(driver); });
-    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     tab->Read();
     controls.rangeSlides = dialog.printRange() == QAbstractPrintDialog::PageRange;
     controls.from = controls.rangeSlides ? dialog.fromPage() : 0;
     controls.to = controls.rangeSlides ? dialog.toPage() : 0;
     logic.OnAccept(controls);
-    printer->setColorMode(controls.monochrome ? QPrinter::GrayScale : QPrinter::Color);
-    // The print loop runs over every sheet the page printer counts.
-    printer->setFromTo(0, 0);
-    return PrinterDevice::FromPrinter(std::move(printer));
+    PrinterOptions options;
+    options.pdfPath = printer->outputFileName().toStdString();
+    options.landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
+    options.colour = !controls.monochrome;
+    const QSizeF points = printer->pageLayout().pageSize().size(QPageSize::Point);
+    if (points.width() > 0 && points.height() > 0) {
+        options.paperWidthPoints = std::min(points.width(), points.height());
+        options.paperHeightPoints = std::max(points.width(), points.height());
+    }
+    return options;
 }
 
 }  // namespace platform

@@ -29,6 +29,12 @@ InstallerService& Services::Installer() {
     return *defaultInstaller_;
 }
 
+PrinterService& Services::Printers() {
+    if (parts_.printers) return *parts_.printers;
+    if (!defaultPrinters_) defaultPrinters_ = std::make_unique<SystemPrinterService>();
+    return *defaultPrinters_;
+}
+
 const std::filesystem::path& Services::ProgramFolder() {
     if (!parts_.programFolder) parts_.programFolder = RunningProgramFolder();
     return *parts_.programFolder;
@@ -68,6 +74,11 @@ ScopedServices& ScopedServices::Time(Clock& clock) {
 
 ScopedServices& ScopedServices::Installer(InstallerService& service) {
     Services::Current().parts_.installer = &service;
+    return *this;
+}
+
+ScopedServices& ScopedServices::Printers(PrinterService& service) {
+    Services::Current().parts_.printers = &service;
     return *this;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/page_printer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,7 +9,8 @@
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "platform/font.h"
-#include "render/page_drawing.h"
+#include "platform/services.h"
+#include "render/gdipluspainter.h"
 #include "shell/print_options.h"
 
 namespace shell {
@@ -80,49 +82,6 @@ platform::Font OutlineFont(int dpi) {
 
 }  // namespace
 
-void FitPageRect(RECT& placeholder, SIZE page, const RECT& target, uint32_t flags) {
-    if (page.cx <= 0 || page.cy <= 0) return;
-    double sx = double(Width(target)) / page.cx, sy = double(Height(target)) / page.cy;
-    double ox = target.left, oy = target.top;
-    if (!(flags & kPrintScaleToFit)) {
-        const double s = std::min(sx, sy);
-        ox += (Width(target) - page.cx * s) / 2;
-        oy += (Height(target) - page.cy * s) / 2;
-        sx = sy = s;
-    }
-    placeholder = {static_cast<LONG>(ox + placeholder.left * sx), static_cast<LONG>(oy + placeholder.top * sy),
-                   static_cast<LONG>(ox + placeholder.right * sx), static_cast<LONG>(oy + placeholder.bottom * sy)};
-}
-
-void PrintSlideCell(platform::DeviceContext& dc, docmodel::CVelmarDoc& doc, int slide, const RECT& cell,
-                    uint32_t flags, int split, const RECT* notes) {
-    const docmodel::PageRecord* page = doc.slides().at(slide);
-    if (!page || Width(cell) <= 0 || Height(cell) <= 0) return;
-    RECT part = cell;
-    // Notes pages and three per sheet keep the slide in the first 45 % of the cell.
-    if ((flags & kPrintNotes) && notes == nullptr) part.bottom = cell.top + Height(cell) * 45 / 100;
-    if ((flags & kPrintThreePerSheet) && (flags & kPrintHandouts)) {
-        if (split) part.bottom = cell.top + Height(cell) * 45 / 100;
-        else part.right = cell.left + Width(cell) * 45 / 100;
-    }
-    RECT where{0, 0, page->props.width, page->props.height};
-    FitPageRect(where, {page->props.width, page->props.height}, part, flags & ~kPrintScaleToFit);
-    if (Width(where) <= 0 || Height(where) <= 0) return;
-    const auto image = render::RenderSlideToBitmap(doc, slide, Width(where), 0);
-    if (image) {
-        platform::DeviceContext source(*image);
-        dc.StretchBlt(where.left, where.top, Width(where), Height(where), &source, 0, 0, image->Width(),
-                      image->Height(), platform::SRCCOPY);
-    }
-    if (flags & kPrintFrame) {
-        const platform::Pen old = dc.SelectPen(platform::Pen{platform::PS_SOLID, std::max(1, dc.GetDeviceCaps(platform::LOGPIXELSY) / 150), 0});
-        const platform::Brush oldBrush = dc.SelectBrush(platform::Brush::Null());
-        dc.Rectangle(where.left, where.top, where.right, where.bottom);
-        dc.SelectBrush(oldBrush);
-        dc.SelectPen(old);
-    }
-}
-
 std::optional<bool> WantsLandscape(docmodel::CVelmarDoc& doc) {
     const uint32_t flags = doc.printSettings().flags;
     const bool slides = (flags & kPrintSlides) || !(flags & (kPrintHandouts | kPrintNotes | kPrintOutline));
@@ -133,17 +92,30 @@ std::optional<bool> WantsLandscape(docmodel::CVelmarDoc& doc) {
     return code == 1;
 }
 
-int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, platform::PrinterDevice& device) {
-    printer.SetDocument(&doc);
-    printer.SetDevice(device.Width(), device.Height(), device.Dpi());
-    const int sheets = printer.Paginate();
-    for (int n = 0; n < sheets; ++n) printer.PrintSheet(device.BeginSheet(), n);
-    return device.Finish() ? sheets : -1;
+SIZE SheetPixels(const platform::PrinterOptions& options) {
+    const int dpi = options.dpi > 0 ? options.dpi : 300;
+    const int w = std::max(1, static_cast<int>(std::lround(options.paperWidthPoints / 72.0 * dpi)));
+    const int h = std::max(1, static_cast<int>(std::lround(options.paperHeightPoints / 72.0 * dpi)));
+    return options.landscape ? SIZE{h, w} : SIZE{w, h};
 }
 
-SheetRendering& SheetRenderer() {
-    static SheetRendering rendering{FitPageRect, nullptr, PrintSlideCell};
-    return rendering;
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options) {
+    printer.SetDocument(&doc);
+    const SIZE sheet = SheetPixels(options);
+    printer.SetDevice(sheet.cx, sheet.cy, options.dpi > 0 ? options.dpi : 300);
+    const int sheets = printer.Paginate();
+    if (sheets == 0) return 0;
+    std::unique_ptr<platform::PrinterDevice> device = platform::Services::Current().Printers().Open(options);
+    if (!device || !device->BeginJob()) return -1;
+    bool ok = true;
+    for (int n = 0; n < sheets && ok; ++n) {
+        platform::DeviceContext* dc = device->BeginPage();
+        ok = dc != nullptr;
+        if (ok) printer.PrintSheet(*dc, n);
+        ok = ok && device->EndPage();
+    }
+    ok = device->EndJob() && ok;
+    return ok ? sheets : -1;
 }
 
 CVelmarDocPrinter::CVelmarDocPrinter(docmodel::CVelmarDoc* doc) {
@@ -152,6 +124,7 @@ CVelmarDocPrinter::CVelmarDocPrinter(docmodel::CVelmarDoc* doc) {
 
 int CVelmarDocPrinter::SetDocument(docmodel::CVelmarDoc* doc) {
     doc_ = doc;
+    render::CVelmarDocPrinter::SetDocument(doc);
     if (!doc_) return 1;
     const docmodel::PageRecord* first = doc_->slides().at(0);
     firstSlide_ = first ? SIZE{first->props.width, first->props.height} : SIZE{};
@@ -278,13 +251,12 @@ void CVelmarDocPrinter::ComputePageAreas() {
         const bool notes = (flags_ & (kPrintHandouts | kPrintOutline)) == 0;
         RECT rect;
         SIZE size;
-        const auto& fit = SheetRenderer().fitSlideRect;
-        if (MasterPlaceholder(*doc_, master, notes ? 12 : 14, rect, size) && fit) {
-            fit(rect, size, marginRect_, flags_);
+        if (MasterPlaceholder(*doc_, master, notes ? 12 : 14, rect, size)) {
+            FitSlideRect(rect, marginRect_, flags_, dpi_);
             printArea_ = rect;
         }
-        if (notes && MasterPlaceholder(*doc_, master, 13, rect, size) && fit) {
-            fit(rect, size, marginRect_, flags_);
+        if (notes && MasterPlaceholder(*doc_, master, 13, rect, size)) {
+            FitSlideRect(rect, marginRect_, flags_, dpi_);
             notesArea_ = rect;
         }
     }
@@ -410,37 +382,44 @@ int CVelmarDocPrinter::LayoutOutline(platform::DeviceContext* dc, int target) {
     return sheet;
 }
 
+void CVelmarDocPrinter::PrintSheetMasterOnPaper(KPainter& painter, int n) {
+    const int index = SheetMasterIndex(*doc_, flags_);
+    docmodel::PageRecord* master = index >= 0 ? doc_->GetMasterPage(index) : nullptr;
+    if (!master) return;  // no handout or notes master: none is drawn
+    const int16_t code = master->props.orientation;
+    if ((code == 1) == !portrait_ || !docmodel::Hooks().paperSize) {
+        PrintSheetMaster(painter, marginRect_, flags_, n);
+        return;
+    }
+    // Only this master takes the paper's orientation, and only while it is drawn.
+    doc_->ApplyPaperToMasterPages(index, index + 1, portrait_ ? 1 : 2);
+    PrintSheetMaster(painter, marginRect_, flags_, n);
+    doc_->ApplyPaperToMasterPages(index, index + 1, code + 1);
+}
+
 int CVelmarDocPrinter::DrawSheet(platform::DeviceContext& dc, int n) {
     if (!doc_ || sheets_ <= 0 || n < 0 || n >= sheets_) return 0;
     docmodel::DocViewState& view = doc_->view();
     const int savedDpi = view.dpi;
     view.dpi = dpi_;
-    if ((flags_ & kMasterSheets) && SheetRenderer().printSheetMaster) {
-        const int index = SheetMasterIndex(*doc_, flags_);
-        if (docmodel::PageRecord* master = index >= 0 ? doc_->GetMasterPage(index) : nullptr) {
-            const int16_t code = master->props.orientation;
-            const bool matches = (code == 1) == !portrait_;
-            if (matches || !docmodel::Hooks().paperSize) {
-                SheetRenderer().printSheetMaster(dc, *doc_, marginRect_, flags_, n);
-            } else {
-                // Only this master takes the paper's orientation, and only while it is drawn.
-                doc_->ApplyPaperToMasterPages(index, index + 1, portrait_ ? 1 : 2);
-                SheetRenderer().printSheetMaster(dc, *doc_, marginRect_, flags_, n);
-                doc_->ApplyPaperToMasterPages(index, index + 1, code + 1);
+    const int savedResolution = draw_.SetResolution(dpi_);
+    {
+        KGdiPlusPainter painter(&dc, FALSE);
+        RECT clip{0, 0, width_, height_};
+        if (flags_ & kMasterSheets) PrintSheetMasterOnPaper(painter, n);
+        if (!(flags_ & kPrintOutline)) {
+            const bool notes = (flags_ & kPrintNotes) && !(flags_ & kPrintHandouts);
+            const RECT* notesArea = notes && Width(notesArea_) > 0 && Height(notesArea_) > 0 ? &notesArea_ : nullptr;
+            for (int i = 0; i < cellsPerSheet_ && i < static_cast<int>(cells_.size()); ++i) {
+                const size_t at = static_cast<size_t>(n) * cellsPerSheet_ + i;
+                if (at >= pageList_.size()) break;
+                PrintNotesOrHandout(painter, pageList_[at], cells_[i], flags_, split_ != 0, 0, &clip, notesArea);
             }
         }
+        painter.ReleaseOutput();
     }
-    if (flags_ & kPrintOutline) {
-        LayoutOutline(&dc, n);
-    } else if (const auto& cellDrawing = SheetRenderer().printNotesOrHandout) {
-        const bool notes = (flags_ & kPrintNotes) && !(flags_ & kPrintHandouts);
-        const RECT* notesArea = notes && Width(notesArea_) > 0 && Height(notesArea_) > 0 ? &notesArea_ : nullptr;
-        for (int i = 0; i < cellsPerSheet_ && i < static_cast<int>(cells_.size()); ++i) {
-            const size_t at = static_cast<size_t>(n) * cellsPerSheet_ + i;
-            if (at >= pageList_.size()) break;
-            cellDrawing(dc, *doc_, pageList_[at], cells_[i], flags_, split_, notesArea);
-        }
-    }
+    if (flags_ & kPrintOutline) LayoutOutline(&dc, n);
+    draw_.SetResolution(savedResolution);
     view.dpi = savedDpi;
     return 1;
 }

@@ -98,7 +98,7 @@ void CPmPrintDialog::StoreOptions(platform::PrintDialogControls& c) {
     doc_->SetPrintOption(kOptionFrame, frame);
 }
 
-std::unique_ptr<platform::PrinterDevice> CPmPrintDialog::DoModal(
+std::optional<platform::PrinterOptions> CPmPrintDialog::DoModal(
     bool landscape, const std::function<void(platform::PrintDialogDriver&)>& opened) {
     const bool monochrome = doc_ && doc_->GetPrintOption(kOptionColour) == 1;
     return platform::ShowPrintDialog(*this, landscape, monochrome, opened);

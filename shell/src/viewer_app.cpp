@@ -251,12 +251,12 @@ bool CPemoraViewerView::OnFilePrint() {
     if (!doc_) return false;
     CPmPrintDialog dialog(&doc_->PrintOptions());
     const std::optional<bool> before = WantsLandscape(*doc_);
-    std::unique_ptr<platform::PrinterDevice> device = dialog.DoModal(before.value_or(false));
-    if (!device) return false;
+    std::optional<platform::PrinterOptions> options = dialog.DoModal(before.value_or(false));
+    if (!options) return false;
     // The paper follows what is printed now.
-    if (const std::optional<bool> landscape = WantsLandscape(*doc_)) device->SetLandscape(*landscape);
+    if (const std::optional<bool> landscape = WantsLandscape(*doc_)) options->landscape = *landscape;
     platform::WaitCursor wait;
-    return PrintAllSheets(Printer(), *doc_, *device) >= 0;
+    return PrintAllSheets(Printer(), *doc_, *options) >= 0;
 }
 
 CPemoraViewerApp::CPemoraViewerApp(AppHost& host, PresentationDialog& dialog) : host_(host), dialog_(dialog) {

@@ -120,7 +120,7 @@ TEST_F(RealDialog, OptionsTabAndAcceptStoreTheBits) {
         d.SetSlideRange(2, 4);
         d.Accept();
     });
-    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device.has_value());
     EXPECT_TRUE(tab);
     EXPECT_EQ(colours, (std::vector<std::u16string>{u"컬러", u"회색조", u"흑백"}));
     EXPECT_FALSE(orderEnabled);
@@ -142,7 +142,7 @@ TEST_F(RealDialog, CancelLeavesTheOptions) {
         d.SetSlideRange(1, 1);
         d.Cancel();
     });
-    EXPECT_EQ(device, nullptr);
+    EXPECT_FALSE(device.has_value());
     // Opening sets the order bits from the first slide; nothing else changes.
     EXPECT_EQ(doc->printSettings().flags & ~(kOrderAcross | kOrderDown), before.flags);
     EXPECT_EQ(doc->printSettings().rangeText, before.rangeText);

@@ -8,7 +8,7 @@
 #include "docmodel/tests/support/native_composer.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
-#include "platform/printer_device.h"
+#include "platform/printer.h"
 #include "scratch.h"
 #include "shell/page_printer.h"
 #include "shell/print_options.h"
@@ -268,44 +268,42 @@ TEST(PagePrinter, OutlineCountIsWhatPrints) {
     }
 }
 
-// A master drawn on paper of the other orientation takes the paper's only while it is drawn.
+// Printing handouts on paper of either orientation leaves the document's masters as they were.
 TEST(PagePrinter, MastersUnchangedByPrinting) {
-    auto doc = Slides(3);
     auto& hooks = docmodel::Hooks();
     const auto savedPaper = hooks.paperSize;
     hooks.paperSize = [](int, int orientation, int32_t& w, int32_t& h) {
-        w = orientation == 1 ? 1400 : 1000;
-        h = orientation == 1 ? 1000 : 1400;
+        w = orientation == 1 ? 1400 * 16 : 1000 * 16;
+        h = orientation == 1 ? 1000 * 16 : 1400 * 16;
         return true;
     };
-    SheetRendering& rendering = SheetRenderer();
-    const SheetRendering saved = rendering;
-    std::vector<int> drawnWith;
-    rendering.printSheetMaster = [&](platform::DeviceContext&, docmodel::CVelmarDoc& d, const RECT&, uint32_t, int) {
-        drawnWith.push_back(d.GetMasterPage(d.FindMasterPageIndex(docmodel::kHandoutMaster, 0))->props.orientation);
-    };
-    rendering.printNotesOrHandout = nullptr;
     for (int16_t orientation : {0, 1}) {
-        drawnWith.clear();
-        docmodel::PageRecord* handout = doc->GetMasterPage(doc->FindMasterPageIndex(docmodel::kHandoutMaster, 0));
-        handout->props.orientation = orientation;
-        handout->props.width = orientation ? 1400 : 1000;
-        handout->props.height = orientation ? 1000 : 1400;
-        auto& print = doc->printSettings();
-        print.flags = (print.flags & ~kPrintSlides) | kPrintHandouts;
-        print.printKind = 2;
-        CVelmarDocPrinter printer(doc.get());
-        printer.SetDevice(1100, 800, 96);  // landscape paper
-        ASSERT_EQ(printer.Paginate(), 2);
-        platform::Bitmap sheet(1100, 800);
-        platform::DeviceContext dc(sheet);
-        printer.PrintSheet(dc, 0);
-        EXPECT_EQ(drawnWith, std::vector<int>{1});
-        EXPECT_EQ(handout->props.orientation, orientation);
-        EXPECT_EQ(handout->props.width, orientation ? 1400 : 1000);
-        EXPECT_EQ(handout->props.height, orientation ? 1000 : 1400);
+        for (bool landscapePaper : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << orientation << " " << landscapePaper);
+            auto doc = Slides(3);
+            docmodel::PageRecord* handout = doc->GetMasterPage(doc->FindMasterPageIndex(docmodel::kHandoutMaster, 0));
+            handout->props.orientation = orientation;
+            handout->props.width = orientation ? 1400 * 16 : 1000 * 16;
+            handout->props.height = orientation ? 1000 * 16 : 1400 * 16;
+            auto frame = std::make_unique<docmodel::ObjectRecord>();
+            frame->kind = 2;
+            frame->frame = {1600, 1600, 8000, 8000};
+            handout->objects.push_back(std::move(frame));
+            auto& print = doc->printSettings();
+            print.flags = (print.flags & ~kPrintSlides) | kPrintHandouts;
+            print.printKind = 2;
+            CVelmarDocPrinter printer(doc.get());
+            printer.SetDevice(landscapePaper ? 1100 : 800, landscapePaper ? 800 : 1100, 96);
+            ASSERT_EQ(printer.Paginate(), 2);
+            platform::Bitmap sheet(landscapePaper ? 1100 : 800, landscapePaper ? 800 : 1100);
+            platform::DeviceContext dc(sheet);
+            EXPECT_EQ(printer.PrintSheet(dc, 0), 1);
+            EXPECT_EQ(handout->props.orientation, orientation);
+            EXPECT_EQ(handout->props.width, orientation ? 1400 * 16 : 1000 * 16);
+            EXPECT_EQ(handout->props.height, orientation ? 1000 * 16 : 1400 * 16);
+            EXPECT_EQ(handout->objects.back()->frame.right, 8000);
+        }
     }
-    rendering = saved;
     hooks.paperSize = savedPaper;
 }
 
@@ -328,14 +326,12 @@ TEST(PagePrinter, PdfOfTenSlides) {
         doc.PrintOptions().SetPrintOption(kOptionWhat, c.what);
         for (bool landscape : {false, true}) {
             const auto pdf = dir.path() / "out.pdf";
-            auto device = platform::PrinterDevice::OpenPdf(pdf, 72, landscape, false);
-            ASSERT_NE(device, nullptr);
-            CVelmarDocPrinter printer(&doc);
-            printer.SetDevice(device->Width(), device->Height(), device->Dpi());
-            ASSERT_EQ(printer.Paginate(), c.pages);
-            for (int n = 0; n < c.pages; ++n) EXPECT_EQ(printer.PrintSheet(device->BeginSheet(), n), 1);
-            EXPECT_TRUE(device->Finish());
-            device.reset();
+            platform::PrinterOptions options;
+            options.pdfPath = pdf;
+            options.dpi = 72;
+            options.landscape = landscape;
+            CVelmarDocPrinter printer;
+            ASSERT_EQ(PrintAllSheets(printer, doc, options), c.pages);
             const std::string text = dir.Read("out.pdf");
             const std::regex page("/Type */Page[^s]");
             EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()),

@@ -8,7 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/messages.h"
-#include "platform/printer_device.h"
+#include "platform/printer.h"
 #include "platform/services.h"
 #include "probe.h"
 #include "shell/page_printer.h"
@@ -81,9 +81,13 @@ int Run(const std::vector<std::string>& args) {
     controls.to = to;
     dialog.OnAccept(controls);
 
-    auto printer = platform::PrinterDevice::OpenPdf(args[1], kProbeDpi, shell::WantsLandscape(doc).value_or(false), grey);
+    platform::PrinterOptions printer;
+    printer.pdfPath = args[1];
+    printer.dpi = kProbeDpi;
+    printer.landscape = shell::WantsLandscape(doc).value_or(false);
+    printer.colour = !grey;
     shell::CVelmarDocPrinter pages;
-    const int sheets = printer ? shell::PrintAllSheets(pages, doc, *printer) : -1;
+    const int sheets = shell::PrintAllSheets(pages, doc, printer);
     std::printf("{\"result\": %d, \"pages\": %d}\n", sheets >= 0 ? 0 : 1, std::max(sheets, 0));
     return probe::kExitOk;
 }

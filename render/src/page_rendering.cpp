@@ -1,0 +1,379 @@
+// Pages drawn into bitmaps, printer sheets and show frames, and the page window's host.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/karchive.h"
+#include "base/kfile.h"
+#include "docmodel/native_reader.h"
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "geometry/objectgeometry.h"
+#include "platform/codepage.h"
+#include "platform/dc.h"
+#include "platform/image.h"
+#include "platform/page_window.h"
+#include "platform/picture_bitmap.h"
+#include "render/gdipluspainter.h"
+#include "render/kbitmap.h"
+#include "render/object_drawing.h"
+#include "render/page_drawing.h"
+#include "render/seams.h"
+#include "render/velmar_view.h"
+
+namespace render {
+
+using docmodel::ObjectRecord;
+
+CVelmarView::SavedPage CVelmarView::SavePage() const {
+    return {document_->GetCurrentPageIndex(false), static_cast<int>(document_->GetPageMode())};
+}
+
+void CVelmarView::RestorePage(const SavedPage& saved) {
+    document_->SetCurrentPage(saved.index, saved.mode);
+}
+
+void CVelmarView::FitPage(const RECT& target, int zoom) {
+    draw_.BindViewState(&document_->view());
+    const SIZE extent = document_->GetPageExtent(-1, 0);
+    ZoomPageTo(extent, target, zoom);
+    initialised_ = 1;
+}
+
+void CVelmarView::ZoomPageTo(SIZE extent, const RECT& target, int zoom) {
+    // The fit is reckoned at the mapper's resolution (a printer's, when printing).
+    int& dpi = document_->view().dpi;
+    const int saved = dpi;
+    dpi = draw_.GetResolution();
+    document_->ZoomToRect({0, 0, extent.cx, extent.cy}, target, zoom);
+    dpi = saved;
+}
+
+void CVelmarView::DrawOutline(KPainter& painter, ObjectRecord& object) {
+    std::vector<POINT> points;
+    if (!EditingSeams().buildDrawPath || EditingSeams().buildDrawPath(*this, object, points) < 2) return;
+    DocToDevicePoints(points);
+    painter.Polyline(points.data(), static_cast<int>(points.size()));
+}
+
+std::unique_ptr<KBitmap> CVelmarView::RenderPageToBitmap(int page, RECT& targetRect, uint32_t flags, int mode) {
+    if (!document_) return nullptr;
+    const SavedPage saved = SavePage();
+    draw_.BindViewState(&document_->view());
+    if (page >= 0) document_->SetCurrentPage(page, mode);
+    const SIZE extent = document_->GetPageExtent(-1, 0);
+    if (targetRect.right - targetRect.left == 0 || targetRect.bottom - targetRect.top == 0)
+        targetRect = {0, 0, static_cast<LONG>(std::trunc(extent.cx / 16384.0 * 72)),
+                      static_cast<LONG>(std::trunc(extent.cy / 16384.0 * 72))};
+    FitPage(targetRect, 0);
+    const RECT device = PageDeviceRect();
+    const int w = device.right - device.left, h = device.bottom - device.top;
+    std::unique_ptr<KBitmap> out;
+    // A page without width or height has no bitmap.
+    if (extent.cx > 0 && extent.cy > 0 && w > 0 && h > 0) {
+        platform::Bitmap surface(w, h);
+        {
+            platform::DeviceContext dc(surface);
+            KGdiPlusPainter painter(&dc, TRUE);
+            painter.FillSolidRect(0, 0, w, h, RGB(255, 255, 255), 0);
+            document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
+            draw_.SetClipRect(0, 0, w, h);
+            DrawContext ctx;
+            PrepareDrawContext(ctx);
+            ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
+            ctx.originX = ctx.originY = 0;
+            DrawCurrentPage(painter, *document_, ctx);
+            painter.ReleaseOutput();
+        }
+        auto picture = std::make_unique<platform::Picture>(platform::FromBitmap(surface));
+        picture->SetFormat(24, false);
+        out = std::make_unique<KBitmap>(KBitmap::kImage, 0);
+        out->SetGdiplusBitmap(std::move(picture), 1);
+    }
+    document_->PopZoom();
+    RestorePage(saved);
+    return out;
+}
+
+int CVelmarView::PaintShowPage(platform::DeviceContext* dc, int page, RECT& rect, uint32_t flags, int mode,
+                               std::span<ObjectRecord* const> outlineObjects, bool drawOutlines) {
+    if (!document_) return 0;
+    const SavedPage saved = SavePage();
+    std::unique_ptr<KGdiPlusPainter> painter;
+    if (dc) painter = std::make_unique<KGdiPlusPainter>(dc, TRUE);
+    draw_.BindViewState(&document_->view());
+    document_->SetCurrentPage(page, mode);
+    FitPage(rect, 0);
+    if (painter) {
+        draw_.SetClipRect(rect.left, rect.top, rect.right, rect.bottom);
+        DrawContext ctx;
+        PrepareDrawContext(ctx);
+        ctx.flags |= flags;
+        DrawCurrentPage(*painter, *document_, ctx);
+    }
+    rect = PageDeviceRect();
+    if (painter && drawOutlines) {
+        for (ObjectRecord* obj : outlineObjects) {
+            if (!obj) continue;
+            painter->PushPen(platform::PS_SOLID, 1, RGB(0, 0, 0), 0);
+            DrawOutline(*painter, *obj);
+            painter->PopPen();
+        }
+    }
+    document_->PopZoom();
+    RestorePage(saved);
+    return 0;
+}
+
+int CVelmarView::DrawPageToDC(platform::DeviceContext* dc, int page, RECT& rect, uint32_t flags, int mode,
+                              ObjectRecord* object, bool outlineObject, ObjectRecord* overlay) {
+    if (!dc) return 0;
+    KGdiPlusPainter painter(dc, TRUE);
+    PaintShowPageWithPainter(painter, page, rect, flags, mode, object, outlineObject, overlay, nullptr);
+    painter.ReleaseOutput();
+    return 0;
+}
+
+int CVelmarView::PaintShowPageWithPainter(KPainter& painter, int page, RECT& rect, uint32_t flags, int mode,
+                                          ObjectRecord* object, bool outlineObject, ObjectRecord* overlay,
+                                          const RECT* overlayRect) {
+    if (!document_) return 0;
+    const SavedPage saved = SavePage();
+    draw_.BindViewState(&document_->view());
+    document_->SetCurrentPage(page, mode);
+    FitPage(rect, 0);
+    const bool hasOutput = painter.GetHdc() != nullptr;
+    if (hasOutput && !overlay) {
+        draw_.SetClipRect(rect.left, rect.top, rect.right, rect.bottom);
+        DrawContext ctx;
+        PrepareDrawContext(ctx);
+        ctx.flags |= flags;
+        if (!object || outlineObject)
+            DrawCurrentPage(painter, *document_, ctx);
+        else
+            DrawObject(painter, object, ctx, 0, 0);
+    }
+    rect = PageDeviceRect();
+    if (overlay) {
+        DrawContext ctx;
+        PrepareDrawContext(ctx);
+        ctx.flags |= flags | kDrawOverlay;
+        if (overlayRect) {
+            auto copy = docmodel::CreateDrawObject240();
+            docmodel::CopyDrawObject(*copy, *overlay);
+            POINT at{overlayRect->left, overlayRect->top};
+            DeviceToDocPoints({&at, 1});
+            // The copy is drawn one unit off when it already stands where the rectangle puts it.
+            if (at.x == copy->rect.left && at.y == copy->rect.top)
+                DrawObject(painter, copy.get(), ctx, 1, 1);
+            else
+                DrawObjectOffset(painter, *copy, ctx, {at.x - copy->rect.left, at.y - copy->rect.top});
+        } else {
+            DrawObject(painter, overlay, ctx, 0, 0);
+        }
+        RECT r = overlay->bounds;
+        DocToDeviceRect(r);
+        geometry::NormalizeRect(r);
+        rect = {r.left, r.top, r.right + 1, r.bottom + 1};
+    } else if (outlineObject && object) {
+        DrawOutline(painter, *object);
+    }
+    document_->PopZoom();
+    RestorePage(saved);
+    return 0;
+}
+
+// The page printer.
+
+namespace {
+
+bool IsNotesSheet(uint32_t printFlags) {
+    return (printFlags & (0x2000 | 0x80)) != 0;
+}
+
+}  // namespace
+
+void CVelmarDocPrinter::FitSlideRect(RECT& rect, const RECT& frameRect, uint32_t printFlags, int resolution) {
+    if (!document_) return;
+    const int oldResolution = draw_.SetResolution(resolution);
+    draw_.BindViewState(&document_->view());
+    const SIZE extent = document_->GetPageExtent(0, IsNotesSheet(printFlags) ? 3 : 4);
+    ZoomPageTo(extent, frameRect, (printFlags & 0x10000000) ? 100 : 0);
+    DocToDeviceRect(rect);
+    document_->PopZoom();
+    draw_.SetResolution(oldResolution);
+}
+
+int CVelmarDocPrinter::PrintSheetMaster(KPainter& painter, const RECT& frameRect, uint32_t printFlags,
+                                        int sheetIndex) {
+    if (!document_) return 1;
+    draw_.BindViewState(&document_->view());
+    const int kind = IsNotesSheet(printFlags) ? 3 : 4;
+    const SIZE extent = document_->GetPageExtent(0, kind);
+    ZoomPageTo(extent, frameRect, (printFlags & 0x10000000) ? 100 : 0);
+    RECT page{0, 0, extent.cx, extent.cy};
+    DocToDeviceRect(page);
+    initialised_ = 1;
+    uint32_t flags = 0x400101;
+    if (printFlags & (0x8000 | 0x4000000)) flags = 0x420101;
+    if (printFlags & 0x4000000) flags = 0x4420101;
+    draw_.SetClipRect(page.left, page.top, page.right, page.bottom);
+    DrawContext ctx;
+    PrepareDrawContext(ctx);
+    ctx.flags |= flags;
+    if (ctx.flags & kDrawNonColour) ctx.flags &= ~uint32_t{kDrawBackground};
+    document_->BuildPageKindFields(kind, sheetIndex + 1);
+    DrawMasterPage(painter, *document_, ctx, kind, sheetIndex);
+    document_->BuildCurrentPageFields(false);
+    document_->PopZoom();
+    return 1;
+}
+
+int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const RECT& slotRect, uint32_t printFlags,
+                                           bool splitVertically, int, const RECT*, const RECT* notesRect) {
+    if (!document_) return 1;
+    const SavedPage saved = SavePage();
+    RECT slot = slotRect;
+    const bool split = (printFlags & 0x800) || ((printFlags & 0x4000) && !notesRect);
+    if (split) {
+        if (splitVertically)
+            slot.bottom = slot.top + static_cast<LONG>(std::trunc(0.45 * (slotRect.bottom - slotRect.top)));
+        else
+            slot.right = slot.left + static_cast<LONG>(std::trunc(0.45 * (slotRect.right - slotRect.left)));
+    }
+    draw_.BindViewState(&document_->view());
+    document_->SetCurrentPage(slide, docmodel::kSlidePage);
+    FitPage(slot, (printFlags & 0x10001000) == 0x1000 ? 100 : 0);
+    const RECT page = PageDeviceRect();
+    const POINT viewport = painter.GetViewportOrg();
+    const int savedDc = painter.SaveDC();
+    uint32_t flags = 0x101;
+    if (printFlags & (0x8000 | 0x4000000)) flags = 0x20101;
+    if (printFlags & 0x4000000) flags = 0x4020101;
+    if (printFlags & 0x400000) flags |= kDrawNoMarkOutlines;
+    const int w = page.right - page.left, h = page.bottom - page.top;
+    if (w > 0 && h > 0) {
+        document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
+        draw_.SetClipRect(0, 0, w, h);
+        DrawContext ctx;
+        PrepareDrawContext(ctx);
+        ctx.flags |= flags;
+        CDC* out = painter.GetHdc();
+        ctx.gradientStep = static_cast<int16_t>((out ? out->GetDeviceCaps(platform::LOGPIXELSY) : 96) / 15);
+        ctx.scale = 1;
+        if (ctx.flags & kDrawNonColour) ctx.flags &= ~uint32_t{kDrawBackground};
+        const int technology = out ? out->GetDeviceCaps(platform::TECHNOLOGY) : platform::DT_RASDISPLAY;
+        if (technology == platform::DT_RASPRINTER || technology == platform::DT_PLOTTER) {
+            ctx.originX = page.left;
+            ctx.originY = page.top;
+        }
+        ctx.flags |= kDrawPrinterRelease;
+        // One band of the page's full height.
+        const int bandStart = 0, bandHeight = h;
+        painter.SetViewportOrg(viewport.x + page.left, viewport.y + page.top + bandStart);
+        draw_.SetClipRect(0, bandStart - 1, w, bandStart + bandHeight + 1);
+        if (painter.GetHdc()) DrawCurrentPage(painter, *document_, ctx);
+        painter.SetViewportOrg(viewport.x, viewport.y);
+    }
+    if ((printFlags & 0x400) && w > 0 && h > 0) {
+        painter.PushPen(platform::PS_SOLID, 1, RGB(0, 0, 0), 0);
+        painter.PushNullBrush();
+        painter.Rectangle(&page);
+        painter.PopPen();
+        painter.PopBrush();
+    }
+    painter.RestoreDC(savedDc);
+    if (w > 0 && h > 0 && (printFlags & (0x4000 | 0x800))) {
+        RECT area;
+        if (notesRect)
+            area = *notesRect;
+        else if (splitVertically)
+            area = {page.left, page.top + slotRect.bottom - page.bottom, page.right, slotRect.bottom};
+        else
+            area = {slotRect.right - page.right + page.left, page.top, slotRect.right, page.bottom};
+        painter.PushPen(platform::PS_SOLID, 1, RGB(0, 0, 0), 0);
+        painter.PushNullBrush();
+        if (printFlags & 0x4000) {
+            std::u16string text;
+            document_->SlideNoteText(text, false, slide);
+            if (!text.empty()) {
+                const int inset = static_cast<int>(std::trunc((area.right - area.left) * 0.045));
+                const RECT inner{area.left + inset, area.top + inset, area.right - inset, area.bottom - inset};
+                std::u16string lines;
+                for (size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] == u'\r') {
+                        lines += u'\n';
+                        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+                    } else {
+                        lines += text[i];
+                    }
+                }
+                const int resolution = draw_.GetResolution();
+                const int pitch = static_cast<int>(std::trunc(resolution * 120 * (1.0 / 720) * 1.1 + 0.5));
+                const std::string face = platform::FromUtf16(u"굴림");
+                if (TextSeams().drawPlainTextLines)
+                    TextSeams().drawPlainTextLines(painter, lines, inner, face.c_str(), 120, pitch);
+            }
+            painter.Rectangle(&area);
+        } else {
+            const int step = (area.bottom - area.top) / 5;
+            for (int i = 0, y = area.top + step - step / 2; i < 5; ++i, y += step) {
+                painter.MoveTo(area.left, y);
+                painter.LineTo(area.right, y);
+            }
+        }
+        painter.PopPen();
+        painter.PopBrush();
+    }
+    document_->PopZoom();
+    RestorePage(saved);
+    return 1;
+}
+
+// Thumbnails.
+
+namespace {
+
+std::unique_ptr<KBitmap> ScaledThumbnail(CVelmarView& view, int page, int width, int height, int option) {
+    RECT target{0, 0, width, height};
+    std::unique_ptr<KBitmap> bitmap = view.RenderPageToBitmap(page, target, kDrawThumbnail, 1);
+    if (bitmap) StretchBitmap(bitmap.get(), width, height, option, RGB(255, 255, 255), nullptr);
+    return bitmap;
+}
+
+bool GoesToImport(const std::u16string& path) {
+    const size_t dot = path.find_last_of(u'.');
+    const size_t slash = path.find_last_of(u"/\\");
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && slash > dot)) return false;
+    std::u16string ext = path.substr(dot + 1);
+    for (char16_t& c : ext)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return ext == u"ppt" || ext == u"pps" || ext == u"pot";
+}
+
+}  // namespace
+
+std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int, int, int, int, int) {
+    // Design templates are not applied yet, so a catalogue item has no page of its own to show.
+    return nullptr;
+}
+
+std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
+                                             int option) {
+    CVelmarView view(false);
+    view.SetDocument(nullptr);
+    docmodel::CVelmarDoc& doc = *view.document();
+    const int readFlags = (page & 0xFFFF) | 0x100000;
+    if (GoesToImport(path)) {
+        doc.ImportPowerPoint(path, readFlags, nullptr);
+    } else {
+        KFile file;
+        if (!file.Open(platform::FromUtf16(path), KFile::modeRead | KFile::shareDenyWrite)) return nullptr;
+        KArchive archive(file, KArchive::load, 4096);
+        docmodel::NativeFileExtras extras;
+        docmodel::ReadNativeFile(doc, extras, archive, readFlags);
+    }
+    return ScaledThumbnail(view, page, width, height, option);
+}
+
+}  // namespace render

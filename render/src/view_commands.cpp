@@ -1,0 +1,155 @@
+// The page view's object commands: design templates and page forms, freehand strokes, rotation
+// about the centre, sizes and positions.
+#include <cstdlib>
+#include <vector>
+
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "geometry/curvefit.h"
+#include "geometry/documentobject.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/objectmove.h"
+#include "geometry/objecttransform.h"
+#include "render/velmar_view.h"
+
+namespace render {
+
+using docmodel::ObjectRecord;
+using geometry::PathPoint;
+
+namespace {
+
+constexpr int kFitBufferPoints = 2000;
+// The object's stored keep-aspect choice.
+constexpr uint16_t kKeepAspectState = 0x10;
+
+}  // namespace
+
+PageTemplateSeams& TemplateSeams() {
+    static PageTemplateSeams seams;
+    return seams;
+}
+
+int CVelmarView::ApplyDesignTemplate(bool allSlides, const std::u16string& path, bool refresh, const int* slides,
+                                     int count) {
+    if (!document_ || !TemplateSeams().loadDesignTemplate) return 0;
+    auto& load = TemplateSeams().loadDesignTemplate;
+    const bool list = !allSlides && slides && count > 0;
+    if (allSlides)
+        load(*document_, path, -1);
+    else if (list)
+        for (int i = 0; i < count; ++i) load(*document_, path, slides[i]);
+    else
+        load(*document_, path, document_->GetCurrentPageIndex(true));
+    if (refresh) {
+        InvalidateAll(true);
+        OnObjectsChanged(true, allSlides || list ? -2 : -1, true, true);
+    }
+    return 0;
+}
+
+int CVelmarView::ApplyPageForm(int form, bool refresh) {
+    if (!document_ || !TemplateSeams().applyPageform) return 0;
+    const int result = TemplateSeams().applyPageform(*document_, form);
+    if (refresh) {
+        InvalidateAll(true);
+        OnObjectsChanged(true, -1, true, true);
+    }
+    return result;
+}
+
+ObjectRecord* CVelmarView::CreateFreehandObject(std::span<const POINT> points, int32_t fitTolerance,
+                                                int32_t fitParameter, uint32_t smooth) {
+    if (!document_ || !document_->currentPage() || points.empty()) return nullptr;
+    std::vector<PathPoint> path;
+    if (smooth & 0xFFFF) {
+        path.resize(kFitBufferPoints);
+        // The fitter is bounded by the buffer it is given: a long stroke cannot write past it.
+        const int n = geometry::FitCurveToStroke(points, fitTolerance, fitParameter, static_cast<int>(smooth & 0xFFFF),
+                                                 path);
+        if (n < 2) return nullptr;
+        path.resize(static_cast<size_t>(n));
+        DeviceToDocPathPoints(path);
+    } else {
+        std::vector<POINT> doc(points.begin(), points.end());
+        DeviceToDocPoints(doc);
+        for (const POINT& p : doc) path.push_back({p.x, p.y, 2});
+    }
+    path.front().flags |= 0x1;
+    PathPoint& first = path.front();
+    PathPoint& last = path.back();
+    const int dx = DocToDevice(last.x - first.x), dy = DocToDevice(last.y - first.y);
+    if (path.size() > 1 && std::abs(dx) <= 4 && std::abs(dy) <= 4) {
+        last.x = first.x;
+        last.y = first.y;
+        last.flags |= 0x2018;  // closed, end of subpath, end of path
+    } else {
+        last.flags |= 0x18;
+    }
+    docmodel::ObjectPtr object = docmodel::CreateDrawObject(document_->currentPage()->currentLayer);
+    if (!object) return nullptr;
+    object->setKind(docmodel::kShape);
+    auto* data = object->as<docmodel::PathData>();
+    if (!data) return nullptr;
+    data->points = std::move(path);
+    geometry::UpdateObjectGeometry(*object, true, true);
+    ObjectRecord* raw = object.get();
+    if (!document_->AppendObject(*document_->currentPage(), std::move(object))) return nullptr;
+    return raw;
+}
+
+void CVelmarView::ApplyAtCentre(ObjectRecord& object, int rotation) {
+    const RECT& b = object.bounds;
+    const POINT pivot{b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2};
+    docmodel::ObjectTransform t;
+    t.rotation = static_cast<int16_t>(rotation);
+    geometry::DocumentObject adapter(object);
+    geometry::SetObjectTransform(adapter, t, pivot, true, draw_);
+    RecalcAndInvalidate(object, 1);
+}
+
+void CVelmarView::ResizeObject(ObjectRecord& object, const ObjectPlacement& placement) {
+    const RECT old = object.frame;
+    const int64_t w = int64_t{old.right} - old.left + 1, h = int64_t{old.bottom} - old.top + 1;
+    if (placement.flags & ObjectPlacement::kStoreKeepAspect) {
+        if (placement.flags & ObjectPlacement::kKeepAspect)
+            object.state |= kKeepAspectState;
+        else
+            object.state &= static_cast<uint16_t>(~kKeepAspectState);
+    }
+    const bool keep = (placement.flags & ObjectPlacement::kKeepAspect) != 0;
+    const bool hasX = (placement.flags & ObjectPlacement::kX) != 0, hasY = (placement.flags & ObjectPlacement::kY) != 0;
+    int64_t dw = 0, dh = 0;
+    if (placement.mode == 1) {
+        if (hasX) dw = placement.x - w;
+        if (hasY) dh = placement.y - h;
+        if (hasX && !hasY && keep && w > 0) dh = static_cast<int64_t>((placement.x - 1) / double(w) * h) - h;
+        if (hasY && !hasX && keep && h > 0) dw = static_cast<int64_t>((placement.y - 1) / double(h) * w) - w;
+        const RECT deltas{0, 0, static_cast<LONG>(dw), static_cast<LONG>(dh)};
+        if (!geometry::ResizeObjectEdges(object, deltas)) geometry::ResizeObject(object, deltas, old);
+    } else {
+        if (hasX) dw = w * (placement.widthPercent - 10000) / 10000;
+        if (hasY) dh = h * (placement.heightPercent - 10000) / 10000;
+        geometry::ResizeObject(object, RECT{0, 0, static_cast<LONG>(dw), static_cast<LONG>(dh)}, old);
+    }
+    RevalidateConnector(object);
+    RefreshSelectionArea(object.bounds);
+    OnObjectsChanged(true, -1, true, true);
+}
+
+void CVelmarView::MoveObject(ObjectRecord& object, const ObjectPlacement& placement) {
+    const bool hasX = (placement.flags & ObjectPlacement::kX) != 0, hasY = (placement.flags & ObjectPlacement::kY) != 0;
+    POINT delta{0, 0};
+    if (placement.mode != 0) {
+        delta = {hasX ? placement.x - object.frame.left : 0, hasY ? placement.y - object.frame.top : 0};
+    } else {
+        delta = {hasX ? placement.dx : 0, hasY ? placement.dy : 0};
+    }
+    geometry::OffsetObject(object, delta);
+    geometry::UpdateObjectGeometry(object, true, true);
+    RevalidateConnector(object);
+    RefreshSelectionArea(object.bounds);
+    OnObjectsChanged(true, -1, true, true);
+}
+
+}  // namespace render

@@ -1,0 +1,124 @@
+// The page window as the viewer's view hosts a page view, and the editing layer's least form.
+#include <algorithm>
+
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "geometry/objectgeometry.h"
+#include "platform/page_window.h"
+#include "render/gdipluspainter.h"
+#include "render/object_drawing.h"
+#include "render/velmar_view.h"
+
+namespace render {
+
+KPageWindowHost::KPageWindowHost(CVelmarView& view, platform::PageWindow& window) : view_(view), window_(window) {
+    view_.viewWindow_ = &window_;
+    view_.host_ = this;
+    window_.SetPaintHandler([this](platform::DeviceContext& dc, const RECT& update) {
+        FollowWindowScroll();
+        KGdiPlusPainter painter(&dc, TRUE);
+        painter.SetTextAlign(platform::TA_BASELINE);
+        view_.DrawPage(painter, update);
+        painter.ReleaseOutput();
+    });
+    window_.SetSizeHandler([this](int, int) { view_.OnViewSize(false); });
+    view_.OnViewSize(true);
+    UpdateScrollSizes();
+}
+
+KPageWindowHost::~KPageWindowHost() {
+    window_.SetPaintHandler(nullptr);
+    window_.SetSizeHandler(nullptr);
+    view_.viewWindow_ = nullptr;
+    view_.host_ = nullptr;
+}
+
+CDC* KPageWindowHost::GetDC() {
+    return window_.GetDC();
+}
+
+void KPageWindowHost::ReleaseDC(CDC* dc) {
+    window_.ReleaseDC(dc);
+}
+
+POINT KPageWindowHost::GetScrollPosition() const {
+    return window_.ScrollPosition();
+}
+
+void KPageWindowHost::UpdateScrollSizes() {
+    docmodel::CVelmarDoc* doc = view_.document();
+    if (!doc) return;
+    const docmodel::DocViewState& v = doc->view();
+    const SIZE canvas{view_.DocToDevice(v.pageMetrics.right), view_.DocToDevice(v.pageMetrics.bottom)};
+    window_.SetScrollSizes(canvas);
+    const SIZE client = window_.ClientSize();
+    // Along an axis where the canvas is narrower than the window the page stays centred by the
+    // document's own origin, and the window does not scroll.
+    const POINT position{canvas.cx > client.cx ? std::max(0, view_.DocToDevice(v.scrollOriginX + v.pageMetrics.left)) : 0,
+                         canvas.cy > client.cy ? std::max(0, view_.DocToDevice(v.scrollOriginY + v.pageMetrics.top)) : 0};
+    window_.ScrollTo(position);
+    lastScroll_ = window_.ScrollPosition();
+    window_.Invalidate(nullptr, true);
+}
+
+void KPageWindowHost::FollowWindowScroll() {
+    docmodel::CVelmarDoc* doc = view_.document();
+    const POINT now = window_.ScrollPosition();
+    if (!doc || (now.x == lastScroll_.x && now.y == lastScroll_.y)) return;
+    docmodel::DocViewState& v = doc->view();
+    if (now.x != lastScroll_.x) v.scrollOriginX = view_.DeviceToDoc(now.x) - v.pageMetrics.left;
+    if (now.y != lastScroll_.y) v.scrollOriginY = view_.DeviceToDoc(now.y) - v.pageMetrics.top;
+    lastScroll_ = now;
+}
+
+ViewEditingSeams StandInEditingSeams() {
+    ViewEditingSeams s;
+    s.getSelectionOrigin = [](CVelmarView&, RECT&) { return false; };
+    s.getSelectionFrame = [](CVelmarView&, RECT&) { return false; };
+    s.hasPendingTool = [](CVelmarView&) { return false; };
+    s.dispatchToolEvent = [](CVelmarView&, int) {};
+    s.drawSelection = [](CVelmarView&, KPainter&) {};
+    s.drawObjectOffset = [](CVelmarView&, KPainter& painter, docmodel::ObjectRecord& object, DrawContext& ctx,
+                            POINT delta) { DrawObject(painter, &object, ctx, delta.x, delta.y); };
+    s.recalcAndInvalidate = [](CVelmarView& view, docmodel::ObjectRecord& object, int withHandles) {
+        view.InvalidateObject(object, withHandles != 0);
+        geometry::UpdateObjectGeometry(object, true, true);
+        view.InvalidateObject(object, withHandles != 0);
+    };
+    s.revalidateConnector = [](CVelmarView&, docmodel::ObjectRecord& object) {
+        if (object.kind == docmodel::kConnector) geometry::UpdateObjectGeometry(object, true, false);
+    };
+    s.refreshSelectionArea = [](CVelmarView& view, const RECT& rect) {
+        if (!view.viewWindow()) return;
+        RECT r = rect;
+        view.DocToDeviceRect(r);
+        geometry::NormalizeRect(r);
+        r = {r.left - 8, r.top - 8, r.right + 9, r.bottom + 9};
+        view.viewWindow()->Invalidate(&r, true);
+    };
+    s.buildDrawPath = [](CVelmarView&, docmodel::ObjectRecord& object, std::vector<POINT>& out) {
+        const RECT& f = object.frame;
+        out = {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}, {f.left, f.top}};
+        return static_cast<int>(out.size());
+    };
+    return s;
+}
+
+void DrawPlainTextLinesWithPainter(KPainter& painter, const std::u16string& text, const RECT& area,
+                                   const char* faceAnsi, int sizeTenths, int pitch) {
+    if (pitch <= 0) return;
+    painter.SelectFont(faceAnsi, sizeTenths / 10, 0, 100, 100, 0, 0);
+    painter.SetBkMode(1);  // transparent
+    painter.SetTextColor(RGB(0, 0, 0));
+    const UINT savedAlign = painter.SetTextAlign(0);
+    int y = area.top;
+    for (size_t start = 0; start <= text.size() && y + pitch <= area.bottom; y += pitch) {
+        const size_t end = std::min(text.find(u'\n', start), text.size());
+        if (end > start) painter.TextOut(area.left, y, text.data() + start, static_cast<int>(end - start));
+        start = end + 1;
+    }
+    painter.SetTextAlign(savedAlign);
+    painter.ReleaseFont();
+}
+
+}  // namespace render
