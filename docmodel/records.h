@@ -411,6 +411,7 @@ struct TableData {
 };
 struct ActionButtonData {
     ObjectPtr inner;  // 240-byte form
+    uint8_t state = 0;  // run time: bit 1 (value 2) while the show holds the button pressed
     ActionButtonData() = default;
     ActionButtonData(const ActionButtonData& other);
     ActionButtonData& operator=(const ActionButtonData& other);

@@ -51,6 +51,11 @@ FillRecord DeriveMemberFill(const FillRecord& key, const FillRecord& member, boo
 bool DeriveGroupFills(ObjectRecord& group, bool invertMarked, const geometry::CVelmarDraw& draw,
                       std::vector<std::optional<FillRecord>>& out);
 
+// The fill and line steps of table drawing: a fill over a device rectangle (right and bottom
+// excluded) and a styled line between device points, in the context of the table being drawn.
+void FillTableRect(KPainter& painter, const RECT& device, const FillRecord& fill);
+void StrokeTableLine(KPainter& painter, POINT from, POINT to, const LineRecord& line);
+
 // Sets or clears the pressed bit of an action button's state.
 void SetActionButtonState(ObjectRecord& object, bool pressed);
 // Frees the icons kept by the object renderers; called once at exit.

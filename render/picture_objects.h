@@ -10,7 +10,10 @@
 #include "render/fill_helpers.h"
 
 class KPainter;
+class CVelmarCacheItem;
+struct MetafileBits;
 namespace platform {
+class DeviceContext;
 class GPath;
 class Picture;
 }  // namespace platform
@@ -23,7 +26,7 @@ void DrawPictureObject(KPainter& painter, docmodel::ObjectRecord& picture, DrawC
 void DrawPictureFrames(KPainter& painter, docmodel::ObjectRecord& picture, const RECT& device, DrawContext& ctx);
 // One frame of a cache item into a device rectangle; a metafile item is played. Nothing without a
 // document or item.
-void DrawCacheItemPicture(KPainter& painter, int transparency, int itemId, const RECT& device, DrawContext& ctx,
+void DrawCacheItemPicture(KPainter& painter, int transparency, int itemId, const RECT& device, const DrawContext& ctx,
                           int frame, int drawFlags, int colourMode, int brightness, int contrast,
                           const platform::GPath* path, int textureMode);
 // Tiles the picture from the rectangle's top left, cutting the last column and row. Printer output
@@ -32,6 +35,9 @@ void DrawCacheItemPicture(KPainter& painter, int transparency, int itemId, const
 int DrawPictureTiled(KPainter& painter, int transparency, const RECT& device, const platform::Picture& picture,
                      uint32_t ctxFlags, int zoomPercent, const platform::GPath* path);
 void DrawMetafileObject(KPainter& painter, int itemId, const RECT& device, DrawContext& ctx);
+// The metafile an item plays on a DC: its own, made on first use and kept by the item; null when it
+// holds none.
+const MetafileBits* GetMetafileForDC(CVelmarCacheItem& item, platform::DeviceContext& dc, const RECT& rect);
 
 int GetPictureItemTransparency(int itemId, const DrawContext& ctx, int frame, int extra);
 int GetPictureTransparency(docmodel::ObjectRecord& picture, const DrawContext& ctx);
@@ -40,6 +46,6 @@ void SyncPictureObject(docmodel::ObjectRecord& picture, const DrawContext& ctx);
 // The picture-fill step: an item's picture stretched (aspect-cut or tiled by the fill's flags) over the
 // box or into the path. A catalogue picture fill (no item id) draws nothing: no catalogue is loaded.
 void FillPicture(KPainter& painter, docmodel::FillRecord& fill, const PaintArea& box, const platform::GPath* path,
-                 DrawContext& ctx);
+                 const DrawContext& ctx);
 
 }  // namespace render

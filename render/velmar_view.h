@@ -220,6 +220,9 @@ class CVelmarDocPrinter : public CVelmarView {
                             bool splitVertically, int ignored, const RECT* clipRect, const RECT* notesRect);
 };
 
+// The anti-aliased painter of a printer page, at the printer's resolution (LOGPIXELSY of its DC).
+std::unique_ptr<KPainter> CreatePrinterPainter(platform::DeviceContext& dc);
+
 // Thumbnails, scaled to width x height on white; null when nothing could be rendered.
 std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option);
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,

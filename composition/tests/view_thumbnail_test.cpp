@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/karchive.h"
+#include "base/kfile.h"
 #include "composition/root.h"
+#include "docmodel/native_reader.h"
+#include "platform/page_window.h"
 #include "docmodel/tests/support/native_composer.h"
 #include "platform/messages.h"
 #include "platform/services.h"
@@ -62,6 +66,31 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
     }
     EXPECT_EQ(render::RenderFileThumbnail((folder / "missing.pmx").u16string(), 160, 120, 0, 1), nullptr);
     std::filesystem::remove_all(folder);
+}
+
+TEST(PageWindow, PaintsAComposedPresentationAtFitZoomWithFrameAndShadow) {
+    composition::EngineRoot root({.screenDpi = 96});
+    KMemoryFile file(RedSquareFile());
+    KArchive archive(file, KArchive::load);
+    docmodel::CVelmarDoc doc;
+    docmodel::NativeFileExtras extras;
+    ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0), 0);
+    doc.view().dpi = 96;
+    auto window = platform::PageWindow::Create(520, 430);
+    render::CVelmarView view(true);
+    view.SetDocument(&doc);
+    render::KPageWindowHost host(view, *window);
+    EXPECT_EQ(doc.view().zoomPercent, 50);  // 480 x 360 pixels fit 480 x 390
+    window->Update();
+    RECT page{0, 0, 163840, 122880};
+    view.DocToDeviceRect(page);
+    EXPECT_EQ(page.right - page.left, 480);
+    const platform::Bitmap& px = window->Backing();
+    EXPECT_EQ(px.GetPixel(page.left + 72, page.top + 72), RGB(255, 0, 0));
+    EXPECT_EQ(px.GetPixel(page.left - 1, page.top + 200), RGB(0, 0, 0));
+    EXPECT_EQ(px.GetPixel(page.right + 3, page.top + 200), RGB(0, 0, 0)) << "shadow";
+    EXPECT_EQ(px.GetPixel(page.left + 200, page.bottom + 3), RGB(0, 0, 0)) << "shadow";
+    EXPECT_EQ(px.GetPixel(page.left + 200, page.top + 200), RGB(255, 255, 255));
 }
 
 TEST(FileThumbnail, CatalogueThumbnailsWaitForDesignTemplates) {

@@ -109,7 +109,8 @@ ArrayData& ArrayData::operator=(const ArrayData& other) {
 }
 ArrayData::~ArrayData() = default;
 
-ActionButtonData::ActionButtonData(const ActionButtonData& other) : inner(CloneOwned(other.inner)) {}
+ActionButtonData::ActionButtonData(const ActionButtonData& other)
+    : inner(CloneOwned(other.inner)), state(other.state) {}
 ActionButtonData& ActionButtonData::operator=(const ActionButtonData& other) {
     if (this != &other) *this = ActionButtonData(other);
     return *this;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/messages.h"
+#include "platform/src/qtbridge.h"
 
 namespace platform {
 namespace {
@@ -66,7 +67,7 @@ QString ToQString(std::u16string_view text) {
 }
 
 bool HasApplication() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr && !IsImplicitApplication();
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ void EnsureGuiApplication() {
     g_app = std::make_unique<QApplication>(g_argc, g_argv);
 }
 
+bool IsImplicitApplication() {
+    return g_app && QCoreApplication::instance() == g_app.get();
+}
+
 namespace {
 
 int g_fixedDpi = 0;

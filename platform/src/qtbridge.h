@@ -76,6 +76,9 @@ inline COLORREF FromQRgb(QRgb p) {
 
 // Fonts need a GUI application object; programs make one in main, tests get one here.
 void EnsureGuiApplication();
+// True when the application is the one EnsureGuiApplication made, not a program's own: message boxes
+// then go to standard error as they do without a display.
+bool IsImplicitApplication();
 void ReleaseDefaultFont();  // the device contexts' default font, before the service ends
 const QFont& FontFor(const Font& f);
 

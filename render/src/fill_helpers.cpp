@@ -14,6 +14,7 @@
 #include "render/line_drawing.h"
 #include "render/painter.h"
 #include "render/pattern_fill.h"
+#include "render/picture_objects.h"
 
 namespace render {
 
@@ -265,6 +266,10 @@ int FillClippedToPath(KPainter& p, const CVelmarDraw& draw, const platform::GPat
         FillGradient(p, draw, fill, object, box, ctx ? ctx->gradientStep : 0, nullptr, &path, ctx);
         return 1;
     }
+    if (type == 4) {
+        if (ctx) FillPicture(p, fill, object, &path, *ctx);
+        return 1;
+    }
     if (type != 2 && type != 5) return 1;
     auto* gp = dynamic_cast<KGdiPlusPainter*>(&p);
     platform::Graphics* g = gp ? gp->GetGraphics() : nullptr;
@@ -302,6 +307,8 @@ int FillClippedToRegion(KPainter& p, const CVelmarDraw& draw, const POINT* point
         FillHatch(p, draw, fill, object, bounds, 0, ctx);
     else if (fill.type() == 5)
         FillPattern(p, draw, fill, object, bounds, 0, ctx);
+    else if (fill.type() == 4 && ctx)
+        FillPicture(p, fill, object, nullptr, *ctx);
     p.RestoreDC(saved);
     return 1;
 }

@@ -38,7 +38,8 @@ LOGFONTA DefaultLogFont() {
 
 KGdiPlusPainter::KGdiPlusPainter(CBitmap* image) {
     pen_.argb = 0;
-    attrDc_ = std::make_unique<CDC>();
+    // The DC it lends shares the image's surface, so metafiles play onto the same picture.
+    attrDc_ = image ? std::make_unique<CDC>(*image) : std::make_unique<CDC>();
     graphics_ = std::make_unique<platform::Graphics>(image ? *image : CBitmap());
     KGdiPlusPainter::InitGraphics(1);
 }

@@ -7,10 +7,13 @@
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
+#include "geometry/objectmove.h"
+#include "geometry/objecttransform.h"
 #include "geometry/presetshade.h"
 #include "geometry/transform.h"
 #include "geometry/velmardraw.h"
 #include "render/src/object_render_impl.h"
+#include "render/line_drawing.h"
 #include "render/painter.h"
 #include "render/pattern_fill.h"
 #include "render/picture_objects.h"
@@ -143,6 +146,52 @@ int DrawArray(KPainter& p, ObjectRecord& array, DrawContext& ctx, int32_t dx, in
     return result;
 }
 
+// A drawing object as the object transforms see it; members and the array's child come along.
+class TransformTarget : public geometry::TransformableObject {
+  public:
+    explicit TransformTarget(ObjectRecord& obj) : obj_(obj) {
+        if (ObjectChain* members = docmodel::GroupMembers(obj))
+            for (auto& m : *members)
+                if (m) members_.push_back(std::make_unique<TransformTarget>(*m));
+        if (auto* a = obj.as<docmodel::ArrayData>(); a && a->templ) child_ = std::make_unique<TransformTarget>(*a->templ);
+    }
+    int Kind() const override { return obj_.kind; }
+    RECT GetObjectRectEx() const override { return geometry::GetObjectRectEx(obj_, false); }
+    POINT GetObjectCenter() const override { return geometry::GetObjectCenter(obj_); }
+    RECT Frame() const override { return obj_.frame; }
+    std::optional<geometry::ObjectTransform>& Transform() override { return obj_.transform; }
+    void OffsetObject(int32_t dx, int32_t dy) override {
+        POINT d{dx, dy};
+        geometry::OffsetObject(obj_, d);
+    }
+    void UpdateObjectGeometry() override { geometry::UpdateObjectGeometry(obj_, false, true); }
+    std::vector<geometry::TransformableObject*> Members() override {
+        std::vector<geometry::TransformableObject*> out;
+        for (auto& m : members_) out.push_back(m.get());
+        return out;
+    }
+    geometry::TransformableObject* ArrayChild() override { return child_.get(); }
+
+  private:
+    ObjectRecord& obj_;
+    std::vector<std::unique_ptr<TransformTarget>> members_;
+    std::unique_ptr<TransformTarget> child_;
+};
+
+// A turned or flipped group is drawn as a copy whose members carry the group's transform.
+int DrawTransformedGroup(KPainter& p, ObjectRecord& group, DrawContext& ctx, int32_t dx, int32_t dy, int argument) {
+    std::optional<geometry::ObjectTransform> transform = std::move(group.transform);
+    group.transform.reset();
+    ObjectRecord copy;
+    const int copied = docmodel::CopyDrawObject(copy, group);
+    group.transform = std::move(transform);
+    if (!copied) return 1;
+    TransformTarget target(copy);
+    geometry::ApplyObjectTransform(target, &*group.transform, geometry::kTransformMembers, nullptr);
+    DrawObjectByKind(p, copy, ctx, dx, dy, argument);
+    return 1;
+}
+
 bool HasDrawableText(const ObjectRecord& obj) {
     if (!obj.textLayout) return false;
     const auto& t = obj.textLayout->text;
@@ -156,11 +205,26 @@ TableDrawContext TableContextOf(const DrawContext& ctx) {
     return t;
 }
 
+// The context of the table being drawn, for the fill and line steps the table drawing calls back.
+DrawContext* g_tableContext = nullptr;
+
 void DrawTable(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
     SavedFlags saved(ctx);
     ctx.flags |= kDrawInTable;
     TableDrawContext t = TableContextOf(ctx);
+    DrawContext* outer = std::exchange(g_tableContext, &ctx);
     DrawTableObject(p, *ctx.draw, &obj, t, dx, dy);
+    g_tableContext = outer;
+}
+
+// Outside a table drawn by the dispatch: colour output at 100 % with no clip.
+DrawContext& TableStepContext() {
+    if (g_tableContext && g_tableContext->draw) return *g_tableContext;
+    static geometry::CVelmarDraw draw;
+    static DrawContext fallback;
+    draw.SetClipRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
+    fallback.draw = &draw;
+    return fallback;
 }
 
 }  // namespace
@@ -208,6 +272,8 @@ int DrawObjectByKind(KPainter& p, ObjectRecord& object, DrawContext& ctx, int32_
             CountTransparentPicture(pic->itemNumber, ctx);
         return 0;
     }
+    if (object.kind == docmodel::kGroup && geometry::HasTransform(geometry::Get(object.transform)))
+        return DrawTransformedGroup(p, object, ctx, dx, dy, argument);
     int result = 1;
     auto& text = TextSeams();
     switch (object.kind) {
@@ -375,14 +441,28 @@ bool DeriveGroupFills(ObjectRecord& group, bool invertMarked, const geometry::CV
     return true;
 }
 
+void FillTableRect(KPainter& p, const RECT& device, const FillRecord& fill) {
+    DrawContext& ctx = TableStepContext();
+    FillRecord copy = fill;
+    LineRecord none;
+    DrawRectShape(p, {device.left, device.top, device.right - 1, device.bottom - 1}, &copy, none, ctx);
+}
+
+void StrokeTableLine(KPainter& p, POINT from, POINT to, const LineRecord& line) {
+    DrawContext& ctx = TableStepContext();
+    LineRecord copy = line;
+    const POINT pts[2] = {from, to};
+    DrawStyledPolyline(p, *ctx.draw, 2, pts, copy, 0, false, &ctx);
+}
+
 void SetActionButtonState(ObjectRecord& object, bool pressed) {
     if (object.kind != docmodel::kActionButton) return;
     auto* b = object.as<docmodel::ActionButtonData>();
     if (!b || !b->inner) return;
     if (pressed)
-        object.pendingPaint |= 2;
+        b->state |= 2;
     else
-        object.pendingPaint &= static_cast<uint16_t>(~2u);
+        b->state &= static_cast<uint8_t>(~2u);
 }
 
 }  // namespace render

@@ -18,6 +18,8 @@ using docmodel::PageRecord;
 
 namespace {
 
+constexpr int kMaxBitmapSide = 32767;
+
 bool IsMasterPlaceholder(const docmodel::ObjectRecord& obj) {
     const int k = obj.placeholderKind;
     return (k >= 1 && k <= 4) || (k >= 12 && k <= 14);
@@ -134,8 +136,10 @@ std::unique_ptr<platform::Bitmap> RenderSlideToBitmap(docmodel::CVelmarDoc& doc,
     doc.SetCurrentPage(slide, docmodel::kSlidePage);
     const SIZE extent = doc.GetPageExtent(-1, 0);
     std::unique_ptr<platform::Bitmap> out;
-    if (extent.cx > 0 && extent.cy > 0) {
-        const int height = std::max<int>(1, static_cast<int>(std::lround(double(width) * extent.cy / extent.cx)));
+    // A page of absurd proportions gets no bitmap rather than one too large to make.
+    const double aspectHeight = extent.cx > 0 ? double(width) * extent.cy / extent.cx : 0;
+    if (extent.cx > 0 && extent.cy > 0 && width <= kMaxBitmapSide && aspectHeight <= kMaxBitmapSide) {
+        const int height = std::max<int>(1, static_cast<int>(std::lround(aspectHeight)));
         doc.ZoomToRect({0, 0, extent.cx, 0}, {0, 0, width, 0}, 0);
         view.scrollOriginX = view.scrollOriginY = 0;
         geometry::CVelmarDraw draw;

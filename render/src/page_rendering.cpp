@@ -25,6 +25,13 @@ namespace render {
 
 using docmodel::ObjectRecord;
 
+namespace {
+
+constexpr int64_t kMaxBitmapSide = 32767;
+constexpr int64_t kMaxBitmapPixels = int64_t{1} << 27;
+
+}  // namespace
+
 CVelmarView::SavedPage CVelmarView::SavePage() const {
     return {document_->GetCurrentPageIndex(false), static_cast<int>(document_->GetPageMode())};
 }
@@ -67,17 +74,19 @@ std::unique_ptr<KBitmap> CVelmarView::RenderPageToBitmap(int page, RECT& targetR
                       static_cast<LONG>(std::trunc(extent.cy / 16384.0 * 72))};
     FitPage(targetRect, 0);
     const RECT device = PageDeviceRect();
-    const int w = device.right - device.left, h = device.bottom - device.top;
+    const int64_t w = int64_t{device.right} - device.left, h = int64_t{device.bottom} - device.top;
     std::unique_ptr<KBitmap> out;
-    // A page without width or height has no bitmap.
-    if (extent.cx > 0 && extent.cy > 0 && w > 0 && h > 0) {
-        platform::Bitmap surface(w, h);
+    // A page without width or height has no bitmap, and neither has one too large to hold.
+    if (extent.cx > 0 && extent.cy > 0 && w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide &&
+        w * h <= kMaxBitmapPixels) {
+        platform::Bitmap surface{static_cast<int>(w), static_cast<int>(h)};
+        surface.Fill(0xFFFFFFFF);  // the painter's fill below is anti-aliased at its edges
         {
             platform::DeviceContext dc(surface);
             KGdiPlusPainter painter(&dc, TRUE);
-            painter.FillSolidRect(0, 0, w, h, RGB(255, 255, 255), 0);
+            painter.FillSolidRect(0, 0, int(w), int(h), RGB(255, 255, 255), 0);
             document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
-            draw_.SetClipRect(0, 0, w, h);
+            draw_.SetClipRect(0, 0, int32_t(w), int32_t(h));
             DrawContext ctx;
             PrepareDrawContext(ctx);
             ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
@@ -328,6 +337,12 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
     document_->PopZoom();
     RestorePage(saved);
     return 1;
+}
+
+std::unique_ptr<KPainter> CreatePrinterPainter(platform::DeviceContext& dc) {
+    auto painter = std::make_unique<KGdiPlusPainter>(&dc, TRUE);
+    painter->SetResolutionOverride(dc.GetDeviceCaps(platform::LOGPIXELSY));
+    return painter;
 }
 
 // Thumbnails.

@@ -37,9 +37,10 @@ RECT DeviceRectOf(const RECT& doc, const geometry::CVelmarDraw& draw, int32_t dx
 // Plays a metafile item on the painter's device context (moved by the painter's viewport origin for
 // printer output); nothing when the painter has no DC with a surface.
 void PlayItemMetafile(KPainter& p, CVelmarCacheItem& item, RECT dst, const DrawContext& ctx) {
-    const MetafileBits* mf = item.GetMetafile();
     platform::DeviceContext* dc = p.GetHdc();
-    if (!mf || !dc || dc->CurrentBitmap().IsNull()) return;
+    if (!dc || dc->CurrentBitmap().IsNull()) return;
+    const MetafileBits* mf = GetMetafileForDC(item, *dc, dst);
+    if (!mf) return;
     if (ctx.flags & kDrawPrinter) {
         const POINT o = p.GetViewportOrg();
         dst = MovedRect(dst, o.x, o.y);
@@ -50,6 +51,10 @@ void PlayItemMetafile(KPainter& p, CVelmarCacheItem& item, RECT dst, const DrawC
 }
 
 }  // namespace
+
+const MetafileBits* GetMetafileForDC(CVelmarCacheItem& item, platform::DeviceContext&, const RECT&) {
+    return item.GetMetafile();
+}
 
 int GetPictureItemTransparency(int itemId, const DrawContext& ctx, int frame, int extra) {
     CVelmarCacheItem* item = FindItem(ctx, itemId);
@@ -81,7 +86,8 @@ int GetPictureTransparency(ObjectRecord& obj, const DrawContext& ctx) {
     return pic ? GetPictureItemTransparency(pic->itemNumber, ctx, 0, 0) : 0;
 }
 
-void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT& device, DrawContext& ctx, int frame,
+void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT& device, const DrawContext& ctx,
+                          int frame,
                           int drawFlags, int colourMode, int brightness, int contrast, const platform::GPath* path,
                           int textureMode) {
     CVelmarCacheItem* item = FindItem(ctx, itemId);
@@ -104,11 +110,14 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
         decoded = item->CreateBitmap();
         picture = decoded.get();
     } else {
-        const uint32_t flags = (gdiplus ? kFrameFlagGdiPlus : 0) | (ctx.flags & (kDrawPageBitmapText | kDrawOverlay));
+        uint32_t flags = (gdiplus ? kFrameFlagGdiPlus : 0) | (ctx.flags & (kDrawPageBitmapText | kDrawOverlay));
+        // The cut is reckoned on the picture's own proportions, so it is asked for at its own size.
+        if (drawFlags & kPictureAspectCut) flags |= kFrameFlagNaturalSize;
         picture = item->CreateBitmapForRect(frame, dst, flags, gdiplus, item->Data(), options);
     }
     if (!picture || picture->IsEmpty()) return;
-    if (picture->FrameCount() > 1) picture->SelectFrame(std::clamp(frame, 0, picture->FrameCount() - 1));
+    // A frame number the picture does not have shows its first frame.
+    if (picture->FrameCount() > 1) picture->SelectFrame(frame >= 0 && frame < picture->FrameCount() ? frame : 0);
     if (drawFlags & kPictureTile) {
         const int zoom = ctx.document ? ctx.document->view().zoomPercent : 100;
         DrawPictureTiled(p, transparency, dst, *picture, ctx.flags, zoom, path);
@@ -168,11 +177,22 @@ int DrawPictureTiled(KPainter& p, int transparency, const RECT& device, const pl
     const int64_t width = int64_t{device.right} - device.left, height = int64_t{device.bottom} - device.top;
     if (width <= 0 || height <= 0) return 0;
     const int64_t columns = (width + tileW - 1) / tileW, rows = (height + tileH - 1) / tileH;
-    for (int64_t r = 0; r < rows; ++r)
-        for (int64_t c = 0; c < columns; ++c) {
+    // Only the tiles that meet the painter's clip are drawn, so a huge rectangle of tiny tiles ends.
+    int64_t c0 = 0, c1 = columns, r0 = 0, r1 = rows;
+    RECT clip{};
+    if (p.GetClipBox(&clip) > platform::NULLREGION) {
+        c0 = std::clamp<int64_t>((int64_t{clip.left} - device.left) / tileW, 0, columns);
+        c1 = std::clamp<int64_t>((int64_t{clip.right} - device.left + tileW - 1) / tileW, c0, columns);
+        r0 = std::clamp<int64_t>((int64_t{clip.top} - device.top) / tileH, 0, rows);
+        r1 = std::clamp<int64_t>((int64_t{clip.bottom} - device.top + tileH - 1) / tileH, r0, rows);
+    }
+    constexpr int64_t kMaxTiles = int64_t{1} << 20;
+    if ((c1 - c0) * (r1 - r0) > kMaxTiles) r1 = r0 + std::max<int64_t>(1, kMaxTiles / std::max<int64_t>(1, c1 - c0));
+    for (int64_t r = r0; r < r1; ++r)
+        for (int64_t c = c0; c < c1; ++c) {
             const int x = static_cast<int>(device.left + c * tileW), y = static_cast<int>(device.top + r * tileH);
-            const int w = static_cast<int>(std::min<int64_t>(tileW, device.right - x));
-            const int h = static_cast<int>(std::min<int64_t>(tileH, device.bottom - y));
+            const int w = static_cast<int>(std::min<int64_t>(tileW, int64_t{device.right} - x));
+            const int h = static_cast<int>(std::min<int64_t>(tileH, int64_t{device.bottom} - y));
             const RECT dst{x, y, x + w, y + h};
             const RECT src{0, 0, static_cast<int>(int64_t{picture.Width()} * w / tileW),
                            static_cast<int>(int64_t{picture.Height()} * h / tileH)};
@@ -224,7 +244,8 @@ void DrawPictureObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t
     ctx.overrideColour = saved;
 }
 
-void FillPicture(KPainter& p, FillRecord& fill, const PaintArea& box, const platform::GPath* path, DrawContext& ctx) {
+void FillPicture(KPainter& p, FillRecord& fill, const PaintArea& box, const platform::GPath* path,
+                 const DrawContext& ctx) {
     auto* f = std::get_if<docmodel::PatternFill>(&fill.body);
     if (!f) return;
     const int id = static_cast<int>(f->itemNumber & 0xFFFF);

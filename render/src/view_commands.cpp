@@ -1,5 +1,7 @@
 // The page view's object commands: design templates and page forms, freehand strokes, rotation
 // about the centre, sizes and positions.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -20,6 +22,10 @@ using geometry::PathPoint;
 namespace {
 
 constexpr int kFitBufferPoints = 2000;
+
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 // The object's stored keep-aspect choice.
 constexpr uint16_t kKeepAspectState = 0x10;
 
@@ -78,7 +84,7 @@ ObjectRecord* CVelmarView::CreateFreehandObject(std::span<const POINT> points, i
     path.front().flags |= 0x1;
     PathPoint& first = path.front();
     PathPoint& last = path.back();
-    const int dx = DocToDevice(last.x - first.x), dy = DocToDevice(last.y - first.y);
+    const int dx = DocToDevice(Clamp32(int64_t{last.x} - first.x)), dy = DocToDevice(Clamp32(int64_t{last.y} - first.y));
     if (path.size() > 1 && std::abs(dx) <= 4 && std::abs(dy) <= 4) {
         last.x = first.x;
         last.y = first.y;
@@ -125,12 +131,12 @@ void CVelmarView::ResizeObject(ObjectRecord& object, const ObjectPlacement& plac
         if (hasY) dh = placement.y - h;
         if (hasX && !hasY && keep && w > 0) dh = static_cast<int64_t>((placement.x - 1) / double(w) * h) - h;
         if (hasY && !hasX && keep && h > 0) dw = static_cast<int64_t>((placement.y - 1) / double(h) * w) - w;
-        const RECT deltas{0, 0, static_cast<LONG>(dw), static_cast<LONG>(dh)};
+        const RECT deltas{0, 0, Clamp32(dw), Clamp32(dh)};
         if (!geometry::ResizeObjectEdges(object, deltas)) geometry::ResizeObject(object, deltas, old);
     } else {
         if (hasX) dw = w * (placement.widthPercent - 10000) / 10000;
         if (hasY) dh = h * (placement.heightPercent - 10000) / 10000;
-        geometry::ResizeObject(object, RECT{0, 0, static_cast<LONG>(dw), static_cast<LONG>(dh)}, old);
+        geometry::ResizeObject(object, RECT{0, 0, Clamp32(dw), Clamp32(dh)}, old);
     }
     RevalidateConnector(object);
     RefreshSelectionArea(object.bounds);
@@ -141,7 +147,8 @@ void CVelmarView::MoveObject(ObjectRecord& object, const ObjectPlacement& placem
     const bool hasX = (placement.flags & ObjectPlacement::kX) != 0, hasY = (placement.flags & ObjectPlacement::kY) != 0;
     POINT delta{0, 0};
     if (placement.mode != 0) {
-        delta = {hasX ? placement.x - object.frame.left : 0, hasY ? placement.y - object.frame.top : 0};
+        delta = {hasX ? Clamp32(int64_t{placement.x} - object.frame.left) : 0,
+                 hasY ? Clamp32(int64_t{placement.y} - object.frame.top) : 0};
     } else {
         delta = {hasX ? placement.dx : 0, hasY ? placement.dy : 0};
     }

@@ -112,6 +112,8 @@ TEST(PageRendering, EmptyTargetIsThePageInPointsAndTheBitmapShowsThePage) {
     EXPECT_EQ(PixelOf(*bitmap, 108, 108), RGB(255, 0, 0));
     EXPECT_EQ(PixelOf(*bitmap, 60, 108), RGB(255, 255, 255));
     EXPECT_EQ(PixelOf(*bitmap, 150, 108), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(*bitmap, 0, 0), RGB(255, 255, 255)) << "no dark seam along the bitmap's edges";
+    EXPECT_EQ(PixelOf(*bitmap, 719, 539), RGB(255, 255, 255));
 }
 
 TEST(PageRendering, PageWithoutWidthHasNoBitmap) {
@@ -122,6 +124,15 @@ TEST(PageRendering, PageWithoutWidthHasNoBitmap) {
     view.SetDocument(&d.doc);
     RECT target{0, 0, 200, 150};
     EXPECT_EQ(view.RenderPageToBitmap(0, target, 0, 1), nullptr);
+}
+
+TEST(PageRendering, TargetTooLargeForABitmapGivesNone) {
+    ViewDoc d;
+    CVelmarView view(false);
+    view.SetDocument(&d.doc);
+    RECT target{0, 0, 2000000, 1500000};
+    EXPECT_EQ(view.RenderPageToBitmap(0, target, 0, 1), nullptr);
+    EXPECT_EQ(d.doc.GetCurrentPageIndex(false), 0);
 }
 
 TEST(ShowPainting, OneObjectAloneAndAnOverlayOneUnitOff) {
@@ -219,7 +230,9 @@ TEST(Printing, SlotsFramesNoteLinesAndNonColourIntoPdf) {
     view.SetDocument(&d.doc);
     view.draw().SetResolution(72);
     {
-        KGdiPlusPainter painter(printer->BeginPage(), TRUE);
+        auto printerPainter = render::CreatePrinterPainter(*printer->BeginPage());
+        KPainter& painter = *printerPainter;
+        EXPECT_EQ(painter.GetDpi(), 72);
         // A colour slot away from the sheet's corner, framed; below it a black-and-white one.
         // 360 x 270 pixels: the slide at 50 % fills the slot exactly.
         view.PrintNotesOrHandout(painter, 0, RECT{100, 200, 460, 470}, 0x400, true, 0, nullptr, nullptr);
@@ -228,9 +241,12 @@ TEST(Printing, SlotsFramesNoteLinesAndNonColourIntoPdf) {
     }
     ASSERT_TRUE(printer->EndPage());
     {
-        KGdiPlusPainter painter(printer->BeginPage(), TRUE);
+        auto printerPainter = render::CreatePrinterPainter(*printer->BeginPage());
+        KPainter& painter = *printerPainter;
         // Handout lines beside a slide: the slide fits the left 45 %, the lines fill its height.
         view.PrintNotesOrHandout(painter, 0, RECT{100, 500, 500, 700}, 0x800, false, 0, nullptr, nullptr);
+        // A notes page whose slide has no note text still frames its notes area (x 320..500).
+        view.PrintNotesOrHandout(painter, 0, RECT{100, 100, 500, 300}, 0x4000, false, 0, nullptr, nullptr);
         painter.ReleaseOutput();
     }
     ASSERT_TRUE(printer->EndJob());
@@ -258,6 +274,9 @@ TEST(Printing, SlotsFramesNoteLinesAndNonColourIntoPdf) {
     for (int y : {546, 573, 600, 627, 654}) EXPECT_TRUE(second.DarkNearY(400, y)) << "line at " << y;
     EXPECT_FALSE(second.DarkNearY(400, 560));
     EXPECT_FALSE(second.DarkNearY(305, 546)) << "the lines start at the notes area";
+    EXPECT_TRUE(second.DarkNearX(320, 200));
+    EXPECT_TRUE(second.DarkNearX(500, 200));
+    EXPECT_FALSE(second.DarkNearX(410, 200));
 }
 
 TEST(PageCommands, FreehandStrokeClosesWithinFourPixels) {

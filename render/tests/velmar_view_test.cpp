@@ -126,6 +126,8 @@ TEST(PageView, ZoomCommands) {
         int expectMode;
     };
     const Case cases[] = {
+        {"40 keeps a zoom within the range", 100, 40, 4000, {}, 0, 4000, 1, 40},
+        {"40 keeps 15", 100, 40, 15, {}, 0, 15, 1, 40},
         {"40 above the top clamps", 100, 40, 8000, {}, 0, 6000, 1, 40},
         {"40 below the bottom clamps", 100, 40, 5, {}, 0, 10, 1, 40},
         {"31 doubles", 100, 31, 0, {}, 0, 200, 1, 40},

@@ -358,13 +358,39 @@ struct FileComposer {
 };
 
 // A small presentation with one of each common kind, used as the sample file and as a fuzz seed.
+// Stored geometry and colours for a drawing: the frame as geometric rectangle and bounds, a solid fill
+// and a solid line of the given widths at the kind's places (fill offset 0: none).
+inline ObjectChunk Painted(ObjectChunk o, RECT r, size_t lineAt, size_t fillAt, uint32_t fill, int32_t lineWidth = 0) {
+    const int32_t v[4] = {r.left, r.top, r.right, r.bottom};
+    for (size_t i = 0; i < 4; ++i) {
+        o.Set32(6 + 4 * i, static_cast<uint32_t>(v[i]));
+        o.Set32(64 + 4 * i, static_cast<uint32_t>(v[i]));
+    }
+    if (fillAt) {
+        o.Set16(fillAt, 1);
+        o.Set16(fillAt + 2, static_cast<uint16_t>(fill & 0xFFFF));
+        o.Set16(fillAt + 4, static_cast<uint16_t>((fill >> 16) & 0xFF));
+        o.Set16(fillAt + 6, 1);
+    }
+    if (lineAt) {
+        o.Set16(lineAt, 1);
+        o.Set32(lineAt + 2, static_cast<uint32_t>(lineWidth));
+        o.Set16(lineAt + 14, 1);  // black
+    }
+    return o;
+}
+
 inline FileComposer SampleFile() {
     FileComposer f;
     const RECT r{16384, 16384, 16384 * 4, 16384 * 3};
+    const RECT lower{16384, 16384 * 4, 16384 * 5, 16384 * 6};
     ComposedPage title;
     title.objects.push_back(TextObject(15, r, "Pemora", 6));
-    title.objects.push_back(Shape(2, {16384, 16384 * 4, 16384 * 5, 16384 * 6}));
-    title.objects.push_back(Group(r, {Shape(3, r), Shape(1, r), Group(r, {Shape(2, r), Shape(7, r)})}));
+    title.objects.push_back(Painted(Shape(2, lower), lower, 80, 112, RGB(220, 60, 40), 512));
+    title.objects.push_back(Painted(
+        Group(r, {Painted(Shape(3, r), r, 80, 112, RGB(40, 90, 200)), Painted(Shape(1, r), r, 80, 0, 0, 1024),
+                  Group(r, {Shape(2, r), Shape(7, r)})}),
+        r, 0, 0, 0));
     ComposedPage second;
     second.objects.push_back(Picture(r, 1));
     second.objects.push_back(Polyline(r, {{0, 0}, {16384, 16384}, {32768, 0}}));
@@ -375,7 +401,8 @@ inline FileComposer SampleFile() {
     ComposedPage master;
     master.masterKind = 2;
     master.master = 0;
-    master.objects.push_back(Shape(2, r));
+    const RECT band{0, 16384 * 6, 16384 * 10, 16384 * 7};
+    master.objects.push_back(Painted(Shape(2, band), band, 0, 112, RGB(200, 210, 230)));
     f.masters = {master};
     f.items = {{2, 1, std::vector<uint8_t>(64, 0x42)}, {22, 2, std::vector<uint8_t>(32, 0x11)}};
     f.fonts = {"Nanum Gothic"};

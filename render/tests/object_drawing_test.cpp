@@ -1,0 +1,521 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "fill_support.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/presetshade.h"
+#include "platform/services.h"
+#include "platform/tests/picture_fixtures.h"
+#include "platform/tests/support/metafile_writer.h"
+#include "render/picture_objects.h"
+#include "render/object_drawing.h"
+#include "render/seams.h"
+
+namespace {
+
+using docmodel::ObjectPtr;
+using docmodel::ObjectRecord;
+using render::DrawContext;
+
+// One document unit is one pixel (UnitDraw).
+ObjectPtr Rect(RECT r, COLORREF fill) {
+    auto obj = std::make_unique<ObjectRecord>();
+    obj->setKind(docmodel::kRectangle);
+    obj->rect = obj->bounds = obj->frame = r;
+    docmodel::InitSolidFill(obj->as<docmodel::RectData>()->fill, fill, 0);
+    return obj;
+}
+
+void AddText(ObjectRecord& obj) {
+    docmodel::InitTextLayout(obj);
+    obj.textLayout->text.bytes = {'x'};
+    obj.textLayout->text.length = 1;
+}
+
+struct Scene {
+    Surface s{false, 60, 60};
+    UnitDraw draw;
+    DrawContext ctx;
+    Scene() {
+        draw.SetClipRect(0, 0, 60, 60);
+        ctx.draw = &draw;
+    }
+};
+
+// Records where attached texts are handed to the text drawing.
+struct TextRecorder {
+    std::vector<RECT> frames;
+    TextRecorder() {
+        render::TextSeams().drawAttachedText = [this](KPainter&, ObjectRecord&, const RECT& f, DrawContext&) {
+            frames.push_back(f);
+        };
+    }
+    ~TextRecorder() { render::TextSeams().drawAttachedText = nullptr; }
+};
+
+TEST(ObjectDispatch, KindsWithoutRendererDrawNothingButTheirText) {
+    for (uint16_t kind : {5, 11, 14, 19, 23}) {
+        Scene sc;
+        TextRecorder texts;
+        ObjectRecord obj;
+        obj.setKind(kind);
+        obj.rect = obj.bounds = obj.frame = {10, 10, 30, 30};
+        AddText(obj);
+        EXPECT_GT(render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0), 0) << kind;
+        EXPECT_EQ(texts.frames.size(), 1u) << kind;
+        EXPECT_EQ(sc.s.At(20, 20), RGB(255, 255, 255)) << kind;
+    }
+}
+
+TEST(ObjectDispatch, TextUnderEditIsLeftOutExceptOnPageBitmaps) {
+    Scene sc;
+    TextRecorder texts;
+    auto obj = Rect({10, 10, 30, 30}, RGB(255, 0, 0));
+    AddText(*obj);
+    sc.ctx.objectState = 2;
+    render::DrawObject(sc.s.p(), obj.get(), sc.ctx, 0, 0);
+    EXPECT_TRUE(texts.frames.empty());
+    sc.ctx.flags |= render::kDrawPageBitmapText;
+    render::DrawObject(sc.s.p(), obj.get(), sc.ctx, 0, 0);
+    EXPECT_EQ(texts.frames.size(), 1u);
+}
+
+TEST(ObjectDispatch, ClipTestUsesTheRectangleGrownByOnePixel) {
+    Scene sc;
+    sc.draw.SetClipRect(20, 0, 60, 60);
+    auto touching = Rect({5, 5, 19, 19}, RGB(255, 0, 0));  // grown to 20: meets the clip's edge
+    auto outside = Rect({5, 30, 15, 40}, RGB(0, 0, 255));
+    sc.draw.SetClipRect(20, 0, 60, 25);
+    render::DrawObject(sc.s.p(), touching.get(), sc.ctx, 0, 0);
+    render::DrawObject(sc.s.p(), outside.get(), sc.ctx, 0, 0);
+    EXPECT_EQ(sc.s.At(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(sc.s.At(10, 35), RGB(255, 255, 255));
+}
+
+void GiveShadow(ObjectRecord& obj, int32_t x, int32_t y, COLORREF colour) {
+    obj.transform.emplace();
+    auto& sh = obj.transform->shadow.emplace();
+    sh.xOffset = x;
+    sh.yOffset = y;
+    sh.plain12[0] = GetRValue(colour);
+    sh.plain12[1] = GetGValue(colour);
+    sh.plain12[2] = GetBValue(colour);
+    sh.plain12[4] = 1;
+}
+
+TEST(ObjectDispatch, WireframeDrawsBlackOutlinesOnly) {
+    for (uint16_t kind : {docmodel::kRectangle, docmodel::kEllipse, docmodel::kTextBox, docmodel::kPicture}) {
+        Scene sc;
+        sc.ctx.displayFlags = 1;
+        ObjectRecord obj;
+        obj.setKind(kind);
+        obj.rect = obj.bounds = obj.frame = {10, 10, 40, 40};
+        if (auto* fill = docmodel::ObjectFill(obj)) docmodel::InitSolidFill(*fill, RGB(255, 0, 0), 0);
+        render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(25, 25), RGB(255, 255, 255)) << kind;
+        EXPECT_EQ(sc.s.At(kind == docmodel::kEllipse ? 25 : 10, 10), RGB(0, 0, 0)) << kind;
+    }
+}
+
+TEST(ObjectDispatch, ConnectionSitesAreMarkedOnlyWhenAsked) {
+    for (int16_t show : {0, 1}) {
+        Scene sc;
+        sc.ctx.showSites = show;
+        auto obj = Rect({10, 10, 40, 40}, RGB(255, 255, 255));
+        obj->link.emplace();
+        obj->link->sites = {POINT{0, 0}};
+        obj->link->siteCount = 1;
+        render::DrawObject(sc.s.p(), obj.get(), sc.ctx, 0, 0);
+        // A cross at the centre, in not-xor blue over white.
+        EXPECT_EQ(sc.s.At(27, 27) != RGB(255, 255, 255), show != 0);
+    }
+}
+
+TEST(ObjectShadow, DrawnFirstAtItsOffsetInItsColourAndNotForZeroOffset) {
+    struct Case {
+        int32_t x, y;
+        COLORREF beyond;  // at (32, 32), past the object's corner
+    };
+    for (const Case c : {Case{6, 6, RGB(0, 0, 255)}, Case{0, 0, RGB(255, 255, 255)}}) {
+        Scene sc;
+        auto obj = Rect({10, 10, 30, 30}, RGB(255, 0, 0));
+        GiveShadow(*obj, c.x, c.y, RGB(0, 0, 255));
+        render::DrawObject(sc.s.p(), obj.get(), sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(32, 32), c.beyond);
+        EXPECT_EQ(sc.s.At(20, 20), RGB(255, 0, 0));  // the object over its shadow
+    }
+}
+
+TEST(ObjectShadow, AShadowedGroupCastsOneCopyInWhichMembersKeepOwnShadowColours) {
+    Scene sc;
+    ObjectRecord group;
+    group.setKind(docmodel::kGroup);
+    group.rect = group.bounds = group.frame = {5, 5, 30, 30};
+    auto a = Rect({5, 5, 15, 15}, RGB(255, 0, 0));
+    auto b = Rect({20, 20, 30, 30}, RGB(0, 255, 0));
+    GiveShadow(*b, 3, 3, RGB(0, 0, 0));
+    auto* members = docmodel::GroupMembers(group);
+    members->push_back(std::move(a));
+    members->push_back(std::move(b));
+    GiveShadow(group, 10, 0, RGB(0, 0, 255));
+    render::DrawObject(sc.s.p(), &group, sc.ctx, 0, 0);
+    EXPECT_EQ(sc.s.At(24, 10), RGB(0, 0, 255));  // member a's copy in the group's colour
+    EXPECT_EQ(sc.s.At(39, 25), RGB(0, 0, 0));    // member b's copy in its own colour
+    EXPECT_EQ(sc.s.At(41, 32), RGB(255, 255, 255));  // b's own shadow is not drawn inside the copy
+    EXPECT_EQ(sc.s.At(32, 32), RGB(0, 0, 0));        // but is drawn beside b itself
+}
+
+TEST(ObjectDispatch, ATurnedGroupDrawsItsMembersTurnedAndKeepsItsRecord) {
+    Scene sc;
+    ObjectRecord group;
+    group.setKind(docmodel::kGroup);
+    group.rect = group.bounds = group.frame = {10, 25, 50, 35};
+    docmodel::GroupMembers(group)->push_back(Rect({10, 25, 50, 35}, RGB(255, 0, 0)));
+    group.transform.emplace().rotation = 900;
+    render::DrawObject(sc.s.p(), &group, sc.ctx, 0, 0);
+    EXPECT_EQ(sc.s.At(30, 12), RGB(255, 0, 0));  // the wide bar now stands upright
+    EXPECT_EQ(sc.s.At(15, 30), RGB(255, 255, 255));
+    EXPECT_EQ(group.transform->rotation, 900);
+    EXPECT_FALSE((*docmodel::GroupMembers(group))[0]->transform.has_value());
+}
+
+TEST(GroupFills, MembersDeriveFromTheKeyAndKeepTheirStoredFills) {
+    Scene sc;
+    ObjectRecord group;
+    group.setKind(docmodel::kGroup);
+    group.rect = group.bounds = group.frame = {0, 0, 50, 20};
+    auto& g = *group.as<docmodel::GroupData>();
+    g.flagWord = 1;
+    g.mainPart = 0;
+    struct Part {
+        int16_t level;
+        COLORREF drawn;
+    };
+    const std::vector<Part> parts = {{0, RGB(200, 0, 0)},  // the key keeps its own fill
+                                     {128, RGB(200, 0, 0)},
+                                     {255, RGB(227, 127, 127)},
+                                     {10000, RGB(200, 0, 0)}};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const int32_t x = static_cast<int32_t>(i) * 12;
+        auto m = Rect({x, 0, x + 9, 9}, i == 0 ? RGB(200, 0, 0) : RGB(0, 0, 200));
+        geometry::SetFillShadeWord(m->as<docmodel::RectData>()->fill, parts[i].level);
+        g.members.push_back(std::move(m));
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        render::DrawObject(sc.s.p(), &group, sc.ctx, 0, 0);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(sc.s.At(static_cast<int>(i) * 12 + 4, 4), parts[i].drawn) << "pass " << pass << " part " << i;
+            sc.s.painter = std::make_unique<KPainter>(&sc.s.canvas.dc, FALSE);
+        }
+    }
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const auto& fill = g.members[i]->as<docmodel::RectData>()->fill;
+        EXPECT_EQ(geometry::GetFillShadeWord(fill), parts[i].level);
+        EXPECT_EQ(render::ColorRefOf(std::get<docmodel::SolidFill>(fill.body).color), RGB(0, 0, 200));
+    }
+}
+
+TEST(GroupFills, KeysOfOtherTypesTurnSolid) {
+    auto gradient = docmodel::FillRecord::OfType(3);
+    auto& gr = std::get<docmodel::GradientFill>(gradient.body);
+    gr.first = Colour(255, 0, 0);
+    gr.second = Colour(0, 255, 0);
+    auto member = docmodel::FillRecord::OfType(1);
+    geometry::SetFillShadeWord(member, 128);
+    const auto derived = render::DeriveMemberFill(gradient, member, false);
+    ASSERT_EQ(derived.type(), 1);
+    EXPECT_EQ(render::ColorRefOf(std::get<docmodel::SolidFill>(derived.body).color), RGB(0, 255, 0));
+    geometry::SetFillShadeWord(member, 10000);
+    EXPECT_EQ(render::DeriveMemberFill(gradient, member, false).type(), 3);
+}
+
+TEST(Arrays, CellsAreDrawnRowByRowAndNestedArraysShareOneBudget) {
+    Scene sc;
+    TextRecorder texts;
+    ObjectRecord array;
+    array.setKind(docmodel::kArray);
+    array.rect = array.bounds = array.frame = {0, 0, 60, 60};
+    auto& a = *array.as<docmodel::ArrayData>();
+    a.templ = std::make_unique<ObjectRecord>();
+    a.templ->setKind(docmodel::kChord);  // draws only its text
+    a.templ->rect = a.templ->bounds = a.templ->frame = {0, 0, 9, 9};
+    AddText(*a.templ);
+    a.grid.columns = 2;
+    a.grid.rows = 3;
+    a.grid.columnStep = 20;
+    a.grid.rowStep = 15;
+    render::DrawObject(sc.s.p(), &array, sc.ctx, 0, 0);
+    ASSERT_EQ(texts.frames.size(), 6u);
+    const POINT order[6] = {{0, 0}, {20, 0}, {0, 15}, {20, 15}, {0, 30}, {20, 30}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(texts.frames[i].left - texts.frames[0].left, order[i].x) << i;
+        EXPECT_EQ(texts.frames[i].top - texts.frames[0].top, order[i].y) << i;
+    }
+    EXPECT_EQ(a.cellsLeft, 0);
+
+    // A 200 x 200 grid of 200 x 200 grids: one pass draws at most the cell budget.
+    ObjectRecord outer;
+    outer.setKind(docmodel::kArray);
+    outer.bounds = {0, 0, 1, 1};
+    auto& o = *outer.as<docmodel::ArrayData>();
+    o.templ = std::make_unique<ObjectRecord>(array);
+    o.templ->bounds = {0, 0, 1, 1};
+    auto& inner = *o.templ->as<docmodel::ArrayData>();
+    inner.grid.columns = inner.grid.rows = o.grid.columns = o.grid.rows = 200;
+    inner.grid.columnStep = inner.grid.rowStep = 0;
+    texts.frames.clear();
+    render::DrawObject(sc.s.p(), &outer, sc.ctx, 0, 0);
+    EXPECT_LE(sc.ctx.arrayCellsDrawn, geometry::kMaxArrayCells);
+    EXPECT_LT(texts.frames.size(), size_t{geometry::kMaxArrayCells});
+}
+
+TEST(ShapeRenderers, BlackAndWhiteFillsShapesWhiteAndDrawsLinesBlack) {
+    for (uint16_t kind : {docmodel::kRectangle, docmodel::kEllipse}) {
+        Scene sc;
+        sc.ctx.flags |= render::kDrawNonColour;
+        ObjectRecord obj;
+        obj.setKind(kind);
+        obj.rect = obj.bounds = obj.frame = {10, 10, 40, 40};
+        auto* fill = docmodel::ObjectFill(obj);
+        *fill = docmodel::FillRecord::OfType(3);
+        auto& g = std::get<docmodel::GradientFill>(fill->body);
+        g.first = Colour(255, 0, 0);
+        g.second = Colour(0, 0, 255);
+        auto* line = docmodel::ObjectLine(obj);
+        line->style = 1;
+        line->width = 2;
+        line->color = Colour(255, 0, 0);
+        // Black paper shows whether the inside was painted white.
+        sc.s.canvas.bmp.Fill(0xFF808080);
+        render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(25, 25), RGB(255, 255, 255)) << kind;
+        EXPECT_EQ(sc.s.At(25, 10), RGB(0, 0, 0)) << kind;
+    }
+}
+
+TEST(ShapeRenderers, DimensionLineTicksLeanAt45DegreesFromBothEnds) {
+    // Four inches at 96 dpi; the ticks are 3225 units, 18 pixels, long.
+    Canvas canvas(520, 200);
+    KPainter painter(&canvas.dc, FALSE);
+    geometry::CVelmarDraw draw;
+    draw.SetResolution(96);
+    draw.SetClipRect(0, 0, 520, 200);
+    DrawContext ctx;
+    ctx.draw = &draw;
+    ObjectRecord obj;
+    obj.setKind(docmodel::kDimension);
+    auto& d = *obj.as<docmodel::DimensionData>();
+    d.start = {16384, 16384};
+    d.end = {5 * 16384, 16384};
+    d.line.style = 1;
+    obj.rect = obj.bounds = obj.frame = {16384, 16384 - 4000, 5 * 16384, 16384 + 4000};
+    render::DrawObject(painter, &obj, ctx, 0, 0);
+    struct Probe {
+        int x, y;
+        bool inked;
+    };
+    for (const Probe p : {Probe{105, 105, true}, Probe{105, 87, true}, Probe{471, 87, true}, Probe{471, 105, true},
+                          Probe{87, 105, false}, Probe{489, 87, false}, Probe{300, 96, true}})
+        EXPECT_EQ(canvas.Inked(p.x, p.y), p.inked) << p.x << "," << p.y;
+}
+
+TEST(ShapeRenderers, SolidRectangleWithoutLineGetsABorderInItsFillColour) {
+    Scene sc;
+    auto obj = Rect({10, 10, 30, 30}, RGB(0, 128, 0));
+    render::DrawObject(sc.s.p(), obj.get(), sc.ctx, 0, 0);
+    EXPECT_EQ(sc.s.At(30, 20), RGB(0, 128, 0));
+    EXPECT_EQ(sc.s.At(31, 20), RGB(255, 255, 255));
+}
+
+TEST(ShapeRenderers, ShadowOfAnEmptyShapeIsItsOutlineOnly) {
+    Scene sc;
+    ObjectRecord obj;
+    obj.setKind(docmodel::kEllipse);
+    obj.rect = obj.bounds = obj.frame = {5, 5, 25, 25};
+    obj.as<docmodel::EllipseData>()->line.style = 1;
+    GiveShadow(obj, 25, 25, RGB(0, 0, 255));
+    sc.s.painter = std::make_unique<KGdiPlusPainter>(&sc.s.canvas.bmp);
+    render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
+    EXPECT_EQ(sc.s.At(40, 40), RGB(255, 255, 255));  // the shadow's inside stays empty
+    const COLORREF rim = sc.s.At(50, 40);
+    EXPECT_GT(GetBValue(rim), 200);
+    EXPECT_LT(GetRValue(rim), 128);
+    EXPECT_EQ(sc.s.At(52, 40), RGB(255, 255, 255));  // 1 pixel wide
+}
+
+// Pictures of the document's item cache.
+struct PictureScene {
+    docmodel::CVelmarDoc doc;
+    Scene sc;
+    PictureScene() { sc.ctx.document = &doc; }
+    int Add(const std::vector<uint8_t>& bytes, uint16_t kind) {
+        return doc.GetBinCache().AddItem(bytes, kind, 1, KWString(), 0);
+    }
+};
+
+ObjectPtr PictureObject(RECT r, int item) {
+    auto obj = std::make_unique<ObjectRecord>();
+    obj->setKind(docmodel::kPicture);
+    obj->rect = obj->bounds = obj->frame = r;
+    obj->as<docmodel::PictureData>()->itemNumber = item;
+    return obj;
+}
+
+std::vector<uint32_t> Pixels(int n, uint32_t argb) {
+    return std::vector<uint32_t>(static_cast<size_t>(n), argb);
+}
+
+TEST(Pictures, CountingPassCountsPicturesWithTransparencyAndDrawsNothing) {
+    PictureScene ps;
+    const int clear = ps.Add(fixtures::Png(4, 4, Pixels(16, 0x80FF0000), true), 12);
+    const int opaque = ps.Add(fixtures::Png(4, 4, Pixels(16, 0xFF00FF00), false), 12);
+    ps.sc.ctx.flags |= render::kDrawCounting;
+    auto a = PictureObject({0, 0, 20, 20}, clear), b = PictureObject({30, 30, 50, 50}, opaque);
+    EXPECT_EQ(render::DrawObject(ps.sc.s.p(), a.get(), ps.sc.ctx, 0, 0), 0);
+    render::DrawObject(ps.sc.s.p(), b.get(), ps.sc.ctx, 0, 0);
+    EXPECT_EQ(ps.sc.ctx.transparentCount, 1);
+    EXPECT_EQ(ps.sc.s.At(10, 10), RGB(255, 255, 255));
+}
+
+TEST(Pictures, OpaquePictureCastsARectangleTransparentOneASilhouette) {
+    for (bool alpha : {false, true}) {
+        PictureScene ps;
+        // Left half opaque red; the right half clear where the picture has alpha.
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) px.push_back(x < 2 ? 0xFFFF0000 : (alpha ? 0x00000000 : 0xFFFF0000));
+        const int id = ps.Add(fixtures::Png(4, 4, px, alpha), 12);
+        ps.sc.s.painter = std::make_unique<KGdiPlusPainter>(&ps.sc.s.canvas.bmp);
+        auto obj = PictureObject({0, 0, 20, 20}, id);
+        GiveShadow(*obj, 30, 30, RGB(0, 0, 255));
+        render::DrawObject(ps.sc.s.p(), obj.get(), ps.sc.ctx, 0, 0);
+        EXPECT_EQ(ps.sc.s.At(35, 40), RGB(0, 0, 255)) << alpha;  // under the picture's left half
+        EXPECT_EQ(ps.sc.s.At(46, 40), alpha ? RGB(255, 255, 255) : RGB(0, 0, 255)) << alpha;
+        EXPECT_EQ(ps.sc.s.At(5, 10), RGB(255, 0, 0)) << alpha;
+    }
+}
+
+// Records the pictures drawn and lets the device capabilities be chosen.
+struct PictureRecorder : KGdiPlusPainter {
+    struct Call {
+        RECT dst, src;
+        bool whole;
+    };
+    std::vector<Call> calls;
+    int level = 3;
+    int dpi = 0;  // 0: the device reports no size or resolution
+    using KGdiPlusPainter::KGdiPlusPainter;
+    int GetLevel() override { return level; }
+    int GetDeviceCaps(int index) override {
+        if (dpi == 0) return 0;
+        if (index == platform::HORZSIZE || index == platform::VERTSIZE) return 254;
+        if (index == platform::HORZRES || index == platform::VERTRES) return dpi * 10;
+        return KGdiPlusPainter::GetDeviceCaps(index);
+    }
+    BOOL DrawPictureWithAttributes(const platform::Picture*, const RECT* dst, const RECT* src, DWORD, int, int, int,
+                                   int, int) override {
+        calls.push_back({*dst, src ? *src : RECT{}, src == nullptr});
+        return TRUE;
+    }
+};
+
+TEST(Pictures, AspectCutKeepsTheTopLeftOfTheSource) {
+    PictureScene ps;
+    const int id = ps.Add(fixtures::Png(100, 50, Pixels(5000, 0xFF00FF00), false), 12);
+    PictureRecorder rec(&ps.sc.s.canvas.bmp);
+    render::DrawCacheItemPicture(rec, 0, id, {0, 0, 100, 100}, ps.sc.ctx, 0, render::kPictureAspectCut, 0, 0, 0,
+                                 nullptr, 0);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_FALSE(rec.calls[0].whole);
+    EXPECT_EQ(rec.calls[0].src.right, 50);
+    EXPECT_EQ(rec.calls[0].src.bottom, 50);
+}
+
+TEST(Pictures, TilesAreCutAtTheRectangleAndKeep96DpiOnADeviceWithoutSize) {
+    struct Case {
+        int dpi;
+        size_t tiles;
+        int lastWidth, lastHeight;
+    };
+    const platform::Picture tile(64, 64);
+    for (const Case c : {Case{0, 6, 22, 36}, Case{96, 6, 22, 36}, Case{192, 2, 22, 100}}) {
+        Canvas canvas(200, 200);
+        PictureRecorder rec(&canvas.bmp);
+        rec.level = 0;
+        rec.dpi = c.dpi;
+        render::DrawPictureTiled(rec, 0, {0, 0, 150, 100}, tile, render::kDrawPrinterRelease, 100, nullptr);
+        ASSERT_EQ(rec.calls.size(), c.tiles) << c.dpi;
+        const auto& last = rec.calls.back();
+        EXPECT_EQ(last.dst.right - last.dst.left, c.lastWidth) << c.dpi;
+        EXPECT_EQ(last.dst.bottom - last.dst.top, c.lastHeight) << c.dpi;
+        EXPECT_FALSE(last.whole);
+    }
+}
+
+TEST(Pictures, PictureFillsPaintInsideTheShape) {
+    // Rectangles take the fast road, ellipses the path.
+    for (uint16_t kind : {docmodel::kEllipse, docmodel::kRectangle}) {
+        PictureScene ps;
+        const int id = ps.Add(fixtures::Png(4, 4, Pixels(16, 0xFF00C000), false), 12);
+        ps.sc.s.painter = std::make_unique<KGdiPlusPainter>(&ps.sc.s.canvas.bmp);
+        ObjectRecord obj;
+        obj.setKind(kind);
+        obj.rect = obj.bounds = obj.frame = {0, 0, 50, 50};
+        auto& fill = *docmodel::ObjectFill(obj);
+        fill = docmodel::FillRecord::OfType(4);
+        std::get<docmodel::PatternFill>(fill.body).itemNumber = static_cast<uint32_t>(id);
+        render::DrawObject(ps.sc.s.p(), &obj, ps.sc.ctx, 0, 0);
+        EXPECT_EQ(ps.sc.s.At(25, 25), RGB(0, 192, 0)) << kind;
+        EXPECT_EQ(ps.sc.s.At(2, 2) == RGB(255, 255, 255), kind == docmodel::kEllipse) << kind;
+    }
+}
+
+TEST(Pictures, MetafilePictureIsPlayedIntoItsRectangle) {
+    PictureScene ps;
+    mftest::EmfWriter e(10, 10);
+    e.Rec(39, {1, 0, int32_t(RGB(255, 0, 0)), 0});
+    e.Rec(37, {1});
+    e.Rec(43, {0, 0, 10, 10});
+    const int id = ps.Add(e.Finish(), kBinKindMetafile);
+    // On a painter over a DC and on one over an image alike.
+    for (bool onImage : {false, true}) {
+        Canvas canvas(60, 60);
+        auto painter = onImage ? std::make_unique<KGdiPlusPainter>(&canvas.bmp)
+                               : std::make_unique<KGdiPlusPainter>(&canvas.dc, TRUE);
+        auto obj = PictureObject({10, 10, 30, 30}, id);
+        render::DrawObject(*painter, obj.get(), ps.sc.ctx, 0, 0);
+        painter.reset();
+        EXPECT_EQ(canvas.bmp.GetPixel(20, 20), RGB(255, 0, 0)) << onImage;
+        EXPECT_EQ(canvas.bmp.GetPixel(40, 40), RGB(255, 255, 255)) << onImage;
+    }
+}
+
+TEST(Icons, ClipArtIsHiddenInShowAndPrinterOutputSoundIsNot) {
+    platform::ScopedServices services;
+    services.ProgramFolder(std::filesystem::path(PEMORA_SOURCE_DIR) / "data" / "program");
+    struct Case {
+        uint16_t kind;
+        uint32_t flags;
+        bool drawn;
+    };
+    for (const Case c : {Case{docmodel::kClipArt, 0, true}, Case{docmodel::kClipArt, render::kDrawShow, false},
+                         Case{docmodel::kClipArt, render::kDrawPrinter, false},
+                         Case{docmodel::kSound, render::kDrawShow, true}}) {
+        Scene sc;
+        sc.s.painter = std::make_unique<KGdiPlusPainter>(&sc.s.canvas.bmp);
+        sc.ctx.flags |= c.flags;
+        ObjectRecord obj;
+        obj.setKind(c.kind);
+        obj.rect = obj.bounds = obj.frame = {0, 0, 32, 32};
+        render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(0, 16) != RGB(255, 255, 255), c.drawn) << c.kind << " " << c.flags;  // the icon's frame
+    }
+    render::FreeRenderImages();
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// pemora-probe render FILE OUTDIR [WIDTH]: every slide drawn the way the show draws it, as PNG files.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/karchive.h"
+#include "base/kfile.h"
+#include "composition/root.h"
+#include "docmodel/native_reader.h"
+#include "platform/bitmap.h"
+#include "platform/metafile.h"
+#include "platform/picture_bitmap.h"
+#include "pptimport/ppt_reader.h"
+#include "probe.h"
+#include "render/draw_context.h"
+#include "render/kbitmap.h"
+#include "render/velmar_view.h"
+
+namespace {
+
+void Print(int result, int slides, int width, int height) {
+    std::printf("{\"result\": %d, \"slides\": %d, \"width\": %d, \"height\": %d}\n", result, slides, width, height);
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.size() < 2 || args.size() > 3) {
+        std::fprintf(stderr, "usage: pemora-probe render FILE OUTDIR [WIDTH]\n");
+        return probe::kExitUsage;
+    }
+    int width = 960;
+    if (args.size() == 3) {
+        const std::string& w = args[2];
+        if (w.empty() || w.size() > 5 || !std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+            std::stoi(w) < 1) {
+            std::fprintf(stderr, "pemora-probe render: WIDTH must be a whole number from 1 to 99999\n");
+            return probe::kExitUsage;
+        }
+        width = std::stoi(w);
+    }
+    composition::EngineRoot root;
+    std::string ext = std::filesystem::path(args[0]).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
+        // The import does not build a document yet: only its result.
+        pptimport::CPowerPointReader reader;
+        Print(pptimport::MessageForOpenResult(reader.Open(args[0])), 0, width, 0);
+        return probe::kExitOk;
+    }
+    KFile file;
+    if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
+        Print(docmodel::kNativeReadFailed, 0, width, 0);
+        return probe::kExitOk;
+    }
+    KArchive archive(file, KArchive::load, 4096);
+    docmodel::CVelmarDoc doc;
+    docmodel::NativeFileExtras extras;
+    const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
+    if (result != 0) {
+        Print(result, 0, width, 0);
+        return probe::kExitOk;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(args[1], ec);
+    int height = 0;
+    const int slides = doc.slides().count();
+    render::CVelmarView view(false);
+    view.SetDocument(&doc);
+    for (int i = 0; i < slides; ++i) {
+        const docmodel::PageRecord* page = doc.slides().at(i);
+        if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
+        RECT target{0, 0, width,
+                    std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
+        const std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, 0, 1);
+        if (!rendered || !rendered->Image()) continue;
+        const platform::Bitmap bitmap = platform::ToBitmap(*rendered->Image());
+        height = bitmap.Height();
+        char name[32];
+        std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
+        if (!platform::SavePng(bitmap, (std::filesystem::path(args[1]) / name).string()))
+            std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name);
+    }
+    Print(0, slides, width, height);
+    return probe::kExitOk;
+}
+
+const bool registered =
+    probe::Register({"render", "render FILE OUTDIR [WIDTH]", "draws every slide into OUTDIR/slide-NNN.png", Run});
+
+}  // namespace
