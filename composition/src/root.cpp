@@ -16,11 +16,11 @@ const std::vector<Binder>& Binders() {
         {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
         {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
-        kViewBinder,
         CataloguesBinder(),
         CreationBinder(),
         kPptImportBinder,
         {"shell", BindShell, UnbindShell, ReportShell},
+        kViewBinder,
         kSlideShowBinder,
     };
     return binders;

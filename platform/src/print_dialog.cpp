@@ -1,0 +1,284 @@
+#include "platform/print_dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/src/qtbridge.h"
+
+namespace platform {
+namespace {
+
+QString Q(const std::u16string& s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QPixmap LayoutPicture(int index) {
+    static const int kCounts[] = {1, 2, 3, 4, 4, 6, 6, 9, 9};
+    const bool landscapeMaster = index >= 9;
+    const int r = index % 9;
+    const int count = kCounts[r];
+    // Within a pair the first picture follows the master's orientation and the second the other.
+    const bool across = r < 3 || ((r - 3) % 2 == 0) == landscapeMaster;
+    const int w = 57, h = 57;
+    QPixmap pix(w, h);
+    pix.fill(QColor(192, 192, 192));
+    QPainter p(&pix);
+    const QRect page = landscapeMaster ? QRect(3, 12, 51, 36) : QRect(10, 3, 37, 51);
+    p.fillRect(page, Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(page.adjusted(0, 0, -1, -1));
+    int cols = 1, rows = count;
+    if (count == 4) cols = rows = 2;
+    else if (count == 6) cols = landscapeMaster ? 3 : 2, rows = 6 / cols;
+    else if (count == 9) cols = rows = 3;
+    else if (landscapeMaster) cols = count, rows = 1;
+    const int cw = (page.width() - 4) / cols, ch = (page.height() - 4) / rows;
+    QFont font = p.font();
+    font.setPixelSize(std::max(6, std::min(cw, ch) - 3));
+    p.setFont(font);
+    for (int i = 0; i < count; ++i) {
+        const int c = across ? i % cols : i / rows, row = across ? i / cols : i % rows;
+        const QRect cell(page.left() + 2 + c * cw, page.top() + 2 + row * ch, cw - 1, ch - 1);
+        p.setPen(Qt::gray);
+        p.drawRect(cell);
+        p.setPen(Qt::black);
+        p.drawText(cell, Qt::AlignCenter, QString::number(i + 1));
+    }
+    return pix;
+}
+
+// The options tab and its wiring to the logic.
+class OptionsTab : public QWidget {
+  public:
+    OptionsTab(PrintDialogLogic& logic, PrintDialogControls& c) : logic_(logic), c_(c) {
+        setObjectName("options");
+        setWindowTitle(QString::fromUtf16(u"옵션"));
+        auto* form = new QFormLayout;
+        what_ = Combo("1140", c.whatItems);
+        colour_ = Combo("1141", c.colourItems);
+        form->addRow(QString::fromUtf16(u"인쇄 대상(&W):"), what_);
+        form->addRow(QString::fromUtf16(u"컬러/회색조(&G):"), colour_);
+        handouts_ = new QGroupBox(QString::fromUtf16(u"유인물"));
+        handouts_->setObjectName("1408");
+        auto* hl = new QFormLayout(handouts_);
+        perSheet_ = Combo("1409", c.perSheetItems);
+        hl->addRow(QString::fromUtf16(u"한 쪽에 넣을 슬라이드 수(&R):"), perSheet_);
+        across_ = new QRadioButton(QString::fromUtf16(u"가로(&Z)"));
+        across_->setObjectName("1414");
+        down_ = new QRadioButton(QString::fromUtf16(u"세로(&V)"));
+        down_->setObjectName("1415");
+        auto* order = new QHBoxLayout;
+        order->addWidget(across_);
+        order->addWidget(down_);
+        hl->addRow(QString::fromUtf16(u"순서:"), order);
+        picture_ = new QLabel;
+        picture_->setObjectName("1412");
+        hl->addRow(picture_);
+        form->addRow(handouts_);
+        scale_ = Check("1043", u"용지에 맞게 크기 조정(&F)");
+        hidden_ = Check("1042", u"숨겨진 슬라이드 인쇄(&H)");
+        frame_ = Check("1044", u"슬라이드 테두리(&M)");
+        form->addRow(scale_);
+        form->addRow(hidden_);
+        form->addRow(frame_);
+        setLayout(form);
+        Show();
+        const auto changed = [this](int id) {
+            if (updating_) return;
+            Read();
+            logic_.OnChanged(id, c_);
+            Show();
+        };
+        connect(what_, &QComboBox::activated, this, [changed] { changed(1140); });
+        connect(colour_, &QComboBox::activated, this, [changed] { changed(1141); });
+        connect(perSheet_, &QComboBox::activated, this, [changed] { changed(1409); });
+        connect(across_, &QRadioButton::clicked, this, [changed] { changed(1414); });
+        connect(down_, &QRadioButton::clicked, this, [changed] { changed(1415); });
+        connect(hidden_, &QCheckBox::clicked, this, [changed] { changed(1042); });
+        connect(scale_, &QCheckBox::clicked, this, [changed] { changed(1043); });
+        connect(frame_, &QCheckBox::clicked, this, [changed] { changed(1044); });
+    }
+
+    void Read() {
+        c_.what = what_->currentIndex();
+        c_.colour = colour_->currentIndex();
+        c_.perSheet = perSheet_->currentIndex();
+        c_.across = across_->isChecked();
+        c_.hidden = hidden_->isChecked();
+        c_.scale = scale_->isChecked();
+        c_.frame = frame_->isChecked();
+    }
+
+    void Show() {
+        updating_ = true;
+        what_->setCurrentIndex(c_.what);
+        colour_->setCurrentIndex(c_.colour);
+        perSheet_->setCurrentIndex(c_.perSheet);
+        across_->setChecked(c_.across);
+        down_->setChecked(!c_.across);
+        hidden_->setChecked(c_.hidden);
+        scale_->setChecked(c_.scale);
+        frame_->setChecked(c_.frame);
+        handouts_->setEnabled(c_.handoutsEnabled);
+        across_->setEnabled(c_.handoutsEnabled && c_.orderEnabled);
+        down_->setEnabled(c_.handoutsEnabled && c_.orderEnabled);
+        picture_->setPixmap(LayoutPicture(std::clamp(c_.picture, 0, 17)));
+        updating_ = false;
+    }
+
+  private:
+    QComboBox* Combo(const char* id, const std::vector<std::u16string>& items) {
+        auto* box = new QComboBox;
+        box->setObjectName(id);
+        for (const auto& s : items) box->addItem(Q(s));
+        return box;
+    }
+    QCheckBox* Check(const char* id, std::u16string_view text) {
+        auto* box = new QCheckBox(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        box->setObjectName(id);
+        return box;
+    }
+
+    PrintDialogLogic& logic_;
+    PrintDialogControls& c_;
+    QComboBox *what_, *colour_, *perSheet_;
+    QGroupBox* handouts_;
+    QRadioButton *across_, *down_;
+    QLabel* picture_;
+    QCheckBox *scale_, *hidden_, *frame_;
+    bool updating_ = false;
+};
+
+class Driver final : public PrintDialogDriver {
+  public:
+    explicit Driver(QPrintDialog& dialog) : dialog_(dialog) {}
+    bool HasOptionsTab() const override { return dialog_.findChild<QWidget*>("options") != nullptr; }
+    std::vector<std::u16string> Items(int id) const override {
+        std::vector<std::u16string> out;
+        if (auto* box = Find<QComboBox>(id))
+            for (int i = 0; i < box->count(); ++i) {
+                const QString t = box->itemText(i);
+                out.emplace_back(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<size_t>(t.size()));
+            }
+        return out;
+    }
+    int Selected(int id) const override {
+        auto* box = Find<QComboBox>(id);
+        return box ? box->currentIndex() : -1;
+    }
+    bool Checked(int id) const override {
+        auto* b = Find<QAbstractButton>(id);
+        return b && b->isChecked();
+    }
+    bool Enabled(int id) const override {
+        auto* w = Find<QWidget>(id);
+        return w && w->isEnabled();
+    }
+    void Select(int id, int index) override {
+        if (auto* box = Find<QComboBox>(id)) {
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+        }
+    }
+    void Click(int id) override {
+        if (auto* b = Find<QAbstractButton>(id)) b->click();
+    }
+    void SetSlideRange(int from, int to) override {
+        // The dialog reads its own widgets on OK.
+        auto* all = dialog_.findChild<QRadioButton*>("printAll");
+        auto* range = dialog_.findChild<QRadioButton*>("printRange");
+        auto* fromBox = dialog_.findChild<QSpinBox*>("from");
+        auto* toBox = dialog_.findChild<QSpinBox*>("to");
+        if (!all || !range || !fromBox || !toBox) return;
+        if (to <= 0) return all->click();
+        range->click();
+        fromBox->setValue(from);
+        toBox->setValue(to);
+    }
+    void Accept() override { dialog_.accept(); }
+    void Cancel() override { dialog_.reject(); }
+
+  private:
+    template <class W>
+    W* Find(int id) const {
+        return dialog_.findChild<W*>(QString::number(id));
+    }
+    QPrintDialog& dialog_;
+};
+
+}  // namespace
+
+std::vector<uint8_t> LayoutPicturePng(int index) {
+    EnsureGuiApplication();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    LayoutPicture(index).save(&buffer, "PNG");
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool landscape, bool monochrome,
+                                               const std::function<void(PrintDialogDriver&)>& opened) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setColorMode(monochrome ? QPrinter::GrayScale : QPrinter::Color);
+    PrintDialogControls controls;
+    controls.monochrome = monochrome;
+    logic.OnInit(controls);
+    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    dialog.setWindowTitle(QString::fromUtf16(u"인쇄"));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setMinMax(1, 9999);
+    if (controls.rangeSlides) {
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+        dialog.setFromTo(controls.from, controls.to);
+    } else {
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    }
+    // The page range is one of slides.
+    if (auto* all = dialog.findChild<QRadioButton*>("printAll")) all->setText(QString::fromUtf16(u"모두(&A)"));
+    if (auto* range = dialog.findChild<QRadioButton*>("printRange"))
+        range->setText(QString::fromUtf16(u"슬라이드 지정(&I)"));
+    auto* tab = new OptionsTab(logic, controls);
+    dialog.setOptionTabs({tab});
+    Driver driver(dialog);
+    if (opened) QTimer::singleShot(0, &dialog, [&] { opened(driver); });
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    tab->Read();
+    controls.rangeSlides = dialog.printRange() == QAbstractPrintDialog::PageRange;
+    controls.from = controls.rangeSlides ? dialog.fromPage() : 0;
+    controls.to = controls.rangeSlides ? dialog.toPage() : 0;
+    logic.OnAccept(controls);
+    PrinterOptions options;
+    options.pdfPath = printer->outputFileName().toStdString();
+    options.landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
+    options.colour = !controls.monochrome;
+    const QSizeF points = printer->pageLayout().pageSize().size(QPageSize::Point);
+    if (points.width() > 0 && points.height() > 0) {
+        options.paperWidthPoints = std::min(points.width(), points.height());
+        options.paperHeightPoints = std::max(points.width(), points.height());
+    }
+    return options;
+}
+
+}  // namespace platform

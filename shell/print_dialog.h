@@ -1,0 +1,39 @@
+#pragma once
+// The print dialog's logic over a document's print options: what the options tab shows, how its
+// controls answer each other, the layout picture, and what OK stores.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/print_dialog.h"
+#include "shell/print_options.h"
+
+namespace shell {
+
+class CPmPrintDialog final : public platform::PrintDialogLogic {
+  public:
+    explicit CPmPrintDialog(IPmPrintDialogDocument* doc) : doc_(doc) {}
+
+    void OnInit(platform::PrintDialogControls& c) override;
+    void OnChanged(int id, platform::PrintDialogControls& c) override;
+    // The range and then the options go to the document: only an accepted dialog changes them.
+    void OnAccept(platform::PrintDialogControls& c) override;
+
+    void LoadOptions(platform::PrintDialogControls& c);
+    void ReadControls(const platform::PrintDialogControls& c);
+    void UpdatePreviewIcon(platform::PrintDialogControls& c);
+    void StoreOptions(platform::PrintDialogControls& c);
+
+    // The modal dialog; the chosen printer, or nothing when cancelled.
+    std::optional<platform::PrinterOptions> DoModal(
+        bool landscape, const std::function<void(platform::PrintDialogDriver&)>& opened = {});
+
+    // Values read back from the controls.
+    int what = 0, order = 1, colour = 0;
+    bool hidden = false, scale = false, frame = false;
+
+  private:
+    IPmPrintDialogDocument* doc_;
+};
+
+}  // namespace shell

@@ -1,0 +1,308 @@
+#include "shell/viewer_app.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "base/karchive.h"
+#include "base/kfile.h"
+#include "docmodel/doc_hooks.h"
+#include "docmodel/native_reader.h"
+#include "platform/bitmap.h"
+#include "platform/codepage.h"
+#include "platform/event_loop.h"
+#include "platform/file_dialog.h"
+#include "platform/messages.h"
+#include "platform/services.h"
+#include "platform/strings.h"
+#include "shell/page_printer.h"
+#include "shell/print_dialog.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+char16_t Upper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Upper(x) == Upper(y); });
+}
+
+fs::path ToPath(std::u16string_view s) {
+    const std::string utf8 = platform::FromUtf16(s, platform::CodePage::Utf8);
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::u16string FromPath(const fs::path& p) {
+    const std::u8string u8 = p.u8string();
+    return platform::ToUtf16(std::string(u8.begin(), u8.end()), platform::CodePage::Utf8);
+}
+
+// An existing file that is not a folder.
+bool IsFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+// String `id` with its first "%s" replaced by `arg`.
+std::u16string FormatString(uint32_t id, std::u16string_view arg) {
+    std::u16string text(platform::LoadString(id));
+    const size_t at = text.find(u"%s");
+    if (at != std::u16string::npos) text.replace(at, 2, arg);
+    return text;
+}
+
+platform::MessageService& Messages() {
+    return platform::Services::Current().Messages();
+}
+
+}  // namespace
+
+namespace {
+std::unique_ptr<platform::Bitmap> g_backBuffer;
+}
+
+platform::Bitmap* GetSharedBackBuffer(int width, int height) {
+    if (g_backBuffer && g_backBuffer->Width() >= width && g_backBuffer->Height() >= height) return g_backBuffer.get();
+    g_backBuffer.reset();
+    const int side = std::max(width, height);
+    // A side beyond what a raster can hold gives no buffer rather than a failed allocation.
+    if (side <= 0 || side > 16384) return nullptr;
+    g_backBuffer = std::make_unique<platform::Bitmap>(side, side, true);
+    if (g_backBuffer->IsNull()) g_backBuffer.reset();
+    return g_backBuffer.get();
+}
+
+void ReleaseSharedBackBuffer() {
+    g_backBuffer.reset();
+}
+
+int GetDocumentKindByExtension(std::u16string_view path) {
+    const size_t slash = path.find_last_of(u"/\\");
+    const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind(u'.');
+    const std::u16string_view ext = dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
+    for (std::u16string_view ppt : {u"PPT", u"POT", u"PPS"})
+        if (EqualNoCase(ext, ppt)) return 10;
+    if (EqualNoCase(ext, u"PS") || EqualNoCase(ext, u"PDF")) return 14;
+    if (EqualNoCase(ext, u"MMF")) return 15;
+    return 11;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
+    CommandLine line;
+    bool switches = true;
+    bool fileSeen = false;
+    for (const std::u16string& arg : arguments) {
+        if (switches && arg == u"--") {
+            switches = false;
+            continue;
+        }
+        if (switches && arg.size() > 1 && arg[0] == u'-') {
+            const std::u16string_view name = std::u16string_view(arg).substr(1);
+            for (std::u16string_view ends : {u"p", u"pt", u"dde", u"unregister", u"unregserver"})
+                if (EqualNoCase(name, ends)) return CommandLine{ShellCommand::Nothing, {}};
+            continue;  // "-embedding", "-automation" and unknown switches leave the command as it is
+        }
+        if (!fileSeen) {
+            line.command = ShellCommand::FileOpen;
+            line.file = arg;
+            fileSeen = true;
+        }
+    }
+    return line;
+}
+
+bool SystemPresentationDialog::Prompt(std::u16string& path) {
+    // String 5001 is "name|patterns|" pairs.
+    std::vector<platform::FileFilter> filters;
+    const std::u16string_view list = platform::LoadString(5001);
+    size_t pos = 0;
+    while (pos < list.size()) {
+        const size_t bar = list.find(u'|', pos);
+        if (bar == std::u16string_view::npos) break;
+        const size_t end = list.find(u'|', bar + 1);
+        if (end == std::u16string_view::npos) break;
+        filters.push_back({std::u16string(list.substr(pos, bar - pos)), std::u16string(list.substr(bar + 1, end - bar - 1))});
+        pos = end + 1;
+    }
+    filters.push_back({std::u16string(platform::LoadString(61442)), u"*"});
+    return platform::ShowOpenFileDialog(path, platform::LoadString(61440), filters, u"pmx");
+}
+
+bool AskForExistingFile(std::u16string& path, PresentationDialog& dialog) {
+    for (;;) {
+        if (!dialog.Prompt(path)) return false;
+        const fs::path typed = ToPath(path);
+        if (IsFile(typed)) return true;
+        // The typed name with the program's extensions, in the typed name's own folder.
+        const fs::path folder = typed.has_parent_path() ? typed.parent_path() : fs::path(".");
+        const std::u16string stem = FromPath(typed.stem());
+        std::error_code ec;
+        std::vector<fs::path> entries;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+        for (std::u16string_view ext : {u"pmx", u"ppt", u"pps"}) {
+            const std::u16string want = stem + u"." + std::u16string(ext);
+            if (stem.empty()) break;
+            const auto found = std::find_if(entries.begin(), entries.end(), [&](const fs::path& p) {
+                return EqualNoCase(FromPath(p.filename()), want) && IsFile(p);
+            });
+            if (found != entries.end()) {
+                path = FromPath(*found);
+                return true;
+            }
+        }
+        Messages().ShowText(FormatString(31515, path), 31515, platform::MessageButtons::Ok,
+                            platform::MessageIcon::Warning);
+    }
+}
+
+bool CPemoraViewerDoc::OnOpenDocument(const std::u16string& path) {
+    const fs::path file = ToPath(path);
+    if (!IsFile(file)) {
+        Messages().ShowText(FormatString(41446, path), 41446);
+        return false;
+    }
+    SetOpenedFromFile(1);
+    title_ = FromPath(file.filename());
+    {
+        KFile probe;
+        if (probe.OpenPath(file, KFile::modeRead | KFile::shareDenyNone) && probe.GetLength() == 0) {
+            // An empty file is a new presentation with one empty slide.
+            probe.Close();
+            Reset(1);
+            SetPathName(path);
+            SetFileSize(0);
+            EnsureMasterPages(true);
+            SetDefaultTextStyles();
+            return true;
+        }
+    }
+    bool read = false;
+    if (GetDocumentKindByExtension(path) != 10) {
+        read = ReadNativeFile(path);
+    } else if (docmodel::Hooks().importPowerPoint) {
+        read = ImportPowerPoint(path, 0, nullptr) != 0;  // the import shows its own messages
+    } else {
+        // Without a converter the file cannot become a presentation: say so rather than nothing.
+        Messages().ShowString(41582);
+    }
+    if (!read) return false;
+    KFile again;
+    const int64_t length = again.OpenPath(file, KFile::modeRead | KFile::shareDenyNone) ? again.GetLength() : 0;
+    SetPathName(path);
+    SetFileSize(static_cast<uint32_t>(std::clamp<int64_t>(length, 0, UINT32_MAX)));
+    return true;
+}
+
+bool CPemoraViewerDoc::ReadNativeFile(const std::u16string& path) {
+    KFile file;
+    if (!file.OpenPath(ToPath(path), KFile::modeRead | KFile::shareDenyNone)) {
+        Messages().ShowText(FormatString(41446, path), 41446);
+        return false;
+    }
+    int result = 0;
+    {
+        KArchive archive(file, KArchive::load, 4096);
+        docmodel::NativeFileExtras extras;
+        result = docmodel::ReadNativeFile(*this, extras, archive, 0);
+    }
+    file.Close();
+    if (result != 0) {
+        Messages().ShowString(41582);
+        return false;
+    }
+    return true;
+}
+
+SlideShowSeam& SlideShow() {
+    static SlideShowSeam seam{EndShowAtOnce};
+    return seam;
+}
+
+void EndShowAtOnce(docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()> ended) {
+    if (ended) ended();
+}
+
+CPemoraViewerView::CPemoraViewerView() = default;
+CPemoraViewerView::~CPemoraViewerView() = default;
+
+void CPemoraViewerView::StartSlideShow(int mode, std::function<void()> ended) {
+    if (showRunning_ || !doc_ || !SlideShow().start) return;
+    const std::u16string title = FormatString(41563, doc_->GetTitle());
+    showRunning_ = true;
+    SlideShow().start(*doc_, mode, title, [this, ended = std::move(ended)] {
+        showRunning_ = false;
+        if (ended) ended();
+    });
+}
+
+CVelmarDocPrinter& CPemoraViewerView::Printer() {
+    if (!printer_) printer_ = std::make_unique<CVelmarDocPrinter>(doc_);
+    else printer_->SetDocument(doc_);
+    return *printer_;
+}
+
+bool CPemoraViewerView::OnFilePrint() {
+    if (!doc_) return false;
+    CPmPrintDialog dialog(&doc_->PrintOptions());
+    const std::optional<bool> before = WantsLandscape(*doc_);
+    std::optional<platform::PrinterOptions> options = dialog.DoModal(before.value_or(false));
+    if (!options) return false;
+    // The paper follows what is printed now.
+    if (const std::optional<bool> landscape = WantsLandscape(*doc_)) options->landscape = *landscape;
+    platform::WaitCursor wait;
+    return PrintAllSheets(Printer(), *doc_, *options) >= 0;
+}
+
+CPemoraViewerApp::CPemoraViewerApp(AppHost& host, PresentationDialog& dialog) : host_(host), dialog_(dialog) {
+    view_.SetDocument(&doc_);
+}
+
+CPemoraViewerApp::~CPemoraViewerApp() = default;
+
+bool CPemoraViewerApp::RunCommandLine(const CommandLine& line) {
+    switch (line.command) {
+        case ShellCommand::FileNew: {
+            int result = 1;
+            while (result == 1) result = OpenFromDialog(true);
+            return result == 0;
+        }
+        case ShellCommand::FileOpen: {
+            const bool opened = OpenAndShow(line.file, true);
+            startedWithFile_ = true;
+            return opened;
+        }
+        case ShellCommand::Nothing:
+            break;
+    }
+    return false;
+}
+
+int CPemoraViewerApp::OpenFromDialog(bool makeVisible) {
+    std::u16string path;
+    if (!AskForExistingFile(path, dialog_)) return 2;
+    return OpenAndShow(path, makeVisible) ? 0 : 1;
+}
+
+bool CPemoraViewerApp::OpenAndShow(const std::u16string& path, bool /*makeVisible: the frame stays hidden*/) {
+    platform::WaitCursor wait;
+    if (!doc_.OnOpenDocument(path)) return false;
+    view_.StartSlideShow(0, [this] { host_.Post([this] { OnShowFinished(); }); });
+    return true;
+}
+
+void CPemoraViewerApp::OnShowFinished() {
+    if (!startedWithFile_) {
+        int result = 1;
+        while (result == 1) result = OpenFromDialog(false);
+        if (result == 0) return;
+    }
+    host_.Close();
+}
+
+}  // namespace shell

@@ -1,0 +1,139 @@
+#pragma once
+// The viewer program's spine: its command line, the open dialog loop, the road of one file from its
+// path to a running show, and what follows the show's end. The program's windows stay hidden; the
+// host (the event loop) and the dialog are handed in so that the road runs the same in tests.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "docmodel/velmar_doc.h"
+#include "shell/print_options.h"
+
+namespace platform {
+class Bitmap;
+}
+
+namespace shell {
+
+class CVelmarDocPrinter;
+
+// 10 PowerPoint (ppt, pot, pps); 14 ps, pdf; 15 mmf; 11 anything else. Any case.
+int GetDocumentKindByExtension(std::u16string_view path);
+
+// The one back buffer that drawing code shares: kept while it is at least `width` x `height`, else
+// made anew as a square of the larger side. Null when it cannot be made.
+platform::Bitmap* GetSharedBackBuffer(int width, int height);
+// Frees it (at exit).
+void ReleaseSharedBackBuffer();
+
+// The shell command of a command line. Switches begin with "-" ("/" starts a path); "--" ends them.
+enum class ShellCommand { FileNew, FileOpen, Nothing };
+struct CommandLine {
+    ShellCommand command = ShellCommand::FileNew;
+    std::u16string file;
+};
+CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments);
+
+// The open dialog of the road.
+class PresentationDialog {
+  public:
+    virtual ~PresentationDialog() = default;
+    // `path` starts the dialog and receives the choice; false when cancelled.
+    virtual bool Prompt(std::u16string& path) = 0;
+};
+// The program's open dialog (title 61440, the filters of string 5001 and all files).
+class SystemPresentationDialog final : public PresentationDialog {
+  public:
+    bool Prompt(std::u16string& path) override;
+};
+
+// Asks until an existing file is chosen: a name that does not exist is tried with pmx, ppt and pps
+// (any case) in its own folder. False when cancelled.
+bool AskForExistingFile(std::u16string& path, PresentationDialog& dialog);
+
+// The one document of the program: the drawing document with its print options.
+class CPemoraViewerDoc : public docmodel::CVelmarDoc {
+  public:
+    CPemoraViewerDoc() : printOptions_(*this) {}
+    // Opens `path` into this document; messages 41446 and 41582 (or the import's) on failure.
+    bool OnOpenDocument(const std::u16string& path);
+    bool ReadNativeFile(const std::u16string& path);
+    // The file name without its folder.
+    const std::u16string& GetTitle() const { return title_; }
+    IPmPrintDialogDocument& PrintOptions() { return printOptions_; }
+
+  private:
+    DocumentPrintOptions printOptions_;
+    std::u16string title_;
+};
+
+// How the show is reached: starts the one show window on `doc`; the window calls `ended` once it has
+// gone. The stand-in ends every show at once.
+struct SlideShowSeam {
+    std::function<void(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title,
+                       std::function<void()> ended)>
+        start;
+};
+SlideShowSeam& SlideShow();
+void EndShowAtOnce(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended);
+
+// What the application needs of its event loop.
+class AppHost {
+  public:
+    virtual ~AppHost() = default;
+    // Runs `task` once the current message is handled (a posted command).
+    virtual void Post(std::function<void()> task) = 0;
+    // The main window's WM_CLOSE: the program ends.
+    virtual void Close() = 0;
+};
+
+class CPemoraViewerView {
+  public:
+    CPemoraViewerView();
+    ~CPemoraViewerView();
+    void SetDocument(CPemoraViewerDoc* doc) { doc_ = doc; }
+    CPemoraViewerDoc* GetDocument() const { return doc_; }
+    // Mode 0 from the first slide, 1 from the current one, 2 rehearsal. Nothing while a show runs.
+    // `ended` runs when the show has gone.
+    void StartSlideShow(int mode, std::function<void()> ended);
+    bool ShowRunning() const { return showRunning_; }
+    // The page printer, made on first use and bound to the document again on later ones.
+    CVelmarDocPrinter& Printer();
+    // The print command: the print dialog, then every sheet to the printer chosen. False when
+    // cancelled or when the printer failed.
+    bool OnFilePrint();
+
+  private:
+    CPemoraViewerDoc* doc_ = nullptr;
+    bool showRunning_ = false;
+    std::unique_ptr<CVelmarDocPrinter> printer_;
+};
+
+class CPemoraViewerApp {
+  public:
+    CPemoraViewerApp(AppHost& host, PresentationDialog& dialog);
+    ~CPemoraViewerApp();
+
+    // The command line's shell command; false ends the program.
+    bool RunCommandLine(const CommandLine& line);
+    // 0 opened and shown, 1 the open failed, 2 cancelled.
+    int OpenFromDialog(bool makeVisible);
+    bool OpenAndShow(const std::u16string& path, bool makeVisible);
+    // Command 11622: the show has ended.
+    void OnShowFinished();
+
+    bool StartedWithFile() const { return startedWithFile_; }
+    CPemoraViewerDoc& Document() { return doc_; }
+    CPemoraViewerView& View() { return view_; }
+
+  private:
+    AppHost& host_;
+    PresentationDialog& dialog_;
+    CPemoraViewerDoc doc_;
+    CPemoraViewerView view_;
+    bool startedWithFile_ = false;
+};
+
+}  // namespace shell

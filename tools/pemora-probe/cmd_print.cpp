@@ -1,0 +1,98 @@
+// pemora-probe print FILE OUT.pdf [--what slides|handouts-N|notes|outline] [--frame] [--grey]
+// [--range A-B]: the file printed onto a PDF printer with these options, the road the print
+// dialog's OK takes.
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "platform/services.h"
+#include "probe.h"
+#include "shell/page_printer.h"
+#include "shell/print_dialog.h"
+#include "shell/viewer_app.h"
+
+namespace {
+
+constexpr int kProbeDpi = 150;
+
+// The print-what value of a --what word; -1 when it names none.
+int WhatValue(const std::string& what) {
+    if (what == "slides") return 0;
+    if (what == "notes") return 7;
+    if (what == "outline") return 8;
+    static const char* const handouts[] = {"handouts-1", "handouts-2", "handouts-3",
+                                           "handouts-4", "handouts-6", "handouts-9"};
+    for (int i = 0; i < 6; ++i)
+        if (what == handouts[i]) return i + 1;
+    return -1;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: pemora-probe print FILE OUT.pdf [--what slides|handouts-N|notes|outline] "
+                         "[--frame] [--grey] [--range A-B]\n");
+    return probe::kExitUsage;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.size() < 2) return Usage();
+    int what = 0, from = 0, to = 0;
+    bool frame = false, grey = false;
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--what" && i + 1 < args.size()) {
+            what = WhatValue(args[++i]);
+            if (what < 0) return Usage();
+        } else if (args[i] == "--frame") {
+            frame = true;
+        } else if (args[i] == "--grey") {
+            grey = true;
+        } else if (args[i] == "--range" && i + 1 < args.size()) {
+            const std::string& r = args[++i];
+            const size_t dash = r.find('-');
+            if (dash == std::string::npos) return Usage();
+            from = std::atoi(r.substr(0, dash).c_str());
+            to = std::atoi(r.c_str() + dash + 1);
+        } else {
+            return Usage();
+        }
+    }
+    platform::RecordingMessageSink messages;
+    platform::ScopedServices scope;
+    scope.Messages(messages);
+    shell::CPemoraViewerDoc doc;
+    if (!doc.OnOpenDocument(platform::ToUtf16(args[0], platform::CodePage::Utf8))) {
+        const uint32_t id = messages.Messages().empty() ? 41582 : messages.Messages().front().stringId;
+        std::printf("{\"result\": %u, \"pages\": 0}\n", id ? id : 41582u);
+        return probe::kExitOk;
+    }
+    // The options tab as a user would set it, then the dialog's OK.
+    shell::CPmPrintDialog dialog(&doc.PrintOptions());
+    platform::PrintDialogControls controls;
+    dialog.OnInit(controls);
+    controls.what = what == 0 ? 0 : what <= 6 ? 1 : what == 7 ? 2 : 3;
+    if (what >= 1 && what <= 6) controls.perSheet = what - 1;
+    controls.colour = grey ? 1 : 0;
+    controls.frame = frame;
+    controls.rangeSlides = to > 0;
+    controls.from = from;
+    controls.to = to;
+    dialog.OnAccept(controls);
+
+    platform::PrinterOptions printer;
+    printer.pdfPath = args[1];
+    printer.dpi = kProbeDpi;
+    printer.landscape = shell::WantsLandscape(doc).value_or(false);
+    printer.colour = !grey;
+    shell::CVelmarDocPrinter pages;
+    const int sheets = shell::PrintAllSheets(pages, doc, printer);
+    std::printf("{\"result\": %d, \"pages\": %d}\n", sheets >= 0 ? 0 : 1, std::max(sheets, 0));
+    return probe::kExitOk;
+}
+
+const bool registered = probe::Register({"print", "print FILE OUT.pdf [--what W] [--frame] [--grey] [--range A-B]",
+                                         "prints a presentation into a PDF file", Run});
+
+}  // namespace
