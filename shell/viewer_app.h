@@ -77,7 +77,8 @@ struct SlideShowSeam {
         start;
 };
 SlideShowSeam& SlideShow();
-void EndShowAtOnce(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended);
+// The print dialog over the document's print options, then the print job; false when cancelled.
+bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOptions, CVelmarDocPrinter& printer);
 
 // What the application needs of its event loop.
 class AppHost {

@@ -49,6 +49,7 @@ Binder CreationBinder();
 void MakeProgramCatalogues(const std::filesystem::path& program, const std::filesystem::path& shared);
 void FreeProgramCatalogues();
 extern const Binder kSlideShowBinder;
+extern const Binder kViewerShowBinder;
 extern const Binder kViewBinder;
 
 // The binders in the order they run.

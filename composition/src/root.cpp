@@ -22,6 +22,7 @@ const std::vector<Binder>& Binders() {
         {"shell", BindShell, UnbindShell, ReportShell},
         kViewBinder,
         kSlideShowBinder,
+        kViewerShowBinder,
     };
     return binders;
 }

@@ -220,19 +220,20 @@ bool CPemoraViewerDoc::ReadNativeFile(const std::u16string& path) {
 }
 
 SlideShowSeam& SlideShow() {
-    static SlideShowSeam seam{EndShowAtOnce};
+    static SlideShowSeam seam;
     return seam;
-}
-
-void EndShowAtOnce(docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()> ended) {
-    if (ended) ended();
 }
 
 CPemoraViewerView::CPemoraViewerView() = default;
 CPemoraViewerView::~CPemoraViewerView() = default;
 
 void CPemoraViewerView::StartSlideShow(int mode, std::function<void()> ended) {
-    if (showRunning_ || !doc_ || !SlideShow().start) return;
+    if (showRunning_ || !doc_) return;
+    if (!SlideShow().start) {
+        // Without a show window nothing can play: the show is over at once.
+        if (ended) ended();
+        return;
+    }
     const std::u16string title = FormatString(41563, doc_->GetTitle());
     showRunning_ = true;
     SlideShow().start(*doc_, mode, title, [this, ended = std::move(ended)] {
@@ -249,14 +250,18 @@ CVelmarDocPrinter& CPemoraViewerView::Printer() {
 
 bool CPemoraViewerView::OnFilePrint() {
     if (!doc_) return false;
-    CPmPrintDialog dialog(&doc_->PrintOptions());
-    const std::optional<bool> before = WantsLandscape(*doc_);
+    return PrintWithDialog(*doc_, doc_->PrintOptions(), Printer());
+}
+
+bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOptions, CVelmarDocPrinter& printer) {
+    CPmPrintDialog dialog(&printOptions);
+    const std::optional<bool> before = WantsLandscape(doc);
     std::optional<platform::PrinterOptions> options = dialog.DoModal(before.value_or(false));
     if (!options) return false;
     // The paper follows what is printed now.
-    if (const std::optional<bool> landscape = WantsLandscape(*doc_)) options->landscape = *landscape;
+    if (const std::optional<bool> landscape = WantsLandscape(doc)) options->landscape = *landscape;
     platform::WaitCursor wait;
-    return PrintAllSheets(Printer(), *doc_, *options) >= 0;
+    return PrintAllSheets(printer, doc, *options) >= 0;
 }
 
 CPemoraViewerApp::CPemoraViewerApp(AppHost& host, PresentationDialog& dialog) : host_(host), dialog_(dialog) {
