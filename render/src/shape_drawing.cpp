@@ -523,6 +523,23 @@ void DrawPresetShape(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t d
     }
 }
 
+namespace {
+
+// A text box's first fill record holds its text colour; the box itself is filled by its second
+// record, or without one by the level-0 text style of its placeholder kind.
+const FillRecord* TextBoxFill(const ObjectRecord& obj, DrawContext& ctx) {
+    const auto* t = obj.as<docmodel::TextBoxData>();
+    if (!t) return nullptr;
+    if (t->secondFill) return &*t->secondFill;
+    if (!obj.placeholderKind || !ctx.document) return nullptr;
+    int subtitleUsed = 0;
+    const docmodel::TextStyleRecord* style =
+        ctx.document->FindStyleEntry(obj.placeholderKind, 0, true, nullptr, false, subtitleUsed);
+    return style ? &style->fillA : nullptr;
+}
+
+}  // namespace
+
 void DrawTextBoxFrame(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
     auto* t = obj.as<docmodel::TextBoxData>();
     if (!t || !ctx.draw) return;
@@ -532,7 +549,7 @@ void DrawTextBoxFrame(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t 
     }
     RECT device = MovedRect(obj.rect, dx, dy);
     ctx.draw->DocToDeviceRect(device);
-    ShapeStyle s = StyleFor(obj, &t->line, &t->fill, ctx, true);
+    ShapeStyle s = StyleFor(obj, &t->line, TextBoxFill(obj, ctx), ctx, true);
     if (DrawRectShape(p, device, &s.fill, s.line, ctx) == 0 && t->line.style != 0) {
         LineRecord border = t->line;
         if (ctx.flags & kDrawOverride) MakeShadowStyle(&border, nullptr, obj, ctx);

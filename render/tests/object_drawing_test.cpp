@@ -122,6 +122,44 @@ TEST(ObjectDispatch, WireframeDrawsBlackOutlinesOnly) {
     }
 }
 
+// A text box's first fill record is its text colour (here black, as an import leaves it); the box
+// is filled from its second record, else from its placeholder kind's level-0 text style.
+TEST(ObjectDispatch, TextBoxFillsFromItsSecondRecordNotItsTextColour) {
+    enum Second { kNone, kEmpty, kRed };
+    struct Case {
+        Second second;
+        uint8_t placeholder;
+        bool styled;  // the document holds a green level-0 style for kind 1
+        COLORREF centre;
+    } cases[] = {
+        {kNone, 0, false, RGB(255, 255, 255)}, {kEmpty, 0, false, RGB(255, 255, 255)},
+        {kRed, 0, false, RGB(255, 0, 0)},      {kEmpty, 1, true, RGB(255, 255, 255)},
+        {kNone, 1, true, RGB(0, 255, 0)},      {kNone, 1, false, RGB(255, 255, 255)},
+        {kNone, 2, true, RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        Scene sc;
+        docmodel::CVelmarDoc doc;
+        sc.ctx.document = &doc;
+        if (c.styled) {
+            docmodel::TextStyleRecord style;
+            docmodel::InitSolidFill(style.fillA, RGB(0, 255, 0), 0);
+            doc.AddDefaultStyleEntry(1, 0, &style);
+        }
+        ObjectRecord obj;
+        obj.setKind(docmodel::kTextBox);
+        obj.rect = obj.bounds = obj.frame = {10, 10, 40, 40};
+        obj.placeholderKind = c.placeholder;
+        auto* box = obj.as<docmodel::TextBoxData>();
+        box->fill = docmodel::FillRecord::OfType(1);
+        std::get<docmodel::SolidFill>(box->fill.body).color.entry.kind = 128;
+        if (c.second == kEmpty) box->secondFill = docmodel::FillRecord::OfType(0);
+        if (c.second == kRed) docmodel::InitSolidFill(box->secondFill.emplace(), RGB(255, 0, 0), 0);
+        render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(25, 25), c.centre) << c.second << " " << int(c.placeholder) << " " << c.styled;
+    }
+}
+
 TEST(ObjectDispatch, ConnectionSitesAreMarkedOnlyWhenAsked) {
     for (int16_t show : {0, 1}) {
         Scene sc;
