@@ -161,8 +161,13 @@ void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, rende
     view.colourOverride = (ctx.flags & render::kDrawOverride) ? 1 : 0;
     if (view.colourOverride) view.overrideColour = render::ColorRefOf(ctx.overrideColour);
     view.blackText = (ctx.flags & render::kDrawNonColour) && !(ctx.flags & render::kDrawGreyscale) ? 1 : 0;
+    // Field codes show their values while drawn; the codes come back whatever the paint did.
+    std::vector<CMetaStringData> fields;
+    live->doc().ExpandFields(&live->cache(), &view, fields);
     live->Layout(&p, width);
     live->doc().Paint(&p, device, nullptr, 0, 0, &live->cache(), &view);
+    live->doc().RestoreFields(&live->cache(), &view, fields);
+    if (!fields.empty()) live->Layout(&p, width);
 }
 
 void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,
