@@ -52,6 +52,12 @@ int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& 
 int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uint32_t changes, bool storeAlways,
                      int caretOffset, POINT point);
 
+// The text an empty placeholder of this kind shows: a prompt in slide mode, the style names or a
+// field code outside it; empty when the kind shows none.
+std::u16string GetPlaceholderDefaultText(int placeholderKind, bool notSlideMode);
+// A prompt text: line k at indent level k.
+void LoadPromptText(ZObjectText& text, std::u16string_view prompt);
+
 // Drawing into the object's text frame (document units moved by dx, dy).
 void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,
                        int argument, int part);

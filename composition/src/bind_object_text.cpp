@@ -36,6 +36,10 @@ void BindObjectText(const RootOptions&) {
     seams.drawTextBoxObject = &richtext::DrawTextBoxObject;
     seams.drawTextObject = &richtext::DrawTextObject;
     seams.drawAttachedText = &richtext::DrawAttachedText;
+    // Outline drawing shows texts as they are, over the frame's outline.
+    seams.drawTextFrameObject = [](KPainter& p, docmodel::ObjectRecord& o, render::DrawContext& ctx, int32_t dx,
+                                   int32_t dy) { richtext::DrawTextBoxObject(p, o, ctx, dx, dy, 0, -1); };
+    seams.drawSimpleText = &richtext::DrawTextObject;
     docmodel::TextSeams().layoutObjectText = &richtext::LayoutObjectText;
     docmodel::Hooks().objectPlainText = &richtext::GetObjectPlainText;
     TableSeams().drawTextBox = &DrawCellTextBox;
@@ -53,6 +57,8 @@ void ReportObjectText(std::vector<SeamState>& out) {
     out.push_back({"render.TextSeams.drawTextBoxObject", static_cast<bool>(seams.drawTextBoxObject)});
     out.push_back({"render.TextSeams.drawTextObject", static_cast<bool>(seams.drawTextObject)});
     out.push_back({"render.TextSeams.drawAttachedText", static_cast<bool>(seams.drawAttachedText)});
+    out.push_back({"render.TextSeams.drawTextFrameObject", static_cast<bool>(seams.drawTextFrameObject)});
+    out.push_back({"render.TextSeams.drawSimpleText", static_cast<bool>(seams.drawSimpleText)});
     out.push_back({"docmodel.TextSeams.layoutObjectText", static_cast<bool>(docmodel::TextSeams().layoutObjectText)});
     out.push_back({"docmodel.Hooks.objectPlainText", static_cast<bool>(docmodel::Hooks().objectPlainText)});
     out.push_back({"render.table.drawTextBox", static_cast<bool>(TableSeams().drawTextBox)});

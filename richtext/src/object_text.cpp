@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
+#include "platform/strings.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/velmardraw.h"
 #include "render/draw_context.h"
@@ -137,14 +139,73 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
     return 1;
 }
 
+std::u16string GetPlaceholderDefaultText(int kind, bool notSlideMode) {
+    auto field = [](std::u16string_view name) { return u"<*" + std::u16string(name) + u"*>"; };
+    auto string = [](uint32_t id) { return std::u16string(platform::LoadString(id)); };
+    if (!notSlideMode) {
+        switch (kind) {
+            case 1:
+            case 3: return string(5033);
+            case 2: return string(5034);
+            case 4: return string(5035);
+            default: return {};
+        }
+    }
+    switch (kind) {
+        case 1: return string(5023);
+        case 2: return string(5024);
+        case 3: return string(5025);
+        case 4:
+        case 13: return string(5026);
+        case 5: return field(u"Header");
+        case 6: return field(u"Footer");
+        case 7: return field(u"DateTime");
+        case 8: return field(u"SlideNumber");
+        case 9: return field(u"CompanyName");
+        case 10: return field(u"UserName");
+        case 12: return u"노트 마스터 슬라이드 이미지";
+        case 14: return u"유인물 본문";
+        default: return {};
+    }
+}
+
+void LoadPromptText(ZObjectText& text, std::u16string_view prompt) {
+    text.Load("");
+    text.doc().SetPlainText(KWString(prompt), &text.cache(), &text.view());
+    int level = 0;
+    for (ZTextEditParag* p = text.doc().first(); p; p = p->next()) {
+        ZParagFormat f = p->format();
+        f.level = std::min(level++, ZTextDoc::kLevels - 1);
+        p->SetFormatRecordRaw(f);
+    }
+    text.cache().Reset();
+}
+
+namespace {
+
+// The prompt an empty placeholder text box shows on screen; null when it shows none.
+std::unique_ptr<ZObjectText> PromptFor(docmodel::ObjectRecord& obj, const render::DrawContext& ctx) {
+    if (obj.kind != docmodel::kTextBox || obj.placeholderKind == 0) return nullptr;
+    if (ctx.flags & (render::kDrawShow | render::kDrawPrinter | render::kDrawInTable)) return nullptr;
+    const bool notSlideMode = (ctx.flags & render::kDrawNotSlideMode) || (ctx.document && ctx.document->GetPageMode() != 1);
+    const std::u16string prompt = GetPlaceholderDefaultText(obj.placeholderKind, notSlideMode);
+    if (prompt.empty()) return nullptr;
+    auto text = std::make_unique<ZObjectText>(ctx.document, &obj);
+    LoadPromptText(*text, prompt);
+    text->doc().virtualValue = notSlideMode ? 0 : 1;
+    return text;
+}
+
+}  // namespace
+
 void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx) {
     if (!ctx.draw) return;
     docmodel::TextBody* body = ObjectTextBody(obj);
-    if (!body || body->empty()) return;
-    auto* live = body->isLive() ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr;
+    if (!body) return;
+    ZObjectText* live = body->isLive() ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr;
     std::unique_ptr<ZObjectText> loaded;
     if (!live) {
-        loaded = LoadObjectText(ctx.document, obj);
+        loaded = body->empty() ? PromptFor(obj, ctx) : LoadObjectText(ctx.document, obj);
         live = loaded.get();
     }
     if (!live) return;

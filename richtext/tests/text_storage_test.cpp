@@ -194,6 +194,49 @@ TEST(ObjectTextDrawing, ShadowPassDrawsInTheOverrideColour) {
     EXPECT_EQ(painter.texts[0].colour, COLORREF(0x40));
 }
 
+TEST(ObjectText, PlaceholderPromptsByKindAndMode) {
+    const struct {
+        int kind;
+        bool notSlideMode;
+        std::u16string text;
+    } cases[] = {
+        {1, false, u"제목을 입력하십시오"},
+        {3, false, u"제목을 입력하십시오"},
+        {13, false, u""},
+        {11, true, u""},
+        {2, true, u"마스터 부제목 스타일 편집"},
+        {8, true, u"<*SlideNumber*>"},
+        {8, false, u""},
+        {14, true, u"유인물 본문"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetPlaceholderDefaultText(c.kind, c.notSlideMode), c.text) << c.kind;
+
+    // The body master text shows its five lines at levels 0 to 4.
+    ZObjectText t(nullptr, nullptr);
+    LoadPromptText(t, GetPlaceholderDefaultText(4, true));
+    int level = 0;
+    for (const ZTextEditParag* p = t.doc().first(); p; p = p->next()) EXPECT_EQ(p->format().level, level++);
+    EXPECT_EQ(level, 5);
+}
+
+TEST(ObjectTextDrawing, EmptyPlaceholderShowsItsPromptOnScreenOnly) {
+    const RECT frame{0, 0, 16384 * 3, 16384};
+    docmodel::ObjectRecord box = TextBox(frame, "", 9);
+    box.as<docmodel::TextBoxData>()->text.clear();
+    box.placeholderKind = 1;
+    geometry::CVelmarDraw draw;
+    for (const uint32_t flags : {0u, uint32_t(render::kDrawShow), uint32_t(render::kDrawPrinter)}) {
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.flags = flags;
+        StubPainter painter;
+        DrawTextInFrame(painter, box, frame, ctx);
+        std::u16string drawn;
+        for (const auto& call : painter.texts) drawn += call.text;
+        EXPECT_EQ(drawn, flags ? u"" : u"제목을 입력하십시오") << flags;
+    }
+}
+
 TEST(ObjectText, LayoutMakesTheTextLiveAndCopiesGetTheStorageForm) {
     docmodel::ObjectRecord box = TextBox(RECT{0, 0, 16384, 16384}, "live [text]", 9);
     docmodel::CVelmarDoc* none = nullptr;
