@@ -152,8 +152,8 @@ class StoredTextReader {
     void Tag(std::string tag) {
         if (tag.empty() || tag[0] == '?' || tag[0] == '!') return;
         const bool closing = tag[0] == '/';
-        bool empty = !tag.empty() && tag.back() == '/';
         if (closing) tag.erase(0, 1);
+        const bool empty = !tag.empty() && tag.back() == '/';
         if (empty) tag.pop_back();
         const size_t sp = tag.find_first_of(" \t\r\n");
         const std::string name = tag.substr(0, sp);
