@@ -74,6 +74,8 @@ void DrawMovieObject(KPainter& painter, ObjectRecord& object, DrawContext& ctx, 
 void DrawActionButton(KPainter& painter, ObjectRecord& object, DrawContext& ctx, int32_t dx, int32_t dy);
 void DrawPresetShape(KPainter& painter, ObjectRecord& object, DrawContext& ctx, int32_t dx, int32_t dy);
 void DrawOleObject(KPainter& painter, ObjectRecord& object, DrawContext& ctx, int32_t dx, int32_t dy);
+// A text box's fill and border, without its text.
+void DrawTextBoxFrame(KPainter& painter, ObjectRecord& object, DrawContext& ctx, int32_t dx, int32_t dy);
 
 // Shared painters. Path points are document units; the device box is device pixels.
 // Returns 19.

@@ -19,6 +19,7 @@ struct TableDrawContext {
     uint16_t options = 0;   // 0x4: an in-place editor shows the edited cell
     COLORREF shadowColour = RGB(128, 128, 128);
     uint8_t textOption = 0;  // the table's text option byte, handed to the text drawing
+    const geometry::CVelmarDraw* zoom = nullptr;  // the drawing's mapping, set while cells are drawn
 };
 
 // The renderer's steps for what the painter alone cannot draw: fills other than a plain solid colour,

@@ -44,6 +44,8 @@ extern const Binder kPptImportBinder;
 Binder CataloguesBinder();
 // Object creation's preset defaults and geometry.
 Binder CreationBinder();
+// The rich-text engine's object texts: layout, drawing, plain text.
+Binder ObjectTextBinder();
 
 // The model's catalogues, presets and palettes, made by the environment at start and freed at exit.
 void MakeProgramCatalogues(const std::filesystem::path& program, const std::filesystem::path& shared);

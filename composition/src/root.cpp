@@ -16,6 +16,7 @@ const std::vector<Binder>& Binders() {
         {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
         {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
+        ObjectTextBinder(),
         CataloguesBinder(),
         CreationBinder(),
         kPptImportBinder,

@@ -164,6 +164,8 @@ int DrawTableCells(KPainter& painter, const geometry::CVelmarDraw& zoom, ObjectR
     const int32_t edited = GetTableEditedCell(table);
     bool anySelected = false;
     CellRange selected{};
+    const geometry::CVelmarDraw* savedZoom = context.zoom;
+    context.zoom = &zoom;
     for (int r = 0; r < t->rows; ++r)
         for (int c = 0; c < t->columns; ++c) {
             TableCell& cell = *CellAt(*t, c, r);
@@ -177,6 +179,7 @@ int DrawTableCells(KPainter& painter, const geometry::CVelmarDraw& zoom, ObjectR
                 anySelected = true;
             }
         }
+    context.zoom = savedZoom;
     SetTableSpanGeometry(table, true, false);
     for (const TableCell& cell : t->cells) DrawCellLines(painter, zoom, table, cell, dx, dy, false);
     SetTableSpanGeometry(table, false, true);

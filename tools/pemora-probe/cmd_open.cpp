@@ -8,11 +8,11 @@
 #include "base/kfile.h"
 #include <map>
 
+#include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
-#include "richtext/xml_formatter.h"
 #include "pptimport/ppt_reader.h"
 #include "probe.h"
 
@@ -20,33 +20,20 @@ namespace {
 
 using docmodel::ObjectChain;
 
-// The plain text of an object's stored text: the characters of its paragraphs, joined by "\n";
-// false when the object has no stored text of the storage form.
-bool StoredPlainText(const docmodel::ObjectRecord& o, std::u16string& out) {
+// The plain text of an object's text, its paragraphs joined by "\n"; false when it holds none.
+bool StoredPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& o, std::u16string& out) {
     const docmodel::TextBody* body = nullptr;
     if (const auto* box = o.as<docmodel::TextBoxData>()) body = &box->text;
+    else if (const auto* text = o.as<docmodel::TextData>()) body = &text->text;
     else if (o.textLayout) body = &o.textLayout->text;
-    if (!body || body->bytes.empty()) return false;
-    KMemoryFile file(body->bytes);
-    KArchive ar(file, KArchive::load);
-    richtext::CXMLVelmarFormatter f(ar);
-    std::string tag, before;
-    int paragraphs = 0;
-    out.clear();
-    for (int n = 0; n < 1000000 && f.ReadTag(tag, &before); ++n) {
-        if (tag.rfind("![CDATA[", 0) == 0) {
-            std::u16string t = platform::ToUtf16(tag, platform::CodePage::Utf8), text;
-            if (richtext::ReadXmlCData(t, text)) out += text;
-        } else if (richtext::FirstToken(tag) == "P") {
-            if (paragraphs++) out += u'\n';
-        }
-    }
-    return paragraphs > 0;
+    if (!body || body->empty() || !docmodel::Hooks().objectPlainText) return false;
+    docmodel::Hooks().objectPlainText(doc, o, out, -1);
+    return true;
 }
 
 std::string Utf8(const std::u16string& s);
 
-std::string Objects(const ObjectChain& chain) {
+std::string Objects(docmodel::CVelmarDoc& doc, const ObjectChain& chain) {
     std::string out = "[";
     for (size_t i = 0; i < chain.size(); ++i) {
         const auto& o = *chain[i];
@@ -54,10 +41,10 @@ std::string Objects(const ObjectChain& chain) {
         out += "{\"kind\": " + std::to_string(o.kind) + ", \"frame\": [" + std::to_string(o.frame.left) +
                ", " + std::to_string(o.frame.top) + ", " + std::to_string(o.frame.right) + ", " +
                std::to_string(o.frame.bottom) + "]";
-        if (std::u16string text; StoredPlainText(o, text))
+        if (std::u16string text; StoredPlainText(doc, o, text))
             out += ", \"text\": " + probe::JsonString(Utf8(text));
         if (const ObjectChain* members = docmodel::GroupMembers(o))
-            out += ", \"children\": " + Objects(*members);
+            out += ", \"children\": " + Objects(doc, *members);
         out += "}";
     }
     return out + "]";
@@ -116,13 +103,13 @@ int Run(const std::vector<std::string>& args) {
     for (int i = 0; i < doc.slides().count(); ++i) {
         const auto* page = doc.slides().at(i);
         json += std::string(i ? ", " : "") + "{\"master\": " + std::to_string(page->props.master) +
-                ", \"objects\": " + Objects(page->objects) + "}";
+                ", \"objects\": " + Objects(doc, page->objects) + "}";
     }
     json += "], \"masters\": [";
     for (int i = 0; i < doc.masters().count(); ++i) {
         const auto* page = doc.masters().at(i);
         json += std::string(i ? ", " : "") + "{\"kind\": " + std::to_string(page->masterKind) +
-                ", \"objects\": " + Objects(page->objects) + "}";
+                ", \"objects\": " + Objects(doc, page->objects) + "}";
     }
     json += "], \"items\": " + std::to_string(doc.GetBinCache().GetCount()) + ", \"custom_shows\": [";
     for (size_t i = 0; i < doc.customShows().size(); ++i) {

@@ -37,6 +37,12 @@ if(EXISTS ${OUT}/sample/slide-003.png)
   message(FATAL_ERROR "a third slide was written")
 endif()
 
+# The sample's text box reads back its text through the text engine.
+execute_process(COMMAND ${PROBE} open ${OUT}/sample.pmx OUTPUT_VARIABLE opened RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT opened MATCHES "\"kind\": 15[^}]*\"text\": \"Pemora\"")
+  message(FATAL_ERROR "open of the sample gave no text for its text box: ${opened}")
+endif()
+
 execute_process(COMMAND ${PROBE} render ${OUT}/sample.pmx ${OUT}/bad 0 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "a width of 0 gave exit ${rc}, expected 2")

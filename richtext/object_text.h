@@ -1,0 +1,69 @@
+#pragma once
+// Object texts: an object's stored text read into a live text document, laid out, drawn into its text
+// frame, and read back as plain text or as its storage form.
+#include <memory>
+#include <string>
+
+#include "docmodel/records.h"
+#include "docmodel/text_services.h"
+#include "richtext/text_doc.h"
+
+class KPainter;
+namespace docmodel {
+class CVelmarDoc;
+}
+namespace render {
+struct DrawContext;
+}
+
+namespace richtext {
+
+// The live text of an object: its document with the layout it was last given.
+class ZObjectText final : public docmodel::ZTextContainer {
+  public:
+    ZObjectText(docmodel::CVelmarDoc* drawingDoc, const docmodel::ObjectRecord* owner);
+    ~ZObjectText() override;
+    bool SaveXml(std::string& out) const override;
+    void Load(std::string_view stored);
+    // Lays the text out wrapping at `width` layout pixels; the laid-out height.
+    int Layout(KPainter* painter, int width);
+    ZTextDoc& doc() { return *doc_; }
+    ZTextFormatCache& cache() { return cache_; }
+    ZTextViewSettings& view() { return view_; }
+
+  private:
+    std::unique_ptr<ZCharFormatPool> pool_;
+    std::unique_ptr<ZTextEditFormatter> formatter_;
+    std::unique_ptr<ZTextDoc> doc_;
+    ZTextFormatCache cache_;
+    ZTextViewSettings view_;
+};
+
+// The text body of a text-bearing object (text box, text, or attached text); null for none.
+docmodel::TextBody* ObjectTextBody(docmodel::ObjectRecord& obj);
+const docmodel::TextBody* ObjectTextBody(const docmodel::ObjectRecord& obj);
+
+// The object's text as a live text; made from its stored bytes when it has no live one.
+std::unique_ptr<ZObjectText> LoadObjectText(docmodel::CVelmarDoc* doc, const docmodel::ObjectRecord& obj);
+// Paragraphs joined by "\n", at most maxChars units (-1 all); the number of units.
+int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& obj, std::u16string& out,
+                       int maxChars);
+// Makes the stored text live and laid out at the object's frame width; 1 when the object holds text.
+int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uint32_t changes, bool storeAlways,
+                     int caretOffset, POINT point);
+
+// The text an empty placeholder of this kind shows: a prompt in slide mode, the style names or a
+// field code outside it; empty when the kind shows none.
+std::u16string GetPlaceholderDefaultText(int placeholderKind, bool notSlideMode);
+// A prompt text: line k at indent level k.
+void LoadPromptText(ZObjectText& text, std::u16string_view prompt);
+
+// Drawing into the object's text frame (document units moved by dx, dy).
+void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,
+                       int argument, int part);
+void DrawTextObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
+void DrawAttachedText(KPainter& p, docmodel::ObjectRecord& obj, const RECT& frame, render::DrawContext& ctx);
+// Draws a text into a frame given in document units.
+void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx);
+
+}  // namespace richtext

@@ -1,0 +1,257 @@
+// The stored text form read into a text document and written back, and object texts drawn into
+// their frames.
+#include <gtest/gtest.h>
+
+#include "docmodel/object_ops.h"
+#include "docmodel/records.h"
+#include "geometry/velmardraw.h"
+#include "render/draw_context.h"
+#include "richtext/object_text.h"
+#include "richtext/text_storage.h"
+#include "text_fixture.h"
+
+namespace richtext {
+namespace {
+
+using testing::StubPainter;
+
+// As the PowerPoint conversion writes it: two paragraphs, the second centred at level 1 with a bold
+// red run and a plain run.
+constexpr std::string_view kSample =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- Solvenmarch ZTEXT utf8-->\n"
+    "<DOC IndendSpace=\"0,5|6,11|12,17|18,23|24,29|\" UserTab=\"\" TabSize=\"10\">\n"
+    "  <TEXTOBJ virtual=\"0\">\n"
+    "    <P Format=\"9\">\n"
+    "      <TEXT facecode=\"0\" pointSize=\"18\" Attrib=\"0\">\n"
+    "        <![CDATA[Title &ob;1&cb;]]>\n"
+    "      </TEXT>\n"
+    "    </P>\n"
+    "    <P Indent=\"1\" Format=\"12\" LineGap=\"-20\">\n"
+    "      <TEXT facecode=\"0\" pointSize=\"24\" Attrib=\"8\" color=\"R=255\">\n"
+    "        <![CDATA[Bold]]>\n"
+    "      </TEXT>\n"
+    "      <TEXT facecode=\"0\" pointSize=\"24\" Attrib=\"0\">\n"
+    "        <![CDATA[ 가나]]>\n"
+    "      </TEXT>\n"
+    "    </P>\n"
+    "  </TEXTOBJ>\n"
+    "</DOC>\n";
+
+std::u16string PlainOf(ZObjectText& t) {
+    std::u16string out;
+    for (const ZTextEditParag* p = t.doc().first(); p; p = p->next()) {
+        if (p != t.doc().first()) out += u'\n';
+        out += p->chars().GetAllText();
+    }
+    return out;
+}
+
+TEST(TextStorage, ReadsParagraphsRunsAndTheirFormats) {
+    ZObjectText t(nullptr, nullptr);
+    t.Load(kSample);
+    EXPECT_EQ(PlainOf(t), u"Title [1]\nBold 가나");
+    const ZTextEditParag* second = t.doc().first()->next();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->format().level, 1);
+    EXPECT_EQ(second->format().flags, 12);
+    EXPECT_EQ(second->format().lineGap, -20);
+    const ZCharFormat* bold = second->chars().At(0).format;
+    const ZCharFormat* plain = second->chars().At(4).format;
+    EXPECT_TRUE(bold->GetAttrib().IsFlag(kAttrBold));
+    EXPECT_EQ(bold->GetAttrib().GetPointSize(), 24);
+    EXPECT_EQ(bold->GetColour().Ref(), COLORREF(0x0000FF));
+    EXPECT_FALSE(plain->GetAttrib().IsFlag(kAttrBold));
+}
+
+TEST(TextStorage, SaveLoadSaveIsUnchangedAndKeepsEveryStyleBit) {
+    ZObjectText t(nullptr, nullptr);
+    std::string sample(kSample);
+    // Strike-out and emboss ride along with the other six bits.
+    sample.replace(sample.find("Attrib=\"8\""), 10, "Attrib=\"132\"");
+    t.Load(sample);
+    std::string first, second;
+    ASSERT_TRUE(t.SaveXml(first));
+    ZObjectText again(nullptr, nullptr);
+    again.Load(first);
+    again.SaveXml(second);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(PlainOf(again), u"Title [1]\nBold 가나");
+    const uint16_t flags = static_cast<uint16_t>(again.doc().first()->next()->chars().At(0).format->GetAttrib().GetFlags());
+    EXPECT_EQ(flags, kAttrStrike | kAttrEmboss);
+}
+
+TEST(TextStorage, XmlOnlyWhenTheDeclarationComesFirst) {
+    const struct {
+        std::string_view bytes;
+        bool xml;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><DOC/>", true},
+        {"\xEF\xBB\xBF  \r\n<?xml version=\"1.0\"?>", true},
+        {"see <?xml version=\"1.0\"?> here", false},
+        {"plain", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsStoredXml(c.bytes), c.xml) << c.bytes;
+
+    // A plain text that quotes the declaration keeps every character.
+    ZObjectText t(nullptr, nullptr);
+    t.Load("a <?xml version=\"1.0\"?> b\r\nsecond");
+    EXPECT_EQ(PlainOf(t), u"a <?xml version=\"1.0\"?> b\nsecond");
+}
+
+TEST(TextStorage, PlainBytesAreUtf8WhenValidElseKorean) {
+    EXPECT_EQ(DecodeStoredPlainText("\xEA\xB0\x80"), u"가");  // UTF-8
+    EXPECT_EQ(DecodeStoredPlainText("\xB0\xA1"), u"가");      // CP949
+    EXPECT_EQ(DecodeStoredPlainText("abc"), u"abc");
+}
+
+TEST(TextStorage, DamagedFormsKeepWhatWasRead) {
+    const std::string longRun(70000, 'x');
+    const struct {
+        std::string bytes;
+        std::u16string plain;
+    } cases[] = {
+        // Cut off inside a run's CDATA: the paragraph before stays.
+        {"<?xml?><DOC><TEXTOBJ><P><TEXT><![CDATA[one]]></TEXT></P><P><TEXT><![CDATA[tw", u"one\ntw"},
+        {"<?xml?><DOC TabSize=\"0\"><TEXTOBJ><P Indent=\"99\" Format=\"99999999999999\"><TEXT pointSize=\"-5\">"
+         "<![CDATA[a]]></TEXT></P></TEXTOBJ></DOC>",
+         u"a"},
+        {"<?xml?><DOC UserTab=\"1,2|3,4|5,6|7,8|9,1|1,2|3,4|5,6|7,8|9,1|1,2|3,4|5,6|7,8|9,1|1,2|3,4|5,6|7,8|9,1|1,"
+         "2|3,4|\"><TEXTOBJ><P><TEXT><![CDATA[t]]></TEXT></P>",
+         u"t"},
+        {"<?xml?><P><TEXT><![CDATA[" + longRun + "]]></TEXT></P>", std::u16string(65535, u'x')},
+        {"<?xml?><<<>>></P></TEXT><TEXT", u""},
+    };
+    StubPainter painter;
+    for (const auto& c : cases) {
+        ZObjectText t(nullptr, nullptr);
+        t.Load(c.bytes);
+        EXPECT_EQ(PlainOf(t), c.plain) << c.bytes.substr(0, 80);
+        t.Layout(&painter, 100);
+        EXPECT_GE(t.doc().tabSize, 1);
+        EXPECT_LT(t.doc().first()->format().level, ZTextDoc::kLevels);
+    }
+}
+
+// A text box whose storage form holds `text` in one paragraph with the given format word.
+docmodel::ObjectRecord TextBox(const RECT& rect, const std::string& text, int format) {
+    docmodel::ObjectRecord box;
+    box.setKind(docmodel::kTextBox);
+    box.rect = box.frame = box.bounds = rect;
+    const std::string form = "<?xml version=\"1.0\"?><DOC><TEXTOBJ><P Format=\"" + std::to_string(format) +
+                             "\"><TEXT pointSize=\"12\"><![CDATA[" + text + "]]></TEXT></P></TEXTOBJ></DOC>";
+    auto* data = box.as<docmodel::TextBoxData>();
+    data->text.bytes.assign(form.begin(), form.end());
+    data->text.length = static_cast<int32_t>(form.size());
+    return box;
+}
+
+TEST(ObjectTextDrawing, GlyphsStayInsideTheFrameAndFollowTheAnchor) {
+    // 1 inch = 16384 units = 96 px at 100 %.
+    const RECT frame{16384, 16384, 16384 * 2, 16384 * 3};
+    geometry::CVelmarDraw draw;
+    render::DrawContext ctx;
+    ctx.draw = &draw;
+    const RECT device{96, 96, 192, 288};
+    const struct {
+        int format;
+        bool middle;
+    } anchors[] = {{9, false}, {0x21, true}};
+    for (const auto& a : anchors) {
+        docmodel::ObjectRecord box = TextBox(frame, "word word word word word", a.format);
+        StubPainter painter;
+        DrawTextInFrame(painter, box, frame, ctx);
+        ASSERT_GE(painter.texts.size(), 2u) << "the text wraps at the frame's width";
+        int top = INT32_MAX, bottom = 0;
+        for (const auto& call : painter.texts) {
+            EXPECT_GE(call.x, device.left);
+            EXPECT_LE(call.x + 10 * int(call.text.size()), device.right + 10) << "a trailing blank may overhang";
+            top = std::min(top, call.y);
+            bottom = std::max(bottom, call.y);
+        }
+        if (a.middle) {
+            // Lowered into the frame, the last line still inside it.
+            EXPECT_GT(top, device.top + 20);
+            EXPECT_LT(bottom, device.bottom);
+        } else {
+            EXPECT_LT(top, device.top + 20);
+        }
+    }
+}
+
+TEST(ObjectTextDrawing, ShadowPassDrawsInTheOverrideColour) {
+    const RECT frame{0, 0, 16384, 16384};
+    docmodel::ObjectRecord box = TextBox(frame, "shadow", 9);
+    geometry::CVelmarDraw draw;
+    render::DrawContext ctx;
+    ctx.draw = &draw;
+    ctx.flags |= render::kDrawOverride;
+    ctx.overrideColour.entry.red = 0x40;
+    StubPainter painter;
+    DrawTextInFrame(painter, box, frame, ctx);
+    ASSERT_FALSE(painter.texts.empty());
+    EXPECT_EQ(painter.texts[0].colour, COLORREF(0x40));
+}
+
+TEST(ObjectText, PlaceholderPromptsByKindAndMode) {
+    const struct {
+        int kind;
+        bool notSlideMode;
+        std::u16string text;
+    } cases[] = {
+        {1, false, u"제목을 입력하십시오"},
+        {3, false, u"제목을 입력하십시오"},
+        {13, false, u""},
+        {11, true, u""},
+        {2, true, u"마스터 부제목 스타일 편집"},
+        {8, true, u"<*SlideNumber*>"},
+        {8, false, u""},
+        {14, true, u"유인물 본문"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetPlaceholderDefaultText(c.kind, c.notSlideMode), c.text) << c.kind;
+
+    // The body master text shows its five lines at levels 0 to 4.
+    ZObjectText t(nullptr, nullptr);
+    LoadPromptText(t, GetPlaceholderDefaultText(4, true));
+    int level = 0;
+    for (const ZTextEditParag* p = t.doc().first(); p; p = p->next()) EXPECT_EQ(p->format().level, level++);
+    EXPECT_EQ(level, 5);
+}
+
+TEST(ObjectTextDrawing, EmptyPlaceholderShowsItsPromptOnScreenOnly) {
+    const RECT frame{0, 0, 16384 * 3, 16384};
+    docmodel::ObjectRecord box = TextBox(frame, "", 9);
+    box.as<docmodel::TextBoxData>()->text.clear();
+    box.placeholderKind = 1;
+    geometry::CVelmarDraw draw;
+    for (const uint32_t flags : {0u, uint32_t(render::kDrawShow), uint32_t(render::kDrawPrinter)}) {
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.flags = flags;
+        StubPainter painter;
+        DrawTextInFrame(painter, box, frame, ctx);
+        std::u16string drawn;
+        for (const auto& call : painter.texts) drawn += call.text;
+        EXPECT_EQ(drawn, flags ? u"" : u"제목을 입력하십시오") << flags;
+    }
+}
+
+TEST(ObjectText, LayoutMakesTheTextLiveAndCopiesGetTheStorageForm) {
+    docmodel::ObjectRecord box = TextBox(RECT{0, 0, 16384, 16384}, "live [text]", 9);
+    docmodel::CVelmarDoc* none = nullptr;
+    auto text = LoadObjectText(none, box);
+    ASSERT_NE(text, nullptr);
+    auto* data = box.as<docmodel::TextBoxData>();
+    data->text.bytes.clear();
+    data->text.live = std::move(text);
+    data->text.length = -1;
+    docmodel::TextBody copy = data->text;
+    ASSERT_FALSE(copy.isLive());
+    ZObjectText back(nullptr, nullptr);
+    back.Load(std::string_view(reinterpret_cast<const char*>(copy.bytes.data()), copy.bytes.size()));
+    EXPECT_EQ(PlainOf(back), u"live [text]");
+}
+
+}  // namespace
+}  // namespace richtext
