@@ -26,8 +26,8 @@ struct LongText {
         ZFontList::Build();
         ZAlterFtObj::BuildDefaults(fonts, AlterFontListSetting(), AlterFontListEngSetting());
         pool.SetFontTable(&fonts);
-        const int gothic = fonts.AddSpec(u"kr=NanumGothic,en=Liberation Sans");
-        const int mono = fonts.AddSpec(u"kr=NanumGothicCoding,en=Liberation Mono");
+        const int gothic = fonts.AddEntryText(u"kr=NanumGothic,en=Liberation Sans");
+        const int mono = fonts.AddEntryText(u"kr=NanumGothicCoding,en=Liberation Mono");
         std::u16string text;
         for (int i = 0; i < 2000; ++i) {
             if (i) text += u'\n';

@@ -28,7 +28,7 @@ class DocTextServices {
     virtual ~DocTextServices() = default;
     // Index in table `which` of the entry parsed from an entry text ("kr=굴림,en=Arial"); an equal
     // entry is not added twice.
-    virtual int AddSpec(int which, const std::u16string& spec) = 0;
+    virtual int AddEntryText(int which, const std::u16string& entry) = 0;
     // Index in the working table of the entry holding these UTF-8 faces for the language bits 8, 1
     // and 2 (empty faces are left out).
     virtual int AddFaces(const std::array<std::string, 3>& facesUtf8) = 0;

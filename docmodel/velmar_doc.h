@@ -331,7 +331,7 @@ class CVelmarDoc {
                        uint32_t& scripts);
     // Reads length bytes as a UTF-8 entry text into table `which`; the entry's index, or -1.
     int ReadLanguageFontEntry(KArchive& ar, int which, int length);
-    int AddLanguageFontSpec(int which, const std::string& specUtf8);
+    int AddLanguageFontText(int which, const std::string& entryUtf8);
     // Gives the document its font-number cache: stored numbers of the file's table then map into the
     // working table (direction 1) and back (direction 2).
     void EnableFontMap();

@@ -15,7 +15,7 @@ namespace richtext {
 class ZDocTextEngine final : public docmodel::DocTextServices {
   public:
     ZDocTextEngine();
-    int AddSpec(int which, const std::u16string& spec) override;
+    int AddEntryText(int which, const std::u16string& entry) override;
     int AddFaces(const std::array<std::string, 3>& facesUtf8) override;
     int MapEntry(int from, int n) override;
     int Count(int which) const override { return tables_[static_cast<size_t>(which & 1)].count(); }

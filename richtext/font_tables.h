@@ -97,7 +97,7 @@ class ZLanguageFtObj {
     const ZLanguageFontItem* FindItem(uint32_t bit) const;
     int RemoveItem(uint32_t bit);
     void SetFace(uint32_t bit, const std::string& faceUtf8);
-    void Parse(const std::u16string& spec);
+    void Parse(const std::u16string& entry);
     std::string ToText() const;
     bool GetFaceForLang(uint32_t bit, std::string& utf8, std::string& ansi) const;
     void ToFaceSet(ZFontFaceSet& set) const;
@@ -118,7 +118,7 @@ class ZLanguageFontTable {
     const ZLanguageFtObj* At(uint16_t index) const;
     bool CopyEntry(int index, ZLanguageFtObj& out) const;
     std::string GetText(int index) const;
-    uint16_t AddSpec(const std::u16string& spec);
+    uint16_t AddEntryText(const std::u16string& entry);
     std::string FaceForLang(int faceCode, uint32_t bit, bool ansi) const;
     std::string FaceForChar(int faceCode, uint16_t ch, bool ansi) const;
     // The installed face (ANSI) that draws the character, with its installed-font index.

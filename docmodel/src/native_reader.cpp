@@ -1112,7 +1112,7 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
             std::string entry(b.begin(), b.end());
             entry.resize(std::min(entry.size(), entry.find('\0')));
             fileFonts_ = true;
-            doc_.AddLanguageFontSpec(1, entry);
+            doc_.AddLanguageFontText(1, entry);
         } else if (head.tag == kTagItem && v_ >= 784) {
             ReadItem(position + kHeadSize, head.length - kHeadSize);
         }

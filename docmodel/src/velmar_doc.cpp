@@ -57,8 +57,8 @@ CVelmarDoc::CVelmarDoc() {
     Clear();
     if (TextServicesMaker()) text_ = TextServicesMaker()();
     if (text_)
-        for (const auto& spec : Environment().fontEntries)
-            if (!spec.empty()) text_->AddSpec(0, spec);
+        for (const auto& entry : Environment().fontEntries)
+            if (!entry.empty()) text_->AddEntryText(0, entry);
 }
 
 int CVelmarDoc::AddFontFaceSet(const std::array<std::string, 3>& facesUtf8, uint32_t validMask, uint32_t mixedMask,
@@ -74,9 +74,9 @@ int CVelmarDoc::AddFontFaceSet(const std::array<std::string, 3>& facesUtf8, uint
     return text_ ? text_->AddFaces(used) : 0;
 }
 
-int CVelmarDoc::AddLanguageFontSpec(int which, const std::string& specUtf8) {
+int CVelmarDoc::AddLanguageFontText(int which, const std::string& entryUtf8) {
     if (!text_) return -1;
-    return text_->AddSpec(which & 1, platform::ToUtf16(specUtf8, platform::CodePage::Utf8));
+    return text_->AddEntryText(which & 1, platform::ToUtf16(entryUtf8, platform::CodePage::Utf8));
 }
 
 int CVelmarDoc::ReadLanguageFontEntry(KArchive& ar, int which, int length) {
@@ -84,7 +84,7 @@ int CVelmarDoc::ReadLanguageFontEntry(KArchive& ar, int which, int length) {
     std::string bytes(static_cast<size_t>(length), '\0');
     bytes.resize(static_cast<size_t>(std::max(0, ar.Read(bytes.data(), length))));
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
-    return AddLanguageFontSpec(which, bytes);
+    return AddLanguageFontText(which, bytes);
 }
 
 void CVelmarDoc::EnableFontMap() {

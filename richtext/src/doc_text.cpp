@@ -9,8 +9,8 @@ ZDocTextEngine::ZDocTextEngine() {
     ZAlterFtObj::BuildDefaults(tables_[0], AlterFontListSetting(), AlterFontListEngSetting());
 }
 
-int ZDocTextEngine::AddSpec(int which, const std::u16string& spec) {
-    return table(which).AddSpec(spec);
+int ZDocTextEngine::AddEntryText(int which, const std::u16string& entry) {
+    return table(which).AddEntryText(entry);
 }
 
 int ZDocTextEngine::AddFaces(const std::array<std::string, 3>& facesUtf8) {

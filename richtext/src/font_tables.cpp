@@ -221,11 +221,11 @@ void ZLanguageFtObj::SetFace(uint32_t bit, const std::string& faceUtf8) {
     mask_ |= bit;
 }
 
-void ZLanguageFtObj::Parse(const std::u16string& spec) {
+void ZLanguageFtObj::Parse(const std::u16string& entry) {
     size_t start = 0;
     for (;;) {
-        const size_t end = spec.find(u',', start);
-        const std::u16string token = spec.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+        const size_t end = entry.find(u',', start);
+        const std::u16string token = entry.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
         const size_t eq = token.find(u'=');
         const std::u16string code = token.substr(0, eq);
         const std::u16string face = eq == std::u16string::npos ? std::u16string() : token.substr(eq + 1);
@@ -309,12 +309,12 @@ std::string ZLanguageFontTable::GetText(int index) const {
     return objects_[static_cast<size_t>(index)].ToText();
 }
 
-uint16_t ZLanguageFontTable::AddSpec(const std::u16string& spec) {
+uint16_t ZLanguageFontTable::AddEntryText(const std::u16string& entry) {
     ZLanguageFtObj obj;
-    if (spec.empty())
+    if (entry.empty())
         obj.SetFace(0x8, DefaultKoreanFaceUtf8());
     else
-        obj.Parse(spec);
+        obj.Parse(entry);
     return FindOrAdd(obj);
 }
 

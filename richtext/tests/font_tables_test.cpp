@@ -48,7 +48,7 @@ TEST(LanguageFtObj, ParseTextAndEquality) {
     EXPECT_EQ(t.FindOrAdd(koreanFirst), 0);
     EXPECT_EQ(t.FindOrAdd(latinFirst), 0);
     EXPECT_EQ(t.count(), 1);
-    EXPECT_EQ(t.AddSpec(u"kr=굴림,en=Arial"), 0);
+    EXPECT_EQ(t.AddEntryText(u"kr=굴림,en=Arial"), 0);
     EXPECT_EQ(t.At(1), nullptr);
 }
 
@@ -138,8 +138,8 @@ TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
 
     ZLanguageFontTable t;
     ZAlterFtObj::BuildDefaults(t, A(u"바탕,굴림"), "Arial");
-    const int arialOnly = t.AddSpec(u"en=Arial,kr=Arial");
-    const int missing = t.AddSpec(u"kr=Nowhere,en=Nowhere");
+    const int arialOnly = t.AddEntryText(u"en=Arial,kr=Arial");
+    const int missing = t.AddEntryText(u"kr=Nowhere,en=Nowhere");
     platform::DeviceContext dc;
     KGdiPlusPainter gp(&dc, TRUE);
     KPainter* painter = &gp;

@@ -139,7 +139,7 @@ TEST(ParagraphPaint, SymbolTableBulletsAreDrawnInTheirFace) {
     for (const Case& c : cases) {
         Painted t(u"ab");
         ZLanguageFontTable fonts;
-        fonts.AddSpec(u"kr=Liberation Sans,en=Liberation Sans");
+        fonts.AddEntryText(u"kr=Liberation Sans,en=Liberation Sans");
         t.pool.SetFontTable(&fonts);
         t.Parag(0)->SetBulletTypeAndCode(c.type, c.code, &t.cache, &t.view);
         t.Layout();
@@ -169,7 +169,7 @@ TEST(ParagraphPaint, LinkRegionsScaleLikePainting) {
 // A text in the fixed test faces (Liberation Mono for Latin, NanumGothicCoding for Korean).
 struct RealFaces {
     explicit RealFaces(TextFixture& t) : t_(t) {
-        face_ = fonts_.AddSpec(u"kr=NanumGothicCoding,en=Liberation Mono");
+        face_ = fonts_.AddEntryText(u"kr=NanumGothicCoding,en=Liberation Mono");
         t.pool.SetFontTable(&fonts_);
     }
     ~RealFaces() { t_.pool.SetFontTable(nullptr); }

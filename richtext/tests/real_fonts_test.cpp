@@ -48,14 +48,14 @@ TEST_F(RealFonts, ResolverUsesTheCharacterMapsOfInstalledFaces) {
     KGdiPlusPainter painter(&dc, TRUE);
     ZLanguageFontTable t;
     ZAlterFtObj::BuildDefaults(t, AlterFontListSetting(), AlterFontListEngSetting());
-    const int gulim = t.AddSpec(u"kr=굴림,en=굴림");
-    const int wingdings = t.AddSpec(u"kr=Wingdings,en=Wingdings");
+    const int gulim = t.AddEntryText(u"kr=굴림,en=굴림");
+    const int wingdings = t.AddEntryText(u"kr=Wingdings,en=Wingdings");
     EXPECT_EQ(t.ResolveFace(&painter, gulim, u'가', nullptr), A(u"굴림"));
     EXPECT_EQ(t.ResolveFace(&painter, gulim, u'A', nullptr), A(u"굴림"));
     EXPECT_EQ(t.ResolveFace(&painter, wingdings, 0xF06C, nullptr), "Wingdings");
     EXPECT_EQ(t.ResolveFace(&painter, wingdings, u'l', nullptr), "Wingdings");
     // Arial (drawn by a Latin family) has no Hangul: Korean text goes to a Korean alternate.
-    const int arial = t.AddSpec(u"kr=Arial,en=Arial");
+    const int arial = t.AddEntryText(u"kr=Arial,en=Arial");
     EXPECT_NE(t.ResolveFace(&painter, arial, u'가', nullptr), "Arial");
 }
 

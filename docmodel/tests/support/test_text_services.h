@@ -14,8 +14,8 @@ namespace docmodel::testing {
 class TestTextServices final : public DocTextServices {
   public:
     using Faces = std::array<std::string, 3>;
-    int AddSpec(int which, const std::u16string& spec) override {
-        return Find(which & 1, {platform::FromUtf16(spec, platform::CodePage::Utf8), "", ""});
+    int AddEntryText(int which, const std::u16string& entry) override {
+        return Find(which & 1, {platform::FromUtf16(entry, platform::CodePage::Utf8), "", ""});
     }
     int AddFaces(const Faces& faces) override { return Find(0, faces); }
     int MapEntry(int from, int n) override {
