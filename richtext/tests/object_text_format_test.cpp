@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "docmodel/object_ops.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
 #include "richtext/object_text.h"
