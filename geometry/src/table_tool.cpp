@@ -429,10 +429,9 @@ int TableTool::Command(int event, uint32_t flags, POINT p, const TableToolArgs& 
         return changed;
     }
     static constexpr int kCellCommands[] = {
-        kEventDeleteTexts,  kEventTextStyle,         kEventFill,           kEventRecordTable,
-        kEventTextProperties, kEventObjectStyle,     kEventInsertRows,     kEventInsertColumns,
-        kEventDeleteRows,   kEventDeleteColumns,     kEventMerge,          kEventSplit,
-        kEventDistributeColumns, kEventDistributeRows, kEventBorders};
+        kEventDeleteTexts, kEventTextStyle, kEventFill, kEventRecordTable, kEventTextProperties,
+        kEventObjectStyle, kEventInsertRows, kEventInsertColumns, kEventDeleteRows, kEventDeleteColumns,
+        kEventMerge, kEventSplit, kEventDistributeColumns, kEventDistributeRows, kEventBorders};
     if (std::find(std::begin(kCellCommands), std::end(kCellCommands), event) == std::end(kCellCommands)) return 0;
     CellRange box;
     const bool has = table && table->kind == 18 && GetTableSelection(*table, view_.editedCell, box);
