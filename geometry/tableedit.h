@@ -7,6 +7,10 @@
 
 #include "geometry/table.h"
 
+namespace docmodel {
+class CVelmarDoc;
+}
+
 namespace geometry {
 
 class CVelmarDraw;
@@ -32,6 +36,8 @@ struct TableViewContext {
     int32_t editedCell = -1;
     // The object whose text is open for in-place editing, or null.
     ObjectRecord* textEditObject = nullptr;
+    // The document whose text engine lays cell texts out again after a format change; null lays out nothing.
+    docmodel::CVelmarDoc* document = nullptr;
     // The style that line commands give (the editor's current line).
     const docmodel::LineRecord* currentLine = nullptr;
     // Height in document units of a text box's laid-out text; unset reads its stored text box.
@@ -102,8 +108,14 @@ int RangeBordersMatchLine(const TableViewContext& view, const ObjectRecord& tabl
 // what bit 1: the fill to every cell's background; bit 2: the style record to every cell's text box.
 int ApplyToRangeCells(ObjectRecord& table, const CellRange& range, const docmodel::FillRecord* fill,
                       const std::function<void(ObjectRecord& textBox)>& applyStyle, int what);
-int SetRangeTextProperties(ObjectRecord& table, const CellRange& range,
-                           const std::function<void(ObjectRecord& textBox)>& applyBlock);
+// The 40-byte paragraph block of a text box's own record (bytes 188..227).
+using TextPropertyBlock = std::array<uint8_t, 40>;
+int SetRangeTextProperties(ObjectRecord& table, const CellRange& range, const TextPropertyBlock* block);
+// The fields of the 20-byte text attribute record that the mask selects (the masked style copy) go
+// into the record of every cell text box, which is then laid out again with the mask as its changes;
+// the number of such cells.
+int ApplyTextStyleToRange(docmodel::CVelmarDoc* document, ObjectRecord& table, const CellRange& range,
+                          const docmodel::TextAttribute& style, uint32_t mask);
 // A set of border lines to give a box of cells: the low byte of flags says which of the lines apply
 // (0x4 left, 0x1 top, 0x8 right, 0x2 bottom, 0x10 inner horizontal, 0x20 inner vertical, 0x40 down
 // diagonal, 0x80 up diagonal).

@@ -6,6 +6,10 @@
 
 #include "geometry/tabletools.h"
 
+namespace platform {
+class DeviceContext;
+}
+
 namespace geometry {
 
 // What the table tools use of the editing layer and the page view.
@@ -28,6 +32,43 @@ class TableEditingLayer {
     virtual ObjectRecord* AddTable(const RECT& r, int columns, int rows, uint16_t style) = 0;
     // A command that needs an object rather than cells goes to the selection tool.
     virtual void PassToSelectTool(int event, uint32_t flags, POINT p) = 0;
+
+    // The rest have a default that does nothing, for a layer without the service.
+    // The first selected object when it is a table.
+    virtual ObjectRecord* SelectedTable() { return nullptr; }
+    // Makes the object the only selected one; recomputes the selection frame.
+    virtual void SelectOnly(ObjectRecord&) {}
+    virtual void RefreshSelection() {}
+    // The tool command shown as current (28 pen, 29 eraser).
+    virtual void SetCurrentCommand(int) {}
+    // Whether the object still lies on the current page.
+    virtual bool IsOnCurrentPage(const ObjectRecord&) { return true; }
+    // The event goes on to the common handler of every tool.
+    virtual void PassToCommonHandler(int, uint32_t, POINT) {}
+    // The rubber band between two document points; shown and hidden by XOR drawing, on the view's
+    // window or on the given device context.
+    virtual void SetTrackRect(POINT, POINT) {}
+    virtual void ShowTrackFeedback(bool, platform::DeviceContext*) {}
+    // With flag 0x40000 a dragged point stays horizontal, vertical or diagonal from the press.
+    virtual void ConstrainDragPoint(uint32_t, POINT, POINT&) {}
+    // The in-place editor opened last puts its caret before the first character.
+    virtual void SetCaretToTextStart() {}
+    // The in-place editor takes the edited cell's new fill colour.
+    virtual void SyncTextEditColor() {}
+    // An object style block (the layer's own record) applied to a cell's text box.
+    virtual void ApplyObjectStyle(ObjectRecord&, const void*) {}
+    // An attribute record (the layer's own) applied to the selected objects; what it changed.
+    virtual int ApplyAttributeToSelection(const void*) { return 0; }
+};
+
+// What a command event carries besides its flags and point.
+struct TableToolArgs {
+    const docmodel::FillRecord* fill = nullptr;            // 1405
+    const docmodel::TextAttribute* textStyle = nullptr;    // 1404
+    const TextPropertyBlock* textProperties = nullptr;     // 1412
+    const void* objectStyle = nullptr;                     // 1416, for ApplyObjectStyle
+    const void* attributes = nullptr;                      // 1417, for ApplyAttributeToSelection
+    platform::DeviceContext* dc = nullptr;                 // 1345, 1347
 };
 
 enum TableToolEvent : int {
@@ -39,9 +80,21 @@ enum TableToolEvent : int {
     kEventPressAlt = 1334,
     kEventReleaseAlt = 1335,
     kEventCancel = 1336,
+    kEventToolSwitch = 1337,
+    kEventHideBand = 1344,
+    kEventHideBandOn = 1345,
+    kEventShowBand = 1346,
+    kEventShowBandOn = 1347,
+    kEventMoveBandAnchor = 1351,
+    kEventTrackPoint = 1352,
     kEventToolQuery = 1353,
+    kEventRefresh = 1382,
+    kEventTextStyle = 1404,
     kEventFill = 1405,
     kEventRecordTable = 1411,
+    kEventTextProperties = 1412,
+    kEventObjectStyle = 1416,
+    kEventAttributes = 1417,
     kEventInsertRows = 1424,
     kEventInsertColumns = 1425,
     kEventDeleteRows = 1426,
@@ -63,7 +116,7 @@ class TableTool {
     TableTool(TableEditingLayer& layer, TableViewContext view) : layer_(layer), view_(view) {}
 
     // Tool mode 16; the result of a query or command (0 when nothing was done).
-    int OnTableTool(int event, uint32_t flags, POINT devicePoint, const docmodel::FillRecord* fill = nullptr);
+    int OnTableTool(int event, uint32_t flags, POINT devicePoint, const TableToolArgs& args = {});
     // Tool mode 22: draws a new table of the current table record's grid.
     int OnTableCreateTool(int event, uint32_t flags, POINT devicePoint);
 
@@ -73,6 +126,8 @@ class TableTool {
     void SetNewTableGrid(int columns, int rows, uint16_t style) { newColumns_ = columns, newRows_ = rows, newStyle_ = style; }
     uint32_t dragMode() const { return dragMode_; }
     int trackingByte() const { return tracking_; }
+    bool active() const { return active_; }
+    bool bandShown() const { return bandShown_; }
 
   private:
     POINT ToDoc(POINT device) const;
@@ -86,7 +141,11 @@ class TableTool {
     void SelectOnly(ObjectRecord& table, const CellRange& range);
     void FinishEdit(ObjectRecord& table);
     ObjectRecord* NewTableFromBand(POINT end, int columns, int rows, uint16_t style);
-    int Command(int event, uint32_t flags, POINT p, const docmodel::FillRecord* fill);
+    int Command(int event, uint32_t flags, POINT p, const TableToolArgs& args);
+    void StartBand(POINT p);
+    void MoveBand(POINT p);
+    void ShowBand(bool show, platform::DeviceContext* dc = nullptr);
+    int BandEvent(int event, POINT p, const TableToolArgs& args);
     void BeginDrag(POINT p);
     void TrackDrag(uint32_t flags, POINT p);
     int EndDrag(POINT p);
@@ -94,6 +153,9 @@ class TableTool {
     TableEditingLayer& layer_;
     TableViewContext view_;
     bool pressed_ = false;
+    bool active_ = false;
+    bool bandShown_ = false;
+    POINT bandEnd_{}, pressDevice_{};
     uint32_t dragMode_ = 0;
     int tracking_ = 0;  // 0 idle, 1 rubber band, 96 table press
     int stroke_ = 0, eraser_ = 0;

@@ -2,6 +2,7 @@
 // What the painters need of neighbouring parts of the system, in the narrowest form: the screen's
 // resolution as the shell keeps it, the picture objects that draw themselves, and the per-character
 // position records of laid-out text.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -13,6 +14,7 @@ namespace platform {
 class DeviceContext;
 }
 namespace docmodel {
+class CVelmarDoc;
 struct ObjectRecord;
 }
 class KPainter;
@@ -62,6 +64,12 @@ struct ObjectTextSeams {
     std::function<void(KPainter&, const std::u16string& text, const RECT& area, const char* faceAnsi,
                        int sizeTenths, int pitch)>
         drawPlainTextLines;
+    // Applies a paragraph change record (its first u16 the mask of the fields) to the paragraph block
+    // of a text box or of an object's attached text; with relayout the text takes it and is laid out
+    // again. 1 when the block changed.
+    std::function<int(docmodel::CVelmarDoc&, docmodel::ObjectRecord&, const std::array<uint8_t, 40>& change,
+                      bool relayout)>
+        applyParagraphChange;
 };
 // The least form of drawPlainTextLines: each line drawn with the painter's own font selection.
 void DrawPlainTextLinesWithPainter(KPainter& painter, const std::u16string& text, const RECT& area,

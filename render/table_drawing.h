@@ -46,4 +46,4 @@ int XorCellRect(KPainter& painter, const geometry::CVelmarDraw& zoom, const docm
                 int32_t dx, int32_t dy);
 // The resize strips around a table under edit: only the GDI+ painter draws them, with the strip picture
 // the program ships; without the picture nothing is drawn (and the next call looks again).
-int DrawTableHandles(KPainter& painter, const docmodel::ObjectRecord& table);
+int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table);

@@ -13,6 +13,7 @@
 
 #include "base/wintypes.h"
 #include "geometry/pathpoint.h"
+#include "geometry/tableedit.h"
 #include "geometry/velmardraw.h"
 #include "render/draw_context.h"
 #include "render/painter.h"
@@ -151,6 +152,13 @@ class CVelmarView {
     void ApplyAtCentre(docmodel::ObjectRecord& object, int rotation);
     void ResizeObject(docmodel::ObjectRecord& object, const ObjectPlacement& placement);
     void MoveObject(docmodel::ObjectRecord& object, const ObjectPlacement& placement);
+    // Tables only: a paragraph change record to the text box of every cell of the selected box (all
+    // cells without one); the set of border lines to the box. Neither redraws.
+    void ApplyToTableCells(docmodel::ObjectRecord& table, const std::array<uint8_t, 40>& property);
+    void SetTableCellBorders(docmodel::ObjectRecord& table, const geometry::TableBorderSet& borders);
+    // Merges a paragraph-alignment word into a text box's text, an object's attached text or the
+    // texts of a table's selected box of cells (all without one), and lays them out again.
+    void ApplyToTextCells(docmodel::ObjectRecord& object, uint16_t alignment);
     void OnTrackNotify(int, int, int) {}
 
     // The editing layer's calls, through its seam.

@@ -1,5 +1,6 @@
-// The native reader's geometry steps: every object read gets its frame and bounds recomputed, and
-// the polylines of old files their geometry rebuilt from their points.
+// The native reader's geometry steps: every object read gets its frame and bounds recomputed, tables
+// their cell texts placed on their cells and their frame grown to the grid, and the polylines of old
+// files their geometry rebuilt from their points.
 #include <optional>
 
 #include "composition/src/binders.h"
@@ -17,7 +18,10 @@ struct Saved {
 std::optional<Saved> g_saved;
 
 void RecomputeGeometry(docmodel::ObjectRecord& obj) {
-    geometry::RecalcObjectFrame(obj);
+    if (obj.kind == 18)
+        geometry::UpdateObjectGeometry(obj, true, true);
+    else
+        geometry::RecalcObjectFrame(obj);
 }
 
 void RederivePolyline(docmodel::ObjectRecord& obj) {

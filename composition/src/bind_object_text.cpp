@@ -7,6 +7,7 @@
 #include "render/seams.h"
 #include "render/table_drawing.h"
 #include "richtext/object_text.h"
+#include "richtext/object_text_format.h"
 
 namespace composition::detail {
 
@@ -40,6 +41,7 @@ void BindObjectText(const RootOptions&) {
     seams.drawTextFrameObject = [](KPainter& p, docmodel::ObjectRecord& o, render::DrawContext& ctx, int32_t dx,
                                    int32_t dy) { richtext::DrawTextBoxObject(p, o, ctx, dx, dy, 0, -1); };
     seams.drawSimpleText = &richtext::DrawTextObject;
+    seams.applyParagraphChange = &richtext::ApplyParagraphChange;
     docmodel::TextSeams().layoutObjectText = &richtext::LayoutObjectText;
     docmodel::Hooks().objectPlainText = &richtext::GetObjectPlainText;
     TableSeams().drawTextBox = &DrawCellTextBox;
@@ -59,6 +61,7 @@ void ReportObjectText(std::vector<SeamState>& out) {
     out.push_back({"render.TextSeams.drawAttachedText", static_cast<bool>(seams.drawAttachedText)});
     out.push_back({"render.TextSeams.drawTextFrameObject", static_cast<bool>(seams.drawTextFrameObject)});
     out.push_back({"render.TextSeams.drawSimpleText", static_cast<bool>(seams.drawSimpleText)});
+    out.push_back({"render.TextSeams.applyParagraphChange", static_cast<bool>(seams.applyParagraphChange)});
     out.push_back({"docmodel.TextSeams.layoutObjectText", static_cast<bool>(docmodel::TextSeams().layoutObjectText)});
     out.push_back({"docmodel.Hooks.objectPlainText", static_cast<bool>(docmodel::Hooks().objectPlainText)});
     out.push_back({"render.table.drawTextBox", static_cast<bool>(TableSeams().drawTextBox)});

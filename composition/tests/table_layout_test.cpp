@@ -40,12 +40,12 @@ TEST(TableLayout, CellTextsSitOnTheirCellsAfterReading) {
     KArchive archive(file, KArchive::load);
     ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0, nullptr), 0);
     auto& table = *doc.slides().at(0)->objects.at(0);
-    geometry::UpdateObjectGeometry(table, true, true);
     const auto& t = *table.as<TableData>();
     ASSERT_EQ(t.cells.size(), 2u);
     EXPECT_EQ(t.cells[1].content->rect, (RECT{16384 + 3000, 16384, 16384 + 6000, 16384 + 2000}));
     EXPECT_EQ(table.rect.right, 16384 + 6000);  // the frame grew to the grid
     EXPECT_EQ(table.rect.bottom, 16384 + 2000);
+    EXPECT_EQ(table.frame, table.rect);
 }
 
 }  // namespace

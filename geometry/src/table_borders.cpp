@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
 #include "geometry/tableedit.h"
 #include "geometry/src/table_impl.h"
 
@@ -9,6 +10,9 @@ namespace geometry {
 using docmodel::LineRecord;
 
 namespace {
+
+// Where a text box's paragraph block lies in its kind area (record offset 188).
+constexpr size_t kParagraphBlockPlace = 188 - 80;
 
 // One line that a border mask selects: the record in the cell and, for an edge, its twin in the
 // neighbouring cell (or null); diagonals carry their flag.
@@ -146,14 +150,30 @@ int ApplyToRangeCells(ObjectRecord& table, const CellRange& range, const docmode
     return cells;
 }
 
-int SetRangeTextProperties(ObjectRecord& table, const CellRange& range,
-                           const std::function<void(ObjectRecord& textBox)>& applyBlock) {
+int SetRangeTextProperties(ObjectRecord& table, const CellRange& range, const TextPropertyBlock* block) {
     TableData* t = UsableTable(table);
-    if (!t || !applyBlock) return 0;
+    if (!t || !block) return 0;
     int n = 0;
     table_detail::ForRange(*t, range, [&](TableCell& cell, int, int) {
         if (!CellHasText(cell)) return;
-        applyBlock(*cell.content);
+        std::copy(block->begin(), block->end(), cell.content->areaPlain.begin() + kParagraphBlockPlace);
+        ++n;
+    });
+    return n;
+}
+
+int ApplyTextStyleToRange(docmodel::CVelmarDoc* document, ObjectRecord& table, const CellRange& range,
+                          const docmodel::TextAttribute& style, uint32_t mask) {
+    TableData* t = UsableTable(table);
+    if (!t) return 0;
+    int n = 0;
+    table_detail::ForRange(*t, range, [&](TableCell& cell, int, int) {
+        if (!CellHasText(cell)) return;
+        auto* box = cell.content->as<docmodel::TextBoxData>();
+        if (!box) return;
+        if (!box->attr) box->attr.emplace();
+        docmodel::CopyStyleFields(*box->attr, style, mask);
+        if (document) document->LayoutObjectText(*cell.content, mask, false, -1, POINT{0, 0});
         ++n;
     });
     return n;

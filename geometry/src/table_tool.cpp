@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "docmodel/environment.h"
 #include "geometry/numeric.h"
@@ -15,6 +16,13 @@ constexpr int32_t kNearPixels = 4;
 
 bool Inside(const RECT& r, POINT p) {
     return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
+}
+
+// A table that the drawing tool made carries 1 at record offset 100, which nothing reads.
+void SetCreatedMark(ObjectRecord& table) {
+    constexpr size_t kCreatedPlace = 100 - 80;
+    table.areaPlain[kCreatedPlace] = 1;
+    for (size_t i = 1; i < 4; ++i) table.areaPlain[kCreatedPlace + i] = 0;
 }
 
 void ShowMessage(uint32_t id) {
@@ -74,13 +82,65 @@ void TableTool::FinishEdit(ObjectRecord& table) {
     range_ = {-1, -1, -1, -1};
 }
 
+void TableTool::StartBand(POINT p) {
+    ShowBand(false);
+    tracking_ = 1;
+    bandStart_ = bandEnd_ = p;
+    layer_.SetTrackRect(bandStart_, bandEnd_);
+}
+
+void TableTool::MoveBand(POINT p) {
+    ShowBand(false);
+    bandEnd_ = p;
+    layer_.SetTrackRect(bandStart_, bandEnd_);
+    ShowBand(true);
+}
+
+void TableTool::ShowBand(bool show, platform::DeviceContext* dc) {
+    if (show == bandShown_) return;
+    layer_.ShowTrackFeedback(show, dc);
+    bandShown_ = show;
+}
+
+int TableTool::BandEvent(int event, POINT p, const TableToolArgs& args) {
+    switch (event) {
+        case kEventHideBand:
+        case kEventShowBand:
+            ShowBand(event == kEventShowBand);
+            return 1;
+        case kEventHideBandOn:
+        case kEventShowBandOn:
+            ShowBand(event == kEventShowBandOn, args.dc);
+            return 1;
+        case kEventMoveBandAnchor:
+            if (tracking_ != 1) return 1;
+            // The band is drawn again from its new fixed corner.
+            {
+                const bool shown = bandShown_;
+                ShowBand(false);
+                bandStart_ = p;
+                layer_.SetTrackRect(bandStart_, bandEnd_);
+                ShowBand(shown);
+            }
+            return 1;
+        case kEventTrackPoint:
+            bandEnd_ = p;
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 void TableTool::Cancel() {
     HideFeedback();
-    if (ObjectRecord* table = view_.currentTable) {
+    if (bandShown_) {
+        ShowBand(false);
+    } else if (ObjectRecord* table = view_.currentTable) {
         ClearSelection(*table);
         layer_.Invalidate(*table);
     }
     view_.currentTable = nullptr;
+    active_ = false;
     pressed_ = false;
     tracking_ = 0;
     dragMode_ = 0;
@@ -97,8 +157,10 @@ void TableTool::Press(uint32_t, POINT p) {
     view_.currentTable = table;
     if (!table || (sub != 1 && sub != 2 && !Inside(table->rect, p))) {
         // A new table is drawn from here (the eraser draws none).
-        tracking_ = sub == 2 ? 0 : 1;
-        bandStart_ = p;
+        if (sub == 2)
+            tracking_ = 0;
+        else
+            StartBand(p);
         return;
     }
     if (sub != 1 && sub != 2) {
@@ -191,8 +253,14 @@ ObjectRecord* TableTool::NewTableFromBand(POINT end, int columns, int rows, uint
 
 void TableTool::Release(uint32_t flags, POINT p) {
     if (tracking_ == 1) {
+        ShowBand(false);
         tracking_ = 0;
-        if (ObjectRecord* table = NewTableFromBand(p, 1, 1, 0)) view_.currentTable = table;
+        if (ObjectRecord* table = NewTableFromBand(p, 1, 1, 0)) {
+            layer_.RecordUndo(*table);
+            view_.currentTable = table;
+            active_ = true;
+            layer_.SelectOnly(*table);
+        }
         return;
     }
     ObjectRecord* table = view_.currentTable;
@@ -350,12 +418,26 @@ int TableTool::EndDrag(POINT p) {
     return 1;
 }
 
-int TableTool::Command(int event, uint32_t flags, POINT p, const docmodel::FillRecord* fill) {
+int TableTool::Command(int event, uint32_t flags, POINT p, const TableToolArgs& args) {
     ObjectRecord* table = view_.currentTable;
+    if (event == kEventAttributes) {
+        // The editing layer applies the record to its selection; undo and redraw only when asked.
+        const bool record = flags != 0 && table;
+        if (record) layer_.RecordUndo(*table);
+        const int changed = layer_.ApplyAttributeToSelection(args.attributes);
+        if (record) layer_.Invalidate(*table);
+        return changed;
+    }
+    static constexpr int kCellCommands[] = {
+        kEventDeleteTexts, kEventTextStyle, kEventFill, kEventRecordTable, kEventTextProperties,
+        kEventObjectStyle, kEventInsertRows, kEventInsertColumns, kEventDeleteRows, kEventDeleteColumns,
+        kEventMerge, kEventSplit, kEventDistributeColumns, kEventDistributeRows, kEventBorders};
+    if (std::find(std::begin(kCellCommands), std::end(kCellCommands), event) == std::end(kCellCommands)) return 0;
     CellRange box;
     const bool has = table && table->kind == 18 && GetTableSelection(*table, view_.editedCell, box);
     if (!has) {
-        if (event == kEventFill) layer_.PassToSelectTool(event, flags, p);
+        if (event == kEventFill || event == kEventTextStyle || event == kEventObjectStyle)
+            layer_.PassToSelectTool(event, flags, p);
         if (event >= kEventInsertRows && event <= kEventMerge) ShowMessage(kMessageNoCellsSelected);
         return 0;
     }
@@ -365,10 +447,22 @@ int TableTool::Command(int event, uint32_t flags, POINT p, const docmodel::FillR
         case kEventDeleteTexts:
             DeleteRangeTexts(*table, box);
             break;
+        case kEventTextStyle:
+            result = args.textStyle ? ApplyTextStyleToRange(view_.document, *table, box, *args.textStyle, flags) : 0;
+            break;
         case kEventFill:
-            result = ApplyToRangeCells(*table, box, fill, nullptr, 1);
+            result = ApplyToRangeCells(*table, box, args.fill, nullptr, 1);
+            layer_.SyncTextEditColor();
             break;
         case kEventRecordTable:
+            break;
+        case kEventTextProperties:
+            result = SetRangeTextProperties(*table, box, args.textProperties);
+            break;
+        case kEventObjectStyle:
+            result = ApplyToRangeCells(
+                *table, box, nullptr,
+                [&](ObjectRecord& textBox) { layer_.ApplyObjectStyle(textBox, args.objectStyle); }, 2);
             break;
         case kEventInsertRows:
             result = InsertRowsAtSelection(view_, flags != 0);
@@ -405,22 +499,42 @@ int TableTool::Command(int event, uint32_t flags, POINT p, const docmodel::FillR
     return result;
 }
 
-int TableTool::OnTableTool(int event, uint32_t flags, POINT devicePoint, const docmodel::FillRecord* fill) {
+int TableTool::OnTableTool(int event, uint32_t flags, POINT devicePoint, const TableToolArgs& args) {
     const POINT p = ToDoc(devicePoint);
+    if (int handled = BandEvent(event, p, args)) return handled;
     switch (event) {
         case kEventPress:
             Press(flags, p);
             return 1;
         case kEventMove:
-            if (tracking_ == 1) return 1;
-            Move(flags, p);
+            if (tracking_ == 1)
+                MoveBand(p);
+            else
+                Move(flags, p);
             return 1;
         case kEventRelease:
             Release(flags, p);
             return 1;
         case kEventCancel:
+            Cancel();
+            return 1;
         case kEventEndTracking:
             Cancel();
+            layer_.PassToCommonHandler(event, flags, devicePoint);
+            return 1;
+        case kEventToolSwitch:
+            if (ObjectRecord* table = layer_.SelectedTable()) {
+                view_.currentTable = table;
+                active_ = true;
+            }
+            layer_.SetCurrentCommand(layer_.SubType() == 2 ? 29 : 28);
+            return 1;
+        case kEventRefresh:
+            // A table gone from the page is forgotten before anything touches it.
+            if (view_.currentTable && !layer_.IsOnCurrentPage(*view_.currentTable)) {
+                view_.currentTable = nullptr;
+                Cancel();
+            }
             return 1;
         case kEventToolQuery:
             return layer_.SubType() == 1 ? 28 : layer_.SubType() == 2 ? 29 : 0;
@@ -432,22 +546,33 @@ int TableTool::OnTableTool(int event, uint32_t flags, POINT devicePoint, const d
             layer_.Invalidate(*view_.currentTable);
             return 1;
         default:
-            return Command(event, flags, p, fill);
+            return Command(event, flags, p, args);
     }
 }
 
-int TableTool::OnTableCreateTool(int event, uint32_t, POINT devicePoint) {
-    const POINT p = ToDoc(devicePoint);
+int TableTool::OnTableCreateTool(int event, uint32_t flags, POINT devicePoint) {
+    POINT p = ToDoc(devicePoint);
     switch (event) {
         case kEventPress:
         case kEventPressAlt:
-            bandStart_ = p;
-            tracking_ = 1;
+            StartBand(p);
+            pressDevice_ = devicePoint;
             return 1;
+        case kEventMove: {
+            if (tracking_ != 1) return 0;
+            // The band shows once the mouse has gone more than a pixel from the press.
+            if (!bandShown_ && std::abs(devicePoint.x - pressDevice_.x) <= 1 && std::abs(devicePoint.y - pressDevice_.y) <= 1)
+                return 1;
+            if (flags & kDragWithinSpan) layer_.ConstrainDragPoint(flags, bandStart_, p);
+            MoveBand(p);
+            return 1;
+        }
         case kEventRelease:
         case kEventReleaseAlt: {
             if (tracking_ != 1) return 0;
+            ShowBand(false);
             tracking_ = 0;
+            if (flags & kDragWithinSpan) layer_.ConstrainDragPoint(flags, bandStart_, p);
             if (bandStart_.x == p.x && bandStart_.y == p.y) return 0;
             RECT r{bandStart_.x, bandStart_.y, p.x, p.y};
             NormalizeRect(r);
@@ -458,15 +583,26 @@ int TableTool::OnTableCreateTool(int event, uint32_t, POINT devicePoint) {
             }
             GiveLine(*table, view_.CurrentLine());
             UpdateObjectGeometry(*table, true, true);
+            layer_.SelectOnly(*table);
+            SetCreatedMark(*table);
+            // The new table's grid is the one the next drawn table gets.
+            const TableData& t = *UsableTable(*table);
+            SetNewTableGrid(t.columns, t.rows, t.style);
             view_.currentTable = table;
             layer_.OpenCellTextEdit(*table, 0);
+            layer_.SetCaretToTextStart();
             return 1;
         }
         case kEventEndTracking:
+            ShowBand(false);
             tracking_ = 0;
             return 1;
+        case kEventToolSwitch:
+            layer_.RefreshSelection();
+            layer_.SetCurrentCommand(28);
+            return 1;
         default:
-            return 0;
+            return BandEvent(event, p, {});
     }
 }
 

@@ -21,6 +21,13 @@ struct FakeLayer : TableEditingLayer {
     int xorLines = 0;
     int openedCell = -1;
     int undo = 0;
+    docmodel::ObjectRecord* selected = nullptr;  // the selection's first object
+    bool onCurrentPage = true;
+    std::vector<int> passedToSelectTool, passedOn, commands;
+    int bandShows = 0, bandHides = 0, caretToStart = 0;
+    std::vector<std::pair<POINT, POINT>> trackRects;
+    std::vector<const void*> styledBoxes;
+    const void* appliedAttributes = nullptr;
 
     int SubType() const override { return subType; }
     docmodel::ObjectRecord* FindTableAt(POINT p) override {
@@ -40,7 +47,23 @@ struct FakeLayer : TableEditingLayer {
         added.push_back(std::move(t));
         return added.back().get();
     }
-    void PassToSelectTool(int, uint32_t, POINT) override {}
+    void PassToSelectTool(int event, uint32_t, POINT) override { passedToSelectTool.push_back(event); }
+    docmodel::ObjectRecord* SelectedTable() override { return selected && selected->kind == 18 ? selected : nullptr; }
+    void SelectOnly(docmodel::ObjectRecord& object) override { selected = &object; }
+    void SetCurrentCommand(int id) override { commands.push_back(id); }
+    bool IsOnCurrentPage(const docmodel::ObjectRecord&) override { return onCurrentPage; }
+    void PassToCommonHandler(int event, uint32_t, POINT) override { passedOn.push_back(event); }
+    void SetTrackRect(POINT a, POINT b) override { trackRects.emplace_back(a, b); }
+    void ShowTrackFeedback(bool show, platform::DeviceContext*) override { ++(show ? bandShows : bandHides); }
+    void SetCaretToTextStart() override { ++caretToStart; }
+    void ApplyObjectStyle(docmodel::ObjectRecord& box, const void* style) override {
+        styledBoxes.push_back(&box);
+        EXPECT_NE(style, nullptr);
+    }
+    int ApplyAttributeToSelection(const void* record) override {
+        appliedAttributes = record;
+        return 1;
+    }
 };
 
 // Device pixels at 100 % and 96 dpi for a point relative to the fixture's frame.
@@ -169,6 +192,140 @@ TEST(TableTool, CellSelectionAndBorderDrag) {
     tool.OnTableTool(kEventPress, 0, Dev(12000, 1000));
     tool.OnTableTool(kEventMove, kDragWithinSpan, Dev(15000, 1000));
     EXPECT_EQ(tool.dragMode(), kDragColumnPicked);  // the block is row 0 only
+}
+
+TEST(TableTool, TextCommandsReachTheSelectedCellTexts) {
+    auto table = Build();  // text boxes in cells 0 and 8
+    FakeLayer layer;
+    TableTool tool(layer, {});
+    tool.SetCurrentTable(table.get());
+
+    // Without selected cells the style commands go to the selection tool and change nothing.
+    docmodel::TextAttribute style;
+    style.size = 480;
+    style.flags = 0x1;
+    EXPECT_EQ(tool.OnTableTool(kEventTextStyle, 0x4000, {}, {.textStyle = &style}), 0);
+    EXPECT_EQ(tool.OnTableTool(kEventObjectStyle, 0, {}, {.objectStyle = &style}), 0);
+    EXPECT_EQ(layer.passedToSelectTool, (std::vector<int>{kEventTextStyle, kEventObjectStyle}));
+    EXPECT_EQ(layer.undo, 0);
+
+    tool.OnTableTool(kEventSelectAll, 0, {});
+    // Only the size is in the mask: the bold bit stays as it was.
+    EXPECT_EQ(tool.OnTableTool(kEventTextStyle, 0x4000, {}, {.textStyle = &style}), 2);
+    for (int i : {0, 8}) {
+        const auto& attr = Data(*table).cells[size_t(i)].content->as<docmodel::TextBoxData>()->attr;
+        ASSERT_TRUE(attr.has_value()) << i;
+        EXPECT_EQ(attr->size, 480) << i;
+        EXPECT_EQ(attr->flags, 0) << i;
+    }
+    TextPropertyBlock block;
+    block.fill(0x11);
+    EXPECT_EQ(tool.OnTableTool(kEventTextProperties, 0, {}, {.textProperties = &block}), 2);
+    EXPECT_EQ(Cell(*table, 2, 2).content->areaPlain[188 - 80 + 39], 0x11);
+    EXPECT_EQ(tool.OnTableTool(kEventObjectStyle, 0, {}, {.objectStyle = &style}), 9);  // cells of the range
+    EXPECT_EQ(layer.styledBoxes, (std::vector<const void*>{Cell(*table, 0, 0).content.get(),
+                                                          Cell(*table, 2, 2).content.get()}));
+    EXPECT_EQ(layer.undo, 3);
+
+    // The attribute record goes to the editing layer; undo only when the flags ask for it.
+    int record = 0;
+    EXPECT_EQ(tool.OnTableTool(kEventAttributes, 0, {}, {.attributes = &record}), 1);
+    EXPECT_EQ(layer.appliedAttributes, &record);
+    EXPECT_EQ(layer.undo, 3);
+    tool.OnTableTool(kEventAttributes, 1, {}, {.attributes = &record});
+    EXPECT_EQ(layer.undo, 4);
+    // An event the tool does not know records nothing.
+    EXPECT_EQ(tool.OnTableTool(1999, 0, {}), 0);
+    EXPECT_EQ(layer.undo, 4);
+}
+
+TEST(TableTool, PenRubberBandIsShownWhileDrawnAndGoesWithTheRelease) {
+    FakeLayer layer;
+    TableTool tool(layer, {});
+    const POINT start{200, 200};
+    tool.OnTableTool(kEventPress, 0, start);
+    EXPECT_FALSE(tool.bandShown());
+    tool.OnTableTool(kEventMove, 0, {240, 230});
+    tool.OnTableTool(kEventMove, 0, {260, 250});
+    EXPECT_TRUE(tool.bandShown());
+    EXPECT_EQ(layer.bandShows - layer.bandHides, 1);
+    tool.OnTableTool(kEventHideBand, 0, {});
+    tool.OnTableTool(kEventHideBand, 0, {});  // hiding twice draws nothing twice
+    EXPECT_EQ(layer.bandShows - layer.bandHides, 0);
+    tool.OnTableTool(kEventShowBand, 0, {});
+    // The fixed corner moves; the tracked point stays.
+    const auto before = layer.trackRects.back();
+    tool.OnTableTool(kEventMoveBandAnchor, 0, {210, 210});
+    const auto after = layer.trackRects.back();
+    EXPECT_GT(after.first.x, before.first.x);
+    EXPECT_EQ(after.second.x, before.second.x);
+    EXPECT_EQ(after.second.y, before.second.y);
+    EXPECT_TRUE(tool.bandShown());
+    tool.OnTableTool(kEventRelease, 0, {260, 250});
+    EXPECT_FALSE(tool.bandShown());
+    EXPECT_EQ(layer.bandShows, layer.bandHides);
+    ASSERT_EQ(layer.added.size(), 1u);
+    EXPECT_EQ(layer.selected, layer.added[0].get());
+    EXPECT_EQ(tool.CurrentTable(), layer.added[0].get());
+    EXPECT_TRUE(tool.active());
+    EXPECT_EQ(layer.undo, 1);
+
+    // Ending the tracking takes the band away and hands the event on.
+    tool.OnTableTool(kEventPress, 0, {600, 600});
+    tool.OnTableTool(kEventMove, 0, {650, 650});
+    tool.OnTableTool(kEventEndTracking, 0, {650, 650});
+    EXPECT_EQ(layer.bandShows, layer.bandHides);
+    EXPECT_EQ(layer.passedOn, (std::vector<int>{kEventEndTracking}));
+    EXPECT_EQ(tool.trackingByte(), 0);
+}
+
+TEST(TableTool, ToolSwitchTakesTheSelectedTableAndRefreshForgetsAGoneOne) {
+    auto table = Grid(2, 2);
+    FakeLayer layer;
+    layer.selected = table.get();
+    layer.subType = 2;
+    TableTool tool(layer, {});
+    tool.OnTableTool(kEventToolSwitch, 0, {});
+    EXPECT_EQ(tool.CurrentTable(), table.get());
+    EXPECT_TRUE(tool.active());
+    layer.subType = 1;
+    tool.OnTableTool(kEventToolSwitch, 0, {});
+    EXPECT_EQ(layer.commands, (std::vector<int>{29, 28}));
+
+    // Still on the page: kept. Gone: forgotten without touching it (its selection stays).
+    tool.OnTableTool(kEventSelectAll, 0, {});
+    tool.OnTableTool(kEventRefresh, 0, {});
+    EXPECT_EQ(tool.CurrentTable(), table.get());
+    layer.onCurrentPage = false;
+    tool.OnTableTool(kEventRefresh, 0, {});
+    EXPECT_EQ(tool.CurrentTable(), nullptr);
+    EXPECT_FALSE(tool.active());
+    EXPECT_NE(Cell(*table, 1, 1).flags & TC_SELECTED, 0);
+}
+
+TEST(TableTool, DrawingToolShowsItsBandAndOpensTheFirstCell) {
+    FakeLayer layer;
+    TableTool tool(layer, {});
+    tool.SetNewTableGrid(3, 2, 4);
+    const POINT start{100, 100};
+    tool.OnTableCreateTool(kEventPress, 0, start);
+    tool.OnTableCreateTool(kEventMove, 0, {101, 101});  // within a pixel: not shown yet
+    EXPECT_FALSE(tool.bandShown());
+    tool.OnTableCreateTool(kEventMove, 0, {160, 140});
+    EXPECT_TRUE(tool.bandShown());
+    EXPECT_EQ(tool.OnTableCreateTool(kEventRelease, 0, {160, 140}), 1);
+    EXPECT_FALSE(tool.bandShown());
+    EXPECT_EQ(layer.bandShows, layer.bandHides);
+    ASSERT_EQ(layer.added.size(), 1u);
+    docmodel::ObjectRecord& made = *layer.added[0];
+    EXPECT_EQ(Data(made).columns, 3);
+    EXPECT_EQ(Data(made).rows, 2);
+    EXPECT_EQ(layer.selected, &made);
+    EXPECT_EQ(made.areaPlain[100 - 80], 1);
+    EXPECT_EQ(layer.openedCell, 0);
+    EXPECT_EQ(layer.caretToStart, 1);
+    tool.OnTableCreateTool(kEventToolSwitch, 0, {});
+    EXPECT_EQ(layer.commands, (std::vector<int>{28}));
 }
 
 }  // namespace

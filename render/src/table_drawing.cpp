@@ -1,10 +1,15 @@
 #include "render/table_drawing.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "geometry/objectgeometry.h"
 #include "geometry/velmardraw.h"
+#include "platform/graphics.h"
+#include "platform/picture_bitmap.h"
+#include "render/gdipluspainter.h"
+#include "render/kbitmap.h"
 
 namespace {
 
@@ -214,7 +219,27 @@ int XorCellRect(KPainter& painter, const geometry::CVelmarDraw& zoom, const Obje
     return 1;
 }
 
-int DrawTableHandles(KPainter& painter, const ObjectRecord&) {
-    // The strip picture is not among the files the program ships, so the strips stay undrawn.
-    return painter.GetPainterKind() == kPainterGdiPlus ? 1 : 0;
+int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table) {
+    if (painter.GetPainterKind() != kPainterGdiPlus) return 0;
+    // Loaded once and kept; a picture that is not there is looked for again on the next call.
+    static std::unique_ptr<KBitmap> strip;
+    if (!strip) strip = LoadIconImage("Common/tableline.png", TRUE);
+    const platform::Picture* picture = strip ? strip->Image() : nullptr;
+    platform::Graphics* g = static_cast<KGdiPlusPainter&>(painter).GetGraphics();
+    if (!picture || picture->IsEmpty() || !g) return 1;
+    RECT r = geometry::GetObjectRect(table);
+    zoom.DocToDeviceRect(r);
+    constexpr int kStrip = 8;
+    const RECT strips[] = {{r.left, r.top - kStrip, r.right, r.top},
+                           {r.left, r.bottom, r.right, r.bottom + kStrip},
+                           {r.left - kStrip, r.top - kStrip, r.left, r.bottom + kStrip},
+                           {r.right, r.top - kStrip, r.right + kStrip, r.bottom + kStrip}};
+    const platform::GBrush brush = platform::GBrush::Texture(platform::ToBitmap(*picture));
+    const bool smooth = g->AntiAlias();
+    g->SetAntiAlias(false);
+    for (const RECT& s : strips)
+        g->FillRectangle(brush, platform::RectF{float(s.left), float(s.top), float(s.right - s.left),
+                                                float(s.bottom - s.top)});
+    g->SetAntiAlias(smooth);
+    return 1;
 }

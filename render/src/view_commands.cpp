@@ -1,5 +1,5 @@
 // The page view's object commands: design templates and page forms, freehand strokes, rotation
-// about the centre, sizes and positions.
+// about the centre, sizes and positions, and the text and border commands of table cells.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,8 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/objectmove.h"
 #include "geometry/objecttransform.h"
+#include "geometry/table.h"
+#include "render/seams.h"
 #include "render/velmar_view.h"
 
 namespace render {
@@ -28,6 +30,20 @@ int32_t Clamp32(int64_t v) {
 }
 // The object's stored keep-aspect choice.
 constexpr uint16_t kKeepAspectState = 0x10;
+
+// The text boxes of a table's selected box of cells, or of all its cells without a selection.
+std::vector<ObjectRecord*> SelectedCellTexts(ObjectRecord& table) {
+    std::vector<ObjectRecord*> out;
+    docmodel::TableData* t = geometry::UsableTable(table);
+    if (!t || table.kind != 18) return out;
+    geometry::CellRange box{0, 0, t->columns - 1, t->rows - 1};
+    if (geometry::CellRange selected; geometry::GetTableSelection(table, -1, selected)) box = selected;
+    for (int r = std::max(0, box.firstRow); r <= std::min<int>(box.lastRow, t->rows - 1); ++r)
+        for (int c = std::max(0, box.firstColumn); c <= std::min<int>(box.lastColumn, t->columns - 1); ++c)
+            if (docmodel::TableCell* cell = geometry::CellAt(*t, c, r); cell && geometry::CellHasText(*cell))
+                out.push_back(cell->content.get());
+    return out;
+}
 
 }  // namespace
 
@@ -157,6 +173,31 @@ void CVelmarView::MoveObject(ObjectRecord& object, const ObjectPlacement& placem
     RevalidateConnector(object);
     RefreshSelectionArea(object.bounds);
     OnObjectsChanged(true, -1, true, true);
+}
+
+void CVelmarView::ApplyToTableCells(ObjectRecord& table, const std::array<uint8_t, 40>& property) {
+    const auto& apply = TextSeams().applyParagraphChange;
+    if (!document_ || !apply) return;
+    for (ObjectRecord* box : SelectedCellTexts(table)) apply(*document_, *box, property, true);
+}
+
+void CVelmarView::SetTableCellBorders(ObjectRecord& table, const geometry::TableBorderSet& borders) {
+    geometry::SetTableCellBorders(geometry::TableViewContext{}, table, borders);
+}
+
+void CVelmarView::ApplyToTextCells(ObjectRecord& object, uint16_t alignment) {
+    const auto& apply = TextSeams().applyParagraphChange;
+    if (!document_ || !apply) return;
+    // A change record of the flag word alone.
+    std::array<uint8_t, 40> change{};
+    change[0] = 0x02;
+    change[2] = static_cast<uint8_t>(alignment);
+    change[3] = static_cast<uint8_t>(alignment >> 8);
+    if (object.kind == 18) {
+        for (ObjectRecord* box : SelectedCellTexts(object)) apply(*document_, *box, change, true);
+        return;
+    }
+    if (object.kind == 15 || object.textLayout) apply(*document_, object, change, true);
 }
 
 }  // namespace render

@@ -4,6 +4,10 @@
 
 #include "docmodel/object_ops.h"
 #include "geometry/velmardraw.h"
+#include "platform/services.h"
+#include "platform/tests/picture_fixtures.h"
+#include "platform/tests/scratch.h"
+#include "render/gdipluspainter.h"
 #include "render/table_drawing.h"
 #include "testsupport.h"
 
@@ -158,6 +162,32 @@ TEST(TableDrawing, DirtyTextIsLaidOutOnce) {
     EXPECT_EQ(relayouts, 1);
     EXPECT_EQ(cell.flags & geometry::TC_TEXT_DIRTY, 0);
     EXPECT_EQ(cell.content->rect, (RECT{kOrigin + kCellW, kOrigin, kOrigin + 2 * kCellW, kOrigin + kCellH}));
+}
+
+TEST(TableDrawing, HandleStripsNeedTheGdiPlusPainterAndTheirPicture) {
+    ScratchFolder dir;
+    platform::ScopedServices services;
+    services.ProgramFolder(dir.path());
+    auto table = Grid(2, 2);  // frame (12, 12)-(60, 48) in pixels
+    Surface s;
+    EXPECT_EQ(DrawTableHandles(s.painter, s.zoom, *table), 0);
+
+    Canvas canvas(120, 100);
+    KGdiPlusPainter plus(&canvas.bmp);
+    // No strip picture: nothing is drawn.
+    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table), 1);
+    EXPECT_EQ(canvas.InkColumns().first, -1);
+
+    // Once the picture is there the next call draws the four strips with it, outside the frame.
+    const auto png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFF0000FF), false);
+    dir.Write("Icons/kr/Common/tableline.png", std::string(png.begin(), png.end()));
+    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table), 1);
+    EXPECT_EQ(canvas.bmp.GetPixel(30, 8), RGB(0, 0, 255));   // top
+    EXPECT_EQ(canvas.bmp.GetPixel(30, 52), RGB(0, 0, 255));  // bottom
+    EXPECT_EQ(canvas.bmp.GetPixel(8, 30), RGB(0, 0, 255));   // left
+    EXPECT_EQ(canvas.bmp.GetPixel(64, 30), RGB(0, 0, 255));  // right
+    EXPECT_EQ(canvas.bmp.GetPixel(30, 30), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.bmp.GetPixel(30, 2), RGB(255, 255, 255));
 }
 
 }  // namespace
