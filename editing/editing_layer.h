@@ -25,6 +25,7 @@ class TableTool;
 namespace editing {
 
 struct TextFormatChange;
+struct PropertyRecord;
 class TableLayerBridge;
 
 // One handle: a device (or document) point and its code.
@@ -233,6 +234,10 @@ class EditingLayer final : public render::ViewEditingState {
                                             POINT about, bool copy);
     int ReflowSelectedText(bool flag);
     int ApplyAttributeToSelection(const TextFormatChange* record);
+    // The number of objects changed; protected and locked ones are reported.
+    int ApplyObjectProperties(const PropertyRecord& record);
+    // New crop margins (picture pixels: left, right, top, bottom, each when given); 1 when the crop changed.
+    int CropPicture(docmodel::ObjectRecord& picture, const std::array<bool, 4>& given, std::array<int32_t, 4> margins);
     void RecalcAndInvalidate(docmodel::ObjectRecord& object, bool inflate);
     void InvalidateObjectArea(const RECT& docArea);
 
