@@ -164,6 +164,7 @@ int64_t EditingLayer::BuildSnapshot(uint8_t* out, const docmodel::ObjectRecord& 
             w.i32(g.columnStep), w.i32(g.rowStep), w.i32(g.xShift), w.i32(g.yShift);
             w.u16(static_cast<uint16_t>(g.stepIsGap));
             w.bytes(g.rest);
+            w.u32(0);  // the place of the per-copy offsets, which a snapshot does not take
             break;
         }
         case 26: {
