@@ -205,6 +205,15 @@ class EditingLayer final : public render::ViewEditingState {
     bool HitTextFrameBand(docmodel::ObjectRecord& object, POINT devicePoint);
     bool GetTextEditRect(RECT& docRect) const;
     void CommitEditedText();
+    // Table cells: select the table and open the cell (by column and row, or under a document point);
+    // ClickTableCell also clears the selection first.
+    int HitTestTableCell(docmodel::ObjectRecord& table, int column, int row);
+    int EditTableCellAt(docmodel::ObjectRecord& object, POINT docPoint);
+    int ClickTableCell(docmodel::ObjectRecord& table, POINT devicePoint);
+    // Gives the editor the edited object's background colour again.
+    void SyncTextEditColor();
+    // Fits a text box (or a table row) to the edited text; 1 when its geometry changed.
+    int FitObjectToEditedText(docmodel::ObjectRecord& object);
     docmodel::ObjectRecord* textEditObject() const { return textEditObject_; }
     TextEditHost* textHost() const { return textHost_.get(); }
 
@@ -232,6 +241,8 @@ class EditingLayer final : public render::ViewEditingState {
     int PlaceObject(docmodel::ObjectRecord& object, const RECT& target, uint32_t flags, bool copy);
     docmodel::ObjectRecord* PlaceObjectCopy(docmodel::ObjectRecord& object, const docmodel::ObjectTransform& t,
                                             POINT about, bool copy);
+    // The preset shape's text rectangle recomputed for the object, with its kind data recorded first.
+    int ApplyToObject(docmodel::ObjectRecord& object);
     int ReflowSelectedText(bool flag);
     int ApplyAttributeToSelection(const TextFormatChange* record);
     // The number of objects changed; protected and locked ones are reported.
@@ -260,7 +271,9 @@ class EditingLayer final : public render::ViewEditingState {
     void RecordUndoConnectorEnd(docmodel::ObjectRecord& object, bool first);
     void RecordUndoTable(docmodel::ObjectRecord& object);
     void RecordUndoObjectText(docmodel::ObjectRecord& object, int cell);
+    void RecordUndoTableCells(const RECT& rect, int count, const std::pair<docmodel::ObjectRecord*, int32_t>* pairs);
     void BeginUndoBatch(int count, int32_t code = kUndoSnapshots);
+    void BeginProtectionBatch(int count) { BeginUndoBatch(count, kUndoProtection); }
     void AddToUndoBatch(docmodel::ObjectRecord& object);
     void AddLinkedUndoEntry(docmodel::ObjectRecord& object, const docmodel::ObjectRecord* other);
     void AddProtectionEntry(docmodel::ObjectRecord& object);

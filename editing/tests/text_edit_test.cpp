@@ -54,6 +54,30 @@ TEST(TextEditing, TableCellsOutsideTheGridRefuseAndCellsGetTheirOwnTextBox) {
     EXPECT_FALSE(t->cells[1].content) << "an empty cell gives its text box back";
 }
 
+TEST(TextEditing, ACellOpensUnderThePointAndItsUndoCarriesTheGivenRectangle) {
+    Fixture f;
+    ObjectRecord* table = f.Add(docmodel::kTable, {0, 0, 20000, 10000});
+    auto* t = table->as<docmodel::TableData>();
+    t->columns = 2;
+    t->rows = 1;
+    t->cells.resize(2);
+    t->cells[0].rect = {0, 0, 10000, 10000};
+    t->cells[1].rect = {10000, 0, 20000, 10000};
+    ASSERT_EQ(f.layer().EditTableCellAt(*table, {15000, 5000}), 1);
+    EXPECT_EQ(f.layer().editCell, 1);
+    std::pair<ObjectRecord*, int32_t> pair{table, -1};
+    f.layer().RecordUndoTableCells({1, 2, 3, 4}, 1, &pair);
+    ASSERT_EQ(f.undo.size(), 1u);
+    const UndoEntry& e = f.undo[0].entries[0];
+    EXPECT_EQ(f.undo[0].code, kUndoTableCells);
+    EXPECT_EQ(e.flag, 2) << "the edited cell + 1";
+    ASSERT_GE(e.data.size(), 24u);
+    EXPECT_EQ(e.data[0], 27);
+    EXPECT_EQ(e.data[4], 0) << "no flag while the text is edited in place";
+    EXPECT_EQ(e.data[8], 1);
+    EXPECT_EQ(e.data[20], 4);
+}
+
 TEST(TextEditing, WithoutAHostNothingIsEdited) {
     Fixture f;
     TextHostFactory() = [] { return std::unique_ptr<TextEditHost>(); };
