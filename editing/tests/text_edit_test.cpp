@@ -8,6 +8,18 @@ namespace {
 
 using docmodel::ObjectRecord;
 
+// Two cells side by side, without texts.
+ObjectRecord* AddTwoCellTable(Fixture& f) {
+    ObjectRecord* table = f.Add(docmodel::kTable, {0, 0, 20000, 10000});
+    auto* t = table->as<docmodel::TableData>();
+    t->columns = 2;
+    t->rows = 1;
+    t->cells.resize(2);
+    t->cells[0].rect = {0, 0, 10000, 10000};
+    t->cells[1].rect = {10000, 0, 20000, 10000};
+    return table;
+}
+
 TEST(TextEditing, APressOutsideEndsEditingAndKeepsTheText) {
     Fixture f;
     ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
@@ -37,12 +49,8 @@ TEST(TextEditing, APressOnTheFrameBandRemembersTheEditedObject) {
 
 TEST(TextEditing, TableCellsOutsideTheGridRefuseAndCellsGetTheirOwnTextBox) {
     Fixture f;
-    ObjectRecord* table = f.Add(docmodel::kTable, {0, 0, 20000, 10000});
+    ObjectRecord* table = AddTwoCellTable(f);
     auto* t = table->as<docmodel::TableData>();
-    t->columns = 2;
-    t->rows = 1;
-    t->cells.resize(2);
-    t->cells[1].rect = {10000, 0, 20000, 10000};
     EXPECT_EQ(f.layer().TrackTextCursor(table, 2, false), 0);
     EXPECT_EQ(f.layer().TrackTextCursor(table, -1, false), 0);
     ASSERT_EQ(f.layer().TrackTextCursor(table, 1, false), 1);
@@ -56,13 +64,7 @@ TEST(TextEditing, TableCellsOutsideTheGridRefuseAndCellsGetTheirOwnTextBox) {
 
 TEST(TextEditing, ACellOpensUnderThePointAndItsUndoCarriesTheGivenRectangle) {
     Fixture f;
-    ObjectRecord* table = f.Add(docmodel::kTable, {0, 0, 20000, 10000});
-    auto* t = table->as<docmodel::TableData>();
-    t->columns = 2;
-    t->rows = 1;
-    t->cells.resize(2);
-    t->cells[0].rect = {0, 0, 10000, 10000};
-    t->cells[1].rect = {10000, 0, 20000, 10000};
+    ObjectRecord* table = AddTwoCellTable(f);
     ASSERT_EQ(f.layer().EditTableCellAt(*table, {15000, 5000}), 1);
     EXPECT_EQ(f.layer().editCell, 1);
     std::pair<ObjectRecord*, int32_t> pair{table, -1};
