@@ -178,6 +178,8 @@ class EditingLayer final : public render::ViewEditingState {
     int BuildDrawPath(docmodel::ObjectRecord& object, HandleRecord& out);
     void DrawShapeWithPainter(KPainter& painter, int objectIndex, int count, const HandlePoint* points,
                               bool groupMember, bool cropMarks);
+    // The resize marks of a selected table (while a cell is edited, of that cell's table only).
+    void DrawEditedTableHandles(KPainter& painter, docmodel::ObjectRecord& table);
     // The handle marks of one object, built and drawn at once (the show's outlined objects).
     void DrawObjectMarks(KPainter& painter, docmodel::ObjectRecord& object);
     void DrawCropMarks(KPainter& painter, int handleIndex, int count, const HandlePoint* points, int32_t x,
