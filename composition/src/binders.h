@@ -53,6 +53,7 @@ void FreeProgramCatalogues();
 extern const Binder kSlideShowBinder;
 extern const Binder kViewerShowBinder;
 extern const Binder kViewBinder;
+extern const Binder kEditingBinder;
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();
