@@ -449,18 +449,25 @@ TEST_F(ShowTest, BuildObjectsWaitHiddenByTheSameRuleWithThePen) {
     page->animationOrder = {5, 6};
     using List = std::vector<int32_t>;
     Begin();
-    ASSERT_GE(drawer_.leftOuts.size(), 2u);
+    ASSERT_EQ(drawer_.leftOuts.size(), 1u);
     EXPECT_EQ(drawer_.leftOuts[0], List{5});
     EXPECT_EQ(drawer_.lastFlags, 0x401u);
-    // Builds run at once for now: the slide is drawn again whole.
+    EXPECT_EQ(show_->StepState(), 2);  // the build-in waits for the user
+
+    // Neither build has an effect category: each ends at once, and the slide is complete.
+    Keys({"Right"});
     EXPECT_EQ(drawer_.leftOuts.back(), List{});
+    EXPECT_EQ(show_->StepState(), 3);
+    Keys({"Right"});
+    EXPECT_EQ(show_->StepState(), 5);
     EXPECT_TRUE(show_->HiddenObjects().empty());
+    EXPECT_EQ(show_->CurrentSlide(), 0);
 
     Keys({"F12", "Right", "Left"});
     ASSERT_TRUE(show_->PenMode());
-    EXPECT_EQ(drawer_.leftOuts[drawer_.leftOuts.size() - 2], List{5});
-    show_->OnCommandId(kCmdErasePen);  // keeps what was built
-    EXPECT_EQ(drawer_.leftOuts.back(), List{});
+    EXPECT_EQ(drawer_.leftOuts.back(), List{5});
+    show_->OnCommandId(kCmdErasePen);  // the object still waits for its build
+    EXPECT_EQ(drawer_.leftOuts.back(), List{5});
 }
 
 TEST_F(ShowTest, FirstPaintFitsTheFrameCountToTheDuration) {
