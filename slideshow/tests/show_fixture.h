@@ -112,8 +112,8 @@ class ShowTest : public ::testing::Test {
         doc_->slides().at(slide)->objects.push_back(std::move(obj));
         return raw;
     }
-    void Begin(int mode = 0) {
-        show_ = new CSlideShow(u"show", mode, -1, -1, false, kSize);
+    void Begin(int mode = 0, SIZE size = kSize) {
+        show_ = new CSlideShow(u"show", mode, -1, -1, false, size);
         show_->Window().UseManualTimers(&clock_);
         show_->onShowEnded = [this] { ended_ = true; };
         show_->onSlideShown = [this](int s) { shown_.push_back(s); };
