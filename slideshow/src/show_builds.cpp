@@ -351,7 +351,9 @@ void CSlideShow::StepFlyEffect(int n, int k) {
         const POINT p = FlyStepPositionGdiplus(m_ptEffectHome, m_ptEffectStart, &m_effectPicture, client, m_nEffectVariant, n, 0);
         if (p.x != m_ptEffectPos.x || p.y != m_ptEffectPos.y) m_ptEffectPos = p;
     }
-    const POINT next = FlyStepPositionGdiplus(m_ptEffectHome, m_ptEffectPos, &m_effectPicture, client, m_nEffectVariant, n, k);
+    POINT next = FlyStepPositionGdiplus(m_ptEffectHome, m_ptEffectPos, &m_effectPicture, client, m_nEffectVariant, n, k);
+    // The frame count may have been fitted to the paint time on the way: a build-in lands at home.
+    if (k == n - 1 && m_nEffectEntry == 0) next = m_ptEffectHome;
     m_ptEffectDraw = next;
     const RECT now{next.x, next.y, next.x + pw, next.y + ph};
     m_rcEffectLast = now;
@@ -634,6 +636,7 @@ int CSlideShow::CompleteRunningEffect() {
     InvalidateRect(RECT{m_ptEffectPos.x, m_ptEffectPos.y, m_ptEffectPos.x + pw, m_ptEffectPos.y + ph}, false);
     for (int k = m_nEffectFrame; k < n; ++k)
         m_ptEffectPos = FlyStepPositionGdiplus(m_ptEffectHome, m_ptEffectPos, &m_effectPicture, client, m_nEffectVariant, n, k);
+    if (m_nEffectEntry == 0) m_ptEffectPos = m_ptEffectHome;
     m_ptEffectDraw = m_ptEffectPos;
     m_nEffectFrame = n;
     m_rcEffectLast = {m_ptEffectPos.x, m_ptEffectPos.y, m_ptEffectPos.x + pw, m_ptEffectPos.y + ph};

@@ -1107,7 +1107,11 @@ void CSlideShow::PaintShow(DeviceContext& dc, const RECT& paint) {
         if (measure) {
             timing->StopFrame();
             m_bEffectMeasured = true;
-            m_nEffectFrames = std::max(timing->FramesForDuration(), 1);
+            // The frames already shown keep their share of the way.
+            const int fitted = std::max(timing->FramesForDuration(), 1);
+            if (m_nEffectFrames > 0)
+                m_nEffectFrame = static_cast<int>(static_cast<int64_t>(m_nEffectFrame) * fitted / m_nEffectFrames);
+            m_nEffectFrames = fitted;
         }
     } else if (!framePending) {
         DrawBitmapAt(dc, 0, 0, m_bmpNewSlide, paint);
