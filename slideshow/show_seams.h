@@ -44,7 +44,7 @@ class PageDrawer {
         docmodel::ActionEntry action;
     };
     virtual void CollectTextLinkRegions(docmodel::CVelmarDoc&, int /*slide*/, const RECT& /*client*/,
-                                        const docmodel::ObjectRecord&, std::vector<TextLink>& /*out*/) {}
+                                        docmodel::ObjectRecord&, std::vector<TextLink>& /*out*/) {}
 };
 
 // The viewer behind the show.

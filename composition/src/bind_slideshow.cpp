@@ -7,7 +7,10 @@
 #include "docmodel/velmar_doc.h"
 #include "geometry/hitregion.h"
 #include "platform/dc.h"
+#include "render/draw_context.h"
+#include "render/gdipluspainter.h"
 #include "render/velmar_view.h"
+#include "richtext/object_text.h"
 #include "slideshow/show_seams.h"
 
 namespace composition::detail {
@@ -58,6 +61,26 @@ class ViewPageDrawer final : public slideshow::PageDrawer {
             }
         });
         return region;
+    }
+
+    // The text is laid out and drawn, off screen, as the slide draws it; its linked runs give the boxes.
+    void CollectTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client, docmodel::ObjectRecord& object,
+                                std::vector<TextLink>& out) override {
+        const docmodel::TextBody* body = richtext::ObjectTextBody(object);
+        if (!body || body->empty() || client.right <= 0 || client.bottom <= 0) return;
+        render::CVelmarView view(false);
+        view.SetDocument(&doc);
+        platform::Bitmap scratch(client.right, client.bottom);
+        platform::DeviceContext dc(scratch);
+        KGdiPlusPainter painter(&dc, TRUE);
+        std::vector<richtext::CSlideObjectAction> links;
+        view.WithShowMapping(slide, client, docmodel::kSlidePage, [&] {
+            render::DrawContext ctx;
+            view.PrepareDrawContext(ctx);
+            richtext::CollectObjectTextLinks(painter, object, ctx, links);
+        });
+        painter.ReleaseOutput();
+        for (const auto& link : links) out.push_back({link.region, link.action});
     }
 };
 

@@ -1,0 +1,62 @@
+// Where a slide's objects and their linked text runs answer clicks, as the show asks the root.
+#include <gtest/gtest.h>
+
+#include "base/karchive.h"
+#include "base/kfile.h"
+#include "composition/root.h"
+#include "docmodel/native_reader.h"
+#include "docmodel/tests/support/native_composer.h"
+#include "docmodel/velmar_doc.h"
+#include "richtext/hyperlink_map.h"
+#include "richtext/object_text.h"
+#include "slideshow/show_seams.h"
+
+namespace {
+
+TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
+    composition::EngineRoot root({.screenDpi = 96});
+    docmodel::CVelmarDoc doc;
+    docmodel::NativeFileExtras extras;
+    const auto bytes = native_test::SampleFile().Build();
+    KMemoryFile file(bytes);
+    KArchive archive(file, KArchive::load);
+    ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0, nullptr), 0);
+    slideshow::PageDrawer* drawer = slideshow::GetPageDrawer();
+    ASSERT_NE(drawer, nullptr);
+    docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();  // "Pemora", 1 to 4 inches across
+    const RECT client{0, 0, 960, 672};
+    const RECT area = drawer->ObjectRegion(doc, 0, client, box).Box();
+    EXPECT_NEAR(area.left, 96, 2);
+    EXPECT_NEAR(area.right, 384, 2);
+    EXPECT_NEAR(area.top, 96, 2);
+
+    std::vector<slideshow::PageDrawer::TextLink> links;
+    drawer->CollectTextLinkRegions(doc, 0, client, box, links);
+    EXPECT_TRUE(links.empty());  // no linked run yet
+
+    // "Pem" becomes a link to a web address.
+    std::unique_ptr<richtext::ZObjectText> text = richtext::LoadObjectText(&doc, box);
+    ASSERT_TRUE(text);
+    auto data = std::make_unique<richtext::CZtextActionData>();
+    docmodel::ActionEntry web;
+    web.event = 2;
+    web.kind = 3;
+    web.target = u"http://example.com";
+    data->actions.entries.push_back(web);
+    const int32_t id = text->doc().links().Add(std::move(data));
+    text->doc().first()->SetLinkId(0, 3, id, &text->cache(), &text->view());
+    docmodel::TextBody* body = richtext::ObjectTextBody(box);
+    body->live = std::move(text);
+    body->length = -1;
+    drawer->CollectTextLinkRegions(doc, 0, client, box, links);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].action.target, u"http://example.com");
+    const RECT& r = links[0].box;
+    EXPECT_GE(r.left, area.left);
+    EXPECT_LT(r.right, area.right);
+    EXPECT_GT(r.right, r.left);
+    EXPECT_GE(r.top, area.top);
+    EXPECT_GT(r.bottom, r.top);
+}
+
+}  // namespace
