@@ -100,9 +100,10 @@ bool IsProgramFile(const std::filesystem::path& path) {
         return true;
     std::string ext = path.extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const std::array<const char*, 21> programs{".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".vbs",
-                                                      ".vbe", ".js",  ".jse", ".wsf", ".wsh", ".msi", ".msc",
-                                                      ".hta", ".cpl", ".ps1", ".lnk", ".reg", ".desktop", ".sh"};
+    // Windows programs and scripts, and what a desktop would start rather than show.
+    static const std::array<const char*, 27> programs{
+        ".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".vbs", ".vbe", ".js",  ".jse", ".wsf", ".wsh", ".msi", ".msc",
+        ".hta", ".cpl", ".ps1", ".lnk", ".reg", ".desktop", ".sh", ".py", ".pl", ".rb", ".jar", ".appimage", ".run"};
     for (const char* p : programs)
         if (ext == p) return true;
     std::ifstream in(path, std::ios::binary);

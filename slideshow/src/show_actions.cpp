@@ -144,7 +144,10 @@ ObjectRecord* CSlideShow::ExecuteActionAt(POINT point, BOOL press) {
         case kActionMedia:
             if (IsMediaObject(action.object)) PlayMovie(action.object, action.box);
             break;
-        case kActionCustomShow: BuildShowList(action.parameter); break;
+        case kActionCustomShow:
+            // An index past the document's custom shows names none.
+            if (doc_ && action.parameter < doc_->GetCustomShowCount()) BuildShowList(action.parameter);
+            break;
         default: break;
     }
     if (!m_bEnded) PlaySoundOrFile(action.soundId, action.soundFile, action.soundItem);

@@ -832,6 +832,10 @@ void CSlideShow::OnDestroy() {
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerStopWatch, &m_nStopWatchTimer);
     m_pMediaPlayer.reset();
+    // Pictures show their first frame again outside the show.
+    for (docmodel::ObjectRecord* obj : m_animatedObjects)
+        if (auto* pic = obj->as<docmodel::PictureData>()) pic->shownFrame = 0;
+    m_animatedObjects.clear();
     window_->HideToolTip();
     if (ShowHost* host = GetShowHost()) host->PostShowFinished();
     if (onShowEnded) onShowEnded();
@@ -854,6 +858,8 @@ BOOL CSlideShow::RenderSlide(int position) {
     m_nBuildsFinished = 0;
     m_actionRegions.clear();
     m_pPressedButton = nullptr;
+    for (docmodel::ObjectRecord* obj : m_animatedObjects)
+        if (auto* pic = obj->as<docmodel::PictureData>()) pic->shownFrame = 0;
     m_animatedObjects.clear();
     if (slide == kEndSlide || !doc_) {
         DrawEndSlide(dc, client);
