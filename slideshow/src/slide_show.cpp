@@ -618,7 +618,12 @@ void CSlideShow::OnLeftButtonUp(int x, int y, UINT flags) {
         Advance();
         return;
     }
-    if (m_dwShowOptions & kOptionTimed) return;
+    if (m_dwShowOptions & kOptionTimed) {
+        // Such a show advances by time only; a pressed button still comes back up.
+        if (m_pPressedButton) SetActionButtonState(m_pPressedButton, 0);
+        m_pPressedButton = nullptr;
+        return;
+    }
     const POINT point{x, y};
     if (m_pPressedButton) {
         docmodel::ObjectRecord* button = m_pPressedButton;
@@ -789,7 +794,7 @@ void CSlideShow::OnAbout() {
 
 void CSlideShow::OnMakerWebPage() {
     const std::u16string_view address = platform::LoadString(41467);
-    platform::OpenWebAddress(platform::FromUtf16(address, platform::CodePage::Utf8));
+    platform::Services::Current().Shell().OpenAddress(platform::FromUtf16(address, platform::CodePage::Utf8));
 }
 
 // ---- End
