@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "docmodel/bin_cache.h"
+#include "docmodel/catalogues.h"
 #include "docmodel/kwstring.h"
 #include "platform/media.h"
 #include "slideshow/tests/show_fixture.h"
@@ -184,6 +185,26 @@ TEST_F(MediaTest, SoundsPlayFromAFileOrABinaryItemAndIdOneStops) {
     EXPECT_EQ(log[6], "stop");
     EXPECT_EQ(log[7], "hide");
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(MediaTest, SoundIdsNameItemsOfTheSoundCatalogueFromTwoOn) {
+    const auto root = Folder();
+    std::filesystem::create_directories(root / "Media" / "Sound");
+    Write(root / "Media" / "Sound" / "soundlist", "Bell=bell.wav\r\nGong=gong.wav\r\n");
+    Write(root / "Media" / "Sound" / "bell.wav", "RIFF");
+    Write(root / "Media" / "Sound" / "gong.wav", "RIFF");
+    docmodel::Catalogues catalogues(root / "program", root);  // the shared folder holds the sounds
+    docmodel::Catalogues* const before = docmodel::CurrentCatalogues();
+    docmodel::CurrentCatalogues() = &catalogues;
+    Slides(1);
+    Begin();
+    media_.Log().clear();
+    show_->PlaySoundOrFile(3, u"ignored.wav", 0);  // item 1
+    show_->PlaySoundOrFile(9, u"", 0);             // no such item: nothing
+    docmodel::CurrentCatalogues() = before;
+    ASSERT_EQ(media_.Log().size(), 3u) << testing::PrintToString(media_.Log());
+    EXPECT_EQ(media_.Log()[0], "file " + (root / "Media" / "Sound" / "gong.wav").string());
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(MediaTest, MoviesPlayInTheirBoxSoundsUnseenAndAMissingFileIsTold) {
