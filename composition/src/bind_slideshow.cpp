@@ -6,6 +6,8 @@
 #include "docmodel/palettes.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/hitregion.h"
+#include "geometry/table.h"
+#include "docmodel/object_ops.h"
 #include "platform/dc.h"
 #include "render/draw_context.h"
 #include "render/gdipluspainter.h"
@@ -66,8 +68,15 @@ class ViewPageDrawer final : public slideshow::PageDrawer {
     // The text is laid out and drawn, off screen, as the slide draws it; its linked runs give the boxes.
     void CollectTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client, docmodel::ObjectRecord& object,
                                 std::vector<TextLink>& out) override {
-        const docmodel::TextBody* body = richtext::ObjectTextBody(object);
-        if (!body || body->empty() || client.right <= 0 || client.bottom <= 0) return;
+        // A table's texts are its cells' own text boxes, placed where the slide last drew them.
+        std::vector<docmodel::ObjectRecord*> texts;
+        if (auto* table = object.as<docmodel::TableData>(); table && object.kind == docmodel::kTable) {
+            for (docmodel::TableCell& cell : table->cells)
+                if (geometry::CellHasText(cell) && !(cell.flags & geometry::TC_COVERED)) texts.push_back(cell.content.get());
+        } else if (const docmodel::TextBody* body = richtext::ObjectTextBody(object); body && !body->empty()) {
+            texts.push_back(&object);
+        }
+        if (texts.empty() || client.right <= 0 || client.bottom <= 0) return;
         render::CVelmarView view(false);
         view.SetDocument(&doc);
         platform::Bitmap scratch(client.right, client.bottom);
@@ -77,7 +86,7 @@ class ViewPageDrawer final : public slideshow::PageDrawer {
         view.WithShowMapping(slide, client, docmodel::kSlidePage, [&] {
             render::DrawContext ctx;
             view.PrepareDrawContext(ctx);
-            richtext::CollectObjectTextLinks(painter, object, ctx, links);
+            for (docmodel::ObjectRecord* text : texts) richtext::CollectObjectTextLinks(painter, *text, ctx, links);
         });
         painter.ReleaseOutput();
         for (const auto& link : links) out.push_back({link.region, link.action});
