@@ -345,6 +345,7 @@ struct PictureData {
     std::vector<uint32_t> values;
     int32_t itemNumber = 0;
     std::optional<std::u16string> path;
+    int16_t shownFrame = 0;  // run time: the frame a running animation shows
 };
 struct TextData {  // kind 9
     FillRecord fill;

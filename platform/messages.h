@@ -21,6 +21,7 @@ struct Message {
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     std::u16string caption;  // the box's title; empty for the program's name
+    bool noByDefault = false;  // Yes/No boxes: Enter (and a sink without a script) answers No
 };
 
 // The answer a box gives when it is closed without a choice: Cancel where there is one, else the

@@ -7,10 +7,12 @@
 
 #include "platform/clock.h"
 #include "platform/installer.h"
+#include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/printer.h"
+#include "platform/shell.h"
 
 namespace platform {
 
@@ -34,6 +36,10 @@ class Services {
     SettingsStore& Settings();
     // Printers and the PDF writer.
     PrinterService& Printers();
+    // Addresses, documents and programs handed to the desktop.
+    ShellService& Shell();
+    // The players of sounds and movies.
+    MediaService& Media();
 
   private:
     friend class ScopedServices;
@@ -42,6 +48,8 @@ class Services {
         Clock* clock = nullptr;
         InstallerService* installer = nullptr;
         PrinterService* printers = nullptr;
+        ShellService* shell = nullptr;
+        MediaService* media = nullptr;
         std::optional<std::filesystem::path> programFolder;
         std::optional<std::filesystem::path> tempFolder;
         SettingsStore* settings = nullptr;
@@ -53,6 +61,8 @@ class Services {
     std::unique_ptr<InstallerService> defaultInstaller_;
     std::unique_ptr<SettingsStore> defaultSettings_;
     std::unique_ptr<PrinterService> defaultPrinters_;
+    std::unique_ptr<ShellService> defaultShell_;
+    std::unique_ptr<MediaService> defaultMedia_;
 };
 
 // Makes the toolkit draw offscreen when no display is named (DISPLAY, WAYLAND_DISPLAY) and no
@@ -73,6 +83,8 @@ class ScopedServices {
     ScopedServices& Time(Clock& clock);
     ScopedServices& Installer(InstallerService& service);
     ScopedServices& Printers(PrinterService& service);
+    ScopedServices& Shell(ShellService& service);
+    ScopedServices& Media(MediaService& service);
     ScopedServices& ProgramFolder(std::filesystem::path folder);
     ScopedServices& TempFolder(std::filesystem::path folder);
     ScopedServices& Settings(SettingsStore& store);

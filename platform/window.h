@@ -137,7 +137,5 @@ void RunEventLoopFor(int ms);
 bool EnsureWidgetApplication();
 // Ends the application EnsureWidgetApplication made (tests and tools, before they exit).
 void ShutdownWidgetApplication();
-// Opens an https or http address in the user's browser; any other scheme is refused (false).
-bool OpenWebAddress(const std::string& url);
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 // frame, and read back as plain text or as its storage form.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "docmodel/records.h"
 #include "docmodel/text_services.h"
+#include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
 
 class KPainter;
@@ -63,7 +65,13 @@ void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawCon
                        int argument, int part);
 void DrawTextObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
 void DrawAttachedText(KPainter& p, docmodel::ObjectRecord& obj, const RECT& frame, render::DrawContext& ctx);
-// Draws a text into a frame given in document units.
-void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx);
+// Draws a text into a frame given in document units; with `links`, the boxes of its linked runs as
+// drawn are appended there, one per action.
+void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx,
+                     std::vector<CSlideObjectAction>* links = nullptr);
+// The boxes of the linked runs of an object's own text (a text box's text frame, else its rectangle)
+// as drawn with the context's mapping; the number appended.
+int CollectObjectTextLinks(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx,
+                           std::vector<CSlideObjectAction>& out);
 
 }  // namespace richtext

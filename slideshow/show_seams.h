@@ -8,6 +8,7 @@
 
 #include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "platform/region.h"
 
 namespace docmodel {
 class CVelmarDoc;
@@ -26,6 +27,24 @@ class PageDrawer {
     virtual ~PageDrawer() = default;
     virtual RECT DrawPageToDC(docmodel::CVelmarDoc& doc, int slide, platform::DeviceContext& dc,
                               const RECT& client, uint32_t flags, std::span<const int32_t> leftOut) = 0;
+    // The object alone, placed as DrawPageToDC places it; its bounds in device pixels (empty when
+    // nothing was drawn).
+    virtual RECT DrawObjectAlone(docmodel::CVelmarDoc&, int /*slide*/, platform::DeviceContext&,
+                                 const RECT& /*client*/, docmodel::ObjectRecord&) {
+        return {};
+    }
+    // The object's clickable area in device pixels.
+    virtual platform::Region ObjectRegion(docmodel::CVelmarDoc&, int /*slide*/, const RECT& /*client*/,
+                                          const docmodel::ObjectRecord&) {
+        return {};
+    }
+    // The boxes of the object's linked text runs (of each cell of a table), one per action.
+    struct TextLink {
+        RECT box{};
+        docmodel::ActionEntry action;
+    };
+    virtual void CollectTextLinkRegions(docmodel::CVelmarDoc&, int /*slide*/, const RECT& /*client*/,
+                                        docmodel::ObjectRecord&, std::vector<TextLink>& /*out*/) {}
 };
 
 // The viewer behind the show.

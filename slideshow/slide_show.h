@@ -4,8 +4,11 @@
 // show. One runs at a time (g_pSlideShow); it deletes itself after its window is gone.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,10 @@
 #include "docmodel/page_record.h"
 #include "docmodel/records.h"
 #include "platform/bitmap.h"
+#include "platform/image.h"
+#include "platform/media.h"
 #include "platform/window.h"
+#include "slideshow/action_regions.h"
 #include "slideshow/site.h"
 #include "slideshow/transition_frames.h"
 
@@ -42,7 +48,7 @@ constexpr uint32_t kOptionLoop = 0x1, kOptionTimed = 0x1000000;
 
 // Timer ids.
 constexpr UINT kTimerStart = 9208, kTimerStep = 9220, kTimerAdvance = 9230, kTimerEffect = 9210,
-               kTimerIdle = 9240;
+               kTimerIdle = 9240, kTimerStopWatch = 9001;
 
 // Commands of the show menu.
 enum : UINT {
@@ -116,6 +122,54 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void StepTypeBlack();
     void PaintShow(platform::DeviceContext& dc, const RECT& paint);
 
+    // Object builds.
+    int StartBuilds();
+    int ArmBuild(docmodel::ObjectRecord* object, bool buildIn);
+    int StartBuildIn(docmodel::ObjectRecord* object);
+    int StartBuildOut(docmodel::ObjectRecord* object);
+    void StartEffect(const platform::Bitmap& picture, POINT origin, int frames, int frame, int entry);
+    void StepEffect();
+    void EndBuildEffect();
+    int NextBuild();
+    int CompleteRunningEffect();
+    void KillAnimationTimers(UINT flags);
+    void DrawBitmapAreaGdiplus(platform::DeviceContext& dc, const RECT& area);
+    bool Animating() const { return m_bAnimating; }
+    int EffectCategory() const { return m_nEffectCategory; }
+    int EffectVariant() const { return m_nEffectVariant; }
+    int EffectFrames() const { return m_nEffectFrames; }
+    int EffectFrame() const { return m_nEffectFrame; }
+    int EffectPeriod() const { return m_nEffectPeriod; }
+    POINT EffectDraw() const { return m_ptEffectDraw; }
+    const platform::Bitmap& EffectImage() const { return m_pEffectImage; }
+    const docmodel::ObjectRecord* BuildObject() const { return m_pBuildObject; }
+    int BuildsDone() const { return m_nBuildsDone; }
+
+    // Action regions.
+    void CollectToolTips();
+    BOOL IsOverActionRegion(POINT point) const;
+    BOOL IsOverPressedButton(POINT point) const;
+    docmodel::ObjectRecord* ExecuteActionAt(POINT point, BOOL press);
+    BOOL SetActionButtonState(docmodel::ObjectRecord* object, int state);
+    const std::vector<CSlideObjectAction>& ActionRegions() const { return m_actionRegions; }
+
+    // Media.
+    BOOL StopPlayer();
+    void StopMedia();
+    void PlaySoundById(int id);
+    BOOL PlayFile(const std::filesystem::path& path);
+    void PlaySoundOrFile(int id, const std::u16string& path, int binaryItem);
+    void PlayActionSound(const docmodel::MediaReference* sound);
+    void PlayMovie(docmodel::ObjectRecord* object, const RECT& box);
+
+    // Animated pictures and action buttons.
+    int InitAnimatedPictures(int slide);
+    int StepObjectFrame(docmodel::ObjectRecord& object);
+    int PaintInvalidRegion(platform::DeviceContext& dc, int slide, std::vector<docmodel::ObjectRecord*>& list,
+                           const RECT& clip);
+    void StepAnimatedPictures();
+    const CStopWatch* StopWatch() const { return m_pStopWatch.get(); }
+
     // Objects hidden while a slide builds.
     BOOL AddHiddenObject(int32_t number);
     BOOL RemoveHiddenObject(int32_t number);
@@ -188,7 +242,6 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void OnLeftButtonUp(int x, int y, UINT flags);
     void OnRightButtonDown(int x, int y);
     void OnRightButtonUp(int x, int y);
-    void StartBuilds();
     void PaintPushFrame(platform::DeviceContext& dc);
     void PaintStripFrame(platform::DeviceContext& dc);
     void DrawEndSlide(platform::DeviceContext& dc, const RECT& client);
@@ -198,6 +251,29 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void PenTo(POINT point);
     // The end waits while a modal dialog of the show runs.
     bool InModal() const { return m_nModalDepth > 0; }
+    // Builds.
+    bool CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transparent, platform::Bitmap& picture,
+                             RECT& rect);
+    void StepFlyEffect(int n, int k);
+    void StepGrowEffect(int n, int k);
+    void StepSplitBoxEffect(int n, int k);
+    void StepBlindsEffect(int n, int k);
+    void StepCrawlEffect(int n, int k);
+    void StepStripsEffect(int n, int k);
+    void StepCheckerboardEffect(int n, int k);
+    void StepCellOrderEffect(int n, int k);
+    void StepFlashEffect(int n, int k);
+    void StepZoomRectEffect(int n, int k);
+    void InvalidateRect(const RECT& r, bool erase) { window_->Invalidate(&r, erase); }
+    RECT PictureRect() const;
+    void NewEffectImage(int w, int h);
+    void RunFirstStep();
+    // Media.
+    platform::MediaPlayer* Player();
+    std::filesystem::path ResolveMediaPath(const std::u16string& path) const;
+    void RunShellAction(const CSlideObjectAction& action);
+    void RunOpenAction(const std::u16string& text);
+    void DrawStopWatch(platform::DeviceContext& dc);
 
     std::unique_ptr<platform::Window> window_;
     docmodel::CVelmarDoc* doc_ = nullptr;
@@ -241,6 +317,41 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     std::vector<int32_t> m_hiddenObjects;
     bool m_bPenDrawing = false, m_bPressPending = false;
     bool m_bSplitFinalPass = false;
+
+    // Builds.
+    docmodel::ObjectRecord* m_pBuildObject = nullptr;
+    int32_t m_nBuildObjectId = 0;
+    std::optional<docmodel::ObjectEffectRecord> m_pEffectRecord;
+    int m_nEffectEntry = 0;  // 0 build-in, 1 build-out
+    platform::Bitmap m_pEffectPicture;  // the picture the running effect shows
+    platform::Picture m_effectPicture;  // the same, for the texture renderers
+    platform::Bitmap m_pEffectImage;    // the current frame, drawn at m_ptEffectDraw
+    platform::Bitmap m_pBackgroundImage;
+    platform::Bitmap m_pFlashPicture, m_bmpEffectBackground, m_bmpEffectObject;
+    bool m_bTransparentPicture = false;
+    POINT m_ptEffectStart{}, m_ptEffectHome{}, m_ptObjectOrigin{}, m_ptEffectDraw{};
+    int m_nEffectCategory = 0, m_nEffectVariant = 0, m_nEffectSpeed = 0;
+    int m_nEffectFrames = 0, m_nEffectFrame = 0;
+    int m_nCrawlTick = 0, m_nCrawlTo = 0, m_nCrawlFrom = 0, m_nCrawlTicks = 0;
+    RECT m_rcCrawlSlice{}, m_rcEffectLast{}, m_rcZoomPrevious{};
+    std::vector<int> m_pSpiralOrder;
+    bool m_bEffectMeasured = false;
+    // Actions.
+    std::vector<CSlideObjectAction> m_actionRegions;
+    docmodel::ObjectRecord* m_pPressedButton = nullptr;
+    int m_nTipShown = -1;
+    // Media and animated pictures.
+    std::unique_ptr<platform::MediaPlayer> m_pMediaPlayer;
+    bool m_bPlayerMade = false;
+    struct FrameTiming {
+        int current = 0, count = 1, loops = 0, limit = 1;
+        uint32_t lastTick = 0;
+        int look = 0;  // action buttons: the look last drawn
+    };
+    std::map<const docmodel::ObjectRecord*, FrameTiming> m_frameTiming;
+    std::vector<docmodel::ObjectRecord*> m_animatedObjects;
+    std::unique_ptr<CStopWatch> m_pStopWatch;
+    UINT m_nStopWatchTimer = 0;
 
     std::vector<POINT> m_penPoints;
     std::vector<int> m_shown;

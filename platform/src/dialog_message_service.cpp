@@ -88,6 +88,7 @@ MessageAnswer DialogMessageService::Show(const Message& message) {
     }
     const QString caption = message.caption.empty() ? QApplication::applicationName() : ToQString(message.caption);
     QMessageBox box(IconOf(message.icon), caption, text, ButtonsOf(message.buttons), QApplication::activeWindow());
+    if (message.noByDefault) box.setDefaultButton(QMessageBox::No);
     const auto answer = AnswerOf(box.exec());
     return answer ? *answer : DefaultAnswer(message.buttons);
 }

@@ -40,7 +40,7 @@ MessageAnswer RecordingMessageSink::Show(const Message& message) {
     switch (message.buttons) {
         case MessageButtons::YesNo:
         case MessageButtons::YesNoCancel:
-            return MessageAnswer::Yes;
+            return message.noByDefault ? MessageAnswer::No : MessageAnswer::Yes;
         case MessageButtons::RetryCancel:
             return MessageAnswer::Retry;
         default:

@@ -35,6 +35,18 @@ PrinterService& Services::Printers() {
     return *defaultPrinters_;
 }
 
+ShellService& Services::Shell() {
+    if (parts_.shell) return *parts_.shell;
+    if (!defaultShell_) defaultShell_ = std::make_unique<DesktopShellService>();
+    return *defaultShell_;
+}
+
+MediaService& Services::Media() {
+    if (parts_.media) return *parts_.media;
+    if (!defaultMedia_) defaultMedia_ = std::make_unique<QtMediaService>();
+    return *defaultMedia_;
+}
+
 const std::filesystem::path& Services::ProgramFolder() {
     if (!parts_.programFolder) parts_.programFolder = RunningProgramFolder();
     return *parts_.programFolder;
@@ -79,6 +91,16 @@ ScopedServices& ScopedServices::Installer(InstallerService& service) {
 
 ScopedServices& ScopedServices::Printers(PrinterService& service) {
     Services::Current().parts_.printers = &service;
+    return *this;
+}
+
+ScopedServices& ScopedServices::Shell(ShellService& service) {
+    Services::Current().parts_.shell = &service;
+    return *this;
+}
+
+ScopedServices& ScopedServices::Media(MediaService& service) {
+    Services::Current().parts_.media = &service;
     return *this;
 }
 

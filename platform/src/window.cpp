@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBasicTimer>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -17,7 +16,6 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolTip>
-#include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -497,12 +495,6 @@ bool EnsureWidgetApplication() {
 
 void ShutdownWidgetApplication() { g_widgetApp.reset(); }
 
-bool OpenWebAddress(const std::string& url) {
-    const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
-    const QString scheme = u.scheme().toLower();
-    if (!u.isValid() || (scheme != "https" && scheme != "http") || u.host().isEmpty()) return false;
-    return QDesktopServices::openUrl(u);
-}
 
 }  // namespace platform
 

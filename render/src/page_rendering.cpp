@@ -144,6 +144,17 @@ int CVelmarView::DrawPageToDC(platform::DeviceContext* dc, int page, RECT& rect,
     return 0;
 }
 
+void CVelmarView::WithShowMapping(int page, const RECT& rect, int mode, const std::function<void()>& fn) {
+    if (!document_) return;
+    const SavedPage saved = SavePage();
+    draw_.BindViewState(&document_->view());
+    document_->SetCurrentPage(page, mode);
+    FitPage(rect, 0);
+    fn();
+    document_->PopZoom();
+    RestorePage(saved);
+}
+
 int CVelmarView::PaintShowPageWithPainter(KPainter& painter, int page, RECT& rect, uint32_t flags, int mode,
                                           ObjectRecord* object, bool outlineObject, ObjectRecord* overlay,
                                           const RECT* overlayRect) {

@@ -223,7 +223,8 @@ void DrawPictureFrames(KPainter& p, ObjectRecord& obj, const RECT& device, DrawC
             DrawCacheItemPicture(p, 0, pic->itemNumber, device, ctx, f, 0, 0, 0, 0, nullptr, 0);
     if (pic->frames) return;
     SyncPictureObject(obj, ctx);
-    if (pic->itemNumber != 0) DrawCacheItemPicture(p, 0, pic->itemNumber, device, ctx, 0, 0, 0, 0, 0, nullptr, 0);
+    if (pic->itemNumber != 0)
+        DrawCacheItemPicture(p, 0, pic->itemNumber, device, ctx, pic->shownFrame, 0, 0, 0, 0, nullptr, 0);
 }
 
 void DrawPictureObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {

@@ -198,7 +198,8 @@ std::unique_ptr<ZObjectText> PromptFor(docmodel::ObjectRecord& obj, const render
 
 }  // namespace
 
-void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx) {
+void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx,
+                     std::vector<CSlideObjectAction>* links) {
     if (!ctx.draw) return;
     docmodel::TextBody* body = ObjectTextBody(obj);
     if (!body) return;
@@ -227,8 +228,20 @@ void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, rende
     live->doc().ExpandFields(&live->cache(), &view, fields);
     live->Layout(&p, width);
     live->doc().Paint(&p, device, nullptr, 0, 0, &live->cache(), &view);
+    if (links)
+        for (ZTextEditParag* para = live->doc().first(); para; para = para->next())
+            para->CollectLinkRegions(*links, &live->cache(), &view);
     live->doc().RestoreFields(&live->cache(), &view, fields);
     if (!fields.empty()) live->Layout(&p, width);
+}
+
+int CollectObjectTextLinks(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx,
+                           std::vector<CSlideObjectAction>& out) {
+    const docmodel::TextBody* body = ObjectTextBody(obj);
+    if (!body || body->empty()) return 0;
+    const size_t before = out.size();
+    DrawTextInFrame(p, obj, obj.kind == docmodel::kTextBox ? TextBoxFrame(obj) : geometry::GetObjectRect(obj), ctx, &out);
+    return static_cast<int>(out.size() - before);
 }
 
 void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,

@@ -135,6 +135,7 @@ CSlideShow::CSlideShow(const std::u16string& title, int mode, int restoreKind, i
       m_nRestoreKind(restoreKind),
       m_nRestoreCustomShow(restoreCustomShow) {
     window_ = platform::Window::CreateShowWindow(this, title, size);
+    if (m_nMode == 2) m_pStopWatch = std::make_unique<CStopWatch>();
     if (!m_bEmbedded) g_pSlideShow = this;
     window_->Show();
     if (m_bEmbedded) window_->SetCursor(platform::CursorKind::Arrow);
@@ -208,6 +209,10 @@ void CSlideShow::BeginShow() {
     m_ptLastMouse = window_->CursorPos();
     SetCursorMode(m_bEmbedded ? 1 : 0, TRUE);
     m_nIdleTimer = window_->SetTimer(kTimerIdle, 100);
+    if (m_pStopWatch) {
+        m_pStopWatch->Start();
+        m_nStopWatchTimer = window_->SetTimer(kTimerStopWatch, 300);
+    }
 
     const int slides = doc_->slides().count();
     const int kind = m_showSettings.kind;
@@ -306,6 +311,7 @@ void CSlideShow::StartSlide() {
     // The end slide has no transition of its own (nor sound or timing).
     m_transition = {};
     if (!IsEndSlide() && doc_) doc_->GetSlideTiming(m_transition, m_nCurrentSlide);
+    if (m_transition.sound) PlayActionSound(&*m_transition.sound);
     SetAdvanceTimer(FALSE);
     const int type = m_transition.transition;
     if (type == 0 || type == 15 || IsEndSlide()) {
@@ -365,20 +371,12 @@ void CSlideShow::SetAdvanceTimer(BOOL on) {
     m_nAdvanceTimer = window_->SetTimer(kTimerAdvance, static_cast<UINT>(delay));
 }
 
-void CSlideShow::StartBuilds() {
-    // The builds stand in as shown at once: every object of the slide appears and the slide is complete.
-    if (m_nBuildsTotal > 0) {
-        m_hiddenObjects.clear();
-        RenderSlideWithoutHidden();
-        m_nBuildsDone = m_nBuildsFinished = m_nBuildsTotal;
-        window_->Invalidate(nullptr, false);
-    }
-    FinishObjectEffect();
-}
-
 void CSlideShow::FinishObjectEffect() {
+    m_pEffectImage = {};
+    m_bTransparentPicture = false;
     m_nStepState = 5;
     SetTransitionTimer(TRUE, 100);
+    CollectToolTips();
     m_bAnimating = false;
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
@@ -389,19 +387,26 @@ void CSlideShow::FinishObjectEffect() {
 }
 
 void CSlideShow::DispatchTimer(UINT id) {
+    // The rehearsal clock runs on its own, paused or not.
+    if (m_nStopWatchTimer && id == m_nStopWatchTimer) {
+        if (m_pStopWatch && m_pStopWatch->Tick()) {
+            const SIZE size = GetClientSize();
+            InvalidateArea(0, size.cy - 40, 100, size.cy, true);
+        }
+        return;
+    }
     if (m_bSuspended || m_bPaused) return;
     if (m_nTransitionTimer && id == m_nTransitionTimer) {
         if (m_nStepState == 1) {
             m_bTransitionRunning = m_nFrame < m_nFrameTotal;
             StepTransition();
         } else if (m_nStepState == 5) {
-            // No animated pictures yet: nothing left to animate.
-            KillTimerId(kTimerStep, &m_nTransitionTimer);
+            StepAnimatedPictures();
         }
     } else if (m_nAdvanceTimer && id == m_nAdvanceTimer) {
         if (!m_bPenMode) Advance();
     } else if (m_nAnimationTimer && id == m_nAnimationTimer) {
-        // Build effects are shown at once; their timer does not run.
+        if (m_nEffectPeriod > 0) StepEffect();
     } else if (m_nIdleTimer && id == m_nIdleTimer) {
         if (++m_nIdleTicks > 30) {
             m_nHiddenMovement = 0;
@@ -420,7 +425,15 @@ void CSlideShow::DispatchTimer(UINT id) {
 void CSlideShow::Advance() {
     KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
     if (m_nBuildsTotal > m_nBuildsDone) {
-        StartBuilds();
+        if (m_nAnimationTimer) return;  // a build is running
+        if (m_pBuildObject) {
+            if (m_nStepState == 2)
+                StartBuildIn(m_pBuildObject);
+            else if (m_nStepState == 3)
+                StartBuildOut(m_pBuildObject);
+        } else {
+            NextBuild();
+        }
         return;
     }
     NextSlide();
@@ -443,6 +456,7 @@ void CSlideShow::NextSlide() {
 
 BOOL CSlideShow::GoToSlide(int how, int index) {
     if (m_nCount <= 0 || m_bTransitionRunning || m_nAnimationTimer) return FALSE;
+    StopMedia();
     int64_t target;
     switch (how) {
         case 1: target = static_cast<int64_t>(m_nPosition) + 1; break;
@@ -502,7 +516,9 @@ void CSlideShow::HandleKey(const platform::KeyInput& key) {
         case 39:
         case 40:
             m_bSuspended = false;
-            if (m_nTypedNumber >= 0) {
+            if (m_nAnimationTimer) {
+                CompleteRunningEffect();
+            } else if (m_nTypedNumber >= 0) {
                 GoToSlide(5, m_nTypedNumber - 1);
                 // A refused go-to keeps the number for the next Enter.
             } else if (!m_bTransitionRunning) {
@@ -560,6 +576,9 @@ void CSlideShow::OnLeftButtonDown(int x, int y) {
         m_bPenDrawing = true;
         m_penPoints.clear();
         m_penPoints.push_back({x, y});
+    } else if (docmodel::ObjectRecord* button = ExecuteActionAt({x, y}, TRUE)) {
+        m_pPressedButton = button;
+        SetActionButtonState(button, 1);
     }
 }
 
@@ -593,13 +612,32 @@ void CSlideShow::OnLeftButtonUp(int x, int y, UINT flags) {
     if (m_bPenMode) return;
     if (flags & platform::kMouseControl) {
         m_nBuildsDone = 0;
+        m_pEffectRecord.reset();
         KillTimerId(kTimerEffect, &m_nAnimationTimer);
         KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
         Advance();
         return;
     }
-    if (m_dwShowOptions & kOptionTimed) return;
+    if (m_dwShowOptions & kOptionTimed) {
+        // Such a show advances by time only; a pressed button still comes back up.
+        if (m_pPressedButton) SetActionButtonState(m_pPressedButton, 0);
+        m_pPressedButton = nullptr;
+        return;
+    }
+    const POINT point{x, y};
+    if (m_pPressedButton) {
+        docmodel::ObjectRecord* button = m_pPressedButton;
+        SetActionButtonState(button, 0);
+        ExecuteActionAt(point, FALSE);
+        if (!m_bEnded) m_pPressedButton = nullptr;
+        return;
+    }
+    if (m_nAnimationTimer) {
+        CompleteRunningEffect();
+        return;
+    }
     if (m_bTransitionRunning) return;
+    if (ExecuteActionAt(point, FALSE)) return;
     Advance();
 }
 
@@ -636,13 +674,33 @@ void CSlideShow::OnMouseMove(int x, int y) {
         PenTo(p);
         return;
     }
+    const POINT point{x, y};
+    if (m_pPressedButton) {
+        SetActionButtonState(m_pPressedButton, IsOverPressedButton(point) ? 1 : 0);
+        return;
+    }
+    // The tooltip of the first region with a tip under the mouse.
+    int tip = -1;
+    for (size_t i = 0; i < m_actionRegions.size() && !m_bPenMode; ++i)
+        if (m_actionRegions[i].trigger == kTriggerTip && !m_actionRegions[i].text.empty() &&
+            m_actionRegions[i].HitTest(point)) {
+            tip = static_cast<int>(i);
+            break;
+        }
+    if (tip != m_nTipShown) {
+        if (tip >= 0)
+            window_->ShowToolTip(m_actionRegions[static_cast<size_t>(tip)].text, point);
+        else
+            window_->HideToolTip();
+        m_nTipShown = tip;
+    }
     if (m_bAnimating || m_bPenMode || m_bEmbedded) return;
     const int moved = std::abs(x - m_ptLastMouse.x) + std::abs(y - m_ptLastMouse.y);
     if (m_nCursorMode == 0) {
         m_nHiddenMovement += moved;
         if (m_nHiddenMovement > 120) SetCursorMode(1, TRUE);
     } else {
-        SetCursorMode(1, TRUE);  // no action regions yet
+        SetCursorMode(IsOverActionRegion(point) ? 10 : 1, TRUE);
         if (moved > 0) m_nIdleTicks = 0;
     }
     m_ptLastMouse = {x, y};
@@ -736,7 +794,7 @@ void CSlideShow::OnAbout() {
 
 void CSlideShow::OnMakerWebPage() {
     const std::u16string_view address = platform::LoadString(41467);
-    platform::OpenWebAddress(platform::FromUtf16(address, platform::CodePage::Utf8));
+    platform::Services::Current().Shell().OpenAddress(platform::FromUtf16(address, platform::CodePage::Utf8));
 }
 
 // ---- End
@@ -750,6 +808,7 @@ void CSlideShow::EndShow(BOOL finished) {
         return;
     }
     m_bEnded = true;
+    StopMedia();
     if (m_nRestoreKind != -1 && doc_) {
         ShowSettings s = ShowSettings::Read(doc_->showSettings());
         s.kind = m_nRestoreKind;
@@ -757,7 +816,15 @@ void CSlideShow::EndShow(BOOL finished) {
         s.Write(doc_->showSettings());
     }
     FreeSlideTransitions();
+    std::u16string rehearsed;
+    if (finished && m_pStopWatch) {
+        m_pStopWatch->Stop();
+        std::u16string time;
+        m_pStopWatch->FormatTime(time);
+        rehearsed = std::u16string(platform::LoadString(41460)) + time + std::u16string(platform::LoadString(41461));
+    }
     window_->Destroy();
+    if (!rehearsed.empty()) platform::Services::Current().Messages().ShowText(rehearsed, 41460);
     // Deleted once the message that ended the show has been handled; nothing here touches it after.
     window_->DeleteLater([this] { delete this; });
 }
@@ -767,6 +834,13 @@ void CSlideShow::OnDestroy() {
     KillTimerId(kTimerStep, &m_nTransitionTimer);
     KillTimerId(kTimerStart, &m_nStartTimer);
     KillTimerId(kTimerIdle, &m_nIdleTimer);
+    KillTimerId(kTimerEffect, &m_nAnimationTimer);
+    KillTimerId(kTimerStopWatch, &m_nStopWatchTimer);
+    m_pMediaPlayer.reset();
+    // Pictures show their first frame again outside the show.
+    for (docmodel::ObjectRecord* obj : m_animatedObjects)
+        if (auto* pic = obj->as<docmodel::PictureData>()) pic->shownFrame = 0;
+    m_animatedObjects.clear();
     window_->HideToolTip();
     if (ShowHost* host = GetShowHost()) host->PostShowFinished();
     if (onShowEnded) onShowEnded();
@@ -782,6 +856,16 @@ BOOL CSlideShow::RenderSlide(int position) {
     DeviceContext dc(m_bmpNewSlide);
     dc.FillSolidRect(client, RGB(0, 0, 0));
     m_hiddenObjects.clear();
+    // A new slide starts its builds and regions afresh.
+    m_pBuildObject = nullptr;
+    m_pEffectRecord.reset();
+    m_pSpiralOrder.clear();
+    m_nBuildsFinished = 0;
+    m_actionRegions.clear();
+    m_pPressedButton = nullptr;
+    for (docmodel::ObjectRecord* obj : m_animatedObjects)
+        if (auto* pic = obj->as<docmodel::PictureData>()) pic->shownFrame = 0;
+    m_animatedObjects.clear();
     if (slide == kEndSlide || !doc_) {
         DrawEndSlide(dc, client);
         m_nBuildsDone = m_nBuildsTotal = 0;
@@ -802,6 +886,7 @@ BOOL CSlideShow::RenderSlide(int position) {
         m_rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, leftOut);
     else
         m_rcSlide = client;
+    InitAnimatedPictures(slide);
     m_nBuildsDone = 0;
     m_nBuildsTotal = SlideAnimationCount(slide);
     m_dwSlideStartTick = Ticks();
@@ -1024,7 +1109,22 @@ void CSlideShow::PaintShow(DeviceContext& dc, const RECT& paint) {
         return;
     }
     const bool framePending = m_nFrame > 0 && m_nFrame <= m_nFrameTotal && m_nCurrentSlide != kEndSlide;
-    if (!framePending) {
+    if (!framePending && m_nPaintState == 2 && m_bAnimating && !m_pBackgroundImage.IsNull()) {
+        // A build frame, composed on the clean background; the first fits the frames to the duration.
+        IAnimationTiming* timing = Timing();
+        const bool measure = !m_bEffectMeasured && m_nEffectCategory != 8 && m_nEffectCategory != 9;
+        if (measure) timing->Restart();
+        DrawBitmapAreaGdiplus(dc, paint);
+        if (measure) {
+            timing->StopFrame();
+            m_bEffectMeasured = true;
+            // The frames already shown keep their share of the way.
+            const int fitted = std::max(timing->FramesForDuration(), 1);
+            if (m_nEffectFrames > 0)
+                m_nEffectFrame = static_cast<int>(static_cast<int64_t>(m_nEffectFrame) * fitted / m_nEffectFrames);
+            m_nEffectFrames = fitted;
+        }
+    } else if (!framePending) {
         DrawBitmapAt(dc, 0, 0, m_bmpNewSlide, paint);
     } else {
         IAnimationTiming* timing = Timing();
@@ -1044,6 +1144,7 @@ void CSlideShow::PaintShow(DeviceContext& dc, const RECT& paint) {
         }
     }
     (void)size;
+    DrawStopWatch(dc);
     m_bWindowPainted = true;
 }
 

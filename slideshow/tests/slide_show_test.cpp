@@ -1,127 +1,9 @@
 // The show window played with synthetic input on small documents, on a fake clock.
-#include "slideshow/slide_show.h"
+#include "slideshow/tests/show_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <climits>
-
-#include "base/karchive.h"
-#include "base/kfile.h"
-#include "docmodel/native_reader.h"
-#include "docmodel/tests/support/native_composer.h"
-#include "docmodel/velmar_doc.h"
-#include "platform/clock.h"
-#include "platform/dc.h"
-#include "platform/font.h"
-#include "platform/messages.h"
-#include "platform/services.h"
-#include "platform/window.h"
-#include "slideshow/show_seams.h"
-
-using namespace slideshow;
-using platform::SendKey;
+using namespace show_test;
 
 namespace {
-
-// Each slide in its own colour; remembers what it was asked to leave out.
-COLORREF SlideColour(int slide) { return RGB(20 + 30 * slide, 90, 160); }
-
-struct TestDrawer final : PageDrawer {
-    RECT DrawPageToDC(docmodel::CVelmarDoc&, int slide, platform::DeviceContext& dc, const RECT& client,
-                      uint32_t flags, std::span<const int32_t> leftOut) override {
-        dc.FillSolidRect(client, SlideColour(slide));
-        lastFlags = flags;
-        leftOuts.emplace_back(leftOut.begin(), leftOut.end());
-        return client;
-    }
-    uint32_t lastFlags = 0;
-    std::vector<std::vector<int32_t>> leftOuts;  // of every drawing
-};
-
-struct DialogHost final : ShowHost {
-    void PostShowFinished() override { ++finished; }
-    bool RunPrintDialog(platform::Window&) override {
-        if (during) during();
-        return true;
-    }
-    bool RunAboutDialog(platform::Window&) override { return true; }
-    std::function<void()> during;
-    int finished = 0;
-};
-
-constexpr SIZE kSize{160, 120};
-
-class ShowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        scoped_.Time(clock_).Messages(messages_);
-        SetPageDrawer(&drawer_);
-        g_nPenStyle = 0;
-        g_penColours = {};
-    }
-    void TearDown() override {
-        if (show_) show_->EndShow(FALSE);
-        platform::RunEventLoopFor(0);
-        SetPageDrawer(nullptr);
-        SetShowHost(nullptr);
-        SetPenPalette({});
-    }
-    void Slides(int n) {
-        while (doc_->slides().count() < n) doc_->AppendSlide();
-        for (int i = 0; i < n; ++i) {
-            docmodel::TimingBlock t;
-            doc_->SetSlideTiming(t, i);
-        }
-    }
-    void Timing(int slide, uint16_t type, uint16_t word = 0, uint8_t speed = 1, uint8_t dir = 0) {
-        docmodel::TimingBlock t;
-        t.transition = type;
-        t.timingWord = word;
-        t.speed = speed;
-        t.direction = dir;
-        doc_->SetSlideTiming(t, slide);
-    }
-    void Settings(const ShowSettings& s) { s.Write(doc_->showSettings()); }
-    void Begin(int mode = 0) {
-        show_ = new CSlideShow(u"show", mode, -1, -1, false, kSize);
-        show_->Window().UseManualTimers(&clock_);
-        show_->onShowEnded = [this] { ended_ = true; };
-        show_->onSlideShown = [this](int s) { shown_.push_back(s); };
-        show_->Start(doc_.get());
-        Run(20);
-    }
-    void Run(int ms) {
-        if (show_ && !ended_) show_->Window().RunTimers(ms);
-        Settle();
-    }
-    // Posted commands and the deferred deletion run; a show that ended is gone.
-    void Settle() {
-        platform::RunEventLoopFor(0);
-        if (ended_) show_ = nullptr;
-    }
-    void Keys(std::initializer_list<const char*> names) {
-        for (const char* n : names) {
-            ASSERT_TRUE(show_) << "show ended before " << n;
-            ASSERT_TRUE(SendKey(show_->Window(), n)) << n;
-            Settle();
-        }
-    }
-    void Click(int button, bool control = false) {
-        platform::SendMouseButton(show_->Window(), button, true, {10, 10}, control);
-        if (!ended_) platform::SendMouseButton(show_->Window(), button, false, {10, 10}, control);
-        Settle();
-    }
-    COLORREF ScreenAt(int x, int y) { return show_->Window().Backing().GetPixel(x, y); }
-
-    platform::FakeClock clock_;
-    platform::RecordingMessageSink messages_;
-    platform::ScopedServices scoped_;
-    TestDrawer drawer_;
-    std::unique_ptr<docmodel::CVelmarDoc> doc_ = std::make_unique<docmodel::CVelmarDoc>();
-    CSlideShow* show_ = nullptr;
-    bool ended_ = false;
-    std::vector<int> shown_;
-};
 
 TEST_F(ShowTest, PlayListFollowsKindRangeAndCustomShow) {
     struct Case {
@@ -449,18 +331,25 @@ TEST_F(ShowTest, BuildObjectsWaitHiddenByTheSameRuleWithThePen) {
     page->animationOrder = {5, 6};
     using List = std::vector<int32_t>;
     Begin();
-    ASSERT_GE(drawer_.leftOuts.size(), 2u);
+    ASSERT_EQ(drawer_.leftOuts.size(), 1u);
     EXPECT_EQ(drawer_.leftOuts[0], List{5});
     EXPECT_EQ(drawer_.lastFlags, 0x401u);
-    // Builds run at once for now: the slide is drawn again whole.
+    EXPECT_EQ(show_->StepState(), 2);  // the build-in waits for the user
+
+    // Neither build has an effect category: each ends at once, and the slide is complete.
+    Keys({"Right"});
     EXPECT_EQ(drawer_.leftOuts.back(), List{});
+    EXPECT_EQ(show_->StepState(), 3);
+    Keys({"Right"});
+    EXPECT_EQ(show_->StepState(), 5);
     EXPECT_TRUE(show_->HiddenObjects().empty());
+    EXPECT_EQ(show_->CurrentSlide(), 0);
 
     Keys({"F12", "Right", "Left"});
     ASSERT_TRUE(show_->PenMode());
-    EXPECT_EQ(drawer_.leftOuts[drawer_.leftOuts.size() - 2], List{5});
-    show_->OnCommandId(kCmdErasePen);  // keeps what was built
-    EXPECT_EQ(drawer_.leftOuts.back(), List{});
+    EXPECT_EQ(drawer_.leftOuts.back(), List{5});
+    show_->OnCommandId(kCmdErasePen);  // the object still waits for its build
+    EXPECT_EQ(drawer_.leftOuts.back(), List{5});
 }
 
 TEST_F(ShowTest, FirstPaintFitsTheFrameCountToTheDuration) {

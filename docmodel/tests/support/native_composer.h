@@ -8,6 +8,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "base/wintypes.h"
@@ -169,6 +170,33 @@ inline ObjectChunk WithSoundAction(ObjectChunk obj, int32_t itemId) {
     Put32(head, 0, 1);
     Put32(head, 4, at);
     obj.Set32(50, obj.Append(head));
+    return obj;
+}
+
+// One build entry of an effect record: category, stored variant, speed, and the automatic start.
+struct ComposedBuild {
+    uint16_t category = 0;
+    uint16_t variant = 0;
+    uint16_t speed = 1;
+    bool autoStart = false;
+    int32_t delaySeconds = 0;
+};
+
+// An object with a 108-byte effect record: flags 0x1 with a build-in, 0x2 with a build-out.
+inline ObjectChunk WithBuilds(ObjectChunk obj, std::optional<ComposedBuild> in, std::optional<ComposedBuild> out) {
+    std::vector<uint8_t> e(108, 0);
+    auto entry = [&](size_t at, const ComposedBuild& b) {
+        Put16(e, at, b.speed);
+        Put16(e, at + 2, b.category);
+        Put16(e, at + 4, b.variant);
+        e[at + 8] = b.autoStart ? 0x2 : 0;
+        Put32(e, at + 34, static_cast<uint32_t>(b.delaySeconds));
+    };
+    uint16_t flags = 0;
+    if (in) entry(4, *in), flags |= 0x1;
+    if (out) entry(50, *out), flags |= 0x2;
+    Put16(e, 0, flags);
+    obj.Set32(60, obj.Append(e));
     return obj;
 }
 

@@ -1,0 +1,93 @@
+// Where a slide's objects and their linked text runs answer clicks, as the show asks the root.
+#include <gtest/gtest.h>
+
+#include "base/karchive.h"
+#include "base/kfile.h"
+#include "composition/root.h"
+#include "docmodel/native_reader.h"
+#include "docmodel/tests/support/native_composer.h"
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "richtext/hyperlink_map.h"
+#include "platform/bitmap.h"
+#include "platform/dc.h"
+#include "richtext/object_text.h"
+#include "slideshow/show_seams.h"
+
+namespace {
+
+// "cel" of the text becomes a link to a web address.
+void LinkFirstChars(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, int count) {
+    std::unique_ptr<richtext::ZObjectText> text = richtext::LoadObjectText(&doc, obj);
+    ASSERT_TRUE(text);
+    auto data = std::make_unique<richtext::CZtextActionData>();
+    docmodel::ActionEntry web;
+    web.event = 2;
+    web.kind = 3;
+    web.target = u"http://example.com";
+    data->actions.entries.push_back(web);
+    const int32_t id = text->doc().links().Add(std::move(data));
+    text->doc().first()->SetLinkId(0, count, id, &text->cache(), &text->view());
+    docmodel::TextBody* body = richtext::ObjectTextBody(obj);
+    body->live = std::move(text);
+    body->length = -1;
+}
+
+TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
+    composition::EngineRoot root({.screenDpi = 96});
+    docmodel::CVelmarDoc doc;
+    docmodel::NativeFileExtras extras;
+    const auto bytes = native_test::SampleFile().Build();
+    KMemoryFile file(bytes);
+    KArchive archive(file, KArchive::load);
+    ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0, nullptr), 0);
+    slideshow::PageDrawer* drawer = slideshow::GetPageDrawer();
+    ASSERT_NE(drawer, nullptr);
+    docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();  // "Pemora", 1 to 4 inches across
+    const RECT client{0, 0, 960, 672};
+    const RECT area = drawer->ObjectRegion(doc, 0, client, box).Box();
+    EXPECT_NEAR(area.left, 96, 2);
+    EXPECT_NEAR(area.right, 384, 2);
+    EXPECT_NEAR(area.top, 96, 2);
+
+    std::vector<slideshow::PageDrawer::TextLink> links;
+    drawer->CollectTextLinkRegions(doc, 0, client, box, links);
+    EXPECT_TRUE(links.empty());  // no linked run yet
+
+    // "Pem" becomes a link to a web address.
+    LinkFirstChars(doc, box, 3);
+    drawer->CollectTextLinkRegions(doc, 0, client, box, links);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].action.target, u"http://example.com");
+    const RECT& r = links[0].box;
+    EXPECT_GE(r.left, area.left);
+    EXPECT_LT(r.right, area.right);
+    EXPECT_GT(r.right, r.left);
+    EXPECT_GE(r.top, area.top);
+    EXPECT_GT(r.bottom, r.top);
+
+    // A table's cells: their text boxes, once the slide has been drawn.
+    docmodel::ObjectRecord* table = nullptr;
+    for (auto& o : doc.slides().at(1)->objects)
+        if (o->kind == docmodel::kTable) table = o.get();
+    ASSERT_NE(table, nullptr);
+    platform::Bitmap slide(960, 672);
+    platform::DeviceContext dc(slide);
+    drawer->DrawPageToDC(doc, 1, dc, client, 0x401, {});
+    auto& cells = table->as<docmodel::TableData>()->cells;
+    ASSERT_EQ(cells.size(), 4u);
+    LinkFirstChars(doc, *cells[3].content, 3);
+    links.clear();
+    drawer->CollectTextLinkRegions(doc, 1, client, *table, links);
+    // The composed cells have no size: the linked run wraps, one box a line, all within the table.
+    ASSERT_FALSE(links.empty());
+    const RECT tableArea = drawer->ObjectRegion(doc, 1, client, *table).Box();
+    for (const auto& link : links) {
+        EXPECT_EQ(link.action.target, u"http://example.com");
+        EXPECT_GE(link.box.left, tableArea.left);
+        EXPECT_GE(link.box.top, tableArea.top);
+        EXPECT_LE(link.box.right, tableArea.right);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,665 @@
+// The object builds of a slide: arming each build in the slide's order, capturing the object's
+// picture, stepping the ten effects on timer 9210 and composing each frame over the clean background.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "docmodel/velmar_doc.h"
+#include "platform/dc.h"
+#include "platform/gdi.h"
+#include "platform/graphics.h"
+#include "platform/picture_bitmap.h"
+#include "slideshow/blit.h"
+#include "slideshow/frame_renderers.h"
+#include "slideshow/object_effects.h"
+#include "slideshow/show_seams.h"
+#include "slideshow/slide_show.h"
+#include "slideshow/timing.h"
+#include "slideshow/transition_frames.h"
+
+namespace slideshow {
+
+using platform::Bitmap;
+using platform::DeviceContext;
+
+namespace {
+
+IAnimationTiming* Timing() {
+    IAnimationTiming* t = nullptr;
+    GetAnimationTiming(&t);
+    return t;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return Empty(r) ? RECT{} : r;
+}
+
+// The area of `src` (clipped to it) as a new surface of the same kind; pixels are copied as they are,
+// alpha included.
+Bitmap Crop(const Bitmap& src, const RECT& area) {
+    if (src.IsNull()) return {};
+    const RECT r = Intersect(area, RECT{0, 0, src.Width(), src.Height()});
+    if (Empty(r)) return {};
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    Bitmap out(w, h, src.HasAlpha());
+    const std::vector<uint8_t> bits = src.GetBits();
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const size_t stride = static_cast<size_t>(src.Width()) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4,
+                    bits.data() + static_cast<size_t>(r.top + y) * stride + static_cast<size_t>(r.left) * 4,
+                    static_cast<size_t>(w) * 4);
+    out.SetBits(rows);
+    return out;
+}
+
+Bitmap Clone(const Bitmap& src) {
+    return Crop(src, RECT{0, 0, src.IsNull() ? 0 : src.Width(), src.IsNull() ? 0 : src.Height()});
+}
+
+// `image` over `target` with its alpha, at (x, y), scaled to w x h without smoothing.
+void DrawOver(Bitmap& target, const Bitmap& image, int x, int y, int w, int h) {
+    if (target.IsNull() || image.IsNull() || w <= 0 || h <= 0) return;
+    platform::Graphics g(target);
+    g.SetAntiAlias(false);
+    g.DrawImage(image, platform::RectF{float(x), float(y), float(w), float(h)},
+                platform::RectF{0, 0, float(image.Width()), float(image.Height())});
+}
+
+bool IsMoving(int category) {
+    return category == kEffectFly || category == kEffectCrawl || category == kEffectZoom;
+}
+
+}  // namespace
+
+// ---- The build sequence
+
+int CSlideShow::StartBuilds() {
+    if (m_nBuildsTotal > 0 && doc_) {
+        m_nPaintState = 2;
+        const auto* page = SlidePage(m_nCurrentSlide);
+        const int listed = page ? static_cast<int>(page->animationOrder.size()) : 0;
+        while (m_nBuildsDone < std::min(m_nBuildsTotal, listed)) {
+            const int32_t id = page->animationOrder[static_cast<size_t>(m_nBuildsDone)];
+            docmodel::ObjectRecord* obj = doc_->FindSlideObjectById(m_nCurrentSlide, id);
+            if (!obj || !obj->effect || obj->effect->flags == 0) {
+                ++m_nBuildsDone;
+                continue;
+            }
+            const bool buildIn = (obj->effect->flags & kHasBuildIn) || !(obj->effect->flags & kHasBuildOut);
+            if (ArmBuild(obj, buildIn)) {
+                m_pBuildObject = obj;
+                m_nBuildObjectId = id;
+                m_pEffectRecord = NewEffectRecord(*obj->effect);
+                m_nEffectEntry = buildIn ? 0 : 1;
+                m_nStepState = buildIn ? 2 : 3;
+                return 1;
+            }
+            ++m_nBuildsDone;
+        }
+    }
+    FinishObjectEffect();
+    return 0;
+}
+
+int CSlideShow::ArmBuild(docmodel::ObjectRecord* object, bool buildIn) {
+    if (!object || !object->effect) return 0;
+    const docmodel::EffectEntry& entry = buildIn ? object->effect->a : object->effect->b;
+    const BuildEntry e = BuildEntry::Of(entry);
+    KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
+    if (m_dwShowOptions & kOptionTimed)
+        m_nAdvanceTimer = window_->SetTimer(kTimerAdvance, 2000);
+    else if (e.autoStart)
+        m_nAdvanceTimer = window_->SetTimer(kTimerAdvance, static_cast<UINT>(e.delaySeconds * 1000));
+    m_nStepState = buildIn ? 2 : 3;
+    PlayActionSound(&entry.media);
+    return 1;
+}
+
+int CSlideShow::StartBuildIn(docmodel::ObjectRecord* object) {
+    m_bAnimating = true;
+    m_nEffectFrame = 0;
+    m_pEffectImage = {};
+    m_nPaintState = 2;
+    m_nEffectEntry = 0;
+    if (!object || !object->effect) {
+        EndBuildEffect();
+        return 0;
+    }
+    m_pEffectRecord = NewEffectRecord(*object->effect);
+    const int category = BuildEntry::Of(m_pEffectRecord->a).category;
+    Bitmap picture;
+    RECT rect{};
+    // A category the show does not know has no step that would end it: it ends at once.
+    if (category < 1 || category > 10 || !CaptureEffectBitmap(*object, IsMoving(category), picture, rect)) {
+        EndBuildEffect();
+        return 0;
+    }
+    StartEffect(picture, {rect.left, rect.top}, 30, 0, 0);
+    if (m_bAnimating && m_nEffectPeriod > 0) m_nAnimationTimer = window_->SetTimer(kTimerEffect, static_cast<UINT>(m_nEffectPeriod));
+    return 1;
+}
+
+int CSlideShow::StartBuildOut(docmodel::ObjectRecord* object) {
+    m_nEffectEntry = 1;
+    if (!object || !object->effect) {
+        EndBuildEffect();
+        return 0;
+    }
+    m_pEffectRecord = NewEffectRecord(*object->effect);
+    const int category = BuildEntry::Of(m_pEffectRecord->b).category;
+    if (category == 0) return NextBuild();
+    m_bAnimating = true;
+    m_nEffectFrame = 0;
+    m_pEffectImage = {};
+    m_nPaintState = 2;
+    Bitmap picture;
+    RECT rect{};
+    if (category > 10 || !CaptureEffectBitmap(*object, IsMoving(category), picture, rect)) {
+        AddHiddenObject(m_nBuildObjectId);
+        EndBuildEffect();
+        return 0;
+    }
+    m_pEffectPicture = picture;
+    const Bitmap shown = Clone(m_bmpNewSlide);  // the slide with the object, as it is on screen
+    AddHiddenObject(m_nBuildObjectId);
+    RenderSlideWithoutHidden();
+    const Bitmap without = Clone(m_bmpNewSlide);
+    const SIZE client = GetClientSize();
+    const POINT origin{rect.left, rect.top};
+    const SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+    if (IsMoving(category) || category == kEffectFlash) {
+        // The object leaves over the slide without it.
+        m_pBackgroundImage = without;
+        m_bmpEffectObject = Crop(shown, rect);
+        if (category == kEffectFlash) {
+            m_pFlashPicture = Crop(shown, rect);
+            picture = Crop(without, rect);
+        }
+    } else {
+        // The background under the object is revealed over the slide as shown.
+        m_pBackgroundImage = shown;
+        picture = Crop(without, rect);
+    }
+    m_pEffectPicture = picture;
+    if (category == kEffectFly) {
+        const int variant = BuildEntry::Of(m_pEffectRecord->b).variant;
+        m_ptEffectStart = m_ptEffectPos = origin;
+        m_ptEffectHome = FlyOutTargetPoint(origin, size, client, variant);
+        m_ptObjectOrigin = m_ptEffectHome;
+    } else {
+        m_ptObjectOrigin = origin;
+    }
+    StartEffect(picture, origin, 30, 0, 1);
+    if (m_bAnimating && m_nEffectPeriod > 0) m_nAnimationTimer = window_->SetTimer(kTimerEffect, static_cast<UINT>(m_nEffectPeriod));
+    return 1;
+}
+
+bool CSlideShow::CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transparent, Bitmap& picture, RECT& rect) {
+    m_bTransparentPicture = transparent;
+    m_pBackgroundImage = Clone(m_bmpNewSlide);
+    PageDrawer* drawer = GetPageDrawer();
+    const SIZE size = GetClientSize();
+    if (!drawer || !doc_ || size.cx <= 0 || size.cy <= 0) return false;
+    const RECT client{0, 0, size.cx, size.cy};
+    Bitmap surface = transparent ? Bitmap(size.cx, size.cy, true) : Clone(m_bmpNewSlide);
+    RECT bounds;
+    {
+        DeviceContext dc(surface);
+        bounds = drawer->DrawObjectAlone(*doc_, m_nCurrentSlide, dc, client, object);
+    }
+    rect = Intersect(bounds, client);
+    if (Empty(rect)) return false;
+    picture = Crop(surface, rect);
+    return !picture.IsNull();
+}
+
+// ---- Effect set-up and steps
+
+void CSlideShow::StartEffect(const Bitmap& picture, POINT origin, int frames, int frame, int entry) {
+    if (!m_pEffectRecord || picture.IsNull()) {
+        EndBuildEffect();
+        return;
+    }
+    const BuildEntry e = BuildEntry::Of(entry == 0 ? m_pEffectRecord->a : m_pEffectRecord->b);
+    const int pw = picture.Width(), ph = picture.Height();
+    const int x = origin.x, y = origin.y;
+    const RECT r{x, y, x + pw, y + ph};
+    const SIZE client = GetClientSize();
+    m_nEffectEntry = entry;
+    m_nEffectCategory = e.category;
+    m_nEffectSpeed = e.speed;
+    m_nEffectVariant = e.variant;
+    m_nEffectFrames = frames;
+    m_nEffectFrame = frame;
+    if (entry == 0) m_pEffectPicture = picture;
+    m_effectPicture = platform::FromBitmap(m_pEffectPicture);
+    m_nCrawlTick = 0;
+    m_bEffectMeasured = false;
+    m_rcEffectLast = {};
+    IAnimationTiming* timing = Timing();
+    if (e.category == kEffectCells) {
+        m_nEffectPeriod = 10;
+    } else if (e.category == kEffectFlash) {
+        static const int periods[3] = {1000, 500, 250};
+        m_nEffectFrames = 7;
+        m_nEffectPeriod = periods[std::clamp(e.speed, 0, 2)];
+    } else {
+        switch (e.speed) {
+            case 0: timing->SetDuration(3000); break;
+            case 1: timing->SetDuration(1000); break;
+            case 2: timing->SetDuration(500); break;
+            default: break;
+        }
+        m_nEffectPeriod = timing->GetTimerIntervalMs();
+    }
+    if (entry == 0) m_ptObjectOrigin = origin;
+    m_bAnimating = true;
+    if (!(e.category == kEffectFly && entry == 1)) m_ptEffectStart = m_ptEffectHome = m_ptEffectPos = origin;
+    m_ptEffectDraw = origin;
+    switch (e.category) {
+        case kEffectFly:
+            if (entry == 0) {
+                m_ptEffectStart = FlyInStartPoint(pw, ph, x, y, e.variant, client.cx, client.cy);
+                m_ptEffectPos = m_ptEffectStart;
+                m_ptEffectHome = origin;
+            }
+            m_pEffectImage = m_pEffectPicture;
+            break;
+        case kEffectGrow: m_pEffectImage = m_pEffectPicture; break;
+        case kEffectCells: {
+            static const int cells[3] = {16, 8, 4};
+            const int n = cells[std::clamp(e.speed, 0, 2)];
+            m_nEffectFrames = n * n;
+            if (m_pSpiralOrder.empty()) m_pSpiralOrder = MakeSpiralOrder(n);
+            m_pEffectImage = {};
+            break;
+        }
+        case kEffectFlash:
+            if (entry == 0) {
+                m_pFlashPicture = m_pEffectPicture;
+                m_bmpEffectBackground = Crop(m_pBackgroundImage, r);
+            } else {
+                m_bmpEffectBackground = m_pEffectPicture;
+            }
+            break;
+        case kEffectZoom:
+            if (e.variant == 2 || e.variant == 3 || e.variant == 5) m_nEffectFrames /= 2;
+            m_pEffectImage = m_pEffectPicture;
+            break;
+        default: break;
+    }
+    if (e.category == kEffectCells) {
+        StepEffect();
+        return;
+    }
+    timing->Start();
+    StepEffect();
+    timing->MeasureElapsedMs();
+}
+
+RECT CSlideShow::PictureRect() const {
+    return {m_ptObjectOrigin.x, m_ptObjectOrigin.y, m_ptObjectOrigin.x + m_pEffectPicture.Width(),
+            m_ptObjectOrigin.y + m_pEffectPicture.Height()};
+}
+
+void CSlideShow::NewEffectImage(int w, int h) {
+    m_pEffectImage = w > 0 && h > 0 ? Bitmap(w, h, true) : Bitmap();
+}
+
+void CSlideShow::StepEffect() {
+    if (!m_pEffectRecord || m_pEffectPicture.IsNull()) {
+        EndBuildEffect();
+        return;
+    }
+    const int n = std::max(m_nEffectFrames, 1), k = m_nEffectFrame;
+    switch (m_nEffectCategory) {
+        case kEffectFly: StepFlyEffect(n, k); break;
+        case kEffectGrow: StepGrowEffect(n, k); break;
+        case kEffectSplitBox: StepSplitBoxEffect(n, k); break;
+        case kEffectBlinds: StepBlindsEffect(n, k); break;
+        case kEffectCrawl: StepCrawlEffect(n, k); break;
+        case kEffectStrips: StepStripsEffect(n, k); break;
+        case kEffectChecker: StepCheckerboardEffect(n, k); break;
+        case kEffectCells: StepCellOrderEffect(n, k); break;
+        case kEffectFlash: StepFlashEffect(n, k); break;
+        case kEffectZoom: StepZoomRectEffect(n, k); break;
+        default: EndBuildEffect(); break;
+    }
+}
+
+void CSlideShow::StepFlyEffect(int n, int k) {
+    if (k >= n) {
+        EndBuildEffect();
+        return;
+    }
+    const SIZE cs = GetClientSize();
+    const RECT client{0, 0, cs.cx, cs.cy};
+    const int pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
+    RECT old{};
+    if (k > 0 || m_nEffectEntry == 1) old = {m_ptEffectPos.x, m_ptEffectPos.y, m_ptEffectPos.x + pw, m_ptEffectPos.y + ph};
+    if (k == 1) {
+        const POINT p = FlyStepPositionGdiplus(m_ptEffectHome, m_ptEffectStart, &m_effectPicture, client, m_nEffectVariant, n, 0);
+        if (p.x != m_ptEffectPos.x || p.y != m_ptEffectPos.y) m_ptEffectPos = p;
+    }
+    POINT next = FlyStepPositionGdiplus(m_ptEffectHome, m_ptEffectPos, &m_effectPicture, client, m_nEffectVariant, n, k);
+    // The frame count may have been fitted to the paint time on the way: a build-in lands at home.
+    if (k == n - 1 && m_nEffectEntry == 0) next = m_ptEffectHome;
+    m_ptEffectDraw = next;
+    const RECT now{next.x, next.y, next.x + pw, next.y + ph};
+    m_rcEffectLast = now;
+    InvalidateRect(Union(old, now), false);
+    window_->UpdateNow();
+    m_ptEffectPos = next;
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepGrowEffect(int n, int k) {
+    if (k >= n) {
+        EndBuildEffect();
+        return;
+    }
+    m_ptEffectDraw = m_ptObjectOrigin;
+    RECT r{};
+    GrowRectGdiplus(m_ptObjectOrigin.x, m_ptObjectOrigin.y, &m_effectPicture, m_nEffectVariant, n, k, &r);
+    m_rcEffectLast = PictureRect();
+    InvalidateRect(r, false);
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepSplitBoxEffect(int n, int k) {
+    const RECT r = PictureRect();
+    m_ptEffectDraw = m_ptObjectOrigin;
+    m_rcEffectLast = r;
+    if (m_nEffectVariant == 49) {
+        // Appears at once; the build ends on the next tick.
+        if (k > 0) {
+            EndBuildEffect();
+            return;
+        }
+        m_pEffectImage = m_pEffectPicture;
+        InvalidateRect(r, true);
+        ++m_nEffectFrame;
+        return;
+    }
+    if (k >= n) {
+        EndBuildEffect();
+        return;
+    }
+    NewEffectImage(m_pEffectPicture.Width(), m_pEffectPicture.Height());
+    DrawSplitBoxStepGdiplus(m_pEffectPicture.Width(), m_pEffectPicture.Height(), nullptr, n, k + 1, m_nEffectVariant,
+                            &m_pEffectImage, &m_effectPicture, m_ptObjectOrigin);
+    InvalidateRect(r, false);
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepBlindsEffect(int n, int k) {
+    if (k > n) {
+        EndBuildEffect();
+        return;
+    }
+    NewEffectImage(m_pEffectPicture.Width(), m_pEffectPicture.Height());
+    DrawBlindsStepGdiplus(&m_pEffectImage, &m_effectPicture, m_ptObjectOrigin, m_nEffectVariant, 7, n, std::max(k, 1));
+    m_ptEffectDraw = m_ptObjectOrigin;
+    m_rcEffectLast = PictureRect();
+    InvalidateRect(m_rcEffectLast, false);
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepStripsEffect(int n, int k) {
+    if (k > n || m_nEffectVariant < 0 || m_nEffectVariant > 5) {
+        EndBuildEffect();
+        return;
+    }
+    using Fn = void (*)(int, int, RECT*, int, int, Bitmap*, const platform::Picture*);
+    static const Fn fns[6] = {DrawStripsTopLeftStepGdiplus,     DrawStripsTopRightStepGdiplus,
+                              DrawStripsBottomLeftStepGdiplus,  DrawStripsBottomRightStepGdiplus,
+                              DrawStripsDiagonalPairStepGdiplus, DrawStripsCrossPairStepGdiplus};
+    const int pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
+    NewEffectImage(pw, ph);
+    fns[m_nEffectVariant](pw, ph, nullptr, m_nEffectVariant == 4 ? n : n + 1, k + 1, &m_pEffectImage, &m_effectPicture);
+    m_ptEffectDraw = m_ptObjectOrigin;
+    m_rcEffectLast = PictureRect();
+    InvalidateRect(m_rcEffectLast, false);
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepCheckerboardEffect(int n, int k) {
+    if (k > n) {
+        EndBuildEffect();
+        return;
+    }
+    const RECT r = PictureRect();
+    if (k == 0 || m_pEffectImage.IsNull()) m_pEffectImage = Crop(m_pBackgroundImage, r);
+    const int pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
+    if (m_nEffectVariant == 1)
+        DrawCheckerAcrossStepGdiplus(pw, ph, nullptr, n, k, 20, 10, &m_pEffectImage, &m_effectPicture);
+    else
+        DrawCheckerDownStepGdiplus(pw, ph, nullptr, n, k, 20, 10, &m_pEffectImage, &m_effectPicture);
+    m_ptEffectDraw = m_ptObjectOrigin;
+    m_rcEffectLast = r;
+    InvalidateRect(r, false);
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepCellOrderEffect(int n, int k) {
+    if (k >= n) {
+        m_pSpiralOrder.clear();
+        EndBuildEffect();
+        return;
+    }
+    const int cells = static_cast<int>(std::sqrt(static_cast<double>(n)));
+    const size_t at = static_cast<size_t>(m_nEffectVariant == 129 ? k : n - k - 1);
+    if ((m_nEffectVariant == 129 || m_nEffectVariant == 130) && cells > 0 && at < m_pSpiralOrder.size()) {
+        const int c = m_pSpiralOrder[at];
+        const double pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
+        const int col = c % cells, row = c / cells;
+        RECT cell{static_cast<int>(pw * col / cells), static_cast<int>(ph * row / cells),
+                  static_cast<int>(pw * (col + 1) / cells), static_cast<int>(ph * (row + 1) / cells)};
+        cell = {cell.left + m_ptObjectOrigin.x, cell.top + m_ptObjectOrigin.y, cell.right + m_ptObjectOrigin.x,
+                cell.bottom + m_ptObjectOrigin.y};
+        if (!Empty(cell)) {
+            m_pEffectImage = m_pEffectPicture;
+            m_ptEffectDraw = m_ptObjectOrigin;
+            InvalidateArea(cell.left, cell.top, cell.right, cell.bottom, false);
+        }
+    }
+    m_rcEffectLast = PictureRect();
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepFlashEffect(int n, int k) {
+    if (k >= n) {
+        EndBuildEffect();
+        return;
+    }
+    const bool showObject = (k % 2 == 0) == (m_nEffectEntry == 0);
+    m_pEffectImage = showObject ? m_pFlashPicture : m_bmpEffectBackground;
+    m_ptEffectDraw = m_ptObjectOrigin;
+    m_rcEffectLast = PictureRect();
+    InvalidateRect(m_rcEffectLast, false);
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepZoomRectEffect(int n, int k) {
+    if (k >= n) {
+        EndBuildEffect();
+        return;
+    }
+    const RECT o = PictureRect();
+    RECT s{}, q{};
+    CSlideShowZoomEffect& zoom = CSlideShowZoomEffect::Instance();
+    zoom.ComputeZoomRect(&s, o, GetClientSize(), m_nEffectVariant);
+    // A build-out runs the same path backwards, away from the object's place.
+    zoom.DrawZoomStep(&q, s, o, m_nEffectEntry == 0 ? k + 1 : n - k - 1, n);
+    NewEffectImage(q.right - q.left, q.bottom - q.top);
+    DrawOver(m_pEffectImage, m_pEffectPicture, 0, 0, q.right - q.left, q.bottom - q.top);
+    m_ptEffectDraw = {q.left, q.top};
+    const RECT area = k > 0 ? Union(q, m_rcZoomPrevious) : q;
+    m_rcZoomPrevious = q;
+    m_rcEffectLast = Union(q, o);
+    if (!Empty(area)) InvalidateRect(area, false);
+    ++m_nEffectFrame;
+}
+
+void CSlideShow::StepCrawlEffect(int n, int k) {
+    if (k >= n) {
+        EndBuildEffect();
+        return;
+    }
+    const bool out = m_nEffectEntry == 1;
+    const SIZE cs = GetClientSize();
+    const int pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
+    const int x = m_ptObjectOrigin.x, y = m_ptObjectOrigin.y;
+    const int v = m_nEffectVariant;
+    const bool across = v == 1 || v == 2;
+    if (m_nCrawlTick == 0) {
+        RECT slice{};
+        if (v == 1) slice = {static_cast<int>(int64_t(pw) * (n - k - 1) / n), 0, static_cast<int>(int64_t(pw) * (n - k) / n), ph};
+        else if (v == 2) slice = {static_cast<int>(int64_t(pw) * k / n), 0, static_cast<int>(int64_t(pw) * (k + 1) / n), ph};
+        else if (v == 3) slice = {0, static_cast<int>(int64_t(ph) * (n - k - 1) / n), pw, static_cast<int>(int64_t(ph) * (n - k) / n)};
+        else if (v == 4) slice = {0, static_cast<int>(int64_t(ph) * k / n), pw, static_cast<int>(int64_t(ph) * (k + 1) / n)};
+        if (Empty(slice)) {
+            ++m_nEffectFrame;
+            return;
+        }
+        const int sw = slice.right - slice.left, sh = slice.bottom - slice.top;
+        const int place = across ? x + slice.left : y + slice.top;
+        if (!out) {
+            m_nCrawlFrom = v == 1 || v == 3 ? 0 : (across ? cs.cx - sw : cs.cy - sh);
+            m_nCrawlTo = place;
+        } else {
+            m_nCrawlFrom = place;
+            m_nCrawlTo = v == 1 ? cs.cx - sw : v == 3 ? cs.cy - sh : 0;
+        }
+        m_rcCrawlSlice = slice;
+        m_nCrawlTicks = (std::abs(m_nCrawlTo - m_nCrawlFrom) + 100) / 100 + (out ? 1 : 0);
+        m_pEffectImage = Crop(m_pEffectPicture, slice);
+        if (out) {
+            // The slice leaves a hole that shows the slide without the object.
+            const RECT home{x + slice.left, y + slice.top, x + slice.right, y + slice.bottom};
+            const Bitmap without = Crop(m_bmpNewSlide, home);
+            BitBltBitmapToBitmap(&m_pBackgroundImage, home.left, home.top, &without, 0, 0, sw, sh, platform::SRCCOPY);
+        }
+        m_rcEffectLast = {};
+    }
+    const int t = m_nCrawlTick;
+    const int sw = m_rcCrawlSlice.right - m_rcCrawlSlice.left, sh = m_rcCrawlSlice.bottom - m_rcCrawlSlice.top;
+    if (t > m_nCrawlTicks) {
+        // The tick after the last draws nothing: the slice is done.
+        if (!out && !m_pEffectImage.IsNull()) {
+            // An arrived slice stays on the background.
+            const POINT at{across ? m_nCrawlTo : x + m_rcCrawlSlice.left, across ? y + m_rcCrawlSlice.top : m_nCrawlTo};
+            DrawOver(m_pBackgroundImage, m_pEffectImage, at.x, at.y, sw, sh);
+        }
+        m_pEffectImage = {};
+        m_nCrawlTick = 0;
+        ++m_nEffectFrame;
+        return;
+    }
+    int pos;
+    if (t >= m_nCrawlTicks - 1) {
+        pos = m_nCrawlTo;
+    } else {
+        const int dir = m_nCrawlTo >= m_nCrawlFrom ? 1 : -1;
+        pos = m_nCrawlFrom + dir * 30 * t;
+    }
+    if (out && t == m_nCrawlTicks) m_pEffectImage = {};  // the extra tick at the end: the slice is gone
+    if (t == m_nCrawlTicks) pos = m_nCrawlTo;
+    const POINT at{across ? pos : x + m_rcCrawlSlice.left, across ? y + m_rcCrawlSlice.top : pos};
+    const RECT now{at.x, at.y, at.x + sw, at.y + sh};
+    m_ptEffectDraw = at;
+    InvalidateRect(Union(now, m_rcEffectLast), false);
+    m_rcEffectLast = now;
+    ++m_nCrawlTick;
+    if (!out && t == m_nCrawlTicks - 1) m_nCrawlTick = m_nCrawlTicks + 1;
+}
+
+// ---- End of a build, early completion, painting
+
+void CSlideShow::EndBuildEffect() {
+    if (m_pBuildObject && m_pEffectRecord) {
+        if (m_nEffectEntry == 0) {
+            if (!(m_pEffectRecord->flags & kHasBuildOut)) ++m_nBuildsFinished;
+            RemoveHiddenObject(m_nBuildObjectId);
+        } else {
+            ++m_nBuildsFinished;
+            if (m_pEffectRecord->flags & kHasBuildOut) AddHiddenObject(m_nBuildObjectId);
+        }
+    }
+    RenderSlideWithoutHidden();
+    m_pBackgroundImage = Clone(m_bmpNewSlide);
+    const RECT last = Union(m_rcEffectLast, m_pEffectPicture.IsNull() ? RECT{} : PictureRect());
+    if (!Empty(last)) InvalidateRect(last, false);
+    m_pEffectImage = {};
+    m_bAnimating = false;
+    KillAnimationTimers(0xFFFF);
+    NextBuild();
+}
+
+int CSlideShow::NextBuild() {
+    if (m_pBuildObject && m_nEffectEntry == 0 && m_pEffectRecord && (m_pEffectRecord->flags & kHasBuildIn) &&
+        (m_pEffectRecord->flags & kHasBuildOut)) {
+        ArmBuild(m_pBuildObject, false);
+        m_nEffectEntry = 1;
+        m_nStepState = 3;
+        return 3;
+    }
+    m_nEffectFrame = 0;
+    m_pBuildObject = nullptr;
+    m_pEffectRecord.reset();
+    m_pEffectPicture = {};
+    ++m_nBuildsDone;
+    return StartBuilds();
+}
+
+int CSlideShow::CompleteRunningEffect() {
+    if (!m_nAnimationTimer) return 0;
+    const int n = m_nEffectFrames;
+    if (m_nEffectFrame >= n - 1) return 1;
+    if (m_nEffectCategory != kEffectFly) {
+        m_nEffectFrame = n - 1;
+        return 1;
+    }
+    const SIZE cs = GetClientSize();
+    const RECT client{0, 0, cs.cx, cs.cy};
+    const int pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
+    InvalidateRect(RECT{m_ptEffectPos.x, m_ptEffectPos.y, m_ptEffectPos.x + pw, m_ptEffectPos.y + ph}, false);
+    for (int k = m_nEffectFrame; k < n; ++k)
+        m_ptEffectPos = FlyStepPositionGdiplus(m_ptEffectHome, m_ptEffectPos, &m_effectPicture, client, m_nEffectVariant, n, k);
+    if (m_nEffectEntry == 0) m_ptEffectPos = m_ptEffectHome;
+    m_ptEffectDraw = m_ptEffectPos;
+    m_nEffectFrame = n;
+    m_rcEffectLast = {m_ptEffectPos.x, m_ptEffectPos.y, m_ptEffectPos.x + pw, m_ptEffectPos.y + ph};
+    InvalidateRect(m_rcEffectLast, false);
+    window_->UpdateNow();
+    return 1;
+}
+
+void CSlideShow::KillAnimationTimers(UINT flags) {
+    if (flags & 0x1) KillTimerId(kTimerEffect, &m_nAnimationTimer);
+    if (flags & 0x4) KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
+}
+
+void CSlideShow::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area) {
+    const RECT a = Intersect(area, RECT{0, 0, m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Width(),
+                                        m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Height()});
+    if (Empty(a)) return;
+    Bitmap frame = Crop(m_pBackgroundImage, a);
+    if (!m_pEffectImage.IsNull())
+        DrawOver(frame, m_pEffectImage, m_ptEffectDraw.x - a.left, m_ptEffectDraw.y - a.top, m_pEffectImage.Width(),
+                 m_pEffectImage.Height());
+    DeviceContext src(frame);
+    dc.BitBlt(a.left, a.top, a.right - a.left, a.bottom - a.top, &src, 0, 0, platform::SRCCOPY);
+}
+
+}  // namespace slideshow
