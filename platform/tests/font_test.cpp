@@ -34,6 +34,8 @@ TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
         {u"Arial", "Liberation Sans"},
         {u"times new roman", "Liberation Serif"},
         {u"Courier New", "Liberation Mono"},
+        {u"Calibri", "Carlito"},
+        {u"Cambria", "Caladea"},
         {u"Tahoma", "Liberation Sans"},
         {u"Verdana", "Liberation Sans"},
         {u"Wingdings", "Symbola"},
