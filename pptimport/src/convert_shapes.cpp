@@ -766,8 +766,9 @@ void ApplyShadow(const drawObject& shape, ObjectRecord& obj) {
     if (type != 0 && type != 1) return;
     docmodel::ShadowRecord shadow;
     shadow.kind = 2;
-    const ColorEntry c = ConvertPptColorIndex(shape.GetShadowColor());
-    std::copy_n(reinterpret_cast<const uint8_t*>(&c), 4, shadow.plain2.begin());
+    docmodel::ColorRecord colour;
+    colour.entry = ConvertPptColorIndex(shape.GetShadowColor());
+    docmodel::SetShadowColour(shadow, colour);
     shadow.xOffset = EmuToModel(PropOr(shape, 517, 25400));
     shadow.yOffset = EmuToModel(PropOr(shape, 518, 25400));
     docmodel::SetObjectShadow(obj, &shadow);

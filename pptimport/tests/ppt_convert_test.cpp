@@ -413,6 +413,23 @@ TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
     EXPECT_EQ(texts.texts.at(doc.masters().at(0)->objects[0].get()).PlainText(), u"Master");
 }
 
+TEST(PptConvertFile, ShadowsKeepTheirColour) {
+    // An offset shadow in red, 2 points to the right and down.
+    const ByteVec props = Atom(0xF00B, Cat({U16s({512}), U32s({0}), U16s({513}), U32s({0x0000FF}), U16s({517}),
+                                            U32s({25400}), U16s({518}), U32s({25400})}), 4);
+    const ByteVec box = Container(0xF004, {Sp(20, 0xA00, 1), props, ClientAnchor(0, 0, 576, 288)});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {box})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& obj = *doc.slides().at(0)->objects.at(0);
+    ASSERT_TRUE(obj.transform && obj.transform->shadow);
+    const docmodel::ColorRecord c = docmodel::GetShadowColour(*obj.transform->shadow);
+    EXPECT_EQ(c.entry.kind, 1);
+    EXPECT_EQ(c.entry.red, 0xFF);
+    EXPECT_EQ(c.entry.green, 0);
+    EXPECT_EQ(obj.transform->shadow->xOffset, 455);
+}
+
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     const ByteVec master = Page(1016, SlideAtom(0), {});
     std::vector<ByteVec> slides;
