@@ -215,6 +215,8 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
             if (useStyle) {
                 int32_t lv = level;
                 if (lv < 0 && para) lv = const_cast<CParaInfo*>(para)->GetDepth();
+                // A text stored without format runs is at the first level of its style.
+                if (lv < 0) lv = 0;
                 const CPptStyleItem* style = page.FindStyle(shape.GetTextType(), false);
                 if (const CPptStyle* s = style ? style->GetLevel(lv) : nullptr) ci.Merge(s->charInfo), pi.Merge(s->paraInfo);
             }
@@ -284,14 +286,18 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     uint16_t anchor = 8;
     uint32_t v = 0;
     if (shape.GetParameterSet().FindValue(769, v)) {
-        if (const docmodel::ObjectRecord* m = run.doc.FindMasterPlaceholder(placeholderType, docmodel::kTextBox))
-            anchor = static_cast<uint16_t>((m->textLayout ? m->textLayout->word54 : 8) & 0xFCF8);
+        if (const docmodel::ObjectRecord* m = run.doc.FindMasterPlaceholder(placeholderType, docmodel::kTextBox)) {
+            const auto it = run.textAnchors.find(m);
+            const uint16_t word = m->textLayout ? m->textLayout->word54 : it != run.textAnchors.end() ? it->second : 8;
+            anchor = static_cast<uint16_t>(word & 0xFCF8);
+        }
     }
     if (shape.GetParameterSet().FindValue(135, v)) {
         static constexpr uint16_t anchors[] = {8, 32, 16, 12, 36, 20};
         if (v < 6) anchor = anchors[v];
     }
     out.anchor = anchor;
+    if (obj.kind == docmodel::kTextBox) run.textAnchors[&obj] = anchor;
     std::vector<RulerPair> pairs;
     if (shape.GetIndentLevels(pairs))
         for (const auto& q : pairs) out.indents.emplace_back(q.a, q.b);

@@ -430,6 +430,25 @@ TEST(PptConvertFile, ShadowsKeepTheirColour) {
     EXPECT_EQ(obj.transform->shadow->xOffset, 455);
 }
 
+TEST(PptConvertFile, SlideTitlesFollowTheirMastersStyleAndAnchor) {
+    // The master's title style: one level, a 40-point size; its title placeholder is anchored in the middle.
+    const ByteVec style = Atom(4003, Cat({U16s({1}), U32s({0}), U32s({0x20000}), U16s({40})}), 0);
+    const ByteVec master = Page(1016, SlideAtom(0), {TextShape(10, u"Master title", 0, 1)}, {style});
+    // The slide's title names no size and no anchor of its own and has no format runs.
+    const ByteVec title =
+        Container(0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10})}), 1), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({0})), Atom(4000, Utf16(u"Title"))}))});
+    auto reader = OpenFile({master}, {Page(1006, SlideAtom(kMasterId), {title})});
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const PptConvertedText& t = texts.texts.at(doc.slides().at(0)->objects.at(0).get());
+    ASSERT_EQ(t.runs.size(), 1u);
+    EXPECT_EQ(t.runs[0].pointSize, 40);
+    EXPECT_EQ(t.anchor, 32);
+}
+
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     const ByteVec master = Page(1016, SlideAtom(0), {});
     std::vector<ByteVec> slides;
