@@ -449,6 +449,19 @@ TEST(PptConvertFile, SlideTitlesFollowTheirMastersStyleAndAnchor) {
     EXPECT_EQ(t.anchor, 32);
 }
 
+TEST(PptConvertFile, APagesOnlyColourSchemeIsTaken) {
+    // One scheme of its own, background red: the slide's palette starts with it.
+    const ByteVec scheme = Atom(2032, U32s({0x0000FF, 0xFFFFFF, 0x808080, 0, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF}), 1);
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {}, {scheme})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& colours = doc.slides().at(0)->colourScheme.colors;
+    ASSERT_GE(colours.size(), 11u);
+    EXPECT_EQ(colours[0].entry.red, 0xFF);
+    EXPECT_EQ(colours[0].entry.blue, 0);
+    EXPECT_EQ(colours[1].entry.green, 0);  // the text colour, s3
+}
+
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     const ByteVec master = Page(1016, SlideAtom(0), {});
     std::vector<ByteVec> slides;
