@@ -57,6 +57,17 @@ PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placehol
     return b;
 }
 
+// Text colours that name a scheme entry also carry that entry's red, green and blue, taken from the
+// scheme of the page being converted: the text engine draws a run's stored colour.
+docmodel::ColorEntry WithSchemeRgb(ConvertRun& run, docmodel::ColorEntry e) {
+    if (e.marker != docmodel::kPaletteMarker || !run.doc.currentPage()) return e;
+    const auto& colours = run.doc.currentPage()->colourScheme.colors;
+    if (e.paletteIndex >= colours.size()) return e;
+    const docmodel::ColorEntry& c = colours[e.paletteIndex].entry;
+    e.red = c.red, e.green = c.green, e.blue = c.blue;
+    return e;
+}
+
 void ConvertPptTextLinks(ConvertRun& run, const drawObject& shape, PptConvertedText& out) {
     const auto& records = shape.GetTextInteractions();
     const auto& ranges = shape.GetTextInteractionRanges();
@@ -226,7 +237,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
             format.charStyle = StyleBits(ci, false);
             if (ci.setMask & CCharInfo::kSize) format.pointSize = ci.GetSize();
             format.faceCode = FaceCode(run, ci);
-            if (ci.setMask & CCharInfo::kColor) format.colour = ConvertPptColor(&page, &shape, ci.color);
+            if (ci.setMask & CCharInfo::kColor) format.colour = WithSchemeRgb(run, ConvertPptColor(&page, &shape, ci.color));
             if (pi.setMask & CParaInfo::kAlign) {
                 const uint32_t a = pi.alignment;
                 format.alignment = a == 1 ? 4 : a == 2 ? 2 : a == 3 ? 256 : a == 4 ? 512 : 1;

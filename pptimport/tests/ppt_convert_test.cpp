@@ -431,9 +431,11 @@ TEST(PptConvertFile, ShadowsKeepTheirColour) {
 }
 
 TEST(PptConvertFile, SlideTitlesFollowTheirMastersStyleAndAnchor) {
-    // The master's title style: one level, a 40-point size; its title placeholder is anchored in the middle.
-    const ByteVec style = Atom(4003, Cat({U16s({1}), U32s({0}), U32s({0x20000}), U16s({40})}), 0);
-    const ByteVec master = Page(1016, SlideAtom(0), {TextShape(10, u"Master title", 0, 1)}, {style});
+    // The master's title style: one level, a 40-point size in the scheme's title colour (entry 5); its
+    // title placeholder is anchored in the middle.
+    const ByteVec style = Atom(4003, Cat({U16s({1}), U32s({0}), U32s({0x60000}), U16s({40}), U32s({0x05000000})}), 0);
+    const ByteVec scheme = Atom(2032, U32s({0xFFFFFF, 0, 0x808080, 0, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF}), 1);
+    const ByteVec master = Page(1016, SlideAtom(0), {TextShape(10, u"Master title", 0, 1)}, {style, scheme});
     // The slide's title names no size and no anchor of its own and has no format runs.
     const ByteVec title =
         Container(0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10})}), 1), ClientAnchor(0, 0, 576, 288),
@@ -447,6 +449,12 @@ TEST(PptConvertFile, SlideTitlesFollowTheirMastersStyleAndAnchor) {
     ASSERT_EQ(t.runs.size(), 1u);
     EXPECT_EQ(t.runs[0].pointSize, 40);
     EXPECT_EQ(t.anchor, 32);
+    // The colour names its palette entry and carries the slide scheme's red, green and blue.
+    EXPECT_EQ(t.runs[0].colour.marker, docmodel::kPaletteMarker);
+    EXPECT_EQ(t.runs[0].colour.paletteIndex, 8);
+    EXPECT_EQ(t.runs[0].colour.red, 0xFF);
+    EXPECT_EQ(t.runs[0].colour.green, 0xFF);
+    EXPECT_EQ(t.runs[0].colour.blue, 0);
 }
 
 TEST(PptConvertFile, APagesOnlyColourSchemeIsTaken) {
