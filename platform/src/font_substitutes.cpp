@@ -1,6 +1,6 @@
 // Faces that presentations and the program name, and the installed families drawn in their place:
 // Korean faces from the Nanum family, Latin faces from families with the same advance widths
-// (Liberation, Carlito, Caladea), so that lines break where they broke for the author.
+// (Liberation, Liberation Sans Narrow, Carlito, Caladea), so that lines break where they broke for the author.
 #include "platform/src/font_substitutes.h"
 
 namespace platform {
@@ -28,7 +28,7 @@ const std::span<const FaceSubstitute> FaceSubstitutes() {
         {"Gungsuh", "NanumMyeongjo"},
         {"Malgun Gothic", "NanumBarunGothic"},
         {"Arial", "Liberation Sans"},
-        {"Arial Narrow", "Liberation Sans"},
+        {"Arial Narrow", "Liberation Sans Narrow"},
         {"Helvetica", "Liberation Sans"},
         {"Tahoma", "Liberation Sans"},
         {"Verdana", "Liberation Sans"},

@@ -34,6 +34,7 @@ TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
         {u"Arial", "Liberation Sans"},
         {u"times new roman", "Liberation Serif"},
         {u"Courier New", "Liberation Mono"},
+        {u"Arial Narrow", "Liberation Sans Narrow"},
         {u"Calibri", "Carlito"},
         {u"Cambria", "Caladea"},
         {u"Tahoma", "Liberation Sans"},
