@@ -310,8 +310,13 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     out.anchor = anchor;
     if (obj.kind == docmodel::kTextBox) run.textAnchors[&obj] = anchor;
     std::vector<RulerPair> pairs;
-    if (shape.GetIndentLevels(pairs))
+    if (shape.GetIndentLevels(pairs)) {
         for (const auto& q : pairs) out.indents.emplace_back(q.a, q.b);
+    } else {
+        // Without a ruler of its own a body text hangs its lines by 4; other texts do not hang.
+        const int32_t hang = shape.GetPlaceholderType() == 2 ? 4 : 0;
+        for (int32_t i = 0; i < 5; ++i) out.indents.emplace_back(5 * i, 5 * i + hang);
+    }
     pairs.clear();
     if (shape.GetTabStops(pairs))
         for (const auto& q : pairs) out.tabs.emplace_back(q.a, q.b);

@@ -470,6 +470,19 @@ TEST(PptConvertFile, APagesOnlyColourSchemeIsTaken) {
     EXPECT_EQ(colours[1].entry.green, 0);  // the text colour, s3
 }
 
+TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})},
+                           {Page(1006, SlideAtom(kMasterId), {TextShape(20, u"Title", 0), TextShape(21, u"Body", 1)})});
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(texts.texts.at(objects.at(0).get()).indents, (Pairs{{0, 0}, {5, 5}, {10, 10}, {15, 15}, {20, 20}}));
+    EXPECT_EQ(texts.texts.at(objects.at(1).get()).indents, (Pairs{{0, 4}, {5, 9}, {10, 14}, {15, 19}, {20, 24}}));
+}
+
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     const ByteVec master = Page(1016, SlideAtom(0), {});
     std::vector<ByteVec> slides;
