@@ -242,7 +242,12 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                 const uint32_t a = pi.alignment;
                 format.alignment = a == 1 ? 4 : a == 2 ? 2 : a == 3 ? 256 : a == 4 ? 512 : 1;
             }
-            if (pi.setMask & CParaInfo::kLineSpacing) format.lineSpacing = ConvertPptLineSpacing(pi.lineSpacing);
+            if (pi.setMask & CParaInfo::kLineSpacing) {
+                // A fixed spacing in points has no counterpart in the engine, whose gaps are per cent of
+                // the line: its code read as a gap (-100) would lay every line on the one before.
+                const int32_t spacing = ConvertPptLineSpacing(pi.lineSpacing);
+                format.lineSpacing = spacing == 65436 ? 0 : spacing;
+            }
             if (pi.setMask & CParaInfo::kSpaceBefore) format.spaceBefore = pi.GetSpaceBefore();
             if (pi.setMask & CParaInfo::kSpaceAfter) format.spaceAfter = pi.GetSpaceAfter();
             if (pi.setMask & CParaInfo::kDepth) format.level = pi.GetDepth();

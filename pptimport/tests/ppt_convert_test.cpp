@@ -483,6 +483,22 @@ TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
     EXPECT_EQ(texts.texts.at(objects.at(1).get()).indents, (Pairs{{0, 4}, {5, 9}, {10, 14}, {15, 19}, {20, 24}}));
 }
 
+TEST(PptConvertFile, FixedLineSpacingKeepsLinesApart) {
+    // One paragraph run of 3 characters spaced a fixed 370 master units, then one plain character run.
+    const ByteVec runs = Atom(4001, Cat({U32s({3}), U16s({0}), U32s({0x1000}), U16s({uint16_t(-370)}), U32s({3}), U32s({0})}));
+    const ByteVec shape =
+        Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(u"A\rB")), runs}))});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const PptConvertedText& t = texts.texts.at(doc.slides().at(0)->objects.at(0).get());
+    ASSERT_EQ(t.runs.size(), 2u);
+    for (const PptTextRun& r : t.runs) EXPECT_EQ(r.lineSpacing, 0);
+}
+
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     const ByteVec master = Page(1016, SlideAtom(0), {});
     std::vector<ByteVec> slides;
