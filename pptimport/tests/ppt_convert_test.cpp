@@ -499,6 +499,27 @@ TEST(PptConvertFile, FixedLineSpacingKeepsLinesApart) {
     for (const PptTextRun& r : t.runs) EXPECT_EQ(r.lineSpacing, 0);
 }
 
+TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
+    // The master's title is not filled; the slide's title names only its master.
+    const ByteVec masterTitle =
+        Container(0xF004, {Sp(10, 0xA00, 202), Atom(0xF00B, Cat({U16s({447}), U32s({0x100000})}), 1), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({0})), Atom(4000, Utf16(u"Master"))}))});
+    const ByteVec title =
+        Container(0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10})}), 1), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({0})), Atom(4000, Utf16(u"Title"))}))});
+    // A filled text box of the slide keeps its own fill.
+    const ByteVec box = TextShape(22, u"Box", 4);
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {masterTitle})}, {Page(1006, SlideAtom(kMasterId), {title, box})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    const auto* followed = objects.at(0)->as<docmodel::TextBoxData>();
+    const auto* own = objects.at(1)->as<docmodel::TextBoxData>();
+    ASSERT_TRUE(followed && followed->secondFill && own && own->secondFill);
+    EXPECT_EQ(followed->secondFill->type(), 0);
+    EXPECT_EQ(own->secondFill->type(), 1);
+}
+
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     const ByteVec master = Page(1016, SlideAtom(0), {});
     std::vector<ByteVec> slides;
