@@ -103,8 +103,10 @@ void SetTextStyleParagraph(TextStyleRecord& style, uint16_t w232, uint16_t w244,
 void SetTextStylePlain(TextStyleRecord& style, uint16_t value);
 void SetTextStyleColourRecord(TextStyleRecord& style, const ColorRecord& color);
 
-// Shadows.
+// Shadows. The colour is a colour record in the shadow's plain bytes from 12 on.
 bool ShadowHasOffset(ShadowRecord* shadow);
+ColorRecord GetShadowColour(const ShadowRecord& shadow);
+void SetShadowColour(ShadowRecord& shadow, const ColorRecord& colour);
 int SetObjectShadow(ObjectRecord& obj, const ShadowRecord* shadow);
 
 // Points.

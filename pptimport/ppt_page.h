@@ -54,6 +54,8 @@ class CPptDrawObjectCtrl {
     const std::u16string* GetHeaderFooterText(int n) const;
     uint32_t GetSchemeColor(int n) const { return n >= 0 && n < 8 ? scheme_[static_cast<size_t>(n)] : 0; }
     int32_t GetSchemeCount() const { return schemeCount_; }
+    // The count starts at -1: one scheme taken leaves it at 0.
+    bool HasColorScheme() const { return schemeCount_ >= 0; }
     int32_t GetObjectCount() const { return static_cast<int32_t>(objects_.size()); }
     ObjectItem* GetObjectAt(int32_t n) const;
     DrawingObject* GetBackgroundObject() const { return background_.get(); }

@@ -513,6 +513,24 @@ bool ShadowHasOffset(ShadowRecord* shadow) {
     return shadow->xOffset != 0 || shadow->yOffset != 0;
 }
 
+ColorRecord GetShadowColour(const ShadowRecord& shadow) {
+    const auto& b = shadow.plain12;
+    ColorRecord c;
+    c.entry = {b[0], b[1], b[2], b[3], b[4], b[5], static_cast<uint16_t>(b[6] | (b[7] << 8))};
+    std::copy_n(b.begin() + 8, 4, c.detail.begin());
+    c.plain = static_cast<uint16_t>(b[12] | (b[13] << 8));
+    return c;
+}
+
+void SetShadowColour(ShadowRecord& shadow, const ColorRecord& colour) {
+    auto& b = shadow.plain12;
+    const ColorEntry& e = colour.entry;
+    b[0] = e.red, b[1] = e.green, b[2] = e.blue, b[3] = e.fourth, b[4] = e.kind, b[5] = e.marker;
+    b[6] = static_cast<uint8_t>(e.paletteIndex), b[7] = static_cast<uint8_t>(e.paletteIndex >> 8);
+    std::copy_n(colour.detail.begin(), 4, b.begin() + 8);
+    b[12] = static_cast<uint8_t>(colour.plain), b[13] = static_cast<uint8_t>(colour.plain >> 8);
+}
+
 int SetObjectShadow(ObjectRecord& obj, const ShadowRecord* shadow) {
     switch (obj.kind) {
         case 1:

@@ -1,5 +1,6 @@
 // Faces that presentations and the program name, and the installed families drawn in their place:
-// Korean faces from the Nanum family, Latin faces from the metric-compatible Liberation family.
+// Korean faces from the Nanum family, Latin faces from families with the same advance widths
+// (Liberation, Liberation Sans Narrow, Carlito, Caladea), so that lines break where they broke for the author.
 #include "platform/src/font_substitutes.h"
 
 namespace platform {
@@ -27,18 +28,19 @@ const std::span<const FaceSubstitute> FaceSubstitutes() {
         {"Gungsuh", "NanumMyeongjo"},
         {"Malgun Gothic", "NanumBarunGothic"},
         {"Arial", "Liberation Sans"},
-        {"Arial Narrow", "Liberation Sans"},
+        {"Arial Narrow", "Liberation Sans Narrow"},
         {"Helvetica", "Liberation Sans"},
         {"Tahoma", "Liberation Sans"},
         {"Verdana", "Liberation Sans"},
         {"MS Sans Serif", "Liberation Sans"},
         {"Microsoft Sans Serif", "Liberation Sans"},
         {"Segoe UI", "Liberation Sans"},
-        {"Calibri", "Liberation Sans"},
+        {"Calibri", "Carlito"},
+        {"Calibri Light", "Carlito"},
         {"Times New Roman", "Liberation Serif"},
         {"Times", "Liberation Serif"},
         {"Georgia", "Liberation Serif"},
-        {"Cambria", "Liberation Serif"},
+        {"Cambria", "Caladea"},
         {"Courier New", "Liberation Mono"},
         {"Courier", "Liberation Mono"},
         {"Lucida Console", "Liberation Mono"},

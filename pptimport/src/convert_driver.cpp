@@ -229,9 +229,9 @@ void CopyPlaceholderStyles(ConvertRun& run, PageRecord& record, const CPptDrawOb
 
 void ConvertPptColorScheme(const CPptDrawObjectCtrl& page, PageRecord& record, const CPptDrawObjectCtrl* master) {
     const CPptDrawObjectCtrl* from = nullptr;
-    if (master && master->GetSchemeCount() > 0 && (page.slideFlags & 2)) from = master;
-    else if (page.GetSchemeCount() > 0) from = &page;
-    else if (master && master->GetSchemeCount() > 0) from = master;
+    if (master && master->HasColorScheme() && (page.slideFlags & 2)) from = master;
+    else if (page.HasColorScheme()) from = &page;
+    else if (master && master->HasColorScheme()) from = master;
     std::vector<docmodel::ColorRecord> colours;
     if (from) {
         uint32_t s[8];

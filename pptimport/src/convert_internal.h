@@ -19,6 +19,9 @@ struct ConvertRun {
     // Per page: which object each shape id became, and the connectors' adjust values by rule.
     std::map<uint32_t, docmodel::ObjectRecord*> shapeIds;
     std::map<size_t, std::vector<int32_t>> ruleAdjust;
+    // The vertical anchor of every converted text box, for the slides' placeholders that follow
+    // their master's (a text box keeps its anchor only in its stored text).
+    std::map<const docmodel::ObjectRecord*, uint16_t> textAnchors;
 };
 
 // Master units to document units.

@@ -751,10 +751,20 @@ ObjectPtr ConvertTextShape(ConvertRun& run, const CPptDrawObjectCtrl& page, cons
         frame.insets = insets;
         frame.textBox = obj->rect;
         d->frame = frame;
-        FillRecord second;
-        ConvertPptFill(&page, second, shape, &run.doc, &run.reader);
-        d->secondFill = std::move(second);
-        if ((shape.GetLineBoolProps() & 0x80008) == 0x80008) ConvertPptLine(&page, d->line, shape);
+        // A slide placeholder that names no fill or line of its own shows its master placeholder's.
+        uint32_t v = 0;
+        const bool follows = !master && shape.GetParameterSet().FindValue(769, v);
+        const docmodel::ObjectRecord* m = follows ? run.doc.FindMasterPlaceholder(placeholderType, docmodel::kTextBox) : nullptr;
+        const auto* md = m ? m->as<docmodel::TextBoxData>() : nullptr;
+        if (md && !shape.GetParameterSet().FindValue(447, v)) {
+            d->secondFill = md->secondFill;
+        } else {
+            FillRecord second;
+            ConvertPptFill(&page, second, shape, &run.doc, &run.reader);
+            d->secondFill = std::move(second);
+        }
+        if (md && !shape.GetParameterSet().FindValue(511, v)) d->line = md->line;
+        else if ((shape.GetLineBoolProps() & 0x80008) == 0x80008) ConvertPptLine(&page, d->line, shape);
     } else if (obj->textLayout) {
         obj->textLayout->insets = insets;
     }
@@ -766,8 +776,9 @@ void ApplyShadow(const drawObject& shape, ObjectRecord& obj) {
     if (type != 0 && type != 1) return;
     docmodel::ShadowRecord shadow;
     shadow.kind = 2;
-    const ColorEntry c = ConvertPptColorIndex(shape.GetShadowColor());
-    std::copy_n(reinterpret_cast<const uint8_t*>(&c), 4, shadow.plain2.begin());
+    docmodel::ColorRecord colour;
+    colour.entry = ConvertPptColorIndex(shape.GetShadowColor());
+    docmodel::SetShadowColour(shadow, colour);
     shadow.xOffset = EmuToModel(PropOr(shape, 517, 25400));
     shadow.yOffset = EmuToModel(PropOr(shape, 518, 25400));
     docmodel::SetObjectShadow(obj, &shadow);

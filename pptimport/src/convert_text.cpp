@@ -57,6 +57,17 @@ PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placehol
     return b;
 }
 
+// Text colours that name a scheme entry also carry that entry's red, green and blue, taken from the
+// scheme of the page being converted: the text engine draws a run's stored colour.
+docmodel::ColorEntry WithSchemeRgb(ConvertRun& run, docmodel::ColorEntry e) {
+    if (e.marker != docmodel::kPaletteMarker || !run.doc.currentPage()) return e;
+    const auto& colours = run.doc.currentPage()->colourScheme.colors;
+    if (e.paletteIndex >= colours.size()) return e;
+    const docmodel::ColorEntry& c = colours[e.paletteIndex].entry;
+    e.red = c.red, e.green = c.green, e.blue = c.blue;
+    return e;
+}
+
 void ConvertPptTextLinks(ConvertRun& run, const drawObject& shape, PptConvertedText& out) {
     const auto& records = shape.GetTextInteractions();
     const auto& ranges = shape.GetTextInteractionRanges();
@@ -215,6 +226,8 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
             if (useStyle) {
                 int32_t lv = level;
                 if (lv < 0 && para) lv = const_cast<CParaInfo*>(para)->GetDepth();
+                // A text stored without format runs is at the first level of its style.
+                if (lv < 0) lv = 0;
                 const CPptStyleItem* style = page.FindStyle(shape.GetTextType(), false);
                 if (const CPptStyle* s = style ? style->GetLevel(lv) : nullptr) ci.Merge(s->charInfo), pi.Merge(s->paraInfo);
             }
@@ -224,12 +237,17 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
             format.charStyle = StyleBits(ci, false);
             if (ci.setMask & CCharInfo::kSize) format.pointSize = ci.GetSize();
             format.faceCode = FaceCode(run, ci);
-            if (ci.setMask & CCharInfo::kColor) format.colour = ConvertPptColor(&page, &shape, ci.color);
+            if (ci.setMask & CCharInfo::kColor) format.colour = WithSchemeRgb(run, ConvertPptColor(&page, &shape, ci.color));
             if (pi.setMask & CParaInfo::kAlign) {
                 const uint32_t a = pi.alignment;
                 format.alignment = a == 1 ? 4 : a == 2 ? 2 : a == 3 ? 256 : a == 4 ? 512 : 1;
             }
-            if (pi.setMask & CParaInfo::kLineSpacing) format.lineSpacing = ConvertPptLineSpacing(pi.lineSpacing);
+            if (pi.setMask & CParaInfo::kLineSpacing) {
+                // A fixed spacing in points has no counterpart in the engine, whose gaps are per cent of
+                // the line: its code read as a gap (-100) would lay every line on the one before.
+                const int32_t spacing = ConvertPptLineSpacing(pi.lineSpacing);
+                format.lineSpacing = spacing == 65436 ? 0 : spacing;
+            }
             if (pi.setMask & CParaInfo::kSpaceBefore) format.spaceBefore = pi.GetSpaceBefore();
             if (pi.setMask & CParaInfo::kSpaceAfter) format.spaceAfter = pi.GetSpaceAfter();
             if (pi.setMask & CParaInfo::kDepth) format.level = pi.GetDepth();
@@ -284,17 +302,26 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     uint16_t anchor = 8;
     uint32_t v = 0;
     if (shape.GetParameterSet().FindValue(769, v)) {
-        if (const docmodel::ObjectRecord* m = run.doc.FindMasterPlaceholder(placeholderType, docmodel::kTextBox))
-            anchor = static_cast<uint16_t>((m->textLayout ? m->textLayout->word54 : 8) & 0xFCF8);
+        if (const docmodel::ObjectRecord* m = run.doc.FindMasterPlaceholder(placeholderType, docmodel::kTextBox)) {
+            const auto it = run.textAnchors.find(m);
+            const uint16_t word = m->textLayout ? m->textLayout->word54 : it != run.textAnchors.end() ? it->second : 8;
+            anchor = static_cast<uint16_t>(word & 0xFCF8);
+        }
     }
     if (shape.GetParameterSet().FindValue(135, v)) {
         static constexpr uint16_t anchors[] = {8, 32, 16, 12, 36, 20};
         if (v < 6) anchor = anchors[v];
     }
     out.anchor = anchor;
+    if (obj.kind == docmodel::kTextBox) run.textAnchors[&obj] = anchor;
     std::vector<RulerPair> pairs;
-    if (shape.GetIndentLevels(pairs))
+    if (shape.GetIndentLevels(pairs)) {
         for (const auto& q : pairs) out.indents.emplace_back(q.a, q.b);
+    } else {
+        // Without a ruler of its own a body text hangs its lines by 4; other texts do not hang.
+        const int32_t hang = shape.GetPlaceholderType() == 2 ? 4 : 0;
+        for (int32_t i = 0; i < 5; ++i) out.indents.emplace_back(5 * i, 5 * i + hang);
+    }
     pairs.clear();
     if (shape.GetTabStops(pairs))
         for (const auto& q : pairs) out.tabs.emplace_back(q.a, q.b);

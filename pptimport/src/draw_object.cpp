@@ -222,7 +222,7 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
     }
 }
 
-// A flags word; bit 0 a 16-bit value that is not used, bit 2 the tab stops, bits 3-7 the left margins
+// A flags word; bits 0 and 1 16-bit values that are not used, bit 2 the tab stops, bits 3-7 the left margins
 // and bits 8-12 the first-line indents of levels 1 to 5. A level without its value lies 283.5 master
 // units beyond the level before. The atom ends the reading wherever its bytes end.
 void drawObject::ReadTextRuler(std::span<const uint8_t> b) {
@@ -237,6 +237,8 @@ void drawObject::ReadTextRuler(std::span<const uint8_t> b) {
     const uint32_t flags = U32At(b, 0);
     pos = 4;
     int32_t v = 0;
+    // Bit 1 announces the count of levels and bit 0 the default tab size, 16 bits each, before the tabs.
+    if (flags & 2 && !u16(v)) return;
     if (flags & 1 && !u16(v)) return;
     if (flags & 4) {
         int32_t count = 0;

@@ -236,6 +236,15 @@ TEST_F(ClientTextbox, RulerLevelsFollowEachOther) {
         EXPECT_EQ(levels[i], (RulerPair{units(indents[i]), units(margins[i])})) << i;
 }
 
+TEST_F(ClientTextbox, RulerLevelCountIsSkippedBeforeTheLevels) {
+    // A level count (1), then level 1: margin 100, indent 50.
+    Walk({Atom(4006, Cat({U32s({0x2 | 0x8 | 0x100}), U16s({1}), U16s({100, 50})}))});
+    auto units = [](double v) { return int32_t(v * 0.004409171075837742 * 4 + 0.5); };
+    std::vector<RulerPair> levels;
+    ASSERT_TRUE(shape->GetIndentLevels(levels));
+    EXPECT_EQ(levels.at(0), (RulerPair{units(50), units(100)}));
+}
+
 TEST_F(ClientTextbox, ShortAndOverlongAtomsStayInsideTheirBytes) {
     Walk({Atom(3998, U16s({1})), Atom(3999, U16s({1})), Atom(4063, U32s({1})),
           Atom(4006, Cat({U32s({0x4 | 0xF8}), U16s({30, 1, 2})})),  // 30 tabs announced, one there

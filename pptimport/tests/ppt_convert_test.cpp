@@ -413,6 +413,113 @@ TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
     EXPECT_EQ(texts.texts.at(doc.masters().at(0)->objects[0].get()).PlainText(), u"Master");
 }
 
+TEST(PptConvertFile, ShadowsKeepTheirColour) {
+    // An offset shadow in red, 2 points to the right and down.
+    const ByteVec props = Atom(0xF00B, Cat({U16s({512}), U32s({0}), U16s({513}), U32s({0x0000FF}), U16s({517}),
+                                            U32s({25400}), U16s({518}), U32s({25400})}), 4);
+    const ByteVec box = Container(0xF004, {Sp(20, 0xA00, 1), props, ClientAnchor(0, 0, 576, 288)});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {box})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& obj = *doc.slides().at(0)->objects.at(0);
+    ASSERT_TRUE(obj.transform && obj.transform->shadow);
+    const docmodel::ColorRecord c = docmodel::GetShadowColour(*obj.transform->shadow);
+    EXPECT_EQ(c.entry.kind, 1);
+    EXPECT_EQ(c.entry.red, 0xFF);
+    EXPECT_EQ(c.entry.green, 0);
+    EXPECT_EQ(obj.transform->shadow->xOffset, 455);
+}
+
+TEST(PptConvertFile, SlideTitlesFollowTheirMastersStyleAndAnchor) {
+    // The master's title style: one level, a 40-point size in the scheme's title colour (entry 5); its
+    // title placeholder is anchored in the middle.
+    const ByteVec style = Atom(4003, Cat({U16s({1}), U32s({0}), U32s({0x60000}), U16s({40}), U32s({0x05000000})}), 0);
+    const ByteVec scheme = Atom(2032, U32s({0xFFFFFF, 0, 0x808080, 0, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF}), 1);
+    const ByteVec master = Page(1016, SlideAtom(0), {TextShape(10, u"Master title", 0, 1)}, {style, scheme});
+    // The slide's title names no size and no anchor of its own and has no format runs.
+    const ByteVec title =
+        Container(0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10})}), 1), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({0})), Atom(4000, Utf16(u"Title"))}))});
+    auto reader = OpenFile({master}, {Page(1006, SlideAtom(kMasterId), {title})});
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const PptConvertedText& t = texts.texts.at(doc.slides().at(0)->objects.at(0).get());
+    ASSERT_EQ(t.runs.size(), 1u);
+    EXPECT_EQ(t.runs[0].pointSize, 40);
+    EXPECT_EQ(t.anchor, 32);
+    // The colour names its palette entry and carries the slide scheme's red, green and blue.
+    EXPECT_EQ(t.runs[0].colour.marker, docmodel::kPaletteMarker);
+    EXPECT_EQ(t.runs[0].colour.paletteIndex, 8);
+    EXPECT_EQ(t.runs[0].colour.red, 0xFF);
+    EXPECT_EQ(t.runs[0].colour.green, 0xFF);
+    EXPECT_EQ(t.runs[0].colour.blue, 0);
+}
+
+TEST(PptConvertFile, APagesOnlyColourSchemeIsTaken) {
+    // One scheme of its own, background red: the slide's palette starts with it.
+    const ByteVec scheme = Atom(2032, U32s({0x0000FF, 0xFFFFFF, 0x808080, 0, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF}), 1);
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {}, {scheme})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& colours = doc.slides().at(0)->colourScheme.colors;
+    ASSERT_GE(colours.size(), 11u);
+    EXPECT_EQ(colours[0].entry.red, 0xFF);
+    EXPECT_EQ(colours[0].entry.blue, 0);
+    EXPECT_EQ(colours[1].entry.green, 0);  // the text colour, s3
+}
+
+TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})},
+                           {Page(1006, SlideAtom(kMasterId), {TextShape(20, u"Title", 0), TextShape(21, u"Body", 1)})});
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(texts.texts.at(objects.at(0).get()).indents, (Pairs{{0, 0}, {5, 5}, {10, 10}, {15, 15}, {20, 20}}));
+    EXPECT_EQ(texts.texts.at(objects.at(1).get()).indents, (Pairs{{0, 4}, {5, 9}, {10, 14}, {15, 19}, {20, 24}}));
+}
+
+TEST(PptConvertFile, FixedLineSpacingKeepsLinesApart) {
+    // One paragraph run of 3 characters spaced a fixed 370 master units, then one plain character run.
+    const ByteVec runs = Atom(4001, Cat({U32s({3}), U16s({0}), U32s({0x1000}), U16s({uint16_t(-370)}), U32s({3}), U32s({0})}));
+    const ByteVec shape =
+        Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(u"A\rB")), runs}))});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const PptConvertedText& t = texts.texts.at(doc.slides().at(0)->objects.at(0).get());
+    ASSERT_EQ(t.runs.size(), 2u);
+    for (const PptTextRun& r : t.runs) EXPECT_EQ(r.lineSpacing, 0);
+}
+
+TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
+    // The master's title is not filled; the slide's title names only its master.
+    const ByteVec masterTitle =
+        Container(0xF004, {Sp(10, 0xA00, 202), Atom(0xF00B, Cat({U16s({447}), U32s({0x100000})}), 1), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({0})), Atom(4000, Utf16(u"Master"))}))});
+    const ByteVec title =
+        Container(0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10})}), 1), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({0})), Atom(4000, Utf16(u"Title"))}))});
+    // A filled text box of the slide keeps its own fill.
+    const ByteVec box = TextShape(22, u"Box", 4);
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {masterTitle})}, {Page(1006, SlideAtom(kMasterId), {title, box})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    const auto* followed = objects.at(0)->as<docmodel::TextBoxData>();
+    const auto* own = objects.at(1)->as<docmodel::TextBoxData>();
+    ASSERT_TRUE(followed && followed->secondFill && own && own->secondFill);
+    EXPECT_EQ(followed->secondFill->type(), 0);
+    EXPECT_EQ(own->secondFill->type(), 1);
+}
+
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     const ByteVec master = Page(1016, SlideAtom(0), {});
     std::vector<ByteVec> slides;

@@ -142,12 +142,7 @@ std::vector<PathPoint> MappedPoints(std::span<const PathPoint> points, const geo
 }  // namespace
 
 docmodel::ColorRecord ShadowColour(const docmodel::ShadowRecord& shadow) {
-    const auto& b = shadow.plain12;
-    docmodel::ColorRecord c;
-    c.entry = {b[0], b[1], b[2], b[3], b[4], b[5], static_cast<uint16_t>(b[6] | (b[7] << 8))};
-    std::copy_n(b.begin() + 8, 4, c.detail.begin());
-    c.plain = static_cast<uint16_t>(b[12] | (b[13] << 8));
-    return c;
+    return docmodel::GetShadowColour(shadow);
 }
 
 int MakeShadowStyle(LineRecord* line, FillRecord* fill, const ObjectRecord& owner, const DrawContext& ctx) {
