@@ -214,8 +214,16 @@ std::unique_ptr<ZObjectText> BuildPrompt(docmodel::ObjectRecord& obj, ZTextConta
     int subtitle = 0;
     const docmodel::TextStyleRecord* level0 =
         doc->FindStyleEntry(obj.placeholderKind, 0, false, nullptr, false, subtitle);
-    if (!level0 || text.empty()) return nullptr;
-    const docmodel::TextStyleRecord style0 = *level0;
+    if (text.empty()) return nullptr;
+    // A document without text styles still shows its prompts, in the default look.
+    docmodel::TextStyleRecord style0;
+    if (level0) {
+        style0 = *level0;
+    } else {
+        style0.size = 180;
+        style0.para226 = 9;
+        style0.para232[5] = 100;
+    }
     auto prompt = std::make_unique<ZObjectText>(doc, &obj);
     c.editor().AttachObject(std::make_unique<ZTextViewObject>(&prompt->doc()), 0, 0, false, false, false);
     c.lent = prompt.get();
@@ -239,7 +247,7 @@ std::unique_ptr<ZObjectText> BuildPrompt(docmodel::ObjectRecord& obj, ZTextConta
         if (rest.IsEmpty()) break;
         SplitFirstLine(rest, line);
         if (const docmodel::TextStyleRecord* s =
-                doc->FindStyleEntry(obj.placeholderKind, level, false, nullptr, false, subtitle))
+                level0 ? doc->FindStyleEntry(obj.placeholderKind, level, false, nullptr, false, subtitle) : nullptr)
             SetCharAttribFromObjectStyle(attrib, *s);
         last = AppendTextRun(c, last, format, attrib, colour, line, true, false);
         if (last)
