@@ -112,23 +112,23 @@ std::unique_ptr<ZObjectText> LoadObjectText(docmodel::CVelmarDoc* doc, const doc
     return text;
 }
 
-int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& obj, std::u16string& out,
+int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& objIn, std::u16string& out,
                        int maxChars) {
     out.clear();
+    auto& obj = const_cast<docmodel::ObjectRecord&>(objIn);
     const docmodel::TextBody* body = ObjectTextBody(obj);
     if (!body || body->empty()) return 0;
-    auto* live = body->isLive() ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr;
-    std::unique_ptr<ZObjectText> loaded;
-    if (!live) {
-        loaded = LoadObjectText(&doc, obj);
-        live = loaded.get();
+    ZTextContainer* c = GetSharedTextContainer(&doc);
+    if (!c) return 0;
+    if (LoadObjectText(obj, obj.kind != docmodel::kTextBox, *c, -1) && c->GetTextDocMode() != 1)
+        out = std::u16string(c->editor().GetAllTextW(false).View());
+    ReleaseSharedTextContainer(c);
+    if (maxChars > 0) {
+        // A title is its first line, unless that line is all but empty.
+        const size_t lf = out.find(u'\n');
+        if (lf != std::u16string::npos && lf > 1) out.resize(lf);
+        if (out.size() > size_t(maxChars)) out.resize(size_t(maxChars));
     }
-    if (!live) return 0;
-    for (const ZTextEditParag* p = live->doc().first(); p; p = p->next()) {
-        if (p != live->doc().first()) out += u'\n';
-        out += p->chars().GetAllText();
-    }
-    if (maxChars >= 0 && out.size() > size_t(maxChars)) out.resize(size_t(maxChars));
     return static_cast<int>(out.size());
 }
 
