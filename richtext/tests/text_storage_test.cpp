@@ -257,3 +257,80 @@ TEST(ObjectText, LayoutMakesTheTextLiveAndCopiesGetTheStorageForm) {
 
 }  // namespace
 }  // namespace richtext
+
+namespace richtext {
+namespace {
+
+// Two paragraphs, the second empty; the second word is a link of kind 2 to number 3.
+constexpr std::string_view kLinkedSample =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- Solvenmarch ZTEXT utf8-->\n"
+    "<DOC IndendSpace=\"0,5|6,11|12,17|18,23|24,29|\" UserTab=\"\" TabSize=\"10\">\n"
+    " <HLS Attrib=\"0\">\n"
+    "  <HL Attrib=\"2\">\n"
+    "   <![CDATA[3]]>\n"
+    "  </HL>\n"
+    " </HLS>\n"
+    " <TEXTOBJ virtual=\"0\">\n"
+    "  <P Format=\"9\">\n"
+    "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\">\n"
+    "    <![CDATA[Hello ]]>\n"
+    "   </TEXT>\n"
+    "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" color=\"R=0,G=0,B=255\" HL=\"0\">\n"
+    "    <![CDATA[world]]>\n"
+    "   </TEXT>\n"
+    "  </P>\n"
+    "  <P Format=\"9\">\n"
+    "   <DF />\n"
+    "  </P>\n"
+    " </TEXTOBJ>\n"
+    "</DOC>\n"
+    "\n"
+    "\n";
+
+TEST(TextStorageLinks, TheSampleWritesBackByteForByteWithItsLink) {
+    ZObjectText t(nullptr, nullptr);
+    t.Load(kLinkedSample);
+    const ZTextEditParag* first = t.doc().first();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->chars().At(0).linkId, -1);
+    EXPECT_EQ(first->chars().At(6).linkId, 0);
+    const CZtextActionData* link = t.doc().links().Lookup(0);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->actions.entries.size(), 1u);
+    EXPECT_EQ(link->actions.entries[0].event, 2);
+    EXPECT_EQ(link->actions.entries[0].kind, 2);
+    EXPECT_EQ(link->actions.entries[0].parameter, 3);
+    std::string saved;
+    t.SaveXml(saved);
+    EXPECT_EQ(saved, kLinkedSample);
+}
+
+TEST(TextStorageLinks, ActionsByKindAndALinkReadTwice) {
+    const std::string form =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOC>"
+        "<HLS Attrib=\"4\"><HL Attrib=\"9\"><![CDATA[12]]></HL><HL Attrib=\"1\"><![CDATA[http://a.b/&ob;x&cb;]]></HL></HLS>"
+        "<HLS Attrib=\"5\"><HL Attrib=\"9\"><![CDATA[1]]></HL></HLS>"
+        "<HLS Attrib=\"5\"><HL Attrib=\"9\"><![CDATA[2]]></HL><HL Attrib=\"9\"><![CDATA[7]]></HL></HLS>"
+        "<TEXTOBJ><P><TEXT HL=\"4\"><![CDATA[go]]></TEXT></P></TEXTOBJ></DOC>";
+    ZObjectText t(nullptr, nullptr);
+    t.Load(form);
+    const CZtextActionData* four = t.doc().links().Lookup(4);
+    ASSERT_NE(four, nullptr);
+    ASSERT_EQ(four->actions.entries.size(), 2u);
+    EXPECT_EQ(four->actions.entries[0].event, 2);
+    EXPECT_EQ(four->actions.entries[0].parameter, 12);
+    EXPECT_TRUE(four->actions.entries[0].target.empty());
+    EXPECT_EQ(four->actions.entries[1].event, 1);
+    EXPECT_EQ(four->actions.entries[1].target, u"http://a.b/[x]");
+    // The second set under 5 replaces the first; within a set the same event keeps the last action.
+    const CZtextActionData* five = t.doc().links().Lookup(5);
+    ASSERT_NE(five, nullptr);
+    ASSERT_EQ(five->actions.entries.size(), 1u);
+    EXPECT_EQ(five->actions.entries[0].parameter, 7);
+    EXPECT_EQ(t.doc().links().nextKey(), 6u);
+    EXPECT_EQ(t.doc().first()->chars().At(1).linkId, 4);
+}
+
+}  // namespace
+}  // namespace richtext
