@@ -32,7 +32,7 @@ class ZObjectText final : public docmodel::ZTextContainer {
     ZObjectText(docmodel::CVelmarDoc* drawingDoc, const docmodel::ObjectRecord* owner);
     ~ZObjectText() override;
     bool SaveXml(std::string& out) const override;
-    void Load(std::string_view stored);
+    void Load(std::string_view stored, int fontMapping = 0);
     // Lays the text out wrapping at `width` layout pixels; the laid-out height.
     int Layout(KPainter* painter, int width);
     ZTextDoc& doc() { return *doc_; }
@@ -63,6 +63,10 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
 // A paragraph change (40-byte block, its first word the field mask) applied to every paragraph of the
 // object's text; 1 when applied.
 int ApplyParagraphChange(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, const std::array<uint8_t, 40>& change);
+
+// After a native file is read: every object text becomes live once, its face codes mapped with
+// fontMapping above 0.
+void LayoutObjectTexts(docmodel::CVelmarDoc& doc, int fontMapping);
 
 // The text an empty placeholder of this kind shows: a prompt in slide mode, the style names or a
 // field code outside it; empty when the kind shows none.

@@ -63,9 +63,9 @@ bool ZObjectText::SaveXml(std::string& out) const {
     return true;
 }
 
-void ZObjectText::Load(std::string_view stored) {
+void ZObjectText::Load(std::string_view stored, int fontMapping) {
     cache_.Clear();
-    LoadStoredText(*doc_, stored, &cache_, &view_);
+    LoadStoredText(*doc_, stored, &cache_, &view_, fontMapping);
     cache_.Reset();
 }
 
@@ -143,6 +143,31 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
         body->length = -1;
     }
     return 1;
+}
+
+namespace {
+
+void MakeLive(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, int fontMapping) {
+    if (docmodel::TextBody* body = ObjectTextBody(obj); body && !body->empty() && !body->isLive()) {
+        auto text = std::make_unique<ZObjectText>(&doc, &obj);
+        const size_t n = body->length >= 0 ? std::min(body->bytes.size(), size_t(body->length)) : body->bytes.size();
+        text->Load(std::string_view(reinterpret_cast<const char*>(body->bytes.data()), n), fontMapping);
+        body->clear();
+        body->live = std::move(text);
+        body->length = -1;
+    }
+    if (auto* table = obj.as<docmodel::TableData>())
+        for (auto& cell : table->cells)
+            if (cell.content) MakeLive(doc, *cell.content, fontMapping);
+}
+
+}  // namespace
+
+void LayoutObjectTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
+    for (docmodel::PageSet* set : {&doc.slides(), &doc.masters()})
+        for (auto& page : set->pages)
+            if (page)
+                for (docmodel::ObjectRecord* obj : docmodel::PreOrder(*page)) MakeLive(doc, *obj, fontMapping);
 }
 
 int ApplyParagraphChange(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj,

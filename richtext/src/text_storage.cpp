@@ -7,6 +7,7 @@
 #include <charconv>
 #include <vector>
 
+#include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "richtext/xml_formatter.h"
 
@@ -106,8 +107,8 @@ std::u16string UnescapeBrackets(std::u16string_view s) { return Unescape(s, 2); 
 
 class StoredTextReader {
   public:
-    StoredTextReader(ZTextDoc& doc, ZTextFormatCache* cache, ZTextViewSettings* view)
-        : doc_(doc), cache_(cache), view_(view) {}
+    StoredTextReader(ZTextDoc& doc, ZTextFormatCache* cache, ZTextViewSettings* view, int fontMapping)
+        : doc_(doc), cache_(cache), view_(view), fontMapping_(fontMapping) {}
     ~StoredTextReader() { SetRunFormat(nullptr); }
     StoredTextReader(const StoredTextReader&) = delete;
     StoredTextReader& operator=(const StoredTextReader&) = delete;
@@ -232,7 +233,10 @@ class StoredTextReader {
 
     ZCharFormat* Format(const Attributes& a) {
         ZCharAttrib attrib;
-        attrib.SetFaceCode(static_cast<uint32_t>(a.Int("facecode", 0, 0, 0xFFFF)));
+        uint32_t face = static_cast<uint32_t>(a.Int("facecode", 0, 0, 0xFFFF));
+        if (fontMapping_ > 0 && doc_.drawingDoc())
+            face = static_cast<uint16_t>(doc_.drawingDoc()->MapFontIndex(static_cast<int>(face), fontMapping_));
+        attrib.SetFaceCode(face);
         attrib.SetPointSize(a.Int("pointSize", 12, 1, 4000));
         attrib.SetFlags(static_cast<uint16_t>(a.Int("Attrib", 0, 0, 0xFF)));
         ZTextColour colour;
@@ -304,6 +308,7 @@ class StoredTextReader {
     ZTextDoc& doc_;
     ZTextFormatCache* cache_;
     ZTextViewSettings* view_;
+    int fontMapping_;
     ZTextEditParag* current_ = nullptr;
     ZCharFormat* runFormat_ = nullptr;
     std::u16string text_;
@@ -357,7 +362,8 @@ std::u16string DecodeStoredPlainText(std::string_view bytes) {
     return platform::ToUtf16(bytes, ValidUtf8(bytes) ? platform::CodePage::Utf8 : platform::CodePage::Ansi);
 }
 
-int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cache, ZTextViewSettings* view) {
+int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cache, ZTextViewSettings* view,
+                   int fontMapping) {
     // Stored lengths may count a closing zero.
     while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
     if (!IsStoredXml(bytes)) {
@@ -369,7 +375,7 @@ int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cach
         for (ZTextEditParag* p = doc.first(); p; p = p->next()) ++n;
         return n;
     }
-    StoredTextReader reader(doc, cache, view);
+    StoredTextReader reader(doc, cache, view, fontMapping);
     return reader.Read(bytes);
 }
 

@@ -182,3 +182,44 @@ TEST(ObjectTextFormat, ATableChangesItsSelectedCellsOnly) {
 
 }  // namespace
 }  // namespace richtext
+
+#include "richtext/doc_text.h"
+
+namespace richtext {
+namespace {
+
+TEST(ObjectTextPass, AReadFileMapsItsFaceCodesOnce) {
+    docmodel::TextServicesMaker() = [] { return std::make_unique<ZDocTextEngine>(); };
+    {
+        docmodel::CVelmarDoc doc;
+        ASSERT_NE(doc.textServices(), nullptr);
+        // The file's second entry is a face the working table holds elsewhere.
+        doc.AddLanguageFontText(1, "kr=돋움,en=Arial");
+        doc.AddLanguageFontText(1, "kr=궁서,en=Courier New");
+        for (const char* working : {"kr=굴림,en=Arial", "kr=바탕,en=Times New Roman", "kr=돋움,en=Verdana"})
+            doc.AddLanguageFontText(0, working);
+        doc.EnableFontMap();
+        const int mapped = doc.MapFontIndex(1, 1);
+        ASSERT_NE(mapped, 1);
+        ASSERT_GE(doc.InsertSlide(0, -1), 0);
+        docmodel::PageRecord* slide = doc.slides().at(0);
+        ASSERT_NE(slide, nullptr);
+        const std::string stored =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOC><TEXTOBJ><P><TEXT facecode=\"1\"><![CDATA[face]]></TEXT>"
+            "</P></TEXTOBJ></DOC>";
+        slide->objects.push_back(std::make_unique<docmodel::ObjectRecord>(Box(stored)));
+        LayoutObjectTexts(doc, 1);
+        auto& body = slide->objects.back()->as<docmodel::TextBoxData>()->text;
+        ASSERT_TRUE(body.isLive());
+        auto* live = dynamic_cast<ZObjectText*>(body.live.get());
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(live->doc().first()->chars().At(0).format->GetAttrib().faceCode(), static_cast<uint32_t>(mapped));
+        // Once live, a later pass leaves the text alone.
+        LayoutObjectTexts(doc, 1);
+        EXPECT_EQ(body.live.get(), live);
+    }
+    docmodel::TextServicesMaker() = nullptr;
+}
+
+}  // namespace
+}  // namespace richtext
