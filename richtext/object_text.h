@@ -84,6 +84,9 @@ bool PrepareObjectText(KPainter* painter, docmodel::ObjectRecord& obj, bool atta
                        const RECT& at100, ZTextContainer* container, int zoom, bool borrow,
                        render::DrawContext& ctx, int& changed, int styleKind, int& prompt,
                        std::unique_ptr<ZObjectText>& promptText);
+// The one colour a shadow pass draws text in: the override colour ten lightness steps darker, or its
+// grey in non-colour output.
+COLORREF ShadowTextColour(const render::DrawContext& ctx);
 // Stores where the laid-out text sits in the object's text frame; 0 without a text record.
 int TakeTextFromEditor(docmodel::ObjectRecord& obj, ZObjectText& text);
 // An object waiting to follow its text's size is fitted to the laid-out text once.

@@ -9,6 +9,7 @@
 #include "docmodel/attrib_blocks.h"
 #include "docmodel/char_format.h"
 #include "docmodel/object_ops.h"
+#include "geometry/color.h"
 #include "geometry/objecthit.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/strings.h"
@@ -300,6 +301,18 @@ std::unique_ptr<ZObjectText> BuildPrompt(docmodel::ObjectRecord& obj, ZTextConta
 
 }  // namespace
 
+COLORREF ShadowTextColour(const render::DrawContext& ctx) {
+    const COLORREF c = render::ColorRefOf(ctx.overrideColour);
+    if (ctx.flags & render::kDrawNonColour) {
+        const int level = (GetGValue(c) + (GetRValue(c) + GetBValue(c)) / 2) / 2;
+        return RGB(static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level));
+    }
+    // Ten steps darker; a shadow darker than that is black rather than wrapping round to light.
+    geometry::PackedHls hls = geometry::RgbToHls(c);
+    hls.lightness = static_cast<uint8_t>(hls.lightness > 10 ? hls.lightness - 10 : 0);
+    return geometry::HlsToRgb(hls);
+}
+
 bool PrepareObjectText(KPainter*, docmodel::ObjectRecord& obj, bool attachedText, const RECT& device,
                        const RECT& at100, ZTextContainer* container, int zoom, bool borrow,
                        render::DrawContext& ctx, int& changed, int styleKind, int& prompt,
@@ -464,7 +477,7 @@ void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, rende
     view.zoom = std::max(1, static_cast<int>(inch * 100.0 / kLayoutDpi + 0.5));
     view.dpi = GetScreenLogPixelsY(FALSE, nullptr);
     view.colourOverride = (ctx.flags & render::kDrawOverride) ? 1 : 0;
-    if (view.colourOverride) view.overrideColour = render::ColorRefOf(ctx.overrideColour);
+    if (view.colourOverride) view.overrideColour = ShadowTextColour(ctx);
     view.blackText = (ctx.flags & render::kDrawNonColour) && !(ctx.flags & render::kDrawGreyscale) ? 1 : 0;
     // Field codes show their values while drawn; the codes come back whatever the paint did.
     std::vector<CMetaStringData> fields;

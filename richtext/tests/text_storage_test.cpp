@@ -4,6 +4,7 @@
 
 #include "docmodel/object_ops.h"
 #include "docmodel/records.h"
+#include "geometry/color.h"
 #include "geometry/velmardraw.h"
 #include "render/draw_context.h"
 #include "richtext/object_text.h"
@@ -180,18 +181,31 @@ TEST(ObjectTextDrawing, GlyphsStayInsideTheFrameAndFollowTheAnchor) {
     }
 }
 
-TEST(ObjectTextDrawing, ShadowPassDrawsInTheOverrideColour) {
+TEST(ObjectTextDrawing, ShadowPassDrawsInTheDarkenedOverrideColour) {
     const RECT frame{0, 0, 16384, 16384};
-    docmodel::ObjectRecord box = TextBox(frame, "shadow", 9);
-    geometry::CVelmarDraw draw;
-    render::DrawContext ctx;
-    ctx.draw = &draw;
-    ctx.flags |= render::kDrawOverride;
-    ctx.overrideColour.entry.red = 0x40;
-    StubPainter painter;
-    DrawTextInFrame(painter, box, frame, ctx);
-    ASSERT_FALSE(painter.texts.empty());
-    EXPECT_EQ(painter.texts[0].colour, COLORREF(0x40));
+    const struct {
+        COLORREF shadow;
+        uint32_t flags;
+        COLORREF drawn;
+    } cases[] = {
+        {RGB(200, 0, 0), 0, geometry::HlsToRgb({0, 29, 100})},  // lightness 39 less 10
+        {RGB(20, 0, 0), 0, RGB(0, 0, 0)},                       // lightness 3: black, no wrap
+        {RGB(100, 200, 60), render::kDrawNonColour, RGB(140, 140, 140)},
+    };
+    for (const auto& c : cases) {
+        docmodel::ObjectRecord box = TextBox(frame, "shadow", 9);
+        geometry::CVelmarDraw draw;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.flags |= render::kDrawOverride | c.flags;
+        ctx.overrideColour.entry.red = GetRValue(c.shadow);
+        ctx.overrideColour.entry.green = GetGValue(c.shadow);
+        ctx.overrideColour.entry.blue = GetBValue(c.shadow);
+        StubPainter painter;
+        DrawTextInFrame(painter, box, frame, ctx);
+        ASSERT_FALSE(painter.texts.empty());
+        EXPECT_EQ(painter.texts[0].colour, c.drawn) << std::hex << c.shadow;
+    }
 }
 
 TEST(ObjectText, PlaceholderPromptsByKindAndMode) {
