@@ -223,3 +223,49 @@ TEST(ObjectTextPass, AReadFileMapsItsFaceCodesOnce) {
 
 }  // namespace
 }  // namespace richtext
+
+#include "geometry/velmardraw.h"
+#include "platform/region.h"
+
+namespace richtext {
+namespace {
+
+TEST(ObjectTextRegion, TurnsWithAnyRotationAboutTheFrameCentre) {
+    docmodel::CVelmarDoc doc;
+    geometry::CVelmarDraw draw;  // 100 % at 96 dpi: 16384 units are 96 pixels
+    const struct {
+        int rotation;
+        RECT box;
+    } cases[] = {
+        {0, RECT{0, 0, 192, 48}},
+        {900, RECT{48, -48, 96, 144}},
+        {-900, RECT{96, -48, 144, 144}},
+    };
+    for (const auto& c : cases) {
+        docmodel::ObjectRecord box = Box("text");
+        box.rect = RECT{0, 0, 16384 * 2, 16384};  // 192 x 96 pixels
+        auto* data = box.as<docmodel::TextBoxData>();
+        data->frame.emplace();
+        data->frame->insets.flags = 1;  // absolute, all zero
+        data->frame->textBox = RECT{0, 0, 16384 * 2, 16384 / 2};
+        box.transform.emplace();
+        box.transform->rotation = static_cast<int16_t>(c.rotation);
+        platform::Region region;
+        docmodel::ObjectRecord* hit = nullptr;
+        ASSERT_TRUE(MakeObjectRegion(box, region, &doc, draw, POINT{}, 0, &hit));
+        EXPECT_EQ(hit, &box);
+        const RECT b = region.Box();
+        EXPECT_NEAR(b.left, c.box.left, 1) << c.rotation;
+        EXPECT_NEAR(b.top, c.box.top, 1) << c.rotation;
+        EXPECT_NEAR(b.right, c.box.right, 1) << c.rotation;
+        EXPECT_NEAR(b.bottom, c.box.bottom, 1) << c.rotation;
+    }
+    // An object without a text record has no region.
+    docmodel::ObjectRecord shape;
+    shape.setKind(docmodel::kRectangle);
+    platform::Region none;
+    EXPECT_FALSE(MakeObjectRegion(shape, none, &doc, draw, POINT{}, 0, nullptr));
+}
+
+}  // namespace
+}  // namespace richtext
