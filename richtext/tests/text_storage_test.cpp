@@ -348,3 +348,31 @@ TEST(TextStorageLinks, ActionsByKindAndALinkReadTwice) {
 
 }  // namespace
 }  // namespace richtext
+
+namespace richtext {
+namespace {
+
+TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
+    const RECT rect{0, 0, 16384 * 2, 16384 * 2};
+    for (const uint16_t flags : {uint16_t(0x1 | 0x4 | 0x10), uint16_t(0x1 | 0x10), uint16_t(0x1 | 0x4)}) {
+        docmodel::ObjectRecord box = TextBox(rect, "fit", 9);
+        auto* data = box.as<docmodel::TextBoxData>();
+        data->frame.emplace();
+        data->frame->insets.flags = flags;
+        geometry::CVelmarDraw draw;
+        docmodel::CVelmarDoc doc;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.document = &doc;
+        StubPainter painter;
+        DrawTextInFrame(painter, box, rect, ctx);
+        const bool fits = (flags & 0x14) == 0x14;
+        // One line of the stub's 20 pixels at the top: 20 / 96 inch.
+        EXPECT_EQ(box.rect.bottom - box.rect.top, fits ? 20 * 16384 / 96 : 16384 * 2) << flags;
+        EXPECT_EQ(data->frame->insets.flags & 0x10, 0) << flags;
+        if (!(flags & 0x10)) EXPECT_EQ(data->frame->insets.flags, flags);
+    }
+}
+
+}  // namespace
+}  // namespace richtext
