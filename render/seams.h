@@ -71,9 +71,6 @@ struct ObjectTextSeams {
                       bool relayout)>
         applyParagraphChange;
 };
-// The least form of drawPlainTextLines: each line drawn with the painter's own font selection.
-void DrawPlainTextLinesWithPainter(KPainter& painter, const std::u16string& text, const RECT& area,
-                                   const char* faceAnsi, int sizeTenths, int pitch);
 ObjectTextSeams& TextSeams();
 
 }  // namespace render

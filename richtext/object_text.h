@@ -1,6 +1,7 @@
 #pragma once
 // Object texts: an object's stored text read into a live text document, laid out, drawn into its text
 // frame, and read back as plain text or as its storage form.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@ class KPainter;
 namespace docmodel {
 class CVelmarDoc;
 }
+namespace geometry {
+class CVelmarDraw;
+}
+namespace platform {
+class Region;
+}
 namespace render {
 struct DrawContext;
 }
@@ -26,7 +33,7 @@ class ZObjectText final : public docmodel::ZTextContainer {
     ZObjectText(docmodel::CVelmarDoc* drawingDoc, const docmodel::ObjectRecord* owner);
     ~ZObjectText() override;
     bool SaveXml(std::string& out) const override;
-    void Load(std::string_view stored);
+    void Load(std::string_view stored, int fontMapping = 0);
     // Lays the text out wrapping at `width` layout pixels; the laid-out height.
     int Layout(KPainter* painter, int width);
     ZTextDoc& doc() { return *doc_; }
@@ -54,16 +61,58 @@ int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& 
 int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uint32_t changes, bool storeAlways,
                      int caretOffset, POINT point);
 
+// A paragraph change (40-byte block, its first word the field mask) applied to every paragraph of the
+// object's live text; 1 when applied. The object's own stored block is `ApplyParagraphChange`'s.
+int ApplyParagraphFormatToText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj,
+                               const std::array<uint8_t, 40>& change);
+
+// After a native file is read: every object text becomes live once, its face codes mapped with
+// fontMapping above 0.
+void LayoutObjectTexts(docmodel::CVelmarDoc& doc, int fontMapping);
+
 // The text an empty placeholder of this kind shows: a prompt in slide mode, the style names or a
 // field code outside it; empty when the kind shows none.
 std::u16string GetPlaceholderDefaultText(int placeholderKind, bool notSlideMode);
 // A prompt text: line k at indent level k.
 void LoadPromptText(ZObjectText& text, std::u16string_view prompt);
 
+class ZTextContainer;
+
+// Loads the object's text (or, for an empty placeholder outside show, printer and table output, its
+// prompt in the placeholder's text styles, handed out in `promptText`) into the container and places
+// the editor on the device rectangle, wrapping at the width `at100` has at 100 %. False when there is
+// nothing to draw.
+bool PrepareObjectText(KPainter* painter, docmodel::ObjectRecord& obj, bool attachedText, const RECT& device,
+                       const RECT& at100, ZTextContainer* container, int zoom, bool borrow,
+                       render::DrawContext& ctx, int& changed, int styleKind, int& prompt,
+                       std::unique_ptr<ZObjectText>& promptText);
+// The one colour a shadow pass draws text in: the override colour ten lightness steps darker, or its
+// grey in non-colour output.
+COLORREF ShadowTextColour(const render::DrawContext& ctx);
+// Stores where the laid-out text sits in the object's text frame; 0 without a text record.
+int TakeTextFromEditor(docmodel::ObjectRecord& obj, ZObjectText& text);
+// An object waiting to follow its text's size is fitted to the laid-out text once.
+void ApplyPendingTextAutoSize(docmodel::ObjectRecord& obj, ZObjectText& text);
+// The device region covered by the object's laid-out text, turned with the object; a group answers
+// for its last member under the point.
+bool MakeObjectRegion(docmodel::ObjectRecord& obj, platform::Region& out, docmodel::CVelmarDoc* doc,
+                      const geometry::CVelmarDraw& draw, POINT point, uint32_t hitMode,
+                      docmodel::ObjectRecord** hit);
+
+// The text colour record of a stored colour, and the paragraph format of a text style entry.
+ZTextColour TextColourOf(const docmodel::ColorRecord& c);
+ZParagFormat StyleParagFormat(const docmodel::TextStyleRecord& s);
+
 // Drawing into the object's text frame (document units moved by dx, dy).
 void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,
                        int argument, int part);
+// A simple text: its stored bytes as plain lines in one font, or an outline box below 4 pixels.
 void DrawTextObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
+void DrawTextPlaceholderBox(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
+// Lines split at line feeds from the rectangle's top (flag 4 centred, 8 at the bottom, by `pitch`),
+// each measured in its box and the next 4 pixels below it; the number of lines.
+int DrawPlainTextLines(KPainter& p, const std::string& faceAnsi, int sizeTenths, std::u16string_view text,
+                       const RECT& rect, int pitch, UINT flags, bool draw);
 void DrawAttachedText(KPainter& p, docmodel::ObjectRecord& obj, const RECT& frame, render::DrawContext& ctx);
 // Draws a text into a frame given in document units; with `links`, the boxes of its linked runs as
 // drawn are appended there, one per action.

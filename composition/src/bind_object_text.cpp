@@ -2,12 +2,14 @@
 #include "composition/src/binders.h"
 #include "docmodel/char_format.h"
 #include "docmodel/doc_hooks.h"
+#include "docmodel/native_reader.h"
 #include "geometry/objectgeometry.h"
 #include "render/draw_context.h"
 #include "render/seams.h"
 #include "render/table_drawing.h"
 #include "richtext/object_text.h"
 #include "richtext/object_text_format.h"
+#include "richtext/text_container.h"
 
 namespace composition::detail {
 
@@ -42,14 +44,30 @@ void BindObjectText(const RootOptions&) {
                                    int32_t dy) { richtext::DrawTextBoxObject(p, o, ctx, dx, dy, 0, -1); };
     seams.drawSimpleText = &richtext::DrawTextObject;
     seams.applyParagraphChange = &richtext::ApplyParagraphChange;
+    seams.drawPlainTextLines = [](KPainter& p, const std::u16string& text, const RECT& area, const char* face,
+                                  int sizeTenths, int pitch) {
+        richtext::DrawPlainTextLines(p, face ? face : "", sizeTenths, text, area, pitch, 0, true);
+    };
     docmodel::TextSeams().layoutObjectText = &richtext::LayoutObjectText;
+    // The object's stored paragraph block and its live text both take the change.
+    docmodel::TextSeams().applyParagraphChange = [](docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj,
+                                                    const std::array<uint8_t, 40>& change) {
+        const int stored = richtext::ApplyParagraphChange(doc, obj, change, false);
+        const int applied = richtext::ApplyParagraphFormatToText(doc, obj, change);
+        return stored | applied;
+    };
+    docmodel::NativeHooks().layoutObjectTexts = &richtext::LayoutObjectTexts;
     docmodel::Hooks().objectPlainText = &richtext::GetObjectPlainText;
     TableSeams().drawTextBox = &DrawCellTextBox;
 }
 
 void UnbindObjectText() {
+    // The shared container's fonts go before the font service does.
+    richtext::FreeSharedTextContainer();
     render::TextSeams() = render::ObjectTextSeams{};
     docmodel::TextSeams().layoutObjectText = nullptr;
+    docmodel::TextSeams().applyParagraphChange = nullptr;
+    docmodel::NativeHooks().layoutObjectTexts = nullptr;
     docmodel::Hooks().objectPlainText = nullptr;
     TableSeams().drawTextBox = nullptr;
 }
@@ -62,7 +80,11 @@ void ReportObjectText(std::vector<SeamState>& out) {
     out.push_back({"render.TextSeams.drawTextFrameObject", static_cast<bool>(seams.drawTextFrameObject)});
     out.push_back({"render.TextSeams.drawSimpleText", static_cast<bool>(seams.drawSimpleText)});
     out.push_back({"render.TextSeams.applyParagraphChange", static_cast<bool>(seams.applyParagraphChange)});
+    out.push_back({"render.TextSeams.drawPlainTextLines", static_cast<bool>(seams.drawPlainTextLines)});
     out.push_back({"docmodel.TextSeams.layoutObjectText", static_cast<bool>(docmodel::TextSeams().layoutObjectText)});
+    out.push_back({"docmodel.TextSeams.applyParagraphChange",
+                   static_cast<bool>(docmodel::TextSeams().applyParagraphChange)});
+    out.push_back({"docmodel.NativeHooks.layoutObjectTexts", static_cast<bool>(docmodel::NativeHooks().layoutObjectTexts)});
     out.push_back({"docmodel.Hooks.objectPlainText", static_cast<bool>(docmodel::Hooks().objectPlainText)});
     out.push_back({"render.table.drawTextBox", static_cast<bool>(TableSeams().drawTextBox)});
 }

@@ -1,5 +1,4 @@
-// The page view's neighbours: the plain notes-text lines drawn with the painter's own fonts, and the
-// model's design templates and page forms.
+// The page view's neighbours: the model's design templates and page forms.
 #include "composition/src/binders.h"
 #include "docmodel/designs.h"
 #include "docmodel/velmar_doc.h"
@@ -12,7 +11,6 @@ namespace composition::detail {
 namespace {
 
 void BindView(const RootOptions&) {
-    render::TextSeams().drawPlainTextLines = &render::DrawPlainTextLinesWithPainter;
     // The design is named as the design catalogue names it; slide -1 asks for every slide.
     render::TemplateSeams().loadDesignTemplate = [](docmodel::CVelmarDoc& doc, const std::u16string& name,
                                                     int slide) {
@@ -25,13 +23,10 @@ void BindView(const RootOptions&) {
 }
 
 void UnbindView() {
-    render::TextSeams().drawPlainTextLines = nullptr;
     render::TemplateSeams() = {};
 }
 
 void ReportView(std::vector<SeamState>& out) {
-    out.push_back({"render.drawPlainTextLines",
-                   BoundTo(render::TextSeams().drawPlainTextLines, &render::DrawPlainTextLinesWithPainter)});
     out.push_back({"render.templates",
                    render::TemplateSeams().loadDesignTemplate && render::TemplateSeams().applyPageform});
 }

@@ -4,6 +4,7 @@
 
 #include "docmodel/object_ops.h"
 #include "docmodel/records.h"
+#include "geometry/color.h"
 #include "geometry/velmardraw.h"
 #include "render/draw_context.h"
 #include "richtext/object_text.h"
@@ -180,18 +181,31 @@ TEST(ObjectTextDrawing, GlyphsStayInsideTheFrameAndFollowTheAnchor) {
     }
 }
 
-TEST(ObjectTextDrawing, ShadowPassDrawsInTheOverrideColour) {
+TEST(ObjectTextDrawing, ShadowPassDrawsInTheDarkenedOverrideColour) {
     const RECT frame{0, 0, 16384, 16384};
-    docmodel::ObjectRecord box = TextBox(frame, "shadow", 9);
-    geometry::CVelmarDraw draw;
-    render::DrawContext ctx;
-    ctx.draw = &draw;
-    ctx.flags |= render::kDrawOverride;
-    ctx.overrideColour.entry.red = 0x40;
-    StubPainter painter;
-    DrawTextInFrame(painter, box, frame, ctx);
-    ASSERT_FALSE(painter.texts.empty());
-    EXPECT_EQ(painter.texts[0].colour, COLORREF(0x40));
+    const struct {
+        COLORREF shadow;
+        uint32_t flags;
+        COLORREF drawn;
+    } cases[] = {
+        {RGB(200, 0, 0), 0, geometry::HlsToRgb({0, 29, 100})},  // lightness 39 less 10
+        {RGB(20, 0, 0), 0, RGB(0, 0, 0)},                       // lightness 3: black, no wrap
+        {RGB(100, 200, 60), render::kDrawNonColour, RGB(140, 140, 140)},
+    };
+    for (const auto& c : cases) {
+        docmodel::ObjectRecord box = TextBox(frame, "shadow", 9);
+        geometry::CVelmarDraw draw;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.flags |= render::kDrawOverride | c.flags;
+        ctx.overrideColour.entry.red = GetRValue(c.shadow);
+        ctx.overrideColour.entry.green = GetGValue(c.shadow);
+        ctx.overrideColour.entry.blue = GetBValue(c.shadow);
+        StubPainter painter;
+        DrawTextInFrame(painter, box, frame, ctx);
+        ASSERT_FALSE(painter.texts.empty());
+        EXPECT_EQ(painter.texts[0].colour, c.drawn) << std::hex << c.shadow;
+    }
 }
 
 TEST(ObjectText, PlaceholderPromptsByKindAndMode) {
@@ -225,9 +239,11 @@ TEST(ObjectTextDrawing, EmptyPlaceholderShowsItsPromptOnScreenOnly) {
     box.as<docmodel::TextBoxData>()->text.clear();
     box.placeholderKind = 1;
     geometry::CVelmarDraw draw;
+    docmodel::CVelmarDoc doc;
     for (const uint32_t flags : {0u, uint32_t(render::kDrawShow), uint32_t(render::kDrawPrinter)}) {
         render::DrawContext ctx;
         ctx.draw = &draw;
+        ctx.document = &doc;
         ctx.flags = flags;
         StubPainter painter;
         DrawTextInFrame(painter, box, frame, ctx);
@@ -251,6 +267,185 @@ TEST(ObjectText, LayoutMakesTheTextLiveAndCopiesGetTheStorageForm) {
     ZObjectText back(nullptr, nullptr);
     back.Load(std::string_view(reinterpret_cast<const char*>(copy.bytes.data()), copy.bytes.size()));
     EXPECT_EQ(PlainOf(back), u"live [text]");
+}
+
+}  // namespace
+}  // namespace richtext
+
+namespace richtext {
+namespace {
+
+// Two paragraphs, the second empty; the second word is a link of kind 2 to number 3.
+constexpr std::string_view kLinkedSample =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- Solvenmarch ZTEXT utf8-->\n"
+    "<DOC IndendSpace=\"0,5|6,11|12,17|18,23|24,29|\" UserTab=\"\" TabSize=\"10\">\n"
+    " <HLS Attrib=\"0\">\n"
+    "  <HL Attrib=\"2\">\n"
+    "   <![CDATA[3]]>\n"
+    "  </HL>\n"
+    " </HLS>\n"
+    " <TEXTOBJ virtual=\"0\">\n"
+    "  <P Format=\"9\">\n"
+    "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\">\n"
+    "    <![CDATA[Hello ]]>\n"
+    "   </TEXT>\n"
+    "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" color=\"R=0,G=0,B=255\" HL=\"0\">\n"
+    "    <![CDATA[world]]>\n"
+    "   </TEXT>\n"
+    "  </P>\n"
+    "  <P Format=\"9\">\n"
+    "   <DF />\n"
+    "  </P>\n"
+    " </TEXTOBJ>\n"
+    "</DOC>\n"
+    "\n"
+    "\n";
+
+TEST(TextStorageLinks, TheSampleWritesBackByteForByteWithItsLink) {
+    ZObjectText t(nullptr, nullptr);
+    t.Load(kLinkedSample);
+    const ZTextEditParag* first = t.doc().first();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->chars().At(0).linkId, -1);
+    EXPECT_EQ(first->chars().At(6).linkId, 0);
+    const CZtextActionData* link = t.doc().links().Lookup(0);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->actions.entries.size(), 1u);
+    EXPECT_EQ(link->actions.entries[0].event, 2);
+    EXPECT_EQ(link->actions.entries[0].kind, 2);
+    EXPECT_EQ(link->actions.entries[0].parameter, 3);
+    std::string saved;
+    t.SaveXml(saved);
+    EXPECT_EQ(saved, kLinkedSample);
+}
+
+TEST(TextStorageLinks, ActionsByKindAndALinkReadTwice) {
+    const std::string form =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOC>"
+        "<HLS Attrib=\"4\"><HL Attrib=\"9\"><![CDATA[12]]></HL><HL Attrib=\"1\"><![CDATA[http://a.b/&ob;x&cb;]]></HL></HLS>"
+        "<HLS Attrib=\"5\"><HL Attrib=\"9\"><![CDATA[1]]></HL></HLS>"
+        "<HLS Attrib=\"5\"><HL Attrib=\"9\"><![CDATA[2]]></HL><HL Attrib=\"9\"><![CDATA[7]]></HL></HLS>"
+        "<TEXTOBJ><P><TEXT HL=\"4\"><![CDATA[go]]></TEXT></P></TEXTOBJ></DOC>";
+    ZObjectText t(nullptr, nullptr);
+    t.Load(form);
+    const CZtextActionData* four = t.doc().links().Lookup(4);
+    ASSERT_NE(four, nullptr);
+    ASSERT_EQ(four->actions.entries.size(), 2u);
+    EXPECT_EQ(four->actions.entries[0].event, 2);
+    EXPECT_EQ(four->actions.entries[0].parameter, 12);
+    EXPECT_TRUE(four->actions.entries[0].target.empty());
+    EXPECT_EQ(four->actions.entries[1].event, 1);
+    EXPECT_EQ(four->actions.entries[1].target, u"http://a.b/[x]");
+    // The second set under 5 replaces the first; within a set the same event keeps the last action.
+    const CZtextActionData* five = t.doc().links().Lookup(5);
+    ASSERT_NE(five, nullptr);
+    ASSERT_EQ(five->actions.entries.size(), 1u);
+    EXPECT_EQ(five->actions.entries[0].parameter, 7);
+    EXPECT_EQ(t.doc().links().nextKey(), 6u);
+    EXPECT_EQ(t.doc().first()->chars().At(1).linkId, 4);
+}
+
+}  // namespace
+}  // namespace richtext
+
+namespace richtext {
+namespace {
+
+TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
+    const RECT rect{0, 0, 16384 * 2, 16384 * 2};
+    for (const uint16_t flags : {uint16_t(0x1 | 0x4 | 0x10), uint16_t(0x1 | 0x10), uint16_t(0x1 | 0x4)}) {
+        docmodel::ObjectRecord box = TextBox(rect, "fit", 9);
+        auto* data = box.as<docmodel::TextBoxData>();
+        data->frame.emplace();
+        data->frame->insets.flags = flags;
+        geometry::CVelmarDraw draw;
+        docmodel::CVelmarDoc doc;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.document = &doc;
+        StubPainter painter;
+        DrawTextInFrame(painter, box, rect, ctx);
+        const bool fits = (flags & 0x14) == 0x14;
+        // One line of the stub's 20 pixels at the top: 20 / 96 inch.
+        EXPECT_EQ(box.rect.bottom - box.rect.top, fits ? 20 * 16384 / 96 : 16384 * 2) << flags;
+        EXPECT_EQ(data->frame->insets.flags & 0x10, 0) << flags;
+        if (!(flags & 0x10)) EXPECT_EQ(data->frame->insets.flags, flags);
+    }
+}
+
+}  // namespace
+}  // namespace richtext
+
+namespace richtext {
+namespace {
+
+// Records the boxes plain lines are drawn in and the font asked for.
+class LinePainter : public StubPainter {
+  public:
+    int GetDeviceCaps(int) override { return 96; }
+    BOOL SelectFont(const char* face, int size, int style, int zoom, int w, int a, int b) override {
+        height = size;
+        return StubPainter::SelectFont(face, size, style, zoom, w, a, b);
+    }
+    BOOL MeasureTextInBox(const char16_t*, int count, const RECT*, SIZE* size) override {
+        *size = SIZE{10 * count, 16};
+        return TRUE;
+    }
+    BOOL DrawTextInBox(const char16_t* text, int count, const RECT* box, int) override {
+        boxes.push_back({std::u16string(text, size_t(count)), *box});
+        return TRUE;
+    }
+    BOOL Rectangle(const RECT*) override {
+        ++outlines;
+        return TRUE;
+    }
+    struct Line {
+        std::u16string text;
+        RECT box;
+    };
+    std::vector<Line> boxes;
+    int height = 0, outlines = 0;
+};
+
+TEST(SimpleText, LinesInOneFontOrAnOutlineWhenTooSmall) {
+    for (const int tenths : {100, 20}) {
+        docmodel::ObjectRecord obj;
+        obj.setKind(docmodel::kText);
+        obj.rect = RECT{0, 0, 16384, 16384};
+        auto* data = obj.as<docmodel::TextData>();
+        data->textRect = obj.rect;
+        data->attr.emplace();
+        data->attr->size = static_cast<int16_t>(tenths);
+        const std::string bytes = "one\r\n\xEA\xB0\x80";  // UTF-8 "가" on the second line
+        data->text.bytes.assign(bytes.begin(), bytes.end());
+        data->text.length = static_cast<int32_t>(bytes.size());
+        geometry::CVelmarDraw draw;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        LinePainter painter;
+        DrawTextObject(painter, obj, ctx, 0, 0);
+        if (tenths == 100) {
+            EXPECT_EQ(painter.height, -13);  // 96 x 100 / 720 + 0.5
+            ASSERT_EQ(painter.boxes.size(), 2u);
+            EXPECT_EQ(painter.boxes[0].text, u"one");
+            EXPECT_EQ(painter.boxes[1].text, u"가");
+            EXPECT_EQ(painter.boxes[0].box, (RECT{0, 0, 96, 16}));
+            EXPECT_EQ(painter.boxes[1].box.top, 20);  // 4 pixels below the first box
+            EXPECT_EQ(painter.outlines, 0);
+        } else {
+            EXPECT_TRUE(painter.boxes.empty());
+            EXPECT_EQ(painter.outlines, 1);
+        }
+    }
+}
+
+TEST(SimpleText, CentredLinesStartByThePitch) {
+    LinePainter painter;
+    // Three lines, pitch 20, 16-pixel font (120 tenths at 96 dpi), 100 pixels high, centred.
+    EXPECT_EQ(DrawPlainTextLines(painter, "face", 120, u"a\nb\nc", RECT{0, 10, 50, 110}, 20, 4, true), 3);
+    ASSERT_EQ(painter.boxes.size(), 3u);
+    EXPECT_EQ(painter.boxes[0].box.top, 10 + (100 - 60 - 16 + 20) / 2);
 }
 
 }  // namespace
