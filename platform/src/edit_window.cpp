@@ -1,0 +1,324 @@
+#include "platform/edit_window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QBasicTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimerEvent>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+#include "platform/clock.h"
+#include "platform/src/qtbridge.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT UnionRect(const RECT& a, const RECT& b) {
+    if (IsEmptyRect(a)) return b;
+    if (IsEmptyRect(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+UINT Modifiers(Qt::KeyboardModifiers m) {
+    UINT flags = 0;
+    if (m & Qt::ShiftModifier) flags |= kEditShift;
+    if (m & Qt::ControlModifier) flags |= kEditControl;
+    if (m & Qt::AltModifier) flags |= kEditAlt;
+    return flags;
+}
+
+// Virtual-key codes of the keys an editor handles itself.
+UINT EditVk(int key) {
+    switch (key) {
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 13;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_PageUp: return 33;
+        case Qt::Key_PageDown: return 34;
+        case Qt::Key_End: return 35;
+        case Qt::Key_Home: return 36;
+        case Qt::Key_Left: return 37;
+        case Qt::Key_Up: return 38;
+        case Qt::Key_Right: return 39;
+        case Qt::Key_Down: return 40;
+        case Qt::Key_Delete: return 46;
+        case Qt::Key_F2: return 113;
+        default:
+            if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+            if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+            return 0;
+    }
+}
+
+struct EditTimer {
+    UINT period = 0;
+    QBasicTimer timer;
+    int64_t due = 0;
+    uint64_t order = 0;
+};
+
+class QtEditWindow;
+QtEditWindow* g_focused = nullptr;
+
+class EditWidget final : public QWidget {
+  public:
+    EditWidget(QtEditWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+        if (!parent) setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+
+  private:
+    QtEditWindow* owner_;
+};
+
+class QtEditWindow final : public EditWindow {
+  public:
+    QtEditWindow(EditWindowHandler* handler, QWidget* parent, const RECT& rect)
+        : handler_(handler), parentWidget_(parent != nullptr) {
+        EnsureGuiApplication();
+        // Without a widget application the window lives on its backing image alone.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            widget_ = std::make_unique<EditWidget>(this, parent);
+            widget_->hide();
+        }
+        rect_ = rect;
+        backing_ = Bitmap(std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
+        Place();
+    }
+    ~QtEditWindow() override {
+        *alive_ = false;
+        if (g_focused == this) g_focused = nullptr;
+        for (auto& [id, t] : timers_) t.timer.stop();
+        widget_.reset();
+    }
+
+    void SetNotifySink(EditNotifySink sink) override { sink_ = std::move(sink); }
+    bool HasParent() const override { return parentWidget_ || static_cast<bool>(sink_); }
+    LRESULT SendToParent(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return sink_ ? sink_(message, wParam, lParam) : 0;
+    }
+
+    RECT WindowRect() const override { return rect_; }
+    SIZE ClientSize() const override { return {rect_.right - rect_.left, rect_.bottom - rect_.top}; }
+    void Move(const RECT& rect, bool repaint) override {
+        const SIZE before = ClientSize();
+        rect_ = rect;
+        const SIZE after = ClientSize();
+        Place();
+        if (after.cx != before.cx || after.cy != before.cy) {
+            backing_ = Bitmap(std::max<LONG>(1, after.cx), std::max<LONG>(1, after.cy));
+            update_ = {};
+            handler_->OnSize(after.cx, after.cy);
+        }
+        if (repaint) Invalidate(nullptr, true);
+    }
+    bool IsVisible() const override { return visible_; }
+    void Show(bool visible) override {
+        visible_ = visible;
+        if (widget_) widget_->setVisible(visible);
+        if (!visible && HasFocus()) KillFocus();
+    }
+
+    void Invalidate(const RECT* rect, bool) override {
+        const SIZE sz = ClientSize();
+        RECT r = rect ? *rect : RECT{0, 0, sz.cx, sz.cy};
+        r.left = std::max<LONG>(r.left, 0);
+        r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min<LONG>(r.right, sz.cx);
+        r.bottom = std::min<LONG>(r.bottom, sz.cy);
+        if (IsEmptyRect(r)) return;
+        update_ = UnionRect(update_, r);
+        if (visible_ && widget_) widget_->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    }
+    bool HasUpdate() const override { return !IsEmptyRect(update_); }
+    RECT UpdateRect() const override { return update_; }
+    void UpdateNow() override {
+        // A paint may invalidate again (a caret cut by the area); that goes to the next paint.
+        if (!visible_ || IsEmptyRect(update_)) return;
+        const RECT area = update_;
+        update_ = {};
+        DeviceContext dc(backing_);
+        handler_->OnPaint(dc, area);
+    }
+    std::unique_ptr<DeviceContext> ClientDC() override { return std::make_unique<DeviceContext>(backing_); }
+    void Refresh(const RECT* rect) override {
+        if (!visible_ || !widget_) return;
+        if (rect)
+            widget_->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+        else
+            widget_->update();
+    }
+    Bitmap Backing() const override { return backing_; }
+
+    UINT SetTimer(UINT id, UINT periodMs) override {
+        EditTimer& t = timers_[id];
+        t.period = std::max<UINT>(periodMs, 1);
+        t.order = ++timerOrder_;
+        if (clock_)
+            t.due = static_cast<int64_t>(clock_->TickCount()) + t.period;
+        else if (widget_)
+            t.timer.start(static_cast<int>(t.period), widget_.get());
+        return id;
+    }
+    void KillTimer(UINT id) override {
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return;
+        it->second.timer.stop();
+        timers_.erase(it);
+    }
+    bool HasTimer(UINT id) const override { return timers_.count(id) != 0; }
+    void UseManualTimers(FakeClock* clock) override {
+        clock_ = clock;
+        for (auto& [id, t] : timers_) {
+            t.timer.stop();
+            t.due = static_cast<int64_t>(clock->TickCount()) + t.period;
+        }
+    }
+    void RunTimers(int ms) override {
+        if (!clock_) {
+            RunEventLoopFor(ms);
+            return;
+        }
+        const std::shared_ptr<bool> alive = alive_;
+        FakeClock* clock = clock_;
+        const int64_t end = static_cast<int64_t>(clock->TickCount()) + ms;
+        for (;;) {
+            auto next = timers_.end();
+            for (auto it = timers_.begin(); it != timers_.end(); ++it)
+                if (next == timers_.end() || it->second.due < next->second.due ||
+                    (it->second.due == next->second.due && it->second.order < next->second.order))
+                    next = it;
+            if (next == timers_.end() || next->second.due > end) break;
+            const int64_t now = clock->TickCount();
+            if (next->second.due > now) clock->AdvanceMilliseconds(next->second.due - now);
+            next->second.due += next->second.period;
+            handler_->OnTimer(next->first);
+            if (!*alive) return;
+            UpdateNow();
+        }
+        const int64_t now = clock->TickCount();
+        if (end > now) clock->AdvanceMilliseconds(end - now);
+    }
+
+    void SetFocus() override {
+        if (g_focused == this) return;
+        if (QtEditWindow* before = g_focused) before->KillFocus();
+        g_focused = this;
+        if (visible_ && widget_) widget_->setFocus();
+        handler_->OnSetFocus();
+    }
+    void KillFocus() override {
+        if (g_focused != this) return;
+        g_focused = nullptr;
+        handler_->OnKillFocus();
+    }
+    bool HasFocus() const override { return g_focused == this; }
+    QWidget* Widget() override { return widget_.get(); }
+    bool HasWidget() const { return widget_ != nullptr; }
+
+    // From the widget.
+    void Paint(QPainter& p, const QRect& area) {
+        UpdateNow();
+        p.drawImage(area.topLeft(), backing_.Impl()->Pixels(), area);
+    }
+    void TimerFired(int qtId) {
+        for (auto& [id, t] : timers_)
+            if (t.timer.timerId() == qtId) {
+                handler_->OnTimer(id);
+                return;
+            }
+    }
+    EditWindowHandler* handler() { return handler_; }
+
+  private:
+    void Place() {
+        if (widget_)
+            widget_->setGeometry(rect_.left, rect_.top, std::max<LONG>(0, rect_.right - rect_.left),
+                                 std::max<LONG>(0, rect_.bottom - rect_.top));
+    }
+
+    EditWindowHandler* handler_;
+    bool parentWidget_;
+    std::unique_ptr<EditWidget> widget_;
+    EditNotifySink sink_;
+    RECT rect_{};
+    Bitmap backing_;
+    RECT update_{};
+    bool visible_ = false;
+    std::map<UINT, EditTimer> timers_;
+    FakeClock* clock_ = nullptr;
+    uint64_t timerOrder_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+void EditWidget::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    owner_->Paint(p, e->rect());
+}
+void EditWidget::timerEvent(QTimerEvent* e) { owner_->TimerFired(e->timerId()); }
+void EditWidget::keyPressEvent(QKeyEvent* e) {
+    const UINT mods = Modifiers(e->modifiers());
+    if (const UINT vk = EditVk(e->key())) owner_->handler()->OnKeyDown(vk, mods);
+    const QString text = e->text();
+    for (QChar c : text) owner_->handler()->OnChar(static_cast<char16_t>(c.unicode()));
+}
+void EditWidget::mousePressEvent(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    if (e->button() == Qt::LeftButton)
+        owner_->handler()->OnMouseDown(POINT{pt.x(), pt.y()}, Modifiers(e->modifiers()), false);
+}
+void EditWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    if (e->button() == Qt::LeftButton)
+        owner_->handler()->OnMouseDown(POINT{pt.x(), pt.y()}, Modifiers(e->modifiers()), true);
+}
+void EditWidget::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    owner_->handler()->OnMouseMove(POINT{pt.x(), pt.y()}, Modifiers(e->modifiers()),
+                                   (e->buttons() & Qt::LeftButton) != 0);
+}
+void EditWidget::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    if (e->button() == Qt::LeftButton)
+        owner_->handler()->OnMouseUp(POINT{pt.x(), pt.y()}, Modifiers(e->modifiers()));
+    else if (e->button() == Qt::RightButton)
+        owner_->handler()->OnRightUp(POINT{pt.x(), pt.y()});
+}
+void EditWidget::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    owner_->SetFocus();
+}
+
+}  // namespace
+
+std::unique_ptr<EditWindow> EditWindow::Create(EditWindowHandler* handler, QWidget* parent, const RECT& rect) {
+    return std::make_unique<QtEditWindow>(handler, parent, rect);
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+#pragma once
+// The in-place text editor: a window over the platform's edit-window service that shows the texts of
+// its view (pages of view objects), keeps a blinking caret, follows its text's size, paints every
+// attached text with list numbering and tells its parent through numbered notifications what changed.
+// The hidden shared container lays out and draws object texts through the same editor.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "docmodel/kwstring.h"
+#include "platform/edit_window.h"
+#include "richtext/text_view.h"
+
+class KPainter;
+class QWidget;
+namespace docmodel {
+class CVelmarDoc;
+struct PageRecord;
+}  // namespace docmodel
+
+namespace richtext {
+
+using platform::LPARAM;
+using platform::LRESULT;
+using platform::WPARAM;
+
+// Notifications to the parent window.
+enum : UINT {
+    kNotifyBullet = 1544,
+    kNotifyCharAttrib = 1545,
+    kNotifyColour = 1546,
+    kNotifyParagFlags = 1547,
+    kNotifyResized = 1554,
+    kNotifyEscape = 1555,
+    kNotifyTextChanged = 1556,
+    kNotifyTab = 1557,
+    kNotifyLevels = 1558,
+    kNotifyButtonUp = 1559,
+    kNotifyDragOut = 1560,
+    kOutlineNotify = 2024,
+    kOutlineTextChanged = 2028,
+    kOutlineSelectionChanged = 2029,
+};
+constexpr UINT kCaretTimerId = 2830;
+constexpr UINT kCaretBlinkMs = 500;
+constexpr UINT kEditorId = 120;
+
+// The page view that hosts an editor; opaque here.
+class ZTextHostView;
+
+// Records the editor's edits for undo in its host view.
+class ZTextUndoLink {
+  public:
+    virtual ~ZTextUndoLink() = default;
+    virtual void Record(int kind) = 0;
+};
+
+class ZTextEdit : public platform::EditWindowHandler {
+  public:
+    // Without noCreate the window is made at once: hidden, empty, in `parent` (none when null).
+    ZTextEdit(QWidget* parent, uint32_t style, bool noCreate);
+    ~ZTextEdit() override;
+    ZTextEdit(const ZTextEdit&) = delete;
+    ZTextEdit& operator=(const ZTextEdit&) = delete;
+
+    virtual bool Create(uint32_t style, const RECT& rect, QWidget* parent, UINT id);
+    void Reset();
+    platform::EditWindow* window() const { return window_.get(); }
+    bool IsVisible() const;
+
+    // The added operations.
+    virtual void OnOutlineDeleteKey(bool backward);
+    virtual void InsertFormattedText(const KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
+                                     bool notify);
+    virtual bool IsImeEnabled() { return true; }
+    virtual void OnOutlineEnter(int kind, int modifiers);
+
+    // Accessors.
+    ZTextViewObject* GetViewObject(int page, int object) const;
+    ZTextDoc* GetTextDoc(int page, int object) const;
+    ZTextFormatCache* GetFormatCache(int page, int object) const;
+    bool IsEmpty() const;
+    bool IsOutlineMode() const;
+    ZTextView* view() const { return view_.get(); }
+    ZTextCaret* caret() const { return caret_.get(); }
+    ZCharFormatPool* formatPool() const { return pool_; }
+    docmodel::CVelmarDoc* document() const { return document_; }
+
+    // Window messages.
+    void OnPaint(platform::DeviceContext& dc, const RECT& update) override;
+    void OnSize(int width, int height) override;
+    void OnTimer(UINT id) override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+    void OnRightUp(POINT client) override;
+
+    // Notifications.
+    LRESULT Notify(UINT message, WPARAM wParam, LPARAM lParam);
+    void NotifyTextChanged();
+    void NotifyTextChangedWith(const int32_t* record);
+
+    // Caret, background, relayout.
+    void StartCaretTimer(bool on);
+    void ShowCaret(bool shown);
+    void CheckBackground();
+    void RelayoutAndInvalidate(bool remeasure, const RECT* selectionRect, bool forceFull);
+    void InvalidateArea(const RECT* rect);
+    // Nothing without a host view.
+    void RecordUndo(int kind);
+
+    // Editing and formatting, as far as containers need them.
+    void SetPlainText(const KWString& text);
+    // Plain text of every view object in order: appended to `wide` when given, else returned in the
+    // ANSI code page.
+    KString GetAllText(KWString* wide, bool withBullets) const;
+    KWString GetAllTextW(bool withBullets) const;
+    ZCharFormat* GetTypingFormat() const;
+    void UpdateCaretFormat();
+    void ApplyCharFormatAll(ZCharFormat* format, uint32_t mask);
+    void ApplyAttribAll(const ZCharAttrib& attrib);
+    void ApplyColourAll(const ZTextColour& colour);
+    bool GetCaretParagFormat(ZParagFormat& out) const;
+    uint16_t GetCaretParagFlags() const;
+    void ApplyParagFormat(const ZParagFormat* format, uint32_t mask, bool wholeText, bool recordUndo);
+    void SetParagFormatAll(const ZParagFormat& format, bool recordUndo);
+    void SetZoomPercent(int percent);
+    void SetZoom(int percent);
+    void SetTextWidth(int width);
+    void Redraw();
+    void ClearDirty() { dirty_ = TextPos{}; }
+
+    // Attaching texts.
+    bool AttachText(std::unique_ptr<ZTextDoc> doc, int styleEdit, int styleSync, bool relayoutNow, bool keepView,
+                    bool outline);
+    void DetachText();
+    bool AddViewObject(int page, std::unique_ptr<ZTextDoc> doc, int flags);
+    bool AttachObject(std::unique_ptr<ZTextViewObject> object, int styleEdit, int styleSync, bool relayoutNow,
+                      bool keepView, bool outline);
+    bool AddExistingViewObject(int page, std::unique_ptr<ZTextViewObject> object);
+    std::unique_ptr<ZTextViewObject> DetachDocument();
+    int ResetLinks();
+    bool SyncMasterStyles(int mode);
+    void StoreLevelStyles();
+
+    // Measuring, auto-size, painting.
+    void AutoSize(KPainter* painter, bool resizeWindow);
+    RECT MeasureText(KPainter* painter, const RECT& reference, int* widest);
+    void OnSizeRelayout();
+    void PaintAll(KPainter* painter, const RECT& update);
+    void PaintObject(KPainter* painter, ZTextViewObject* object, const RECT& update, int yOffset);
+    int CollectParagRects(std::vector<RECT>& regions) const;
+    void SetBackgroundColour(COLORREF colour);
+
+    // Where the host put the editor (the view's placement rectangle) and the text's bounds.
+    RECT placement{};
+    RECT secondArea{};
+
+    // Set by the text container.
+    bool keepLayouts = false;
+    int layoutOption = 0;
+    docmodel::PageRecord* page = nullptr;
+    ZTextHostView* hostView = nullptr;
+    int styleSync = 0;
+    int styleSyncDirty = 0;
+
+    // The dirty position: all zero from the start, page -1 nothing pending.
+    TextPos dirty() const { return dirty_; }
+    void SetDirty(const TextPos& pos) { dirty_ = pos; }
+    bool caretDrawn() const { return caretDrawn_; }
+    int blinkPhase() const { return blinkPhase_; }
+    UINT caretTimer() const { return caretTimer_; }
+
+  protected:
+    std::unique_ptr<platform::EditWindow> window_;
+    std::unique_ptr<ZTextCaret> caret_;
+    TextPos dirty_{};
+    docmodel::CVelmarDoc* document_ = nullptr;
+    int autoSizeDepth_ = 0;
+    bool backgroundStale_ = true;
+    bool fullRedraw_ = true;
+    bool selecting_ = false;
+    bool wordSelecting_ = false;
+    POINT buttonDown_{};
+    int32_t compositionStart_ = -1;
+    int32_t compositionLength_ = -1;
+    uint8_t pendingLead_[4]{};
+    int16_t pendingBytes_ = 0;
+    std::unique_ptr<ZTextUndoLink> undoLink_;
+    UINT caretTimer_ = 0;
+    int blinkPhase_ = 0;
+    bool caretDrawn_ = false;
+    uint16_t lastParagFlags_ = 0;
+    std::unique_ptr<ZTextView> view_;
+    ZCharFormatPool* pool_ = nullptr;
+
+  private:
+    // The caret line in client pixels (x, top, bottom); false when the caret has no place.
+    bool CaretLine(int& x, int& top, int& bottom);
+    void DrawCaretLine(bool shown);
+    void EnsureCaret();
+    void TakeLinksFrom(ZTextDoc* doc);
+};
+
+// The clipboard format of the editor's own data, registered once for all editors.
+UINT TextEditClipboardFormat();
+
+}  // namespace richtext
