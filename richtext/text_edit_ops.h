@@ -10,9 +10,10 @@
 #include "richtext/font_tables.h"
 #include "richtext/text_view.h"
 
-class CVelmarView;
-
 namespace richtext {
+
+// The page view that hosts an editor; opaque here.
+class ZTextHostView;
 
 // The text position under a client point; false (out untouched) without pages or paragraphs.
 bool HitTestPosition(const ZTextView& view, POINT point, TextPos& out);
@@ -51,25 +52,25 @@ std::vector<ZTextUndoEntry> CollectUndoEntries(const ZTextView& view, const Text
 
 // The host page view's text undo. Unset: nothing is recorded, and undo and redo find no step (0).
 struct TextUndoSeams {
-    std::function<void(CVelmarView& view, const std::vector<ZTextUndoEntry>& entries, const TextPos& caret)>
+    std::function<void(ZTextHostView& view, const std::vector<ZTextUndoEntry>& entries, const TextPos& caret, int kind)>
         recordTableCells;
     // The kind of the step undone or redone, 0 when there was none.
-    std::function<int(CVelmarView& view)> undoText;
-    std::function<int(CVelmarView& view)> redoText;
+    std::function<int(ZTextHostView& view)> undoText;
+    std::function<int(ZTextHostView& view)> redoText;
 };
 TextUndoSeams& UndoSeams();
 
 class ZTextUndoLink {
   public:
-    explicit ZTextUndoLink(CVelmarView* host) : host_(host) {}
+    explicit ZTextUndoLink(ZTextHostView* host) : host_(host) {}
     int32_t lastKind = 0;
     void Record(const std::vector<ZTextUndoEntry>& entries, const TextPos& caret, int kind);
     int CanUndo();
     int CanRedo();
-    CVelmarView* host() const { return host_; }
+    ZTextHostView* host() const { return host_; }
 
   private:
-    CVelmarView* host_;
+    ZTextHostView* host_;
 };
 
 }  // namespace richtext

@@ -328,7 +328,7 @@ TextUndoSeams& UndoSeams() {
 
 void ZTextUndoLink::Record(const std::vector<ZTextUndoEntry>& entries, const TextPos& caret, int kind) {
     lastKind = kind;
-    if (host_ && UndoSeams().recordTableCells) UndoSeams().recordTableCells(*host_, entries, caret);
+    if (host_ && UndoSeams().recordTableCells) UndoSeams().recordTableCells(*host_, entries, caret, kind);
 }
 
 int ZTextUndoLink::CanUndo() { return host_ && UndoSeams().undoText ? UndoSeams().undoText(*host_) : 0; }
