@@ -7,10 +7,17 @@
 #include "docmodel/records.h"
 #include "docmodel/text_services.h"
 #include "richtext/text_doc.h"
+#include "richtext/paragraph.h"
 
 class KPainter;
 namespace docmodel {
 class CVelmarDoc;
+}
+namespace geometry {
+class CVelmarDraw;
+}
+namespace platform {
+class Region;
 }
 namespace render {
 struct DrawContext;
@@ -57,6 +64,30 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
 std::u16string GetPlaceholderDefaultText(int placeholderKind, bool notSlideMode);
 // A prompt text: line k at indent level k.
 void LoadPromptText(ZObjectText& text, std::u16string_view prompt);
+
+class ZTextContainer;
+
+// Loads the object's text (or, for an empty placeholder outside show, printer and table output, its
+// prompt in the placeholder's text styles, handed out in `promptText`) into the container and places
+// the editor on the device rectangle, wrapping at the width `at100` has at 100 %. False when there is
+// nothing to draw.
+bool PrepareObjectText(KPainter* painter, docmodel::ObjectRecord& obj, bool attachedText, const RECT& device,
+                       const RECT& at100, ZTextContainer* container, int zoom, bool borrow,
+                       render::DrawContext& ctx, int& changed, int styleKind, int& prompt,
+                       std::unique_ptr<ZObjectText>& promptText);
+// Stores where the laid-out text sits in the object's text frame; 0 without a text record.
+int TakeTextFromEditor(docmodel::ObjectRecord& obj, ZObjectText& text);
+// An object waiting to follow its text's size is fitted to the laid-out text once.
+void ApplyPendingTextAutoSize(docmodel::ObjectRecord& obj, ZObjectText& text);
+// The device region covered by the object's laid-out text, turned with the object; a group answers
+// for its last member under the point.
+bool MakeObjectRegion(docmodel::ObjectRecord& obj, platform::Region& out, docmodel::CVelmarDoc* doc,
+                      const geometry::CVelmarDraw& draw, POINT point, uint32_t hitMode,
+                      docmodel::ObjectRecord** hit);
+
+// The text colour record of a stored colour, and the paragraph format of a text style entry.
+ZTextColour TextColourOf(const docmodel::ColorRecord& c);
+ZParagFormat StyleParagFormat(const docmodel::TextStyleRecord& s);
 
 // Drawing into the object's text frame (document units moved by dx, dy).
 void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,

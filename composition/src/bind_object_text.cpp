@@ -7,6 +7,7 @@
 #include "render/seams.h"
 #include "render/table_drawing.h"
 #include "richtext/object_text.h"
+#include "richtext/text_container.h"
 
 namespace composition::detail {
 
@@ -46,6 +47,8 @@ void BindObjectText(const RootOptions&) {
 }
 
 void UnbindObjectText() {
+    // The shared container's fonts go before the font service does.
+    richtext::FreeSharedTextContainer();
     render::TextSeams() = render::ObjectTextSeams{};
     docmodel::TextSeams().layoutObjectText = nullptr;
     docmodel::Hooks().objectPlainText = nullptr;

@@ -3,8 +3,13 @@
 #include "richtext/object_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
+#include "docmodel/attrib_blocks.h"
+#include "docmodel/char_format.h"
 #include "docmodel/object_ops.h"
+#include "geometry/objecthit.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/strings.h"
 #include "geometry/objectgeometry.h"
@@ -14,6 +19,7 @@
 #include "render/painter.h"
 #include "render/seams.h"
 #include "richtext/doc_text.h"
+#include "richtext/text_container.h"
 #include "richtext/text_storage.h"
 
 namespace richtext {
@@ -106,23 +112,23 @@ std::unique_ptr<ZObjectText> LoadObjectText(docmodel::CVelmarDoc* doc, const doc
     return text;
 }
 
-int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& obj, std::u16string& out,
+int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& objIn, std::u16string& out,
                        int maxChars) {
     out.clear();
+    auto& obj = const_cast<docmodel::ObjectRecord&>(objIn);
     const docmodel::TextBody* body = ObjectTextBody(obj);
     if (!body || body->empty()) return 0;
-    auto* live = body->isLive() ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr;
-    std::unique_ptr<ZObjectText> loaded;
-    if (!live) {
-        loaded = LoadObjectText(&doc, obj);
-        live = loaded.get();
+    ZTextContainer* c = GetSharedTextContainer(&doc);
+    if (!c) return 0;
+    if (LoadObjectText(obj, obj.kind != docmodel::kTextBox, *c, -1) && c->GetTextDocMode() != 1)
+        out = std::u16string(c->editor().GetAllTextW(false).View());
+    ReleaseSharedTextContainer(c);
+    if (maxChars > 0) {
+        // A title is its first line, unless that line is all but empty.
+        const size_t lf = out.find(u'\n');
+        if (lf != std::u16string::npos && lf > 1) out.resize(lf);
+        if (out.size() > size_t(maxChars)) out.resize(size_t(maxChars));
     }
-    if (!live) return 0;
-    for (const ZTextEditParag* p = live->doc().first(); p; p = p->next()) {
-        if (p != live->doc().first()) out += u'\n';
-        out += p->chars().GetAllText();
-    }
-    if (maxChars >= 0 && out.size() > size_t(maxChars)) out.resize(size_t(maxChars));
     return static_cast<int>(out.size());
 }
 
@@ -183,37 +189,236 @@ void LoadPromptText(ZObjectText& text, std::u16string_view prompt) {
 
 namespace {
 
-// The prompt an empty placeholder text box shows on screen; null when it shows none.
-std::unique_ptr<ZObjectText> PromptFor(docmodel::ObjectRecord& obj, const render::DrawContext& ctx) {
-    if (obj.kind != docmodel::kTextBox || obj.placeholderKind == 0) return nullptr;
-    if (ctx.flags & (render::kDrawShow | render::kDrawPrinter | render::kDrawInTable)) return nullptr;
-    const bool notSlideMode = (ctx.flags & render::kDrawNotSlideMode) || (ctx.document && ctx.document->GetPageMode() != 1);
-    const std::u16string prompt = GetPlaceholderDefaultText(obj.placeholderKind, notSlideMode);
-    if (prompt.empty()) return nullptr;
-    auto text = std::make_unique<ZObjectText>(ctx.document, &obj);
-    LoadPromptText(*text, prompt);
-    text->doc().virtualValue = notSlideMode ? 0 : 1;
-    return text;
+constexpr uint32_t kNoPromptOutput = render::kDrawShow | render::kDrawPrinter | render::kDrawInTable;
+
+bool NotSlideMode(const render::DrawContext& ctx) {
+    return (ctx.flags & render::kDrawNotSlideMode) || (ctx.document && ctx.document->GetPageMode() != 1);
+}
+
+// The style block of a text style entry.
+docmodel::TextAttribute StyleBlockOf(const docmodel::TextStyleRecord& s) {
+    docmodel::TextAttribute a;
+    a.size = static_cast<int16_t>(s.size);
+    a.flags = s.value146;
+    a.fontSet = s.fontIndex;
+    return a;
+}
+
+// The prompt an empty placeholder shows, built in the container's editor from the placeholder's text
+// styles: line k at indent level k, with the attributes of level k and the colour of level 0.
+std::unique_ptr<ZObjectText> BuildPrompt(docmodel::ObjectRecord& obj, ZTextContainer& c, const render::DrawContext& ctx) {
+    docmodel::CVelmarDoc* doc = c.owner();
+    if (!doc || obj.placeholderKind == 0) return nullptr;
+    const bool notSlideMode = NotSlideMode(ctx);
+    const std::u16string text = GetPlaceholderDefaultText(obj.placeholderKind, notSlideMode);
+    int subtitle = 0;
+    const docmodel::TextStyleRecord* level0 =
+        doc->FindStyleEntry(obj.placeholderKind, 0, false, nullptr, false, subtitle);
+    if (text.empty()) return nullptr;
+    // A document without text styles still shows its prompts, in the default look.
+    docmodel::TextStyleRecord style0;
+    if (level0) {
+        style0 = *level0;
+    } else {
+        style0.size = 180;
+        style0.para226 = 9;
+        style0.para232[5] = 100;
+    }
+    auto prompt = std::make_unique<ZObjectText>(doc, &obj);
+    c.editor().AttachObject(std::make_unique<ZTextViewObject>(&prompt->doc()), 0, 0, false, false, false);
+    c.lent = prompt.get();
+    if (!notSlideMode) {
+        c.SetTextDocMode(1);
+        c.SetEditMode(obj.placeholderKind);
+    } else {
+        c.SetTextDocMode(0);
+    }
+    ZParagFormat format = StyleParagFormat(style0);
+    // A page without page form keeps the object's own paragraph look.
+    if (ctx.flags & render::kDrawNoPageForm) InitParagFormat(format);
+    const ZTextColour colour = TextColourOf(docmodel::GetFillBaseColor(style0.fillB));
+    KWString rest{std::u16string_view(text)}, line;
+    SplitFirstLine(rest, line);
+    FillContainerWithText(c, line, &format, StyleBlockOf(style0), &colour);
+    ZCharAttrib attrib;
+    SetCharAttribFromObjectStyle(attrib, style0);
+    ZTextEditParag* last = prompt->doc().first();
+    for (int level = 1; last && (!rest.IsEmpty() || level == 1); ++level) {
+        if (rest.IsEmpty()) break;
+        SplitFirstLine(rest, line);
+        if (const docmodel::TextStyleRecord* s =
+                level0 ? doc->FindStyleEntry(obj.placeholderKind, level, false, nullptr, false, subtitle) : nullptr)
+            SetCharAttribFromObjectStyle(attrib, *s);
+        last = AppendTextRun(c, last, format, attrib, colour, line, true, false);
+        if (last)
+            last->SetIndentLevel(std::min(level, ZTextDoc::kLevels - 1), c.editor().GetFormatCache(0, 0),
+                                 &c.editor().view()->settings);
+    }
+    c.editor().ClearDirty();
+    c.editor().keepLayouts = false;
+    return prompt;
 }
 
 }  // namespace
 
-void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx) {
-    if (!ctx.draw) return;
-    docmodel::TextBody* body = ObjectTextBody(obj);
-    if (!body) return;
-    ZObjectText* live = body->isLive() ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr;
-    std::unique_ptr<ZObjectText> loaded;
-    if (!live) {
-        loaded = body->empty() ? PromptFor(obj, ctx) : LoadObjectText(ctx.document, obj);
-        live = loaded.get();
+bool PrepareObjectText(KPainter*, docmodel::ObjectRecord& obj, bool attachedText, const RECT& device,
+                       const RECT& at100, ZTextContainer* container, int zoom, bool borrow,
+                       render::DrawContext& ctx, int& changed, int styleKind, int& prompt,
+                       std::unique_ptr<ZObjectText>& promptText) {
+    changed = prompt = 0;
+    ZTextContainer* c = borrow ? GetSharedTextContainer(ctx.document) : container;
+    if (!c) return false;
+    auto fail = [&] {
+        if (borrow) ReleaseSharedTextContainer(c);
+        return false;
+    };
+    c->ResetEditorLinks();
+    if (!c->owner()) c->SetOwner(ctx.document);
+    if (LoadObjectText(obj, attachedText, *c, styleKind)) {
+        if (c->GetTextDocMode() == 1) {
+            if (ctx.flags & kNoPromptOutput) return fail();
+            changed = 1;
+        }
+    } else {
+        // Attached text shows no prompt.
+        if (attachedText || obj.placeholderKind == 0 || (ctx.flags & kNoPromptOutput)) return fail();
+        promptText = BuildPrompt(obj, *c, ctx);
+        if (!promptText) return fail();
+        changed = prompt = 1;
     }
-    if (!live) return;
+    RECT placed = device;
+    placed.left += ctx.originX;
+    placed.right += ctx.originX;
+    placed.top += ctx.originY;
+    placed.bottom += ctx.originY;
+    const int width100 = at100.right - at100.left;
+    c->PlaceEditor(placed, &width100, true, true);
+    (void)zoom;
+    if (borrow) ReleaseSharedTextContainer(c);
+    return true;
+}
+
+int TakeTextFromEditor(docmodel::ObjectRecord& obj, ZObjectText& text) {
+    RECT* box = nullptr;
+    RECT frame{};
+    uint16_t insetFlags = 0;
+    if (auto* data = obj.as<docmodel::TextBoxData>()) {
+        if (!data->frame) data->frame.emplace();
+        box = &data->frame->textBox;
+        frame = TextBoxFrame(obj);
+        insetFlags = data->frame->insets.flags;
+    } else if (obj.textLayout) {
+        box = &obj.textLayout->laidOut;
+        frame = geometry::GetTextFrameRect(obj);
+        insetFlags = obj.textLayout->insets.flags;
+    }
+    const ZTextEditParag* first = text.doc().first();
+    if (!box || !first) return 0;
+    int width = 0, height = 0;
+    for (const ZTextEditParag* p = first; p; p = p->next()) {
+        const RECT r = text.cache().ParagRect(p);
+        width = std::max<int>(width, r.right - r.left);
+        height += r.bottom - r.top;
+    }
+    auto toUnits = [](int px) { return static_cast<int32_t>(int64_t{px} * kUnitsPerInch / kLayoutDpi); };
+    const bool empty = text.doc().GetTextLength(nullptr, false) == 0;
+    *box = docmodel::PlaceLaidOutText(std::abs(frame.right - frame.left), std::abs(frame.bottom - frame.top),
+                                      toUnits(width), toUnits(height), first->format().flags, insetFlags, empty);
+    return 1;
+}
+
+void ApplyPendingTextAutoSize(docmodel::ObjectRecord& obj, ZObjectText& text) {
+    docmodel::InsetBlock* insets = nullptr;
+    if (auto* box = obj.as<docmodel::TextBoxData>()) {
+        if (box->frame) insets = &box->frame->insets;
+    } else if (obj.textLayout && !obj.textLayout->text.empty()) {
+        insets = &obj.textLayout->insets;
+    }
+    if (!insets || !(insets->flags & 0x10)) return;
+    if (insets->flags & 0x04) {
+        TakeTextFromEditor(obj, text);
+        geometry::FitObjectToText(obj);
+    }
+    insets->flags = static_cast<uint16_t>(insets->flags & ~0x10);
+}
+
+bool MakeObjectRegion(docmodel::ObjectRecord& objIn, platform::Region& out, docmodel::CVelmarDoc* doc,
+                      const geometry::CVelmarDraw& draw, POINT point, uint32_t hitMode,
+                      docmodel::ObjectRecord** hit) {
+    docmodel::ObjectRecord* target = &objIn;
+    if (objIn.kind == docmodel::kGroup) {
+        if (!doc) return false;
+        if (const docmodel::ObjectChain* members = docmodel::GroupMembers(objIn))
+            for (const docmodel::ObjectPtr& m : *members) {
+                if (!m) continue;
+                const bool isHit = m->kind == docmodel::kGroup
+                                       ? geometry::HitTestGroup(*doc, draw, m.get(), point, hitMode) != nullptr
+                                       : geometry::HitTestObject(*doc, draw, *m, point, hitMode) != 0;
+                if (isHit) target = m.get();
+            }
+    }
+    if (hit) *hit = target;
+    RECT extent{}, frame{};
+    if (auto* box = target->as<docmodel::TextBoxData>()) {
+        if (!box->frame) return false;
+        extent = box->frame->textBox;
+        frame = TextBoxFrame(*target);
+    } else if (target->textLayout) {
+        extent = target->textLayout->laidOut;
+        frame = geometry::GetTextFrameRect(*target);
+    } else {
+        return false;
+    }
+    draw.DocToDeviceRect(frame);
+    const int l = draw.DocToDevice(extent.left), t = draw.DocToDevice(extent.top);
+    const int r = draw.DocToDevice(extent.right), b = draw.DocToDevice(extent.bottom);
+    const double hw = (frame.right - frame.left) / 2, hh = (frame.bottom - frame.top) / 2;
+    std::array<POINT, 4> corners{};
+    const double xs[4] = {l - hw, r - hw, r - hw, l - hw}, ys[4] = {t - hh, t - hh, b - hh, b - hh};
+    const int rotation = target->transform ? target->transform->rotation : 0;
+    // Any turn moves the region, whichever way it goes.
+    const double a = rotation * 0.0017453288888888891;
+    for (size_t i = 0; i < 4; ++i) {
+        double x = xs[i], y = ys[i];
+        if (rotation != 0) {
+            const double nx = x * std::cos(a) + y * std::sin(a) + 0.5, ny = y * std::cos(a) - x * std::sin(a) + 0.5;
+            x = static_cast<int>(nx);
+            y = static_cast<int>(ny);
+        }
+        corners[i] = POINT{static_cast<int32_t>(x + hw) + frame.left, static_cast<int32_t>(y + hh) + frame.top};
+    }
+    out = platform::Region::Polygon(corners.data(), 4, 1);
+    return true;
+}
+
+void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx) {
+    if (!ctx.draw || !ObjectTextBody(obj)) return;
     if (frame.right < frame.left) std::swap(frame.left, frame.right);
     if (frame.bottom < frame.top) std::swap(frame.top, frame.bottom);
-    const int width = ToLayoutPixels(frame.right - frame.left);
+    const bool attached = obj.kind != docmodel::kTextBox && obj.kind != docmodel::kText;
     RECT device = frame;
     ctx.draw->DocToDeviceRect(device);
+    const RECT at100{0, 0, ToLayoutPixels(frame.right - frame.left), 0};
+    int changed = 0, prompt = 0;
+    std::unique_ptr<ZObjectText> promptText, loaded;
+    ZObjectText* live = nullptr;
+    ZTextContainer* c = GetSharedTextContainer(ctx.document);
+    if (c) {
+        if (PrepareObjectText(&p, obj, attached, device, at100, c, 100, false, ctx, changed, -1, prompt, promptText))
+            live = c->lent;
+    } else if (docmodel::TextBody* body = ObjectTextBody(obj); body && !body->empty()) {
+        // Without a document there is no container to borrow: the text is read for this drawing.
+        live = body->isLive() ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr;
+        if (!live) {
+            loaded = LoadObjectText(nullptr, obj);
+            live = loaded.get();
+        }
+    }
+    if (!live) {
+        if (c) ReleaseSharedTextContainer(c);
+        return;
+    }
+    const int width = at100.right;
     // The zoom that takes layout pixels to the device: the device width of one inch against 96.
     const double inch = ctx.draw->DocToDeviceF(static_cast<int32_t>(kUnitsPerInch));
     ZTextViewSettings& view = live->view();
@@ -226,9 +431,12 @@ void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, rende
     std::vector<CMetaStringData> fields;
     live->doc().ExpandFields(&live->cache(), &view, fields);
     live->Layout(&p, width);
+    if (!prompt) ApplyPendingTextAutoSize(obj, *live);
     live->doc().Paint(&p, device, nullptr, 0, 0, &live->cache(), &view);
     live->doc().RestoreFields(&live->cache(), &view, fields);
     if (!fields.empty()) live->Layout(&p, width);
+    view.colourOverride = 0;
+    if (c) ReleaseSharedTextContainer(c);
 }
 
 void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,

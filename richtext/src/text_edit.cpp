@@ -144,8 +144,9 @@ void ZTextEdit::OnSetFocus() {
 }
 
 void ZTextEdit::OnKillFocus() {
-    StartCaretTimer(false);
+    // Hidden first: drawing the caret restarts its timer.
     if (view_) ShowCaret(false);
+    StartCaretTimer(false);
 }
 
 void ZTextEdit::OnRightUp(POINT) { wordSelecting_ = false; }

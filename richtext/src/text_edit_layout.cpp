@@ -208,6 +208,7 @@ RECT ZTextEdit::MeasureText(KPainter* painter, const RECT& reference, int* wides
             if (keepLayouts && object->cache.HasRecords()) {
                 w = Width(object->cache.area);
             } else {
+                if (!object->cache.HasRecords()) object->cache.Reset();
                 object->cache.area = RECT{reference.left, total.bottom, reference.right, total.bottom};
                 if (!(object->flags & ZTextViewObject::kSkipped))
                     w = object->doc()->FormatAll(painter, &object->cache, &settings, firstVisited ? from.parag : 0);

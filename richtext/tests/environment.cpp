@@ -5,6 +5,7 @@
 #include "render/gdiplusfontcache.h"
 #include "render/seams.h"
 #include "richtext/font_tables.h"
+#include "richtext/text_container.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ class FontServiceEnvironment : public ::testing::Environment {
         GetScreenLogPixelsY(TRUE, nullptr);
     }
     void TearDown() override {
+        richtext::FreeSharedTextContainer();
         richtext::FreeFontGlobals();
         ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();

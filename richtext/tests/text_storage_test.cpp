@@ -225,9 +225,11 @@ TEST(ObjectTextDrawing, EmptyPlaceholderShowsItsPromptOnScreenOnly) {
     box.as<docmodel::TextBoxData>()->text.clear();
     box.placeholderKind = 1;
     geometry::CVelmarDraw draw;
+    docmodel::CVelmarDoc doc;
     for (const uint32_t flags : {0u, uint32_t(render::kDrawShow), uint32_t(render::kDrawPrinter)}) {
         render::DrawContext ctx;
         ctx.draw = &draw;
+        ctx.document = &doc;
         ctx.flags = flags;
         StubPainter painter;
         DrawTextInFrame(painter, box, frame, ctx);

@@ -1,0 +1,147 @@
+// The text container and the object-text bridge: loading once and attaching after, prompts, plain
+// texts cut for titles, runs appended across lines, and texts given to and taken from objects.
+#include <gtest/gtest.h>
+
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "richtext/text_container.h"
+
+namespace richtext {
+namespace {
+
+docmodel::ObjectRecord Box(std::string_view stored) {
+    docmodel::ObjectRecord box;
+    box.setKind(docmodel::kTextBox);
+    box.rect = RECT{0, 0, 16384 * 3, 16384};
+    auto& text = box.as<docmodel::TextBoxData>()->text;
+    text.bytes.assign(stored.begin(), stored.end());
+    text.length = static_cast<int32_t>(stored.size());
+    return box;
+}
+
+std::u16string PlainOf(ZTextContainer& c) { return std::u16string(c.editor().GetAllTextW(false).View()); }
+
+TEST(TextContainer, FirstLoadMakesTheTextLiveAndTheNextAttachesIt) {
+    docmodel::CVelmarDoc doc;
+    docmodel::ObjectRecord box = Box("  first\nsecond \n");
+    ZTextContainer* c = GetSharedTextContainer(&doc);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(LoadObjectText(box, false, *c, -1));
+    EXPECT_EQ(PlainOf(*c), u"first\nsecond");
+    ZObjectText* live = c->lent;
+    ReleaseSharedTextContainer(c);
+    const auto& text = box.as<docmodel::TextBoxData>()->text;
+    ASSERT_TRUE(text.isLive());
+    EXPECT_EQ(text.live.get(), live);
+    EXPECT_EQ(c->editor().view(), nullptr);
+
+    c = GetSharedTextContainer(&doc);
+    ASSERT_TRUE(LoadObjectText(box, false, *c, -1));
+    EXPECT_EQ(c->lent, live);
+    EXPECT_EQ(c->editor().GetTextDoc(0, 0), &live->doc());
+    ReleaseSharedTextContainer(c);
+    // Releasing leaves the object's text with the object.
+    EXPECT_EQ(std::u16string(live->doc().GetAllText(nullptr, false).View()), u"first\nsecond");
+}
+
+TEST(TextContainer, BlanksLoadNothingAndNoDocumentLendsNoContainer) {
+    docmodel::CVelmarDoc doc;
+    docmodel::ObjectRecord box = Box(" \r\n\t ");
+    ZTextContainer* c = GetSharedTextContainer(&doc);
+    EXPECT_FALSE(LoadObjectText(box, false, *c, -1));
+    ReleaseSharedTextContainer(c);
+    EXPECT_EQ(GetSharedTextContainer(nullptr), nullptr);
+}
+
+TEST(TextContainer, PlainTextCutForTitles) {
+    docmodel::CVelmarDoc doc;
+    struct Case {
+        const char* stored;
+        int max;
+        std::u16string expected;
+    } cases[] = {
+        {"abcdefghijk\nsecond", 5, u"abcde"},
+        {"abcdefghijk\nsecond", -1, u"abcdefghijk\nsecond"},
+        {"a\nbcdefgh", 5, u"a\nbcd"},  // a line feed at index 1 does not cut
+        {"abc\nd", 10, u"abc"},
+    };
+    for (const Case& k : cases) {
+        docmodel::ObjectRecord box = Box(k.stored);
+        std::u16string out;
+        GetObjectPlainText(doc, box, out, k.max);
+        EXPECT_EQ(out, k.expected) << k.stored << " " << k.max;
+    }
+}
+
+TEST(TextContainer, RunsSplitAtLineFeedsIntoParagraphs) {
+    docmodel::CVelmarDoc doc;
+    docmodel::ObjectRecord box = Box("x");
+    ZTextContainer* c = GetSharedTextContainer(&doc);
+    ASSERT_TRUE(LoadObjectText(box, false, *c, -1));
+    ZTextDoc* text = c->editor().GetTextDoc(0, 0);
+    ZParagFormat format;
+    ZCharAttrib attrib;
+    attrib.SetFlag(kAttrBold, true);
+    ZTextEditParag* last =
+        AppendTextRun(*c, text->first(), format, attrib, ZTextColour::FromRgb(1, 2, 3), KWString(u"a\nb\n"), false, false);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(std::u16string(text->GetAllText(nullptr, false).View()), u"xa\nb");
+    EXPECT_EQ(last, text->first()->next());
+    EXPECT_TRUE(last->chars().At(0).format->GetAttrib().IsFlag(kAttrBold));
+    // An empty run only sets the tail's format.
+    EXPECT_EQ(AppendTextRun(*c, last, format, attrib, {}, KWString(), false, true), last);
+    EXPECT_EQ(AppendTextRun(*c, nullptr, format, attrib, {}, KWString(u"z"), false, true), nullptr);
+    ReleaseSharedTextContainer(c);
+}
+
+TEST(TextContainer, StyleSizesAreTenthsTruncatedToPoints) {
+    for (auto [tenths, points] : {std::pair{105, 10}, {104, 10}, {240, 24}}) {
+        docmodel::TextStyleRecord style;
+        style.size = static_cast<uint16_t>(tenths);
+        style.value146 = kAttrBold | kAttrItalic;
+        style.fontIndex = 3;
+        ZCharAttrib a;
+        SetCharAttribFromObjectStyle(a, style);
+        EXPECT_EQ(a.GetPointSize(), points) << tenths;
+        EXPECT_TRUE(a.IsFlag(kAttrBold));
+        EXPECT_TRUE(a.IsFlag(kAttrItalic));
+        EXPECT_EQ(a.faceCode(), 3u);
+    }
+}
+
+TEST(TextContainer, ObjectTextsGivenAndTaken) {
+    docmodel::ObjectRecord box = Box("old");
+    EXPECT_TRUE(LoadObjectTextFromString(box, "  new text \n"));
+    const auto& text = box.as<docmodel::TextBoxData>()->text;
+    EXPECT_EQ(std::string(text.bytes.begin(), text.bytes.end()), "new text");
+    EXPECT_EQ(text.length, 8);
+
+    SetObjectTextRecord(box, std::make_unique<ZObjectText>(nullptr, &box));
+    EXPECT_TRUE(text.isLive());
+    // A null text frees the live one instead of dropping the pointer.
+    SetObjectTextRecord(box, nullptr);
+    EXPECT_FALSE(text.isLive());
+    EXPECT_EQ(text.live, nullptr);
+    EXPECT_FALSE(ReleaseObjectText(box));
+
+    // Another kind keeps its text in its layout record, made when needed and dropped when emptied.
+    docmodel::ObjectRecord shape;
+    shape.setKind(docmodel::kRectangle);
+    EXPECT_TRUE(LoadObjectTextFromString(shape, "in a shape"));
+    ASSERT_TRUE(shape.textLayout);
+    EXPECT_FALSE(LoadObjectTextFromString(shape, "   "));
+    EXPECT_FALSE(shape.textLayout);
+}
+
+TEST(TextContainer, SplittingLines) {
+    KWString rest(u"one\ntwo"), line;
+    EXPECT_TRUE(SplitFirstLine(rest, line));
+    EXPECT_EQ(std::u16string(line.View()), u"one");
+    EXPECT_TRUE(SplitFirstLine(rest, line));
+    EXPECT_EQ(std::u16string(line.View()), u"two");
+    EXPECT_TRUE(rest.IsEmpty());
+    EXPECT_FALSE(SplitFirstLine(rest, line));
+}
+
+}  // namespace
+}  // namespace richtext
