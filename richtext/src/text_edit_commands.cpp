@@ -12,26 +12,6 @@ namespace richtext {
 
 namespace {
 
-// Calls f(doc, object, first, last) for each text the selection touches, with its paragraph range.
-template <class F>
-void ForSelectedTexts(ZTextView& view, F&& f) {
-    TextPos a, b;
-    if (!view.SelectionStart(0, a) || !view.SelectionEnd(0, b)) return;
-    if (ComparePositions(a, b, true) > 0) std::swap(a, b);
-    for (int page = a.page; page <= b.page; ++page) {
-        ZTextViewPage* pg = view.GetPage(page);
-        for (int obj = 0; pg && obj < pg->ObjectCount(); ++obj) {
-            if ((page == a.page && obj < a.object) || (page == b.page && obj > b.object)) continue;
-            ZTextViewObject* o = pg->GetObject(obj);
-            if (!o || !o->doc() || !o->doc()->first()) continue;
-            ZTextDoc* doc = o->doc();
-            ZTextEditParag* first = page == a.page && obj == a.object ? doc->FindParagById(a.parag) : doc->first();
-            ZTextEditParag* last = page == b.page && obj == b.object ? doc->FindParagById(b.parag) : doc->last();
-            if (first && last) f(doc, o, first, last);
-        }
-    }
-}
-
 // The first text is linked to a text style of its page.
 bool LinkedToTextStyle(const ZTextDoc* doc) {
     return doc && doc->owner() && doc->owner()->styleNumber != 0 && doc->owner()->styleNumber != docmodel::kNoStyle;

@@ -61,12 +61,13 @@ void ZTextEdit::HandleKey(UINT modifiers, UINT code, const KWString& textIn, boo
     const bool control = (modifiers & platform::kEditControl) != 0;
     if (!isKey) {
         KWString text = textIn;
-        if (pendingBytes_ == 0 && (code & 0x80) && code <= 0xFF) {
+        // Bytes of the Korean code page arrive one at a time only without a text; characters come whole.
+        if (text.IsEmpty() && pendingBytes_ == 0 && (code & 0x80) && code <= 0xFF) {
             pendingLead_[0] = static_cast<uint8_t>(code);
             pendingBytes_ = 1;
             return;
         }
-        if (pendingBytes_) {
+        if (text.IsEmpty() && pendingBytes_) {
             pendingBytes_ = 0;
             const char bytes[2] = {static_cast<char>(pendingLead_[0]), static_cast<char>(code & 0xFF)};
             text = KWString(std::u16string_view(platform::ToUtf16(std::string_view(bytes, 2))));

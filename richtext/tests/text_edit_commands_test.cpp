@@ -56,6 +56,16 @@ TEST(EditorFormats, ParagraphFlagsAndSizeSteps) {
     e.edit->SetParagFlags(0);
     EXPECT_EQ(e.Parag(1)->format().flags, 9) << "0 stands for the default word";
 
+    EditorFixture three(u"a\nb\nc");
+    three.Select({0, 0, 0, 0}, {0, 0, 1, 1});
+    ZParagFormat bullet;
+    bullet.bulletType = kBulletSymbol;
+    bullet.bulletCode = 0x2022;
+    three.edit->SetBulletFormat(bullet, false);
+    EXPECT_EQ(three.Parag(0)->GetBulletType(), kBulletSymbol);
+    EXPECT_EQ(three.Parag(1)->GetBulletType(), kBulletSymbol);
+    EXPECT_EQ(three.Parag(2)->GetBulletType(), kBulletNone) << "outside the selection";
+
     ZCharAttrib tiny;
     tiny.SetPointSize(4);
     ZCharFormat* f = e.pool.Acquire(tiny, ZTextColour{}, 0);

@@ -34,8 +34,10 @@ TEST(EditorUndo, TypingRunsAreOneStepAndOtherEditsTheirOwnKind) {
     e.Type(u"q");
     EXPECT_TRUE(e.kinds.empty()) << "nothing is recorded without a host view";
     EXPECT_EQ(e.Text(), u"qxy");
+    e.Type(u"é한");
+    EXPECT_EQ(e.Text(), u"qé한xy") << "characters above ASCII arrive whole";
     e.edit->Undo();
-    EXPECT_EQ(e.Text(), u"qxy") << "the host's undo has no text step";
+    EXPECT_EQ(e.Text(), u"qé한xy") << "the host's undo has no text step";
 }
 
 TEST(EditorKeys, BackspaceTabPageDownAndSelectAll) {
