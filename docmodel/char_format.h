@@ -53,6 +53,10 @@ struct ObjectTextSeams {
     std::function<int(CVelmarDoc& doc, ObjectRecord& obj, uint32_t changes, bool storeAlways, int caretOffset,
                       POINT point)>
         layoutObjectText;
+    // Applies a paragraph change (a 40-byte paragraph block whose first word masks its fields) to
+    // every paragraph of the object's text; 1 when applied.
+    std::function<int(CVelmarDoc& doc, ObjectRecord& obj, const std::array<uint8_t, 40>& change)>
+        applyParagraphChange;
 };
 ObjectTextSeams& TextSeams();
 

@@ -239,6 +239,9 @@ class CVelmarDoc {
     void MergeCharFormat(TextAttributeSet& accumulated, const CharFormat& format);
     int LayoutObjectText(ObjectRecord& obj, uint32_t changes, bool storeAlways, int caretOffset, POINT point);
     int SetTextInsets(ObjectRecord& obj, const InsetBlock& change);
+    // Applies a paragraph change to the object's text (a table's selected cells, or all of them when
+    // none is selected); the number of cells changed for tables, else 1 or 0.
+    int SetObjectTextFormat(ObjectRecord& obj, const std::array<uint8_t, 40>& change, bool relayout);
     int SetDefaultTextInsets(ObjectRecord& obj) { return SetTextInsets(obj, DefaultInsetsChange()); }
     int ApplyObjectFill(ObjectRecord& obj, const FillRecord& fill, int flags, bool keepTransparency);
     // The line height of a space in the format, in screen pixels.

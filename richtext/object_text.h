@@ -1,6 +1,7 @@
 #pragma once
 // Object texts: an object's stored text read into a live text document, laid out, drawn into its text
 // frame, and read back as plain text or as its storage form.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,10 @@ int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& 
 // Makes the stored text live and laid out at the object's frame width; 1 when the object holds text.
 int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uint32_t changes, bool storeAlways,
                      int caretOffset, POINT point);
+
+// A paragraph change (40-byte block, its first word the field mask) applied to every paragraph of the
+// object's text; 1 when applied.
+int ApplyParagraphChange(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, const std::array<uint8_t, 40>& change);
 
 // The text an empty placeholder of this kind shows: a prompt in slide mode, the style names or a
 // field code outside it; empty when the kind shows none.

@@ -42,6 +42,7 @@ void BindObjectText(const RootOptions&) {
                                    int32_t dy) { richtext::DrawTextBoxObject(p, o, ctx, dx, dy, 0, -1); };
     seams.drawSimpleText = &richtext::DrawTextObject;
     docmodel::TextSeams().layoutObjectText = &richtext::LayoutObjectText;
+    docmodel::TextSeams().applyParagraphChange = &richtext::ApplyParagraphChange;
     docmodel::Hooks().objectPlainText = &richtext::GetObjectPlainText;
     TableSeams().drawTextBox = &DrawCellTextBox;
 }
@@ -51,6 +52,7 @@ void UnbindObjectText() {
     richtext::FreeSharedTextContainer();
     render::TextSeams() = render::ObjectTextSeams{};
     docmodel::TextSeams().layoutObjectText = nullptr;
+    docmodel::TextSeams().applyParagraphChange = nullptr;
     docmodel::Hooks().objectPlainText = nullptr;
     TableSeams().drawTextBox = nullptr;
 }
@@ -63,6 +65,8 @@ void ReportObjectText(std::vector<SeamState>& out) {
     out.push_back({"render.TextSeams.drawTextFrameObject", static_cast<bool>(seams.drawTextFrameObject)});
     out.push_back({"render.TextSeams.drawSimpleText", static_cast<bool>(seams.drawSimpleText)});
     out.push_back({"docmodel.TextSeams.layoutObjectText", static_cast<bool>(docmodel::TextSeams().layoutObjectText)});
+    out.push_back({"docmodel.TextSeams.applyParagraphChange",
+                   static_cast<bool>(docmodel::TextSeams().applyParagraphChange)});
     out.push_back({"docmodel.Hooks.objectPlainText", static_cast<bool>(docmodel::Hooks().objectPlainText)});
     out.push_back({"render.table.drawTextBox", static_cast<bool>(TableSeams().drawTextBox)});
 }

@@ -102,6 +102,25 @@ int CVelmarDoc::LayoutObjectText(ObjectRecord& obj, uint32_t changes, bool store
     return TextSeams().layoutObjectText(*this, obj, changes, storeAlways, caretOffset, point);
 }
 
+int CVelmarDoc::SetObjectTextFormat(ObjectRecord& obj, const std::array<uint8_t, 40>& change, bool relayout) {
+    if (obj.kind == kTable) {
+        auto* table = obj.as<TableData>();
+        if (!table) return 0;
+        const bool selectedOnly = AnySelected(*table);
+        int changed = 0;
+        for (auto& cell : table->cells)
+            if (cell.content && (!selectedOnly || (cell.flags & kCellSelected)))
+                changed += SetObjectTextFormat(*cell.content, change, relayout);
+        return changed;
+    }
+    if (obj.kind != kTextBox && !obj.textLayout) return 0;
+    const uint16_t mask = static_cast<uint16_t>(change[0] | change[1] << 8);
+    if (!(mask & 0x3F1E) || !TextSeams().applyParagraphChange) return 0;
+    if (!TextSeams().applyParagraphChange(*this, obj, change)) return 0;
+    if (relayout) LayoutObjectText(obj, mask, false, -1, POINT{0, 0});
+    return 1;
+}
+
 int CVelmarDoc::SetTextInsets(ObjectRecord& obj, const InsetBlock& change) {
     if (obj.kind == kTextBox) {
         auto* box = obj.as<TextBoxData>();

@@ -145,6 +145,20 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
     return 1;
 }
 
+int ApplyParagraphChange(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj,
+                         const std::array<uint8_t, 40>& change) {
+    if (!LayoutObjectText(doc, obj, 0, false, -1, POINT{})) return 0;
+    docmodel::TextBody* body = ObjectTextBody(obj);
+    auto* live = body && body->isLive() ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr;
+    if (!live || !live->doc().first()) return 0;
+    const uint32_t mask = static_cast<uint32_t>(change[0] | change[1] << 8) & 0x3F1E;
+    const ZParagFormat f = ZParagFormat::FromBytes(change);
+    live->doc().ApplyParagFormat(f, mask, live->doc().first(), live->doc().last(), &live->cache(), &live->view());
+    live->cache().Clear();
+    live->cache().Reset();
+    return 1;
+}
+
 std::u16string GetPlaceholderDefaultText(int kind, bool notSlideMode) {
     auto field = [](std::u16string_view name) { return u"<*" + std::u16string(name) + u"*>"; };
     auto string = [](uint32_t id) { return std::u16string(platform::LoadString(id)); };

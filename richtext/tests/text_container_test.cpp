@@ -145,3 +145,40 @@ TEST(TextContainer, SplittingLines) {
 
 }  // namespace
 }  // namespace richtext
+
+namespace richtext {
+namespace {
+
+TEST(ObjectTextFormat, ATableChangesItsSelectedCellsOnly) {
+    docmodel::TextSeams().applyParagraphChange = &ApplyParagraphChange;
+    docmodel::TextSeams().layoutObjectText = &LayoutObjectText;
+    docmodel::CVelmarDoc doc;
+    docmodel::ObjectRecord table;
+    table.setKind(docmodel::kTable);
+    auto* data = table.as<docmodel::TableData>();
+    for (int i = 0; i < 3; ++i) {
+        docmodel::TableCell cell;
+        cell.content = std::make_unique<docmodel::ObjectRecord>(Box("cell"));
+        cell.flags = i < 2 ? 0x1000 : 0;
+        data->cells.push_back(std::move(cell));
+    }
+    std::array<uint8_t, 40> change{};
+    change[0] = 0x02;       // the flag word
+    change[2] = 0x04 | 8;   // centred, top
+    EXPECT_EQ(doc.SetObjectTextFormat(table, change, false), 2);
+    auto flagsOf = [&](int i) {
+        auto& body = data->cells[size_t(i)].content->as<docmodel::TextBoxData>()->text;
+        auto* live = dynamic_cast<ZObjectText*>(body.live.get());
+        return live ? live->doc().first()->format().flags & kHorizontalGroup : -1;
+    };
+    EXPECT_EQ(flagsOf(0), kAlignCentre);
+    EXPECT_EQ(flagsOf(1), kAlignCentre);
+    EXPECT_EQ(flagsOf(2), -1);  // untouched: still its stored bytes
+    // No field of the change selected: nothing happens.
+    change[0] = 0;
+    EXPECT_EQ(doc.SetObjectTextFormat(*data->cells[2].content, change, false), 0);
+    docmodel::TextSeams() = {};
+}
+
+}  // namespace
+}  // namespace richtext
