@@ -391,7 +391,7 @@ void ZTextEdit::DeleteKey(int kind, bool control) {
         ZTextEditParag* prev = p->prev();
         caret_->SplitParagraph(true);
         // Numbering and spacing of the pair may change.
-        if (prev) dirty_.parag = p->GetIndex();
+        if (prev) dirty_ = TextPos{dirty_.page, dirty_.object, prev->GetIndex(), 0};
     }
     fullRedraw_ = true;
     caret_->SetLineEndFlag(false);
