@@ -64,6 +64,9 @@ struct NativeReadHooks {
     std::function<void(CVelmarDoc& doc)> applyDefaultMasterLayouts;
     // The font-set index a document gives an old text attribute's face name (UTF-8); 0 unset.
     std::function<uint16_t(CVelmarDoc& doc, const std::string& face)> addFontFaceSet;
+    // Every object text of the read file laid out once; stored face codes mapped from the file's
+    // language fonts with mapping mode 1, taken as they are with 0.
+    std::function<void(CVelmarDoc& doc, int fontMapping)> layoutObjectTexts;
 };
 NativeReadHooks& NativeHooks();
 

@@ -26,6 +26,7 @@ class CZtextHyperLinkMap {
     CZtextActionData* Lookup(uint16_t key) const;
     size_t count() const { return entries_.size(); }
     uint32_t nextKey() const { return next_; }
+    const std::map<uint16_t, std::unique_ptr<CZtextActionData>>& entries() const { return entries_; }
 
   private:
     std::map<uint16_t, std::unique_ptr<CZtextActionData>> entries_;

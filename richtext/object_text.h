@@ -32,7 +32,7 @@ class ZObjectText final : public docmodel::ZTextContainer {
     ZObjectText(docmodel::CVelmarDoc* drawingDoc, const docmodel::ObjectRecord* owner);
     ~ZObjectText() override;
     bool SaveXml(std::string& out) const override;
-    void Load(std::string_view stored);
+    void Load(std::string_view stored, int fontMapping = 0);
     // Lays the text out wrapping at `width` layout pixels; the laid-out height.
     int Layout(KPainter* painter, int width);
     ZTextDoc& doc() { return *doc_; }
@@ -64,6 +64,10 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
 // object's text; 1 when applied.
 int ApplyParagraphChange(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, const std::array<uint8_t, 40>& change);
 
+// After a native file is read: every object text becomes live once, its face codes mapped with
+// fontMapping above 0.
+void LayoutObjectTexts(docmodel::CVelmarDoc& doc, int fontMapping);
+
 // The text an empty placeholder of this kind shows: a prompt in slide mode, the style names or a
 // field code outside it; empty when the kind shows none.
 std::u16string GetPlaceholderDefaultText(int placeholderKind, bool notSlideMode);
@@ -80,6 +84,9 @@ bool PrepareObjectText(KPainter* painter, docmodel::ObjectRecord& obj, bool atta
                        const RECT& at100, ZTextContainer* container, int zoom, bool borrow,
                        render::DrawContext& ctx, int& changed, int styleKind, int& prompt,
                        std::unique_ptr<ZObjectText>& promptText);
+// The one colour a shadow pass draws text in: the override colour ten lightness steps darker, or its
+// grey in non-colour output.
+COLORREF ShadowTextColour(const render::DrawContext& ctx);
 // Stores where the laid-out text sits in the object's text frame; 0 without a text record.
 int TakeTextFromEditor(docmodel::ObjectRecord& obj, ZObjectText& text);
 // An object waiting to follow its text's size is fitted to the laid-out text once.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -57,6 +58,7 @@ class ZTextDoc {
     docmodel::CVelmarDoc* drawingDoc() const { return drawingDoc_; }
     const docmodel::ObjectRecord* owner() const { return owner_; }
     CZtextHyperLinkMap& links() { return links_; }
+    const CZtextHyperLinkMap& links() const { return links_; }
     int32_t virtualValue = 0;
     int32_t userTabsChanged = 0;
 
@@ -78,6 +80,7 @@ class ZTextDoc {
     void SetIndentTableHanging(int n);
     void SetUserTabs(const std::vector<UserTab>& tabs);
     int userTabCount() const { return userTabCount_; }
+    std::span<const UserTab> userTabs() const { return {userTabs_.data(), static_cast<size_t>(userTabCount_)}; }
     int32_t tabSize = 10;
     // (bullet x, first-line x, other-lines x) in layout pixels for an indent level.
     std::array<int, 3> GetIndents(int level, const ZTextViewSettings* view, int zoom) const;

@@ -141,7 +141,8 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void OnSizeRelayout();
     void PaintAll(KPainter* painter, const RECT& update);
     void PaintObject(KPainter* painter, ZTextViewObject* object, const RECT& update, int yOffset);
-    int CollectParagRects(std::vector<RECT>& regions) const;
+    // The action regions of the first text's link runs, where the host placed the editor.
+    int CollectParagRects(std::vector<CSlideObjectAction>& regions);
     void SetBackgroundColour(COLORREF colour);
 
     // Editing commands, keys, mouse, clipboard and the input method.

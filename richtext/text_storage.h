@@ -14,7 +14,9 @@ bool IsStoredXml(std::string_view bytes);
 std::u16string DecodeStoredPlainText(std::string_view bytes);
 // Replaces the document's text with the stored one; what a damaged form holds up to the fault is kept.
 // The number of paragraphs read.
-int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cache, ZTextViewSettings* view);
+// With fontMapping above 0, stored face codes are mapped through the drawing document's font map.
+int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cache, ZTextViewSettings* view,
+                   int fontMapping = 0);
 // The storage form of the whole document.
 std::string SaveStoredText(const ZTextDoc& doc);
 

@@ -2,6 +2,7 @@
 #include "composition/src/binders.h"
 #include "docmodel/char_format.h"
 #include "docmodel/doc_hooks.h"
+#include "docmodel/native_reader.h"
 #include "geometry/objectgeometry.h"
 #include "render/draw_context.h"
 #include "render/seams.h"
@@ -43,6 +44,7 @@ void BindObjectText(const RootOptions&) {
     seams.drawSimpleText = &richtext::DrawTextObject;
     docmodel::TextSeams().layoutObjectText = &richtext::LayoutObjectText;
     docmodel::TextSeams().applyParagraphChange = &richtext::ApplyParagraphChange;
+    docmodel::NativeHooks().layoutObjectTexts = &richtext::LayoutObjectTexts;
     docmodel::Hooks().objectPlainText = &richtext::GetObjectPlainText;
     TableSeams().drawTextBox = &DrawCellTextBox;
 }
@@ -53,6 +55,7 @@ void UnbindObjectText() {
     render::TextSeams() = render::ObjectTextSeams{};
     docmodel::TextSeams().layoutObjectText = nullptr;
     docmodel::TextSeams().applyParagraphChange = nullptr;
+    docmodel::NativeHooks().layoutObjectTexts = nullptr;
     docmodel::Hooks().objectPlainText = nullptr;
     TableSeams().drawTextBox = nullptr;
 }
@@ -67,6 +70,7 @@ void ReportObjectText(std::vector<SeamState>& out) {
     out.push_back({"docmodel.TextSeams.layoutObjectText", static_cast<bool>(docmodel::TextSeams().layoutObjectText)});
     out.push_back({"docmodel.TextSeams.applyParagraphChange",
                    static_cast<bool>(docmodel::TextSeams().applyParagraphChange)});
+    out.push_back({"docmodel.NativeHooks.layoutObjectTexts", static_cast<bool>(docmodel::NativeHooks().layoutObjectTexts)});
     out.push_back({"docmodel.Hooks.objectPlainText", static_cast<bool>(docmodel::Hooks().objectPlainText)});
     out.push_back({"render.table.drawTextBox", static_cast<bool>(TableSeams().drawTextBox)});
 }

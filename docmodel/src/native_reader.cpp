@@ -1143,6 +1143,8 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
                 }
         }
     }
+    if (NativeHooks().layoutObjectTexts)
+        NativeHooks().layoutObjectTexts(doc_, fileFonts_ && doc_.textServices() ? 1 : 0);
 }
 
 void NativeReader::RebuildOldMasters() {

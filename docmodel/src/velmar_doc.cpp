@@ -907,9 +907,16 @@ void CVelmarDoc::RememberPromptTexts(const PageRecord& page) {
     for (const auto& obj : page.objects) {
         const auto* box = obj->as<TextBoxData>();
         const int kind = obj->placeholderKind;
-        if (!box || kind < 1 || kind > 4 || box->text.isLive() || box->text.bytes.empty()) continue;
+        if (!box || kind < 1 || kind > 4 || box->text.empty()) continue;
         auto& slot = PromptTexts()[static_cast<size_t>(kind)];
-        if (!slot) slot = std::string(box->text.bytes.begin(), box->text.bytes.end());
+        if (slot) continue;
+        // A text read into the text engine gives its storage form.
+        std::string stored;
+        if (box->text.isLive())
+            box->text.live->SaveXml(stored);
+        else
+            stored.assign(box->text.bytes.begin(), box->text.bytes.end());
+        slot = std::move(stored);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "docmodel/attrib_blocks.h"
 #include "docmodel/char_format.h"
 #include "docmodel/object_ops.h"
+#include "geometry/color.h"
 #include "geometry/objecthit.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/strings.h"
@@ -63,9 +64,9 @@ bool ZObjectText::SaveXml(std::string& out) const {
     return true;
 }
 
-void ZObjectText::Load(std::string_view stored) {
+void ZObjectText::Load(std::string_view stored, int fontMapping) {
     cache_.Clear();
-    LoadStoredText(*doc_, stored, &cache_, &view_);
+    LoadStoredText(*doc_, stored, &cache_, &view_, fontMapping);
     cache_.Reset();
 }
 
@@ -143,6 +144,31 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
         body->length = -1;
     }
     return 1;
+}
+
+namespace {
+
+void MakeLive(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, int fontMapping) {
+    if (docmodel::TextBody* body = ObjectTextBody(obj); body && !body->empty() && !body->isLive()) {
+        auto text = std::make_unique<ZObjectText>(&doc, &obj);
+        const size_t n = body->length >= 0 ? std::min(body->bytes.size(), size_t(body->length)) : body->bytes.size();
+        text->Load(std::string_view(reinterpret_cast<const char*>(body->bytes.data()), n), fontMapping);
+        body->clear();
+        body->live = std::move(text);
+        body->length = -1;
+    }
+    if (auto* table = obj.as<docmodel::TableData>())
+        for (auto& cell : table->cells)
+            if (cell.content) MakeLive(doc, *cell.content, fontMapping);
+}
+
+}  // namespace
+
+void LayoutObjectTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
+    for (docmodel::PageSet* set : {&doc.slides(), &doc.masters()})
+        for (auto& page : set->pages)
+            if (page)
+                for (docmodel::ObjectRecord* obj : docmodel::PreOrder(*page)) MakeLive(doc, *obj, fontMapping);
 }
 
 int ApplyParagraphChange(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj,
@@ -274,6 +300,18 @@ std::unique_ptr<ZObjectText> BuildPrompt(docmodel::ObjectRecord& obj, ZTextConta
 }
 
 }  // namespace
+
+COLORREF ShadowTextColour(const render::DrawContext& ctx) {
+    const COLORREF c = render::ColorRefOf(ctx.overrideColour);
+    if (ctx.flags & render::kDrawNonColour) {
+        const int level = (GetGValue(c) + (GetRValue(c) + GetBValue(c)) / 2) / 2;
+        return RGB(static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level));
+    }
+    // Ten steps darker; a shadow darker than that is black rather than wrapping round to light.
+    geometry::PackedHls hls = geometry::RgbToHls(c);
+    hls.lightness = static_cast<uint8_t>(hls.lightness > 10 ? hls.lightness - 10 : 0);
+    return geometry::HlsToRgb(hls);
+}
 
 bool PrepareObjectText(KPainter*, docmodel::ObjectRecord& obj, bool attachedText, const RECT& device,
                        const RECT& at100, ZTextContainer* container, int zoom, bool borrow,
@@ -439,7 +477,7 @@ void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, rende
     view.zoom = std::max(1, static_cast<int>(inch * 100.0 / kLayoutDpi + 0.5));
     view.dpi = GetScreenLogPixelsY(FALSE, nullptr);
     view.colourOverride = (ctx.flags & render::kDrawOverride) ? 1 : 0;
-    if (view.colourOverride) view.overrideColour = render::ColorRefOf(ctx.overrideColour);
+    if (view.colourOverride) view.overrideColour = ShadowTextColour(ctx);
     view.blackText = (ctx.flags & render::kDrawNonColour) && !(ctx.flags & render::kDrawGreyscale) ? 1 : 0;
     // Field codes show their values while drawn; the codes come back whatever the paint did.
     std::vector<CMetaStringData> fields;

@@ -440,21 +440,16 @@ void ZTextEdit::PaintObject(KPainter* painter, ZTextViewObject* object, const RE
     }
 }
 
-int ZTextEdit::CollectParagRects(std::vector<RECT>& regions) const {
+int ZTextEdit::CollectParagRects(std::vector<CSlideObjectAction>& regions) {
     if (!view_ || IsOutlineMode()) return 0;
     ZTextViewObject* object = view_->ObjectAt(0, 0);
     if (!object || !object->doc()) return 0;
-    const int before = static_cast<int>(regions.size());
-    const int scale = ScaleByDpi(view_->settings.dpi, view_->settings.zoom);
+    int added = 0;
     for (ZTextEditParag* p = object->doc()->first(); p; p = p->next()) {
-        RECT r = ScaleRectPercent(object->cache.ParagRect(p), scale);
-        r.left += placement.left;
-        r.right += placement.left;
-        r.top += placement.top + view_->verticalOffset;
-        r.bottom += placement.top + view_->verticalOffset;
-        regions.push_back(r);
+        p->SetLayoutPos(placement.left, placement.top, view_->verticalOffset, &object->cache);
+        added += p->CollectLinkRegions(regions, &object->cache, &view_->settings);
     }
-    return static_cast<int>(regions.size()) - before;
+    return added;
 }
 
 void ZTextEdit::SetBackgroundColour(COLORREF colour) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <vector>
 
+#include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "richtext/src/markup_scan.h"
 #include "richtext/xml_formatter.h"
@@ -107,8 +108,8 @@ std::u16string UnescapeBrackets(std::u16string_view s) { return Unescape(s, 2); 
 
 class StoredTextReader {
   public:
-    StoredTextReader(ZTextDoc& doc, ZTextFormatCache* cache, ZTextViewSettings* view)
-        : doc_(doc), cache_(cache), view_(view) {}
+    StoredTextReader(ZTextDoc& doc, ZTextFormatCache* cache, ZTextViewSettings* view, int fontMapping)
+        : doc_(doc), cache_(cache), view_(view), fontMapping_(fontMapping) {}
     ~StoredTextReader() { SetRunFormat(nullptr); }
     StoredTextReader(const StoredTextReader&) = delete;
     StoredTextReader& operator=(const StoredTextReader&) = delete;
@@ -119,6 +120,7 @@ class StoredTextReader {
             s,
             [&](std::string_view body) {
                 if (inText_) text_ += UnescapeBrackets(platform::ToUtf16(body, platform::CodePage::Utf8));
+                if (inLink_) linkText_ += body;
             },
             [&](std::string_view raw) {
                 if (!inText_) return;
@@ -129,6 +131,8 @@ class StoredTextReader {
             },
             [&](std::string_view tag) { Tag(std::string(tag)); });
         if (inText_) EndRun();
+        if (inLink_) EndLinkAction();
+        EndLinkSet();
         return paragraphs_;
     }
 
@@ -144,13 +148,30 @@ class StoredTextReader {
         const std::string rest = sp == std::string::npos ? std::string() : tag.substr(sp + 1);
         if (closing) {
             if (name == "TEXT" && inText_) EndRun();
+            if (name == "HL" && inLink_) EndLinkAction();
+            if (name == "HLS") EndLinkSet();
             return;
         }
-        if (name == "DOC") Doc(ParseAttributes(rest));
+        if (name == "DOC") {
+            doc_.links().RemoveAll();
+            Doc(ParseAttributes(rest));
+        } else if (name == "HLS") {
+            EndLinkSet();
+            inLinkSet_ = true;
+            linkNumber_ = static_cast<uint16_t>(ParseAttributes(rest).Int("Attrib", 0, 0, 0x7FFF));
+            if (empty) EndLinkSet();
+        } else if (name == "HL" && inLinkSet_) {
+            inLink_ = true;
+            linkKind_ = static_cast<uint16_t>(ParseAttributes(rest).Int("Attrib", 0, 0, 0xFFFF));
+            linkText_.clear();
+            if (empty) EndLinkAction();
+        }
         else if (name == "P") Paragraph(ParseAttributes(rest));
         else if (name == "TEXT" || name == "DF") {
             if (inText_) EndRun();
-            SetRunFormat(Format(ParseAttributes(rest)));
+            const Attributes a = ParseAttributes(rest);
+            SetRunFormat(Format(a));
+            runLink_ = name == "TEXT" ? a.Int("HL", -1, -1, 0x7FFF) : -1;
             if (name == "TEXT" && !empty) inText_ = true, text_.clear();
             else if (name == "DF" && current_ && current_->GetCharCount() == 0) current_->SetParagFormat(runFormat_);
         }
@@ -189,13 +210,17 @@ class StoredTextReader {
         f.lineGap = static_cast<int16_t>(a.Int("LineGap", 0, -32768, 32767));
         f.topGap = static_cast<int16_t>(a.Int("ParaTopGap", 0, -32768, 32767));
         f.bottomGap = static_cast<int16_t>(a.Int("ParaBottomGap", 0, -32768, 32767));
-        f.startNumber = static_cast<uint16_t>(a.Int("StartNumber", 0, 0, 0xFFFF));
+        f.startNumber = static_cast<uint16_t>(a.Int("StartNum", 0, 0, 0xFFFF));
+        if (const std::string* c = a.Find("BulletColor")) f.bulletColour = TextToColour(*c);
         current_->SetFormatRecordRaw(f);
     }
 
     ZCharFormat* Format(const Attributes& a) {
         ZCharAttrib attrib;
-        attrib.SetFaceCode(static_cast<uint32_t>(a.Int("facecode", 0, 0, 0xFFFF)));
+        uint32_t face = static_cast<uint32_t>(a.Int("facecode", 0, 0, 0xFFFF));
+        if (fontMapping_ > 0 && doc_.drawingDoc())
+            face = static_cast<uint16_t>(doc_.drawingDoc()->MapFontIndex(static_cast<int>(face), fontMapping_));
+        attrib.SetFaceCode(face);
         attrib.SetPointSize(a.Int("pointSize", 12, 1, 4000));
         attrib.SetFlags(static_cast<uint16_t>(a.Int("Attrib", 0, 0, 0xFF)));
         ZTextColour colour;
@@ -217,9 +242,45 @@ class StoredTextReader {
             if (text_.size() > size_t(room)) text_.resize(size_t(room));
             const int at = current_->GetCharCount();
             if (at == 0 && runFormat_) current_->SetParagFormat(runFormat_);
-            current_->InsertText(at, KWString(std::u16string_view(text_)), cache_, view_, runFormat_);
+            const int n = current_->InsertText(at, KWString(std::u16string_view(text_)), cache_, view_, runFormat_);
+            if (runLink_ >= 0) current_->SetLinkId(at, n, runLink_, cache_, view_);
         }
         text_.clear();
+    }
+
+    // One action of a link set: kind 9 a slide number, kind 1 a target, others both.
+    void EndLinkAction() {
+        inLink_ = false;
+        if (!linkData_) linkData_ = std::make_unique<CZtextActionData>();
+        std::u16string text = UnescapeBrackets(
+            platform::ToUtf16(linkText_, ValidUtf8(linkText_) ? platform::CodePage::Utf8 : platform::CodePage::Ansi));
+        if (text.size() > 255) text.resize(255);
+        const int number = Clamped(linkText_, 0, 0, 0xFFFF);
+        docmodel::ActionEntry e;
+        e.kind = linkKind_;
+        if (linkKind_ == 9) {
+            e.event = 2;
+            e.parameter = static_cast<uint16_t>(number);
+        } else if (linkKind_ == 1) {
+            e.event = 1;
+            e.target = text;
+        } else {
+            e.event = 2;
+            e.parameter = static_cast<uint16_t>(number);
+            e.target = text;
+        }
+        auto& entries = linkData_->actions.entries;
+        auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& x) { return x.event == e.event; });
+        if (same != entries.end()) *same = std::move(e);
+        else entries.push_back(std::move(e));
+        linkText_.clear();
+    }
+
+    // A link number read twice replaces the earlier set, which goes with it.
+    void EndLinkSet() {
+        if (inLinkSet_ && linkData_) doc_.links().Put(linkNumber_, std::move(linkData_));
+        linkData_.reset();
+        inLinkSet_ = false;
     }
 
     // Holds one reference on the format of the run being read.
@@ -231,24 +292,32 @@ class StoredTextReader {
     ZTextDoc& doc_;
     ZTextFormatCache* cache_;
     ZTextViewSettings* view_;
+    int fontMapping_;
     ZTextEditParag* current_ = nullptr;
     ZCharFormat* runFormat_ = nullptr;
     std::u16string text_;
     bool inText_ = false;
     int paragraphs_ = 0;
+    int runLink_ = -1;
+    bool inLinkSet_ = false, inLink_ = false;
+    uint16_t linkNumber_ = 0, linkKind_ = 0;
+    std::string linkText_;
+    std::unique_ptr<CZtextActionData> linkData_;
 };
 
 std::string Utf8(std::u16string_view s) { return platform::FromUtf16(s, platform::CodePage::Utf8); }
 
-std::string RunAttributes(ZCharFormat* f) {
-    if (!f) return AppendXmlIntAttribute("pointSize", 12);
-    const ZCharAttrib& a = f->GetAttrib();
-    std::string out = AppendXmlIntAttribute("facecode", static_cast<int32_t>(a.faceCode()));
-    out += AppendXmlIntAttribute("pointSize", a.GetPointSize());
-    out += AppendXmlIntAttribute("Attrib", a.GetFlags() & 0xFF);
-    const std::string colour = ColourToText(f->GetColour());
+// The run attributes; DF leaves out what equals the default look (face 0, 12 points, no bits).
+std::string RunAttributes(const ZCharFormat* f, bool againstDefault) {
+    ZCharAttrib fallback;
+    fallback.SetPointSize(12);
+    const ZCharAttrib& a = f ? f->GetAttrib() : fallback;
+    std::string out;
+    if (!againstDefault || a.faceCode() != 0) out += AppendXmlIntAttribute("facecode", static_cast<int32_t>(a.faceCode()));
+    if (!againstDefault || a.GetPointSize() != 12) out += AppendXmlIntAttribute("pointSize", a.GetPointSize());
+    if (!againstDefault || (a.GetFlags() & 0xFF) != 0) out += AppendXmlIntAttribute("Attrib", a.GetFlags() & 0xFF);
+    const std::string colour = f ? ColourToText(f->GetColour()) : std::string();
     if (!colour.empty()) out += AppendXmlAttribute("color", colour);
-    if (f->link() > 0) out += AppendXmlIntAttribute("HL", static_cast<int32_t>(f->link()) - 1);
     return out;
 }
 
@@ -277,7 +346,8 @@ std::u16string DecodeStoredPlainText(std::string_view bytes) {
     return platform::ToUtf16(bytes, ValidUtf8(bytes) ? platform::CodePage::Utf8 : platform::CodePage::Ansi);
 }
 
-int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cache, ZTextViewSettings* view) {
+int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cache, ZTextViewSettings* view,
+                   int fontMapping) {
     // Stored lengths may count a closing zero.
     while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
     if (!IsStoredXml(bytes)) {
@@ -289,41 +359,76 @@ int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cach
         for (ZTextEditParag* p = doc.first(); p; p = p->next()) ++n;
         return n;
     }
-    StoredTextReader reader(doc, cache, view);
+    StoredTextReader reader(doc, cache, view, fontMapping);
     return reader.Read(bytes);
 }
 
 std::string SaveStoredText(const ZTextDoc& doc) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Solvenmarch ZTEXT utf8-->\n";
+    // One blank of indent per open element.
+    auto line = [](int depth, const std::string& text) { return std::string(size_t(depth), ' ') + text + "\n"; };
+    std::string out = line(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + line(0, "<!-- Solvenmarch ZTEXT utf8-->");
     std::string indents;
     for (const IndentPair& p : doc.GetIndentTable())
         indents += std::to_string(p.first) + "," + std::to_string(p.other) + "|";
-    out += "<DOC" + AppendXmlAttribute("IndendSpace", indents) + AppendXmlIntAttribute("TabSize", doc.tabSize) + ">\n";
-    out += "  <TEXTOBJ" + AppendXmlIntAttribute("virtual", doc.virtualValue) + ">\n";
+    std::string tabs;
+    for (const UserTab& t : doc.userTabs()) tabs += std::to_string(t.kind) + "," + std::to_string(t.position) + "|";
+    out += line(0, "<DOC" + AppendXmlAttribute("IndendSpace", indents) + AppendXmlAttribute("UserTab", tabs) +
+                       AppendXmlIntAttribute("TabSize", doc.tabSize) + ">");
+    // Links are numbered from 0 in the map's order; runs name them by that number.
+    std::vector<uint16_t> written;
+    for (const auto& [key, data] : doc.links().entries()) {
+        if (!data) continue;
+        out += line(1, "<HLS" + AppendXmlIntAttribute("Attrib", static_cast<int32_t>(written.size())) + ">");
+        for (const docmodel::ActionEntry& e : data->actions.entries) {
+            out += line(2, "<HL" + AppendXmlIntAttribute("Attrib", e.kind) + ">");
+            const std::u16string value =
+                e.kind == 2 || e.kind == 9 ? std::u16string(KWString(std::to_string(e.parameter).c_str()).View()) : e.target;
+            out += line(3, Utf8(CData(value)));
+            out += line(2, "</HL>");
+        }
+        out += line(1, "</HLS>");
+        written.push_back(key);
+    }
+    auto linkIndex = [&](int id) -> int {
+        for (size_t i = 0; i < written.size(); ++i)
+            if (written[i] == id) return static_cast<int>(i);
+        return -1;
+    };
+    out += line(1, "<TEXTOBJ" + AppendXmlIntAttribute("virtual", doc.virtualValue) + ">");
     for (const ZTextEditParag* p = doc.first(); p; p = p->next()) {
         const ZParagFormat& f = p->format();
         std::string a;
         if (f.level > 0) a += AppendXmlIntAttribute("Indent", f.level);
-        a += AppendXmlIntAttribute("Format", f.flags);
+        if (f.flags) a += AppendXmlIntAttribute("Format", f.flags);
         if (f.bulletType) a += AppendXmlIntAttribute("BulletType", f.bulletType);
         if (f.bulletCode) a += AppendXmlIntAttribute("BulletCode", f.bulletCode);
         if (f.bulletSize) a += AppendXmlIntAttribute("BulletSize", f.bulletSize);
+        if (f.HasBulletColour())
+            if (const std::string c = ColourToText(f.bulletColour); !c.empty()) a += AppendXmlAttribute("BulletColor", c);
+        if (f.startNumber) a += AppendXmlIntAttribute("StartNum", f.startNumber);
         if (f.lineGap) a += AppendXmlIntAttribute("LineGap", f.lineGap);
         if (f.topGap) a += AppendXmlIntAttribute("ParaTopGap", f.topGap);
         if (f.bottomGap) a += AppendXmlIntAttribute("ParaBottomGap", f.bottomGap);
-        out += "    <P" + a + ">\n";
+        out += line(2, "<P" + a + ">");
         const ZParagChars& chars = p->chars();
-        if (chars.GetCount() == 0) out += "      <DF" + RunAttributes(p->paragFormat()) + "/>\n";
+        if (chars.GetCount() == 0) out += line(3, "<DF" + RunAttributes(p->paragFormat(), true) + " />");
         for (int i = 0; i < chars.GetCount();) {
             int j = i + 1;
-            while (j < chars.GetCount() && chars.At(j).format == chars.At(i).format) ++j;
-            out += "      <TEXT" + RunAttributes(chars.At(i).format) + ">\n        ";
-            out += Utf8(CData(chars.GetText(i, j - i))) + "\n      </TEXT>\n";
+            while (j < chars.GetCount() && chars.At(j).format == chars.At(i).format &&
+                   chars.At(j).linkId == chars.At(i).linkId)
+                ++j;
+            std::string attrs = RunAttributes(chars.At(i).format, false);
+            const ZCharFormat* rf = chars.At(i).format;
+            if (rf && rf->link() > 0)
+                if (const int n = linkIndex(chars.At(i).linkId); n >= 0) attrs += AppendXmlIntAttribute("HL", n);
+            out += line(3, "<TEXT" + attrs + ">");
+            out += line(4, Utf8(CData(chars.GetText(i, j - i))));
+            out += line(3, "</TEXT>");
             i = j;
         }
-        out += "    </P>\n";
+        out += line(2, "</P>");
     }
-    out += "  </TEXTOBJ>\n</DOC>\n";
+    out += line(1, "</TEXTOBJ>") + line(0, "</DOC>") + "\n\n";
     return out;
 }
 

@@ -182,3 +182,90 @@ TEST(ObjectTextFormat, ATableChangesItsSelectedCellsOnly) {
 
 }  // namespace
 }  // namespace richtext
+
+#include "richtext/doc_text.h"
+
+namespace richtext {
+namespace {
+
+TEST(ObjectTextPass, AReadFileMapsItsFaceCodesOnce) {
+    docmodel::TextServicesMaker() = [] { return std::make_unique<ZDocTextEngine>(); };
+    {
+        docmodel::CVelmarDoc doc;
+        ASSERT_NE(doc.textServices(), nullptr);
+        // The file's second entry is a face the working table holds elsewhere.
+        doc.AddLanguageFontText(1, "kr=돋움,en=Arial");
+        doc.AddLanguageFontText(1, "kr=궁서,en=Courier New");
+        for (const char* working : {"kr=굴림,en=Arial", "kr=바탕,en=Times New Roman", "kr=돋움,en=Verdana"})
+            doc.AddLanguageFontText(0, working);
+        doc.EnableFontMap();
+        const int mapped = doc.MapFontIndex(1, 1);
+        ASSERT_NE(mapped, 1);
+        ASSERT_GE(doc.InsertSlide(0, -1), 0);
+        docmodel::PageRecord* slide = doc.slides().at(0);
+        ASSERT_NE(slide, nullptr);
+        const std::string stored =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOC><TEXTOBJ><P><TEXT facecode=\"1\"><![CDATA[face]]></TEXT>"
+            "</P></TEXTOBJ></DOC>";
+        slide->objects.push_back(std::make_unique<docmodel::ObjectRecord>(Box(stored)));
+        LayoutObjectTexts(doc, 1);
+        auto& body = slide->objects.back()->as<docmodel::TextBoxData>()->text;
+        ASSERT_TRUE(body.isLive());
+        auto* live = dynamic_cast<ZObjectText*>(body.live.get());
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(live->doc().first()->chars().At(0).format->GetAttrib().faceCode(), static_cast<uint32_t>(mapped));
+        // Once live, a later pass leaves the text alone.
+        LayoutObjectTexts(doc, 1);
+        EXPECT_EQ(body.live.get(), live);
+    }
+    docmodel::TextServicesMaker() = nullptr;
+}
+
+}  // namespace
+}  // namespace richtext
+
+#include "geometry/velmardraw.h"
+#include "platform/region.h"
+
+namespace richtext {
+namespace {
+
+TEST(ObjectTextRegion, TurnsWithAnyRotationAboutTheFrameCentre) {
+    docmodel::CVelmarDoc doc;
+    geometry::CVelmarDraw draw;  // 100 % at 96 dpi: 16384 units are 96 pixels
+    const struct {
+        int rotation;
+        RECT box;
+    } cases[] = {
+        {0, RECT{0, 0, 192, 48}},
+        {900, RECT{48, -48, 96, 144}},
+        {-900, RECT{96, -48, 144, 144}},
+    };
+    for (const auto& c : cases) {
+        docmodel::ObjectRecord box = Box("text");
+        box.rect = RECT{0, 0, 16384 * 2, 16384};  // 192 x 96 pixels
+        auto* data = box.as<docmodel::TextBoxData>();
+        data->frame.emplace();
+        data->frame->insets.flags = 1;  // absolute, all zero
+        data->frame->textBox = RECT{0, 0, 16384 * 2, 16384 / 2};
+        box.transform.emplace();
+        box.transform->rotation = static_cast<int16_t>(c.rotation);
+        platform::Region region;
+        docmodel::ObjectRecord* hit = nullptr;
+        ASSERT_TRUE(MakeObjectRegion(box, region, &doc, draw, POINT{}, 0, &hit));
+        EXPECT_EQ(hit, &box);
+        const RECT b = region.Box();
+        EXPECT_NEAR(b.left, c.box.left, 1) << c.rotation;
+        EXPECT_NEAR(b.top, c.box.top, 1) << c.rotation;
+        EXPECT_NEAR(b.right, c.box.right, 1) << c.rotation;
+        EXPECT_NEAR(b.bottom, c.box.bottom, 1) << c.rotation;
+    }
+    // An object without a text record has no region.
+    docmodel::ObjectRecord shape;
+    shape.setKind(docmodel::kRectangle);
+    platform::Region none;
+    EXPECT_FALSE(MakeObjectRegion(shape, none, &doc, draw, POINT{}, 0, nullptr));
+}
+
+}  // namespace
+}  // namespace richtext

@@ -262,3 +262,38 @@ TEST(TextEditPaint, NumberingFollowsStartNumbersAndWrapsAfter998) {
 
 }  // namespace
 }  // namespace richtext
+
+#include "richtext/text_storage.h"
+
+namespace richtext {
+namespace {
+
+TEST(TextEditLinks, LinkRunsGiveActionRegionsWhereTheEditorStands) {
+    ZCharFormatPool pool;
+    ZTextEditFormatterBreakWords formatter{&pool};
+    ZTextEdit editor{nullptr, 0, false};
+    auto doc = std::make_unique<ZTextDoc>(nullptr, &pool, &formatter, nullptr);
+    ZTextFormatCache scratch;
+    ZTextViewSettings settings;
+    LoadStoredText(*doc,
+                   "<?xml version=\"1.0\"?><DOC IndendSpace=\"0,0|0,0|0,0|0,0|0,0|\"><HLS Attrib=\"0\"><HL Attrib=\"9\">"
+                   "<![CDATA[4]]></HL></HLS><TEXTOBJ><P><TEXT><![CDATA[ab]]></TEXT><TEXT HL=\"0\"><![CDATA[cd]]></TEXT>"
+                   "</P></TEXTOBJ></DOC>",
+                   &scratch, &settings);
+    ASSERT_TRUE(editor.AttachText(std::move(doc), 0, 0, false, false, false));
+    editor.view()->settings.flags = 0x2;
+    editor.view()->settings.wrapWidth = 200;
+    editor.placement = RECT{10, 20, 210, 120};
+    StubPainter painter;
+    editor.ClearDirty();
+    editor.AutoSize(&painter, false);
+    std::vector<CSlideObjectAction> regions;
+    ASSERT_EQ(editor.CollectParagRects(regions), 1);
+    EXPECT_EQ(regions[0].region.left, 10 + 20);  // after two 10-pixel characters
+    EXPECT_EQ(regions[0].region.right, 10 + 40);
+    EXPECT_EQ(regions[0].region.top, 20);
+    EXPECT_EQ(regions[0].action.parameter, 4);
+}
+
+}  // namespace
+}  // namespace richtext

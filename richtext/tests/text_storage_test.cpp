@@ -4,6 +4,7 @@
 
 #include "docmodel/object_ops.h"
 #include "docmodel/records.h"
+#include "geometry/color.h"
 #include "geometry/velmardraw.h"
 #include "render/draw_context.h"
 #include "richtext/object_text.h"
@@ -180,18 +181,31 @@ TEST(ObjectTextDrawing, GlyphsStayInsideTheFrameAndFollowTheAnchor) {
     }
 }
 
-TEST(ObjectTextDrawing, ShadowPassDrawsInTheOverrideColour) {
+TEST(ObjectTextDrawing, ShadowPassDrawsInTheDarkenedOverrideColour) {
     const RECT frame{0, 0, 16384, 16384};
-    docmodel::ObjectRecord box = TextBox(frame, "shadow", 9);
-    geometry::CVelmarDraw draw;
-    render::DrawContext ctx;
-    ctx.draw = &draw;
-    ctx.flags |= render::kDrawOverride;
-    ctx.overrideColour.entry.red = 0x40;
-    StubPainter painter;
-    DrawTextInFrame(painter, box, frame, ctx);
-    ASSERT_FALSE(painter.texts.empty());
-    EXPECT_EQ(painter.texts[0].colour, COLORREF(0x40));
+    const struct {
+        COLORREF shadow;
+        uint32_t flags;
+        COLORREF drawn;
+    } cases[] = {
+        {RGB(200, 0, 0), 0, geometry::HlsToRgb({0, 29, 100})},  // lightness 39 less 10
+        {RGB(20, 0, 0), 0, RGB(0, 0, 0)},                       // lightness 3: black, no wrap
+        {RGB(100, 200, 60), render::kDrawNonColour, RGB(140, 140, 140)},
+    };
+    for (const auto& c : cases) {
+        docmodel::ObjectRecord box = TextBox(frame, "shadow", 9);
+        geometry::CVelmarDraw draw;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.flags |= render::kDrawOverride | c.flags;
+        ctx.overrideColour.entry.red = GetRValue(c.shadow);
+        ctx.overrideColour.entry.green = GetGValue(c.shadow);
+        ctx.overrideColour.entry.blue = GetBValue(c.shadow);
+        StubPainter painter;
+        DrawTextInFrame(painter, box, frame, ctx);
+        ASSERT_FALSE(painter.texts.empty());
+        EXPECT_EQ(painter.texts[0].colour, c.drawn) << std::hex << c.shadow;
+    }
 }
 
 TEST(ObjectText, PlaceholderPromptsByKindAndMode) {
@@ -253,6 +267,111 @@ TEST(ObjectText, LayoutMakesTheTextLiveAndCopiesGetTheStorageForm) {
     ZObjectText back(nullptr, nullptr);
     back.Load(std::string_view(reinterpret_cast<const char*>(copy.bytes.data()), copy.bytes.size()));
     EXPECT_EQ(PlainOf(back), u"live [text]");
+}
+
+}  // namespace
+}  // namespace richtext
+
+namespace richtext {
+namespace {
+
+// Two paragraphs, the second empty; the second word is a link of kind 2 to number 3.
+constexpr std::string_view kLinkedSample =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- Solvenmarch ZTEXT utf8-->\n"
+    "<DOC IndendSpace=\"0,5|6,11|12,17|18,23|24,29|\" UserTab=\"\" TabSize=\"10\">\n"
+    " <HLS Attrib=\"0\">\n"
+    "  <HL Attrib=\"2\">\n"
+    "   <![CDATA[3]]>\n"
+    "  </HL>\n"
+    " </HLS>\n"
+    " <TEXTOBJ virtual=\"0\">\n"
+    "  <P Format=\"9\">\n"
+    "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\">\n"
+    "    <![CDATA[Hello ]]>\n"
+    "   </TEXT>\n"
+    "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" color=\"R=0,G=0,B=255\" HL=\"0\">\n"
+    "    <![CDATA[world]]>\n"
+    "   </TEXT>\n"
+    "  </P>\n"
+    "  <P Format=\"9\">\n"
+    "   <DF />\n"
+    "  </P>\n"
+    " </TEXTOBJ>\n"
+    "</DOC>\n"
+    "\n"
+    "\n";
+
+TEST(TextStorageLinks, TheSampleWritesBackByteForByteWithItsLink) {
+    ZObjectText t(nullptr, nullptr);
+    t.Load(kLinkedSample);
+    const ZTextEditParag* first = t.doc().first();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->chars().At(0).linkId, -1);
+    EXPECT_EQ(first->chars().At(6).linkId, 0);
+    const CZtextActionData* link = t.doc().links().Lookup(0);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->actions.entries.size(), 1u);
+    EXPECT_EQ(link->actions.entries[0].event, 2);
+    EXPECT_EQ(link->actions.entries[0].kind, 2);
+    EXPECT_EQ(link->actions.entries[0].parameter, 3);
+    std::string saved;
+    t.SaveXml(saved);
+    EXPECT_EQ(saved, kLinkedSample);
+}
+
+TEST(TextStorageLinks, ActionsByKindAndALinkReadTwice) {
+    const std::string form =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOC>"
+        "<HLS Attrib=\"4\"><HL Attrib=\"9\"><![CDATA[12]]></HL><HL Attrib=\"1\"><![CDATA[http://a.b/&ob;x&cb;]]></HL></HLS>"
+        "<HLS Attrib=\"5\"><HL Attrib=\"9\"><![CDATA[1]]></HL></HLS>"
+        "<HLS Attrib=\"5\"><HL Attrib=\"9\"><![CDATA[2]]></HL><HL Attrib=\"9\"><![CDATA[7]]></HL></HLS>"
+        "<TEXTOBJ><P><TEXT HL=\"4\"><![CDATA[go]]></TEXT></P></TEXTOBJ></DOC>";
+    ZObjectText t(nullptr, nullptr);
+    t.Load(form);
+    const CZtextActionData* four = t.doc().links().Lookup(4);
+    ASSERT_NE(four, nullptr);
+    ASSERT_EQ(four->actions.entries.size(), 2u);
+    EXPECT_EQ(four->actions.entries[0].event, 2);
+    EXPECT_EQ(four->actions.entries[0].parameter, 12);
+    EXPECT_TRUE(four->actions.entries[0].target.empty());
+    EXPECT_EQ(four->actions.entries[1].event, 1);
+    EXPECT_EQ(four->actions.entries[1].target, u"http://a.b/[x]");
+    // The second set under 5 replaces the first; within a set the same event keeps the last action.
+    const CZtextActionData* five = t.doc().links().Lookup(5);
+    ASSERT_NE(five, nullptr);
+    ASSERT_EQ(five->actions.entries.size(), 1u);
+    EXPECT_EQ(five->actions.entries[0].parameter, 7);
+    EXPECT_EQ(t.doc().links().nextKey(), 6u);
+    EXPECT_EQ(t.doc().first()->chars().At(1).linkId, 4);
+}
+
+}  // namespace
+}  // namespace richtext
+
+namespace richtext {
+namespace {
+
+TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
+    const RECT rect{0, 0, 16384 * 2, 16384 * 2};
+    for (const uint16_t flags : {uint16_t(0x1 | 0x4 | 0x10), uint16_t(0x1 | 0x10), uint16_t(0x1 | 0x4)}) {
+        docmodel::ObjectRecord box = TextBox(rect, "fit", 9);
+        auto* data = box.as<docmodel::TextBoxData>();
+        data->frame.emplace();
+        data->frame->insets.flags = flags;
+        geometry::CVelmarDraw draw;
+        docmodel::CVelmarDoc doc;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.document = &doc;
+        StubPainter painter;
+        DrawTextInFrame(painter, box, rect, ctx);
+        const bool fits = (flags & 0x14) == 0x14;
+        // One line of the stub's 20 pixels at the top: 20 / 96 inch.
+        EXPECT_EQ(box.rect.bottom - box.rect.top, fits ? 20 * 16384 / 96 : 16384 * 2) << flags;
+        EXPECT_EQ(data->frame->insets.flags & 0x10, 0) << flags;
+        if (!(flags & 0x10)) EXPECT_EQ(data->frame->insets.flags, flags);
+    }
 }
 
 }  // namespace
