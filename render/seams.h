@@ -63,9 +63,6 @@ struct ObjectTextSeams {
                        int sizeTenths, int pitch)>
         drawPlainTextLines;
 };
-// The least form of drawPlainTextLines: each line drawn with the painter's own font selection.
-void DrawPlainTextLinesWithPainter(KPainter& painter, const std::u16string& text, const RECT& area,
-                                   const char* faceAnsi, int sizeTenths, int pitch);
 ObjectTextSeams& TextSeams();
 
 }  // namespace render

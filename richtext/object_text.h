@@ -104,7 +104,13 @@ ZParagFormat StyleParagFormat(const docmodel::TextStyleRecord& s);
 // Drawing into the object's text frame (document units moved by dx, dy).
 void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,
                        int argument, int part);
+// A simple text: its stored bytes as plain lines in one font, or an outline box below 4 pixels.
 void DrawTextObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
+void DrawTextPlaceholderBox(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
+// Lines split at line feeds from the rectangle's top (flag 4 centred, 8 at the bottom, by `pitch`),
+// each measured in its box and the next 4 pixels below it; the number of lines.
+int DrawPlainTextLines(KPainter& p, const std::string& faceAnsi, int sizeTenths, std::u16string_view text,
+                       const RECT& rect, int pitch, UINT flags, bool draw);
 void DrawAttachedText(KPainter& p, docmodel::ObjectRecord& obj, const RECT& frame, render::DrawContext& ctx);
 // Draws a text into a frame given in document units.
 void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx);

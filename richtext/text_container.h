@@ -70,6 +70,13 @@ bool LoadObjectText(docmodel::ObjectRecord& obj, bool nonTextBox, ZTextContainer
 void LoadTextIntoContainer(docmodel::ObjectRecord& obj, bool useObjectStyle, ZTextContainer& container,
                            std::string_view stored, int styleKind);
 void SetTextViewMode(docmodel::ObjectRecord& obj, ZTextContainer& container, int cellIndex);
+// Loads the object's text for editing, laid out at once; a prompt gives way to an empty text in its
+// look. True when the text is empty.
+bool ReloadObjectTextForEditing(docmodel::ObjectRecord& obj, bool nonTextBox, ZTextContainer& container,
+                                int styleKind);
+// Writes the look of the edited text's first character back into the object (a table's cell by its
+// index); false when a piece is missing.
+bool StoreTextStyleIntoObject(docmodel::ObjectRecord& obj, ZTextEdit& editor, int cellIndex);
 // Replaces the first paragraph's text by `text` in the style block's look; false when a piece is missing.
 bool FillContainerWithText(ZTextContainer& container, const KWString& text, const ZParagFormat* format,
                            const docmodel::TextAttribute& style, const ZTextColour* colour);

@@ -42,6 +42,10 @@ void BindObjectText(const RootOptions&) {
     seams.drawTextFrameObject = [](KPainter& p, docmodel::ObjectRecord& o, render::DrawContext& ctx, int32_t dx,
                                    int32_t dy) { richtext::DrawTextBoxObject(p, o, ctx, dx, dy, 0, -1); };
     seams.drawSimpleText = &richtext::DrawTextObject;
+    seams.drawPlainTextLines = [](KPainter& p, const std::u16string& text, const RECT& area, const char* face,
+                                  int sizeTenths, int pitch) {
+        richtext::DrawPlainTextLines(p, face ? face : "", sizeTenths, text, area, pitch, 0, true);
+    };
     docmodel::TextSeams().layoutObjectText = &richtext::LayoutObjectText;
     docmodel::TextSeams().applyParagraphChange = &richtext::ApplyParagraphChange;
     docmodel::NativeHooks().layoutObjectTexts = &richtext::LayoutObjectTexts;
@@ -67,6 +71,7 @@ void ReportObjectText(std::vector<SeamState>& out) {
     out.push_back({"render.TextSeams.drawAttachedText", static_cast<bool>(seams.drawAttachedText)});
     out.push_back({"render.TextSeams.drawTextFrameObject", static_cast<bool>(seams.drawTextFrameObject)});
     out.push_back({"render.TextSeams.drawSimpleText", static_cast<bool>(seams.drawSimpleText)});
+    out.push_back({"render.TextSeams.drawPlainTextLines", static_cast<bool>(seams.drawPlainTextLines)});
     out.push_back({"docmodel.TextSeams.layoutObjectText", static_cast<bool>(docmodel::TextSeams().layoutObjectText)});
     out.push_back({"docmodel.TextSeams.applyParagraphChange",
                    static_cast<bool>(docmodel::TextSeams().applyParagraphChange)});

@@ -1,6 +1,5 @@
-// The page view's neighbours: the editing layer's least form until the editor binds its own, the
-// plain notes-text lines drawn with the painter's own fonts, and the model's design templates and page
-// forms.
+// The page view's neighbours: the editing layer's least form until the editor binds its own, and the
+// model's design templates and page forms.
 #include "composition/src/binders.h"
 #include "docmodel/designs.h"
 #include "docmodel/velmar_doc.h"
@@ -14,7 +13,6 @@ namespace {
 
 void BindView(const RootOptions&) {
     render::EditingSeams() = render::StandInEditingSeams();
-    render::TextSeams().drawPlainTextLines = &render::DrawPlainTextLinesWithPainter;
     // The design is named as the design catalogue names it; slide -1 asks for every slide.
     render::TemplateSeams().loadDesignTemplate = [](docmodel::CVelmarDoc& doc, const std::u16string& name,
                                                     int slide) {
@@ -28,7 +26,6 @@ void BindView(const RootOptions&) {
 
 void UnbindView() {
     render::EditingSeams() = {};
-    render::TextSeams().drawPlainTextLines = nullptr;
     render::TemplateSeams() = {};
 }
 
@@ -36,8 +33,6 @@ void ReportView(std::vector<SeamState>& out) {
     const render::ViewEditingSeams& e = render::EditingSeams();
     out.push_back({"render.viewEditing", e.drawObjectOffset && e.recalcAndInvalidate && e.revalidateConnector &&
                                              e.refreshSelectionArea && e.getSelectionOrigin && e.buildDrawPath});
-    out.push_back({"render.drawPlainTextLines",
-                   BoundTo(render::TextSeams().drawPlainTextLines, &render::DrawPlainTextLinesWithPainter)});
     out.push_back({"render.templates",
                    render::TemplateSeams().loadDesignTemplate && render::TemplateSeams().applyPageform});
 }

@@ -104,21 +104,4 @@ ViewEditingSeams StandInEditingSeams() {
     return s;
 }
 
-void DrawPlainTextLinesWithPainter(KPainter& painter, const std::u16string& text, const RECT& area,
-                                   const char* faceAnsi, int sizeTenths, int pitch) {
-    if (pitch <= 0) return;
-    painter.SelectFont(faceAnsi, sizeTenths / 10, 0, 100, 100, 0, 0);
-    painter.SetBkMode(1);  // transparent
-    painter.SetTextColor(RGB(0, 0, 0));
-    const UINT savedAlign = painter.SetTextAlign(0);
-    int y = area.top;
-    for (size_t start = 0; start <= text.size() && y + pitch <= area.bottom; y += pitch) {
-        const size_t end = std::min(text.find(u'\n', start), text.size());
-        if (end > start) painter.TextOut(area.left, y, text.data() + start, static_cast<int>(end - start));
-        start = end + 1;
-    }
-    painter.SetTextAlign(savedAlign);
-    painter.ReleaseFont();
-}
-
 }  // namespace render

@@ -12,6 +12,8 @@
 #include "geometry/color.h"
 #include "geometry/objecthit.h"
 #include "docmodel/velmar_doc.h"
+#include "platform/codepage.h"
+#include "platform/gdi.h"
 #include "platform/strings.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/velmardraw.h"
@@ -497,8 +499,87 @@ void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawCon
     DrawTextInFrame(p, obj, Moved(TextBoxFrame(obj), dx, dy), ctx);
 }
 
+int DrawPlainTextLines(KPainter& p, const std::string& faceAnsi, int sizeTenths, std::u16string_view text,
+                       const RECT& rect, int pitch, UINT flags, bool draw) {
+    const int pixels = static_cast<int>(p.GetDpi() * sizeTenths / 720.0 + 0.5);
+    int lines = 1;
+    for (char16_t c : text) lines += c == u'\n' ? 1 : 0;
+    const int total = lines * pitch;
+    const int height = rect.bottom - rect.top;
+    int top = rect.top;
+    if (flags & 4) top += (height - total - pixels + pitch) / 2;
+    else if (flags & 8) top += height - total - pixels + pitch;
+    p.SelectFont(faceAnsi.c_str(), -pixels, 0, 100, 100, 0, 0);
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(u'\n', start), text.size());
+        const std::u16string_view line = text.substr(start, end - start);
+        const RECT measureBox{rect.left, 0, rect.right, 100000};
+        SIZE size{};
+        p.MeasureTextInBox(line.data(), static_cast<int>(line.size()), &measureBox, &size);
+        const RECT box{rect.left, top, rect.right, top + size.cy};
+        if (draw && !line.empty()) p.DrawTextInBox(line.data(), static_cast<int>(line.size()), &box, static_cast<int>(flags));
+        // Each line starts a little below the one before.
+        top = box.bottom + 4;
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    p.ReleaseFont();
+    return lines;
+}
+
+void DrawTextPlaceholderBox(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy) {
+    if (!ctx.draw) return;
+    RECT r = Moved(geometry::GetObjectRect(obj), dx, dy);
+    ctx.draw->DocToDeviceRect(r);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const auto* text = obj.as<docmodel::TextData>();
+    const COLORREF colour = text ? render::ColorRefOf(docmodel::GetFillBaseColor(text->fill)) : 0;
+    p.PushPen(platform::PS_SOLID, 1, colour, 0);
+    p.PushNullBrush();
+    p.Rectangle(&r);
+    p.PopPen();
+    p.PopBrush();
+}
+
 void DrawTextObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy) {
-    DrawTextInFrame(p, obj, Moved(geometry::GetObjectRect(obj), dx, dy), ctx);
+    auto* data = obj.as<docmodel::TextData>();
+    if (!data || !ctx.draw) return;
+    const docmodel::TextBody& body = data->text;
+    if (body.isLive()) {
+        // A simple text made live by the engine draws as rich text.
+        DrawTextInFrame(p, obj, Moved(geometry::GetObjectRect(obj), dx, dy), ctx);
+        return;
+    }
+    if (body.length <= 0 || body.bytes.empty()) return;
+    // The face of the style block, or the default face at 12 points.
+    std::string face = platform::FromUtf16(u"굴림", platform::CodePage::Ansi);
+    int tenths = 120;
+    if (data->attr) {
+        if (data->attr->size > 0) tenths = data->attr->size;
+        if (ctx.document)
+            if (docmodel::DocTextServices* services = ctx.document->textServices()) {
+                const std::string utf8 = services->FacesOf(0, data->attr->fontSet)[0];
+                if (!utf8.empty())
+                    face = platform::FromUtf16(platform::ToUtf16(utf8, platform::CodePage::Utf8), platform::CodePage::Ansi);
+            }
+    }
+    const int pixels = static_cast<int>(p.GetDeviceCaps(platform::LOGPIXELSY) * tenths / 720.0 + 0.5);
+    RECT rect = Moved(geometry::GetObjectRect(obj), dx, dy);
+    ctx.draw->DocToDeviceRect(rect);
+    if (pixels < 4) {
+        DrawTextPlaceholderBox(p, obj, ctx, dx, dy);
+        return;
+    }
+    const COLORREF colour = (ctx.flags & render::kDrawOverride) ? ShadowTextColour(ctx)
+                                                                : render::ColorRefOf(docmodel::GetFillBaseColor(data->fill));
+    p.SetBkMode(1);
+    p.SetTextColor(colour);
+    const size_t n = std::min(body.bytes.size(), static_cast<size_t>(body.length));
+    std::u16string text = DecodeStoredPlainText(std::string_view(reinterpret_cast<const char*>(body.bytes.data()), n));
+    while (!text.empty() && text.back() == u'\0') text.pop_back();
+    std::erase(text, u'\r');
+    DrawPlainTextLines(p, face, tenths, text, rect, static_cast<int>(pixels * 1.1), 0, true);
 }
 
 void DrawAttachedText(KPainter& p, docmodel::ObjectRecord& obj, const RECT& frame, render::DrawContext& ctx) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "docmodel/attrib_blocks.h"
+#include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "render/gdipluspainter.h"
 #include "richtext/doc_text.h"
@@ -311,6 +312,83 @@ bool LoadObjectText(docmodel::ObjectRecord& obj, bool, ZTextContainer& c, int st
     const std::string stored(TrimBytes(BodyBytes(*body)));
     if (stored.empty()) return false;
     LoadTextIntoContainer(obj, true, c, stored, styleKind);
+    return true;
+}
+
+bool ReloadObjectTextForEditing(docmodel::ObjectRecord& obj, bool nonTextBox, ZTextContainer& c, int styleKind) {
+    docmodel::TextBody* body = ObjectTextBody(obj);
+    if (!body) return true;
+    if (ZObjectText* live = LiveText(obj)) {
+        c.editor().styleSync = styleKind > 0 ? styleKind : obj.placeholderKind;
+        AttachLive(c, *live, true);
+        SetTextViewMode(obj, c, styleKind);
+    } else {
+        const std::string stored(TrimBytes(BodyBytes(*body)));
+        if (!stored.empty()) LoadTextIntoContainer(obj, true, c, stored, styleKind);
+        (void)nonTextBox;
+    }
+    ZTextDoc* doc = c.editor().GetTextDoc(0, 0);
+    ZTextFormatCache* cache = c.editor().GetFormatCache(0, 0);
+    if (!doc || !cache) return true;
+    if (doc->virtualValue == 1 && doc->first()) {
+        // A prompt gives way to an empty text in the prompt's look.
+        const ZParagFormat format = doc->first()->format();
+        const ZParagChar* first = doc->first()->GetChar(0);
+        ZCharFormat* look = first && first->format ? first->format : doc->first()->paragFormat();
+        const ZCharAttrib attrib = look ? look->GetAttrib() : ZCharAttrib();
+        const ZTextColour colour = look ? look->GetColour() : ZTextColour();
+        doc->Reset();
+        cache->Reset();
+        ZCharFormat* pooled = doc->pool() ? doc->pool()->Acquire(attrib, colour, 0) : nullptr;
+        if (doc->first() && pooled) doc->first()->SetParagFormat(pooled);
+        c.editor().SetParagFormatAll(format, false);
+        if (pooled) c.editor().ApplyCharFormatAll(pooled, 0x5FF);
+        doc->virtualValue = 0;
+    }
+    return doc->GetTextLength(nullptr, false) == 0;
+}
+
+bool StoreTextStyleIntoObject(docmodel::ObjectRecord& objIn, ZTextEdit& editor, int cellIndex) {
+    docmodel::ObjectRecord* obj = &objIn;
+    if (objIn.kind == docmodel::kTable) {
+        auto* table = objIn.as<docmodel::TableData>();
+        if (!table || cellIndex < 0 || cellIndex >= table->rows * table->columns ||
+            static_cast<size_t>(cellIndex) >= table->cells.size() || !table->cells[size_t(cellIndex)].content)
+            return false;
+        obj = table->cells[size_t(cellIndex)].content.get();
+    }
+    ZTextDoc* doc = editor.GetTextDoc(0, 0);
+    const ZTextEditParag* p = doc ? doc->first() : nullptr;
+    const ZParagChar* ch = p ? p->GetChar(0) : nullptr;
+    if (!ch || !ch->format) return false;
+    const ZCharAttrib& a = ch->format->GetAttrib();
+    docmodel::TextAttribute style;
+    style.size = static_cast<int16_t>(a.GetPointSize() * 10);
+    style.widthPercent = static_cast<uint16_t>(a.widthRatio());
+    // Every bit but strike-out is stored.
+    style.flags = static_cast<uint16_t>(a.GetFlags() & (kAttrBold | kAttrItalic | kAttrUnderline | kAttrShadow |
+                                                        kAttrSuper | kAttrSub | kAttrEmboss));
+    style.fontSet = static_cast<uint16_t>(a.faceCode() & 0xFFFF);
+    const ZTextColour& c = ch->format->GetColour();
+    auto colourInto = [&](docmodel::ColorRecord& out) {
+        out.entry.red = c.b[0], out.entry.green = c.b[1], out.entry.blue = c.b[2];
+        out.entry.kind = c.b[4] ? c.b[4] : 1;
+        out.entry.marker = c.b[5];
+        out.entry.paletteIndex = static_cast<uint16_t>(c.b[6] | c.b[7] << 8);
+    };
+    if (auto* box = obj->as<docmodel::TextBoxData>()) {
+        box->attr = style;
+        // The text colour record keeps its transparency.
+        if (auto* solid = std::get_if<docmodel::SolidFill>(&box->fill.body)) colourInto(solid->color);
+        return true;
+    }
+    if (auto* simple = obj->as<docmodel::TextData>()) {
+        simple->attr = style;
+        return true;
+    }
+    if (!obj->textLayout) return false;
+    obj->textLayout->attr = style;
+    colourInto(obj->textLayout->color);
     return true;
 }
 

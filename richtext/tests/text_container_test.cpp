@@ -269,3 +269,45 @@ TEST(ObjectTextRegion, TurnsWithAnyRotationAboutTheFrameCentre) {
 
 }  // namespace
 }  // namespace richtext
+
+namespace richtext {
+namespace {
+
+TEST(TextContainerEditing, APromptGivesWayAndTheLookGoesBack) {
+    docmodel::CVelmarDoc doc;
+    docmodel::ObjectRecord box = Box("");
+    box.placeholderKind = 1;
+    ZTextContainer c(nullptr, &doc);
+    // An empty placeholder's prompt, as drawing builds it, held as the object's text.
+    auto prompt = std::make_unique<ZObjectText>(&doc, &box);
+    LoadPromptText(*prompt, u"prompt");
+    prompt->doc().virtualValue = 1;
+    SetObjectTextRecord(box, std::move(prompt));
+    EXPECT_TRUE(ReloadObjectTextForEditing(box, false, c, -1));
+    ZTextDoc* text = c.editor().GetTextDoc(0, 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->virtualValue, 0);
+    EXPECT_EQ(text->GetTextLength(nullptr, false), 0);
+
+    // The typed look is stored into the box: size in tenths, style bits but strike-out.
+    ZCharAttrib a;
+    a.SetPointSize(20);
+    a.SetFlags(kAttrBold | kAttrStrike);
+    a.SetFaceCode(2);
+    ZCharFormat* f = text->pool()->Acquire(a, ZTextColour::FromRgb(9, 8, 7), 0);
+    text->first()->AppendText(KWString(u"typed"), c.editor().GetFormatCache(0, 0), &c.editor().view()->settings);
+    text->first()->SetCharFormat(0, 5, f, c.editor().GetFormatCache(0, 0), &c.editor().view()->settings, 0x5FF, 0);
+    ASSERT_TRUE(StoreTextStyleIntoObject(box, c.editor(), -1));
+    const auto& attr = *box.as<docmodel::TextBoxData>()->attr;
+    EXPECT_EQ(attr.size, 200);
+    EXPECT_EQ(attr.flags, kAttrBold);
+    EXPECT_EQ(attr.fontSet, 2);
+    c.editor().DetachDocument();
+    // A table wants a cell that exists.
+    docmodel::ObjectRecord table;
+    table.setKind(docmodel::kTable);
+    EXPECT_FALSE(StoreTextStyleIntoObject(table, c.editor(), 0));
+}
+
+}  // namespace
+}  // namespace richtext

@@ -376,3 +376,77 @@ TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
 
 }  // namespace
 }  // namespace richtext
+
+namespace richtext {
+namespace {
+
+// Records the boxes plain lines are drawn in and the font asked for.
+class LinePainter : public StubPainter {
+  public:
+    int GetDeviceCaps(int) override { return 96; }
+    BOOL SelectFont(const char* face, int size, int style, int zoom, int w, int a, int b) override {
+        height = size;
+        return StubPainter::SelectFont(face, size, style, zoom, w, a, b);
+    }
+    BOOL MeasureTextInBox(const char16_t*, int count, const RECT*, SIZE* size) override {
+        *size = SIZE{10 * count, 16};
+        return TRUE;
+    }
+    BOOL DrawTextInBox(const char16_t* text, int count, const RECT* box, int) override {
+        boxes.push_back({std::u16string(text, size_t(count)), *box});
+        return TRUE;
+    }
+    BOOL Rectangle(const RECT*) override {
+        ++outlines;
+        return TRUE;
+    }
+    struct Line {
+        std::u16string text;
+        RECT box;
+    };
+    std::vector<Line> boxes;
+    int height = 0, outlines = 0;
+};
+
+TEST(SimpleText, LinesInOneFontOrAnOutlineWhenTooSmall) {
+    for (const int tenths : {100, 20}) {
+        docmodel::ObjectRecord obj;
+        obj.setKind(docmodel::kText);
+        obj.rect = RECT{0, 0, 16384, 16384};
+        auto* data = obj.as<docmodel::TextData>();
+        data->textRect = obj.rect;
+        data->attr.emplace();
+        data->attr->size = static_cast<int16_t>(tenths);
+        const std::string bytes = "one\r\n\xEA\xB0\x80";  // UTF-8 "가" on the second line
+        data->text.bytes.assign(bytes.begin(), bytes.end());
+        data->text.length = static_cast<int32_t>(bytes.size());
+        geometry::CVelmarDraw draw;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        LinePainter painter;
+        DrawTextObject(painter, obj, ctx, 0, 0);
+        if (tenths == 100) {
+            EXPECT_EQ(painter.height, -13);  // 96 x 100 / 720 + 0.5
+            ASSERT_EQ(painter.boxes.size(), 2u);
+            EXPECT_EQ(painter.boxes[0].text, u"one");
+            EXPECT_EQ(painter.boxes[1].text, u"가");
+            EXPECT_EQ(painter.boxes[0].box, (RECT{0, 0, 96, 16}));
+            EXPECT_EQ(painter.boxes[1].box.top, 20);  // 4 pixels below the first box
+            EXPECT_EQ(painter.outlines, 0);
+        } else {
+            EXPECT_TRUE(painter.boxes.empty());
+            EXPECT_EQ(painter.outlines, 1);
+        }
+    }
+}
+
+TEST(SimpleText, CentredLinesStartByThePitch) {
+    LinePainter painter;
+    // Three lines, pitch 20, 16-pixel font (120 tenths at 96 dpi), 100 pixels high, centred.
+    EXPECT_EQ(DrawPlainTextLines(painter, "face", 120, u"a\nb\nc", RECT{0, 10, 50, 110}, 20, 4, true), 3);
+    ASSERT_EQ(painter.boxes.size(), 3u);
+    EXPECT_EQ(painter.boxes[0].box.top, 10 + (100 - 60 - 16 + 20) / 2);
+}
+
+}  // namespace
+}  // namespace richtext
