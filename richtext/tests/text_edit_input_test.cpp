@@ -151,5 +151,24 @@ TEST(EditorInput, CompositionsReplaceThemselvesAndCommitOnce) {
     EXPECT_GT(r.bottom, r.top);
 }
 
+TEST(EditorInput, OversizedCompositionsAndPointsOutsideTheWindowStayInBounds) {
+    EditorFixture e(u"ab");
+    e.At(0, 1);
+    const std::u16string huge(70000, u'가');
+    platform::SendEditInputMethod(e.window(), huge, {});
+    EXPECT_EQ(e.Parag(0)->GetCharCount(), ZParagChars::kMaxCount);
+    EXPECT_EQ(e.edit->compositionLength(), ZParagChars::kMaxCount - 2) << "what went in, not what was sent";
+    platform::SendEditInputMethod(e.window(), u"각", {});
+    platform::SendEditInputMethod(e.window(), {}, u"각");
+    EXPECT_EQ(e.Text(), u"a각b");
+
+    for (POINT p : {POINT{-500, -500}, POINT{100000, 5}, POINT{5, 100000}}) {
+        platform::SendEditMouse(e.window(), platform::EditMouse::Down, p);
+        platform::SendEditMouse(e.window(), platform::EditMouse::Move, POINT{p.x / 2, p.y / 2});
+        platform::SendEditMouse(e.window(), platform::EditMouse::Up, p);
+        EXPECT_LE(e.Caret().ch, 3);
+    }
+}
+
 }  // namespace
 }  // namespace richtext
