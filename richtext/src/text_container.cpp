@@ -287,7 +287,12 @@ void LoadTextIntoContainer(docmodel::ObjectRecord& obj, bool useObjectStyle, ZTe
     } else {
         raw->doc().ResetIndentTable();
         const PlainLook look = LookOf(obj, doc, useObjectStyle);
-        KWString text(std::u16string_view(DecodeStoredPlainText(stored)));
+        // As the stored form reads plain text: closing zeros and carriage returns go.
+        std::string_view bytes = stored;
+        while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
+        std::u16string plain = DecodeStoredPlainText(bytes);
+        std::erase(plain, u'\r');
+        KWString text{std::u16string_view(plain)};
         if (text.IsEmpty() && look.fromStyle && notSlideMode)
             text = KWString(std::u16string_view(GetPlaceholderDefaultText(obj.placeholderKind, true)));
         c.editor().SetPlainText(text);
