@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as stored text: tags, skipped elements, attributes and text sections, the
-// colour texts of their attributes, and the same bytes as a font's character map.
+// colour texts of their attributes, the same bytes as a font's character map, and pasted into an
+// editor's text as a copied fragment and as a clipboard block.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,6 +10,7 @@
 #include "base/kfile.h"
 #include "richtext/char_format.h"
 #include "richtext/glyph_coverage.h"
+#include "richtext/text_fragment.h"
 #include "richtext/xml_formatter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,5 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& item : items) (void)richtext::TextToColour(item.substr(item.find('=') + 1));
         if (name == "SKIP" && !f.ReadElementBody(rest, name)) break;
     }
+
+    const std::string_view raw(reinterpret_cast<const char*>(data), size);
+    richtext::ZCharFormatPool pool;
+    richtext::ZTextEditFormatterBreakWords formatter(&pool);
+    richtext::ZTextView view;
+    view.AddPage()->SetObject(0, std::make_unique<richtext::ZTextViewObject>(
+                                     std::make_unique<richtext::ZTextDoc>(nullptr, &pool, &formatter, nullptr)));
+    richtext::ZTextCaret caret;
+    caret.Init(&view, &pool);
+    richtext::ReadXmlFragment(raw, &view, &caret);
+    if (auto fragment = richtext::TextEditBlockFragment(raw)) richtext::ReadXmlFragment(*fragment, &view, &caret);
+    for (richtext::ZTextEditParag* p = view.ObjectAt(0, 0)->doc()->first(); p; p = p->next())
+        if (p->GetIndentLevel() < 0 || p->GetIndentLevel() >= richtext::ZTextDoc::kLevels) std::abort();
     return 0;
 }

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "docmodel/kwstring.h"
+#include "docmodel/char_format.h"
 #include "platform/edit_window.h"
+#include "platform/text_input.h"
+#include "richtext/text_edit_ops.h"
 #include "richtext/text_view.h"
 
 class KPainter;
@@ -45,17 +48,7 @@ constexpr UINT kCaretTimerId = 2830;
 constexpr UINT kCaretBlinkMs = 500;
 constexpr UINT kEditorId = 120;
 
-// The page view that hosts an editor; opaque here.
-class ZTextHostView;
-
-// Records the editor's edits for undo in its host view.
-class ZTextUndoLink {
-  public:
-    virtual ~ZTextUndoLink() = default;
-    virtual void Record(int kind) = 0;
-};
-
-class ZTextEdit : public platform::EditWindowHandler {
+class ZTextEdit : public platform::EditWindowHandler, public platform::TextInputHandler {
   public:
     // Without noCreate the window is made at once: hidden, empty, in `parent` (none when null).
     ZTextEdit(QWidget* parent, uint32_t style, bool noCreate);
@@ -152,6 +145,75 @@ class ZTextEdit : public platform::EditWindowHandler {
     int CollectParagRects(std::vector<CSlideObjectAction>& regions);
     void SetBackgroundColour(COLORREF colour);
 
+    // Editing commands, keys, mouse, clipboard and the input method.
+    void InsertStringAtCaret(const KWString& text, bool recordUndo, bool notify);
+    KWString CutChars(const TextPos& pos, int count);
+    int FontIndexForText(const KString& text) const;
+    void SelectAll();
+    void SetSelectAll(bool on);
+    void DeleteSelectionIfAny(int selection);
+    void DeleteSelection();
+    RECT SelectionRect(const TextPos& start, const TextPos& end) const;
+    bool GetCaretColour(ZTextColour& out) const;
+    bool GetSelectionCharFormat(docmodel::TextAttributeSet& summary, uint32_t* scripts = nullptr);
+    void ApplyCharFormat(ZCharFormat* format, uint32_t mask, bool wholeText);
+    void ApplyFontChange(const ZFontFaceSet& settings, uint32_t request);
+    void SetColour(const ZTextColour& colour);
+    void ApplyColourToParagraphs(const ZTextColour& colour);
+    void SetParagFormat(const ZParagFormat* format, uint32_t mask);
+    void SetBulletFormat(const ZParagFormat& format, bool wholeText);
+    void SetParaTopGap(int gap);
+    void SetParaBottomGap(int gap);
+    void SetParagAttrib(int value, uint32_t mask);
+    void StepIndent(int step);
+    void Indent() { StepIndent(1); }
+    void Outdent() { StepIndent(-1); }
+    void SetParagFlags(uint16_t flags);
+    void DeleteForward();
+    void DeleteKey(int kind, bool control);
+    void Copy();
+    void Cut();
+    void Clear();
+    void CopyToClipboard();
+    // Pastes `block` (a private block) when given, else what the clipboard holds; true when text went in.
+    bool Paste(const std::string* block = nullptr);
+    // The edit commands of the host's menu.
+    enum : UINT { kCmdCut = 57635, kCmdCopy = 57634, kCmdPaste = 57637, kCmdClear = 11110 };
+    void OnCommand(UINT id);
+    bool IsCommandEnabled(UINT id) const;
+
+    void HandleKey(UINT modifiers, UINT code, const KWString& text, bool isKey);
+    void MoveCaret(int kind, bool extend, bool word);
+    void MoveCaretBy(int kind, bool word);
+    void HitTestView(POINT point, bool markBackgroundStale = true);
+    void OnButtonDown(UINT modifiers, int x, int y);
+    void OnMouseMoveTo(UINT modifiers, int x, int y);
+    void OnButtonUp(UINT modifiers, int x, int y, bool left);
+    void OnDoubleClick();
+    void Undo();
+    void Redo();
+    void StepFontSize(int step) { StepSize(step, true); }
+    void StepSize(int step, bool fontSize);
+    int SetHyperlink(ZTextDoc* doc, int from, int to, const docmodel::ObjectActionTable* actions);
+    void ReplaceLinkRef(ZTextDoc* doc, int newId, int oldId);
+    ZTextUndoLink* undoLink() const { return undoLink_.get(); }
+
+    // Window input.
+    void OnKeyDown(UINT vk, UINT modifiers) override;
+    void OnChar(char16_t ch) override;
+    void OnMouseDown(POINT client, UINT modifiers, bool doubleClick) override;
+    void OnMouseMove(POINT client, UINT modifiers, bool leftHeld) override;
+    void OnMouseUp(POINT client, UINT modifiers) override;
+    // The input method's steps.
+    void OnImeStartComposition() override;
+    void OnImeComposition(const std::u16string& text) override;
+    void OnImeResult(const std::u16string& text) override;
+    RECT ImeCaretRect() const override;
+    int32_t compositionStart() const { return compositionStart_; }
+    void RemoveComposition();
+    void RunUndoStep(bool redo);
+    int32_t compositionLength() const { return compositionLength_; }
+
     // Where the host put the editor (the view's placement rectangle) and the text's bounds.
     RECT placement{};
     RECT secondArea{};
@@ -201,6 +263,9 @@ class ZTextEdit : public platform::EditWindowHandler {
     void EnsureCaret();
     void TakeLinksFrom(ZTextDoc* doc);
 };
+
+// Selection 0 spans more than one view page, or runs from the start of the caret's page to its end.
+bool SelectionCoversPages(const ZTextView& view, const TextPos& caret);
 
 // The clipboard format of the editor's own data, registered once for all editors.
 UINT TextEditClipboardFormat();

@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/src/qtbridge.h"
+#include "platform/src/text_input_dispatch.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -81,7 +82,9 @@ class EditWidget final : public QWidget {
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
     }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -92,9 +95,13 @@ class EditWidget final : public QWidget {
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    // Tab and Shift+Tab go to the editor, not to the focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
 
   private:
     QtEditWindow* owner_;
+    TextInputState input_;
 };
 
 class QtEditWindow final : public EditWindow {
@@ -309,6 +316,17 @@ void EditWidget::mouseReleaseEvent(QMouseEvent* e) {
         owner_->handler()->OnMouseUp(POINT{pt.x(), pt.y()}, Modifiers(e->modifiers()));
     else if (e->button() == Qt::RightButton)
         owner_->handler()->OnRightUp(POINT{pt.x(), pt.y()});
+}
+void EditWidget::inputMethodEvent(QInputMethodEvent* e) {
+    if (auto* input = dynamic_cast<TextInputHandler*>(owner_->handler())) input_.Dispatch(*input, *e);
+    e->accept();
+}
+QVariant EditWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (auto* input = dynamic_cast<const TextInputHandler*>(owner_->handler())) {
+        QVariant v = TextInputState::Query(*input, query);
+        if (v.isValid()) return v;
+    }
+    return QWidget::inputMethodQuery(query);
 }
 void EditWidget::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);

@@ -171,10 +171,6 @@ void ZTextEdit::NotifyTextChangedWith(const int32_t* record) {
     Notify(kNotifyTextChanged, doc ? reinterpret_cast<WPARAM>(doc->owner()) : 0, 0);
 }
 
-void ZTextEdit::RecordUndo(int kind) {
-    if (hostView && undoLink_) undoLink_->Record(kind);
-}
-
 // The caret.
 
 void ZTextEdit::StartCaretTimer(bool on) {

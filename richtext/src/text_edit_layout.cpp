@@ -587,6 +587,14 @@ void ZTextEdit::ApplyParagFormat(const ZParagFormat* format, uint32_t mask, bool
                     if (ZTextViewObject* object = vp->GetObject(o); object && object->doc())
                         object->doc()->ApplyParagFormat(*format, mask, object->doc()->first(), object->doc()->last(),
                                                         &object->cache, &view_->settings);
+    } else if (view_->HasSelection(0)) {
+        TextPos a, b;
+        view_->SelectionStart(0, a);
+        view_->SelectionEnd(0, b);
+        dirty_ = ComparePositions(a, b, true) > 0 ? b : a;
+        ForSelectedTexts(*view_, [&](ZTextDoc* doc, ZTextViewObject* object, ZTextEditParag* first, ZTextEditParag* last) {
+            doc->ApplyParagFormat(*format, mask, first, last, &object->cache, &view_->settings);
+        });
     } else {
         ZTextDoc* doc = nullptr;
         ZTextViewObject* object = nullptr;

@@ -9,6 +9,7 @@
 
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
+#include "richtext/src/markup_scan.h"
 #include "richtext/xml_formatter.h"
 
 namespace richtext {
@@ -115,37 +116,20 @@ class StoredTextReader {
 
     int Read(std::string_view s) {
         doc_.Reset();
-        size_t i = 0;
-        while (i < s.size()) {
-            const size_t lt = s.find('<', i);
-            if (lt == std::string_view::npos) break;
-            if (s.compare(lt, 9, "<![CDATA[") == 0) {
-                const size_t end = s.find("]]>", lt + 9);
-                const std::string_view body = s.substr(lt + 9, end == std::string_view::npos ? s.npos : end - lt - 9);
+        ScanMarkup(
+            s,
+            [&](std::string_view body) {
                 if (inText_) text_ += UnescapeBrackets(platform::ToUtf16(body, platform::CodePage::Utf8));
                 if (inLink_) linkText_ += body;
-                if (end == std::string_view::npos) break;
-                i = end + 3;
-                continue;
-            }
-            if (s.compare(lt, 4, "<!--") == 0) {
-                const size_t end = s.find("-->", lt + 4);
-                if (end == std::string_view::npos) break;
-                i = end + 3;
-                continue;
-            }
-            const size_t gt = s.find('>', lt + 1);
-            if (gt == std::string_view::npos) break;
-            if (inText_ && lt > i) {
+            },
+            [&](std::string_view raw) {
+                if (!inText_) return;
                 // Text outside CDATA, trimmed of the layout's line breaks and indents.
-                std::string_view raw = s.substr(i, lt - i);
                 while (!raw.empty() && (raw.front() == '\n' || raw.front() == '\r' || raw.front() == ' ' || raw.front() == '\t')) raw.remove_prefix(1);
                 while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
                 text_ += Unescape(platform::ToUtf16(raw, platform::CodePage::Utf8));
-            }
-            Tag(std::string(s.substr(lt + 1, gt - lt - 1)));
-            i = gt + 1;
-        }
+            },
+            [&](std::string_view tag) { Tag(std::string(tag)); });
         if (inText_) EndRun();
         if (inLink_) EndLinkAction();
         EndLinkSet();

@@ -456,7 +456,8 @@ void ZTextCaret::LineDown() {
         const int from = qc->LineMetrics(q, l).start;
         const int to = l + 1 < count ? qc->LineMetrics(q, l + 1).start - 1 : q->GetCharCount() - 1;
         ZParaViewAttrib* rec = qc->Record(q->GetIndex());
-        if (q->GetCharCount() == 0 || !rec) return 0;
+        // A paragraph not laid out yet has no positions to search.
+        if (q->GetCharCount() == 0 || !rec || static_cast<int>(rec->charPos.size()) < q->GetCharCount()) return 0;
         if (l + 1 >= count && to >= 0 && rememberedX_ >= rec->charPos[size_t(to)].right) return q->GetCharCount();
         return NearestChar(q, qc, from, to);
     };

@@ -1,45 +1,14 @@
 // The editor's view of a text: caret moves, word steps, Enter, forward deletion and selections.
 #include <gtest/gtest.h>
 
-#include "richtext/tests/text_fixture.h"
+#include "richtext/tests/view_fixture.h"
 #include "richtext/text_view.h"
 
 namespace richtext {
 namespace {
 
-using testing::StubPainter;
 
-// One view page with one view object holding a document laid out 50 px wide.
-struct Editor {
-    explicit Editor(std::u16string_view text, int width = 50) {
-        auto doc = std::make_unique<ZTextDoc>(nullptr, &pool, &formatter, nullptr);
-        doc->ResetIndentTable();
-        auto object = std::make_unique<ZTextViewObject>(std::move(doc));
-        o = object.get();
-        view.AddPage()->SetObject(0, std::move(object));
-        view.settings.flags = 0x2;
-        view.settings.wrapWidth = width;
-        o->cache.area = RECT{0, 0, width, 0};
-        o->doc()->SetPlainText(KWString(text), &o->cache, &view.settings);
-        Layout();
-        caret.Init(&view, &pool);
-    }
-    void Layout() {
-        if (!o->cache.HasRecords()) o->cache.Reset();
-        o->doc()->FormatAll(&painter, &o->cache, &view.settings, 0);
-    }
-    void At(int parag, int ch) { caret.SetPosition(TextPos{0, 0, parag, ch}); }
-    int Ch() const { return caret.GetPosition().ch; }
-    int Parag() const { return caret.GetPosition().parag; }
-    std::u16string Text() { return std::u16string(o->doc()->GetAllText(nullptr, false).View()); }
-
-    ZCharFormatPool pool;
-    ZTextEditFormatterBreakWords formatter{&pool};
-    ZTextView view;
-    ZTextViewObject* o = nullptr;
-    ZTextCaret caret;
-    StubPainter painter;
-};
+using Editor = testing::ViewFixture;
 
 TEST(Caret, WordStepsStopAfterBlanks) {
     Editor e(u"abc  def", 200);
