@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include "picture_fixtures.h"
 
 using fixtures::Bytes;
@@ -88,6 +92,47 @@ TEST(ImageDecode, RefusesUnknownAndDamagedBytes) {
         {0x00, 0x00, 0x02, 0x00},              // a TGA head never reaches the plugins
     };
     for (const auto& c : cases) EXPECT_FALSE(platform::DecodePicture(c)) << c.size();
+}
+
+Bytes GradientJpeg(int w, int h) {
+    Picture p(w, h, 24, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.SetPixel(x, y, 0xFF000000u | uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8 | 0x40);
+    Bytes out;
+    EXPECT_TRUE(platform::EncodePicture(p, "image/jpeg", out));
+    return out;
+}
+
+int ChannelDistance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift : {0, 8, 16, 24}) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return d;
+}
+
+TEST(ImageDecode, JpegToSizeAgreesWithTheWholeDecodeResampled) {
+    const Bytes jpeg = GradientJpeg(160, 96);
+    EXPECT_EQ(platform::PictureSize(jpeg), (std::pair{160, 96}));
+    const auto whole = platform::DecodePicture(jpeg);
+    ASSERT_TRUE(whole);
+    // Reduced by 4 in the decoder, then resampled; and not reduced at all.
+    for (const auto [w, h] : {std::pair{40, 24}, {37, 21}, {160, 96}, {200, 120}}) {
+        const auto fast = platform::DecodeJpegToSize(jpeg, w, h);
+        const auto slow = whole->Resampled(w, h);
+        ASSERT_TRUE(fast && slow) << w;
+        ASSERT_EQ(fast->Width(), w);
+        ASSERT_EQ(fast->Height(), h);
+        EXPECT_FALSE(fast->HasAlpha());
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) worst = std::max(worst, ChannelDistance(fast->Pixel(x, y), slow->Pixel(x, y)));
+        EXPECT_LE(worst, w >= 160 ? 0 : 6) << w;
+    }
+    const Bytes png = fixtures::Png(2, 2, {kRed, kGreen, kBlue, kWhite}, false);
+    EXPECT_EQ(platform::PictureSize(png), (std::pair{2, 2}));
+    EXPECT_FALSE(platform::DecodeJpegToSize(png, 1, 1));  // only JPEGs take this road
+    EXPECT_FALSE(platform::DecodeJpegToSize(jpeg, 0, 10));
+    EXPECT_FALSE(platform::DecodeJpegToSize(Bytes(jpeg.begin(), jpeg.begin() + 8), 10, 10));
+    EXPECT_FALSE(platform::PictureSize(Bytes{1, 2, 3}));
 }
 
 TEST(ImageEncode, ByMimeTypeAndNoGifWriter) {
