@@ -14,6 +14,13 @@ Bitmap ToBitmap(const Picture& picture) {
     for (size_t i = 0; i < px.size(); ++i) {
         const uint32_t p = px[i];
         const uint32_t a = alpha ? p >> 24 : 255;
+        if (a == 255) {  // opaque: the colours stand as they are
+            bits[4 * i] = uint8_t(p);
+            bits[4 * i + 1] = uint8_t(p >> 8);
+            bits[4 * i + 2] = uint8_t(p >> 16);
+            bits[4 * i + 3] = 255;
+            continue;
+        }
         auto mul = [&](uint32_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
         bits[4 * i] = mul(p & 0xFF);
         bits[4 * i + 1] = mul((p >> 8) & 0xFF);
@@ -32,6 +39,10 @@ Picture FromBitmap(const Bitmap& bitmap) {
     auto px = out.Pixels();
     for (size_t i = 0; i < px.size(); ++i) {
         const uint32_t a = bits[4 * i + 3];
+        if (a == 255) {
+            px[i] = 0xFF000000u | (uint32_t{bits[4 * i + 2]} << 16) | (uint32_t{bits[4 * i + 1]} << 8) | bits[4 * i];
+            continue;
+        }
         auto un = [&](uint32_t c) { return a == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
         px[i] = (a << 24) | (un(bits[4 * i + 2]) << 16) | (un(bits[4 * i + 1]) << 8) | un(bits[4 * i]);
     }
