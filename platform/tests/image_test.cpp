@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "picture_fixtures.h"
+#include "platform/bitmap.h"
+#include "platform/metafile.h"
+#include "platform/tests/scratch.h"
 
 using fixtures::Bytes;
 using platform::DibRaster;
@@ -337,6 +340,33 @@ TEST(Pcx, RefusesDamagedFiles) {
                            wrongMaker,
                            huge};
     for (const auto& c : cases) EXPECT_FALSE(platform::DecodePcx(c)) << c.size();
+}
+
+}  // namespace
+
+namespace {
+
+// The surfaces' PNG files read back as the pixels drawn: opaque ones as RGB, others with straight alpha.
+TEST(SavePng, ReadsBackAsDrawn) {
+    ScratchFolder dir;
+    platform::Bitmap opaque(37, 5), clear(3, 2, true);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x) opaque.SetPixel(x, y, RGB(x * 7, y * 50, 255 - x));
+    clear.Fill(0x80402000);  // premultiplied: straight colour 0x80804000
+    clear.SetPixel(2, 1, RGB(1, 2, 3));
+    const auto path = [&](const char* name) { return (dir.path() / name).string(); };
+    ASSERT_TRUE(platform::SavePng(opaque, path("a.png")));
+    ASSERT_TRUE(platform::SavePng(clear, path("b.png")));
+    const auto a = platform::DecodePictureFile(path("a.png")), b = platform::DecodePictureFile(path("b.png"));
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(a->HasAlpha());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x) ASSERT_EQ(a->Pixel(x, y), opaque.GetArgb(x, y)) << x << "," << y;
+    EXPECT_TRUE(b->HasAlpha());
+    EXPECT_EQ(b->Pixel(0, 0), 0x80804000u);
+    EXPECT_EQ(b->Pixel(2, 1), 0xFF010203u);
+    EXPECT_FALSE(platform::SavePng(opaque, path("missing/c.png")));
+    EXPECT_FALSE(platform::SavePng(platform::Bitmap(), path("d.png")));
 }
 
 }  // namespace
