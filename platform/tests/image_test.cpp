@@ -9,6 +9,7 @@
 #include "picture_fixtures.h"
 #include "platform/bitmap.h"
 #include "platform/metafile.h"
+#include "platform/picture_bitmap.h"
 #include "platform/tests/scratch.h"
 
 using fixtures::Bytes;
@@ -367,6 +368,37 @@ TEST(SavePng, ReadsBackAsDrawn) {
     EXPECT_EQ(b->Pixel(2, 1), 0xFF010203u);
     EXPECT_FALSE(platform::SavePng(opaque, path("missing/c.png")));
     EXPECT_FALSE(platform::SavePng(platform::Bitmap(), path("d.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures hold straight alpha, bitmaps premultiplied: the conversions both ways, opaque pictures
+// without an alpha channel.
+TEST(PictureBitmap, AlphaIsPremultipliedOnTheWayInAndUndoneOnTheWayOut) {
+    Picture p(3, 1, 32, true);
+    p.SetPixel(0, 0, 0xFF123456);
+    p.SetPixel(1, 0, 0x80FF8040);
+    p.SetPixel(2, 0, 0x00123456);
+    const platform::Bitmap b = platform::ToBitmap(p);
+    ASSERT_TRUE(b.HasAlpha());
+    EXPECT_EQ(b.GetArgb(0, 0), 0xFF123456u);
+    EXPECT_EQ(b.GetArgb(1, 0), 0x80804020u);
+    EXPECT_EQ(b.GetArgb(2, 0), 0u);
+    const Picture back = platform::FromBitmap(b);
+    EXPECT_TRUE(back.HasAlpha());
+    EXPECT_EQ(back.Pixel(0, 0), 0xFF123456u);
+    EXPECT_EQ(back.Pixel(1, 0), 0x80FF8040u);
+    EXPECT_EQ(back.Pixel(2, 0), 0u);
+
+    Picture opaque(2, 1, 24, false);
+    opaque.SetPixel(0, 0, 0x00ABCDEF);  // no alpha channel: the alpha byte does not count
+    const platform::Bitmap o = platform::ToBitmap(opaque);
+    EXPECT_FALSE(o.HasAlpha());
+    EXPECT_EQ(o.GetArgb(0, 0), 0xFFABCDEFu);
+    EXPECT_EQ(platform::FromBitmap(o).Pixel(0, 0), 0xFFABCDEFu);
+    EXPECT_EQ(platform::FromBitmap(o).BitsPerPixel(), 24);
 }
 
 }  // namespace
