@@ -115,10 +115,6 @@ class CVelmarCacheItem {
 
   private:
     std::optional<platform::Picture> DecodeWhole();
-    // A frame holding the picture already at width x height, when its format decodes at a reduced size
-    // (an uncropped JPEG larger than that); null otherwise.
-    CCacheItemFrame* DecodeFrameAtSize(int frameIndex, uint32_t flags, std::span<const uint8_t> data, int width,
-                                       int height);
     void DeleteTempFile();
 
     KWString name_;

@@ -166,26 +166,6 @@ CCacheItemFrame* CVelmarCacheItem::DecodeFrame(int frameIndex, RECT& rect, uint3
     return frame;
 }
 
-CCacheItemFrame* CVelmarCacheItem::DecodeFrameAtSize(int frameIndex, uint32_t flags, std::span<const uint8_t> data,
-                                                     int width, int height) {
-    if (data_.empty() || decodeFailed_ || !(flags & kFrameFlagGdiPlus)) return nullptr;
-    if (platform::SniffImageFormat(data_) != platform::ImageFormat::Jpeg) return nullptr;
-    const auto natural = platform::PictureSize(data_);
-    if (!natural || (natural->first <= width && natural->second <= height)) return nullptr;
-    width_ = natural->first;
-    height_ = natural->second;
-    RECT crop;
-    if (GetCropRect(crop)) return nullptr;
-    auto picture = platform::DecodeJpegToSize(data_, width, height);
-    if (!picture) return nullptr;
-    RECT rect{};
-    auto owned = std::make_unique<CCacheItemFrame>(frameIndex, flags & kFrameKeyMask, nullptr, rect, data);
-    CCacheItemFrame* frame = owned.get();
-    AddFrame(std::move(owned));
-    frame->SetBitmap(std::make_unique<platform::Picture>(std::move(*picture)));
-    return frame;
-}
-
 std::unique_ptr<platform::Picture> CVelmarCacheItem::CreateBitmap() {
     auto picture = DecodeWhole();
     return picture ? std::make_unique<platform::Picture>(std::move(*picture)) : nullptr;
@@ -221,9 +201,8 @@ platform::Picture* CVelmarCacheItem::CreateBitmapForRect(int frameIndex, const R
         frame = FindFrame(frameIndex, key, data, drawnWidth, drawnHeight);
     }
     if (!frame || !frame->Bitmap()) {
-        if (resample_ && resample) frame = DecodeFrameAtSize(frameIndex, key | (flags & 1), data, width, height);
         RECT scratch;
-        if (!frame) frame = DecodeFrame(frameIndex, scratch, key | (flags & 1), data);
+        frame = DecodeFrame(frameIndex, scratch, key | (flags & 1), data);
     }
     if (!frame || !frame->Bitmap()) return nullptr;
 

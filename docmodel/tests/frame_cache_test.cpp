@@ -67,7 +67,7 @@ TEST(FrameCache, RequestsAndTheirKeys) {
     EXPECT_EQ(item->CreateBitmapForRect(0, {0, 0, 8, 8}, 0, true, colour, 0), keyed);
 }
 
-TEST(FrameCache, LargeJpegIsDecodedAtTheReducedSizeUnlessCropped) {
+TEST(FrameCache, LargeJpegIsResampledOnceAndCroppedFromTheWhole) {
     platform::Picture source(64, 48, 24, false);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) source.SetPixel(x, y, 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5));
@@ -79,12 +79,12 @@ TEST(FrameCache, LargeJpegIsDecodedAtTheReducedSizeUnlessCropped) {
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->Width(), 16);
     EXPECT_EQ(small->Height(), 12);
-    EXPECT_EQ(item->GetWidth(), 64);  // the natural size is known all the same
+    EXPECT_EQ(item->GetWidth(), 64);  // the item keeps the natural size
     EXPECT_EQ(item->GetHeight(), 48);
     EXPECT_EQ(Draw(item, 16, 12), small);
     EXPECT_EQ(item->FrameCount(), 1);
 
-    // A crop is of the whole picture: that road decodes whole and crops first.
+    // A crop is taken from the whole picture before it is resampled.
     CVelmarDocBinCache other;
     CVelmarCacheItem* cropped = AddPicture(other, jpeg, kBinKindJpeg);
     cropped->SetCropMargins(32, 0, 0, 0);
