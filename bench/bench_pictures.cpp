@@ -33,6 +33,25 @@ void BM_DecodeAndResampleJpegToShowSize(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndResampleJpegToShowSize)->Unit(benchmark::kMillisecond);
 
+// The same through the reduced-size decode, and through the frame cache's first request for the size.
+void BM_DecodeJpegToShowSize(benchmark::State& state) {
+    const auto& jpeg = LargeJpeg();
+    for (auto _ : state) benchmark::DoNotOptimize(platform::DecodeJpegToSize(jpeg, 1024, 683));
+    state.SetLabel("goal 40 ms");
+}
+BENCHMARK(BM_DecodeJpegToShowSize)->Unit(benchmark::kMillisecond);
+
+void BM_FrameCacheFirstDraw(benchmark::State& state) {
+    const RECT target{0, 0, 1024, 683};
+    for (auto _ : state) {
+        CVelmarDocBinCache cache;
+        CVelmarCacheItem* item = cache.FindItem(cache.AddItem(LargeJpeg(), kBinKindJpeg, 0, KWString(), 0));
+        benchmark::DoNotOptimize(item->CreateBitmapForRect(0, target, 0, true, {}, 0));
+    }
+    state.SetLabel("goal 40 ms");
+}
+BENCHMARK(BM_FrameCacheFirstDraw)->Unit(benchmark::kMillisecond);
+
 void BM_FrameCacheHit(benchmark::State& state) {
     CVelmarDocBinCache cache;
     CVelmarCacheItem* item = cache.FindItem(cache.AddItem(LargeJpeg(), kBinKindJpeg, 0, KWString(), 0));

@@ -3,14 +3,19 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "composition/root.h"
 #include "docmodel/velmar_doc.h"
+#include "platform/codepage.h"
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
+#include "render/kbitmap.h"
+#include "render/velmar_view.h"
 
 namespace {
 
@@ -99,5 +104,39 @@ void BM_OpenConvertPresentation(benchmark::State& state) {
     state.SetLabel(std::filesystem::path(file).filename().string());
 }
 BENCHMARK(BM_OpenConvertPresentation)->Unit(benchmark::kMillisecond);
+
+// Every corpus file opened and each slide drawn at 960 px wide, one file after another in one process,
+// as the probe's render does for one: the peak must stay below twice the largest one file takes in a
+// process of its own (bench/whole_road.sh measures both).
+void BM_DrawCorpusInOneProcess(benchmark::State& state) {
+    static const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) {
+        state.SkipWithError("no corpus: set PEMORA_CORPUS_DIR");
+        return;
+    }
+    composition::EngineRoot root;
+    size_t drawn = 0;
+    for (auto _ : state) {
+        for (const auto& f : files) {
+            docmodel::CVelmarDoc doc;
+            if (doc.ImportPowerPoint(platform::ToUtf16(f, platform::CodePage::Utf8), 0, nullptr) == 0) continue;
+            render::CVelmarView view(false);
+            view.SetDocument(&doc);
+            for (int i = 0; i < doc.slides().count(); ++i) {
+                const docmodel::PageRecord* page = doc.slides().at(i);
+                if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
+                RECT target{0, 0, 960,
+                                  std::max(1, int(std::lround(960.0 * page->props.height / page->props.width)))};
+                if (view.RenderPageToBitmap(i, target, 0, 1)) ++drawn;
+            }
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["files"] = double(files.size());
+    state.counters["slides"] = double(drawn) / double(state.iterations());
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_DrawCorpusInOneProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

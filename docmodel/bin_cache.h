@@ -108,7 +108,10 @@ class CVelmarCacheItem {
     BOOL ResampleAllowed() const { return resample_; }
     // True once the data was found not to decode; later requests do not try again.
     bool DecodeFailed() const { return decodeFailed_; }
-    void SetCropMargins(int left, int right, int top, int bottom) { crop_ = {left, right, top, bottom}; }
+    void SetCropMargins(int left, int right, int top, int bottom) {
+        crop_ = {left, right, top, bottom};
+        info_.reset();
+    }
 
   private:
     std::optional<platform::Picture> DecodeWhole();
@@ -126,6 +129,7 @@ class CVelmarCacheItem {
     int height_ = 0;
     BOOL resample_ = 0;
     bool decodeFailed_ = false;
+    std::optional<BinPictureInfo> info_;  // what GetPictureInfo found, kept until the data or crop change
     std::vector<std::unique_ptr<CCacheItemFrame>> frames_;
     struct {
         int left = 0, right = 0, top = 0, bottom = 0;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -25,6 +26,8 @@ class Picture {
     Picture() = default;
     // One transparent-black frame of the given size (sizes below 0 become 0).
     Picture(int width, int height, int bitsPerPixel = 32, bool hasAlpha = true);
+    // One frame holding `pixels` (width x height of them; a short or long vector is cleared or cut).
+    Picture(int width, int height, int bitsPerPixel, bool hasAlpha, std::vector<uint32_t> pixels);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -71,6 +74,12 @@ ImageFormat SniffImageFormat(std::span<const uint8_t> bytes);
 // Decodes a JPEG, PNG, GIF, BMP or TIFF file held in memory; nothing for other or damaged data.
 std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes);
 std::optional<Picture> DecodePictureFile(const std::filesystem::path& path);
+// The width and height a decode would give, read from the file's header without decoding its pixels.
+std::optional<std::pair<int, int>> PictureSize(std::span<const uint8_t> bytes);
+// The first frame at width x height, as DecodePicture and Resampled would give it; a JPEG larger than
+// that is decoded at a reduced size first (the format's own scaled decoding), which takes a fraction
+// of the time and memory. Nothing for other formats, damaged data or a size that is not positive.
+std::optional<Picture> DecodeJpegToSize(std::span<const uint8_t> bytes, int width, int height);
 // A packed device-independent bitmap: info header, masks, colour table and rows, no file header.
 std::optional<Picture> DecodePackedDib(std::span<const uint8_t> bytes);
 

@@ -113,6 +113,7 @@ void CVelmarCacheItem::Clear() {
     data_.shrink_to_fit();
     width_ = height_ = 0;
     decodeFailed_ = false;
+    info_.reset();
 }
 
 CCacheItemFrame* CVelmarCacheItem::FindFrame(int frameIndex, uint32_t key, std::span<const uint8_t> data,
@@ -245,13 +246,19 @@ BOOL CVelmarCacheItem::GetTransparency(int frameIndex, BOOL) {
 }
 
 BOOL CVelmarCacheItem::GetPictureInfo(BinPictureInfo& info) {
-    auto picture = DecodeWhole();
-    if (!picture) return 0;
-    info.kind = kind_;
-    info.frameCount = static_cast<uint16_t>(std::min(picture->FrameCount(), 0xFFFF));
-    info.flags = picture->FrameCount() >= 2 ? kManyFramesFlag : 0;
-    info.width = static_cast<uint32_t>(picture->Width());
-    info.height = static_cast<uint32_t>(picture->Height());
+    // Asked for every time a page with the picture is laid out: the whole decode happens once.
+    if (!info_) {
+        auto picture = DecodeWhole();
+        if (!picture) return 0;
+        BinPictureInfo found;
+        found.kind = kind_;
+        found.frameCount = static_cast<uint16_t>(std::min(picture->FrameCount(), 0xFFFF));
+        found.flags = picture->FrameCount() >= 2 ? kManyFramesFlag : 0;
+        found.width = static_cast<uint32_t>(picture->Width());
+        found.height = static_cast<uint32_t>(picture->Height());
+        info_ = found;
+    }
+    info = *info_;
     return 1;
 }
 

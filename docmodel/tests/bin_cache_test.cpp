@@ -232,6 +232,9 @@ TEST(BinCache, PictureInfoAndRememberedDecodeFailure) {
     EXPECT_EQ(info.flags, 0u);
     EXPECT_EQ(info.width, 3u);
     EXPECT_EQ(info.height, 2u);
+    png->SetCropMargins(1, 0, 0, 0);  // the size asked for again is the cropped one
+    ASSERT_TRUE(png->GetPictureInfo(info));
+    EXPECT_EQ(info.width, 2u);
     EXPECT_TRUE(png->GetTransparency(0, 0));
     EXPECT_FALSE(gif->GetTransparency(0, 0));
 

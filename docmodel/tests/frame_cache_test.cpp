@@ -67,6 +67,33 @@ TEST(FrameCache, RequestsAndTheirKeys) {
     EXPECT_EQ(item->CreateBitmapForRect(0, {0, 0, 8, 8}, 0, true, colour, 0), keyed);
 }
 
+TEST(FrameCache, LargeJpegIsResampledOnceAndCroppedFromTheWhole) {
+    platform::Picture source(64, 48, 24, false);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) source.SetPixel(x, y, 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5));
+    Bytes jpeg;
+    ASSERT_TRUE(platform::EncodePicture(source, "image/jpeg", jpeg));
+    CVelmarDocBinCache cache;
+    CVelmarCacheItem* item = AddPicture(cache, jpeg, kBinKindJpeg);
+    platform::Picture* small = Draw(item, 16, 12);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Width(), 16);
+    EXPECT_EQ(small->Height(), 12);
+    EXPECT_EQ(item->GetWidth(), 64);  // the item keeps the natural size
+    EXPECT_EQ(item->GetHeight(), 48);
+    EXPECT_EQ(Draw(item, 16, 12), small);
+    EXPECT_EQ(item->FrameCount(), 1);
+
+    // A crop is taken from the whole picture before it is resampled.
+    CVelmarDocBinCache other;
+    CVelmarCacheItem* cropped = AddPicture(other, jpeg, kBinKindJpeg);
+    cropped->SetCropMargins(32, 0, 0, 0);
+    platform::Picture* half = Draw(cropped, 8, 12);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->Width(), 8);
+    EXPECT_GT((half->Pixel(0, 0) >> 16) & 0xFF, 100u);  // its left edge is the source's middle
+}
+
 // Frames are found again by the size they are drawn at, also when that is not the size asked for.
 TEST(FrameCache, CroppedNaturalSizeAndFailedResizeAreDecodedOnce) {
     CVelmarDocBinCache cache;

@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/src/qtbridge.h"
@@ -46,22 +47,33 @@ void Bitmap::Fill(uint32_t argb) {
     if (impl_) impl_->Pixels().fill(argb);
 }
 
+// Rows of 32-bit pixels are blue, green, red, alpha bytes in memory on a little-endian machine: the same
+// bytes as the bits, so rows are copied whole.
+constexpr bool kBgraInMemory = std::endian::native == std::endian::little;
+
 std::vector<uint8_t> Bitmap::GetBits(bool bottomUp) const {
     std::vector<uint8_t> out;
     if (!impl_) return out;
     const QImage& im = impl_->Pixels();
     const int w = im.width(), h = im.height();
+    const bool alpha = im.hasAlphaChannel();
     out.resize(size_t(w) * h * 4);
     for (int row = 0; row < h; ++row) {
         const int y = bottomUp ? h - 1 - row : row;
         const auto* src = reinterpret_cast<const QRgb*>(im.constScanLine(y));
         uint8_t* dst = out.data() + size_t(row) * w * 4;
+        if constexpr (kBgraInMemory) {
+            std::memcpy(dst, src, size_t(w) * 4);
+            if (!alpha)
+                for (int x = 0; x < w; ++x) dst[4 * x + 3] = 0xFF;
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             const QRgb p = src[x];
             dst[4 * x] = uint8_t(qBlue(p));
             dst[4 * x + 1] = uint8_t(qGreen(p));
             dst[4 * x + 2] = uint8_t(qRed(p));
-            dst[4 * x + 3] = im.hasAlphaChannel() ? uint8_t(qAlpha(p)) : 0xFF;
+            dst[4 * x + 3] = alpha ? uint8_t(qAlpha(p)) : 0xFF;
         }
     }
     return out;
@@ -71,16 +83,21 @@ int Bitmap::SetBits(std::span<const uint8_t> bits, bool bottomUp) {
     if (!impl_) return 0;
     QImage& im = impl_->Pixels();
     const int w = im.width(), h = im.height();
+    const bool alpha = im.hasAlphaChannel();
     const size_t stride = size_t(w) * 4;
     const int rows = int(std::min<size_t>(h, bits.size() / stride));
     for (int row = 0; row < rows; ++row) {
         const int y = bottomUp ? h - 1 - row : row;
         auto* dst = reinterpret_cast<QRgb*>(im.scanLine(y));
         const uint8_t* src = bits.data() + size_t(row) * stride;
-        for (int x = 0; x < w; ++x) {
-            const uint8_t a = im.hasAlphaChannel() ? src[4 * x + 3] : 0xFF;
-            dst[x] = qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], a);
+        if constexpr (kBgraInMemory) {
+            std::memcpy(dst, src, stride);
+            if (!alpha)
+                for (int x = 0; x < w; ++x) dst[x] |= 0xFF000000u;
+            continue;
         }
+        for (int x = 0; x < w; ++x)
+            dst[x] = qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], alpha ? src[4 * x + 3] : 0xFF);
     }
     return rows;
 }

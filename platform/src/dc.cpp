@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <optional>
 #include <vector>
 
@@ -932,9 +935,41 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* 
 
 // target = source * ca / 255 + target * ia / 255 per byte, each product rounded, the sum at most 255.
 // t / 255 for t up to 65152 is (t + 1 + (t >> 8)) >> 8 exactly, which 16-bit vector lanes compute.
+#if defined(__x86_64__)
+// The same arithmetic 32 bytes at a time, where the processor has the wider lanes; returns how many
+// bytes it did.
+__attribute__((target("avx2"))) static int BlendBytesAvx2(uint8_t* __restrict target,
+                                                         const uint8_t* __restrict source, int n, uint32_t ca,
+                                                         uint32_t ia) {
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1), half = _mm256_set1_epi16(127);
+    const __m256i a = _mm256_set1_epi16(short(ca)), b = _mm256_set1_epi16(short(ia));
+#define PEMORA_SCALED(v, f)                                                          \
+    _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, f), half), one), \
+                                       _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, f), half), 8)), \
+                      8)
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
+        const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+        const __m256i lo = _mm256_add_epi16(PEMORA_SCALED(sl, a), PEMORA_SCALED(dl, b));
+        const __m256i hi = _mm256_add_epi16(PEMORA_SCALED(sh, a), PEMORA_SCALED(dh, b));
+        // Unpacking and packing both work within 128-bit halves: the bytes come back in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), _mm256_packus_epi16(lo, hi));
+    }
+#undef PEMORA_SCALED
+    return i;
+}
+#endif
+
 static void BlendBytes(uint8_t* __restrict target, const uint8_t* __restrict source, int n, uint32_t ca,
                        uint32_t ia) {
     int i = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) i = BlendBytesAvx2(target, source, n, ca, ia);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), half = _mm_set1_epi16(127);
     const __m128i a = _mm_set1_epi16(short(ca)), b = _mm_set1_epi16(short(ia));

@@ -180,6 +180,15 @@ struct Graphics::Impl {
     GClip clip;
     bool antiAlias = true;
     float dpi = 96;
+    // The clip changes count up; the painter's clip and hints are set again only when they moved on
+    // or another client used the painter in between (clip paths are costly to set).
+    uint64_t clipVersion = 0;
+    uint64_t appliedClip = ~uint64_t{0};
+    bool appliedAntiAlias = true;
+
+    ~Impl() {
+        if (SurfaceImpl* s = surface.Impl(); s && s->stateOwner == this) s->stateOwner = nullptr;
+    }
 
     QTransform WorldToDevice() const { return world * origin; }
     // Shapes put pixel centres on integer coordinates.
@@ -188,19 +197,24 @@ struct Graphics::Impl {
     QPainter* Begin(bool shapes = true) {
         SurfaceImpl* s = surface.Impl();
         if (!s) return nullptr;
-        QPainter& p = s->Painter();
-        p.setRenderHint(QPainter::Antialiasing, antiAlias);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setOpacity(1.0);
-        p.resetTransform();
-        if (hasBase)
-            p.setClipRegion(base);
-        else
-            p.setClipping(false);
-        if (!clip.IsInfinite())
-            p.setClipPath(clip.Impl().path, hasBase ? Qt::IntersectClip : Qt::ReplaceClip);
+        bool kept = false;
+        QPainter& p = s->PainterFor(this, kept);
+        if (!kept || appliedClip != clipVersion || appliedAntiAlias != antiAlias) {
+            p.setRenderHint(QPainter::Antialiasing, antiAlias);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.setOpacity(1.0);
+            p.resetTransform();
+            if (hasBase)
+                p.setClipRegion(base);
+            else
+                p.setClipping(false);
+            if (!clip.IsInfinite())
+                p.setClipPath(clip.Impl().path, hasBase ? Qt::IntersectClip : Qt::ReplaceClip);
+            appliedClip = clipVersion;
+            appliedAntiAlias = antiAlias;
+        }
         p.setTransform(shapes ? ShapeTransform() : WorldToDevice());
         return &p;
     }
@@ -232,6 +246,7 @@ struct Graphics::Impl {
         }
         c.infinite = false;
         c.path = out.simplified();
+        ++clipVersion;
     }
 };
 
@@ -284,8 +299,10 @@ void Graphics::SetClip(const Region& rgn, CombineMode mode) {
 
 void Graphics::SetClip(const GClip& clip, CombineMode mode) {
     if (clip.IsInfinite()) {
-        if (mode == CombineMode::Replace || mode == CombineMode::Union)
+        if (mode == CombineMode::Replace || mode == CombineMode::Union) {
             d_->clip = GClip();
+            ++d_->clipVersion;
+        }
         else
             d_->Combine(Everything(), mode);
         return;
@@ -302,6 +319,7 @@ GClip Graphics::GetClip() const {
 }
 void Graphics::ResetClip() {
     d_->clip = GClip();
+    ++d_->clipVersion;
 }
 
 RECT Graphics::GetClipBounds() const {

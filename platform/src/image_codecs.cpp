@@ -9,9 +9,11 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "byte_reader.h"
 #include "platform/image.h"
+#include "platform/src/raster_common.h"
 
 namespace platform {
 namespace {
@@ -59,15 +61,34 @@ int SourceBitsPerPixel(const QImage& image) {
 }
 
 std::vector<uint32_t> ArgbPixels(const QImage& frame, int width, int height) {
-    QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+    // 0xffRRGGBB rows are ARGB already: only other formats are converted.
+    const bool direct = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32;
+    const QImage argb = direct ? frame : frame.convertToFormat(QImage::Format_ARGB32);
     std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0u);
     const int w = std::min(width, argb.width()), h = std::min(height, argb.height());
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
-        std::copy_n(line, w, out.begin() + static_cast<size_t>(y) * width);
-    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.data() + static_cast<size_t>(y) * width, argb.constScanLine(y), static_cast<size_t>(w) * 4);
     return out;
 }
+
+// A reader over `bytes` for the plugin their first bytes name; the buffer holds the bytes in place.
+struct PluginReader {
+    QByteArray data;
+    QBuffer buffer;
+    std::optional<QImageReader> reader;
+
+    explicit PluginReader(std::span<const uint8_t> bytes) {
+        const char* plugin = PluginName(SniffImageFormat(bytes));
+        if (!plugin || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return;
+        data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                       static_cast<qsizetype>(bytes.size()));
+        buffer.setBuffer(&data);
+        if (!buffer.open(QIODevice::ReadOnly)) return;
+        reader.emplace(&buffer, plugin);
+        reader->setAutoTransform(false);
+        reader->setDecideFormatFromContent(false);
+    }
+};
 
 }  // namespace
 
@@ -84,26 +105,17 @@ ImageFormat SniffImageFormat(std::span<const uint8_t> b) {
 }
 
 std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes) {
-    const char* plugin = PluginName(SniffImageFormat(bytes));
-    if (!plugin || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    QImageReader reader(&buffer, plugin);
-    reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(false);
-
+    PluginReader source(bytes);
+    if (!source.reader) return std::nullopt;
+    QImageReader& reader = *source.reader;
     std::optional<Picture> picture;
     for (int i = 0; i < kMaxFrames; ++i) {
         QImage frame;
         if (!reader.read(&frame) || frame.isNull()) break;
         const int delay = std::max(reader.nextImageDelay(), 0);
         if (!picture) {
-            picture.emplace(frame.width(), frame.height(), SourceBitsPerPixel(frame),
-                            frame.hasAlphaChannel());
-            auto px = ArgbPixels(frame, frame.width(), frame.height());
-            std::copy(px.begin(), px.end(), picture->Pixels().begin());
+            picture.emplace(frame.width(), frame.height(), SourceBitsPerPixel(frame), frame.hasAlphaChannel(),
+                            ArgbPixels(frame, frame.width(), frame.height()));
             picture->SetFrameDelay(0, delay);
         } else {
             picture->AddFrame(ImageFrame{ArgbPixels(frame, picture->Width(), picture->Height()), delay});
@@ -111,6 +123,39 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes) {
         if (!reader.supportsAnimation() && reader.imageCount() <= 1) break;
     }
     return picture;
+}
+
+std::optional<std::pair<int, int>> PictureSize(std::span<const uint8_t> bytes) {
+    PluginReader source(bytes);
+    if (!source.reader) return std::nullopt;
+    const QSize size = source.reader->size();
+    if (size.width() <= 0 || size.height() <= 0) return std::nullopt;
+    return std::pair{size.width(), size.height()};
+}
+
+std::optional<Picture> DecodeJpegToSize(std::span<const uint8_t> bytes, int width, int height) {
+    if (width <= 0 || height <= 0 || SniffImageFormat(bytes) != ImageFormat::Jpeg) return std::nullopt;
+    if (int64_t{width} * height > detail::kMaxPixels) return std::nullopt;
+    PluginReader source(bytes);
+    if (!source.reader) return std::nullopt;
+    QImageReader& reader = *source.reader;
+    const QSize natural = reader.size();
+    if (natural.width() <= 0 || natural.height() <= 0) return std::nullopt;
+    // The decoder divides by 2, 4 or 8 while each side stays at or above its target; the last step to
+    // the target is ours, as for any picture.
+    int denom = 1;
+    while (denom < 8 && natural.width() / (denom * 2) >= width && natural.height() / (denom * 2) >= height)
+        denom *= 2;
+    if (denom > 1) {
+        reader.setScaledSize(QSize((natural.width() + denom - 1) / denom, (natural.height() + denom - 1) / denom));
+        reader.setQuality(100);  // a smooth last step if the plugin's reduction comes out a pixel off
+    }
+    QImage frame;
+    if (!reader.read(&frame) || frame.isNull()) return std::nullopt;
+    Picture reduced(frame.width(), frame.height(), SourceBitsPerPixel(frame), frame.hasAlphaChannel(),
+                    ArgbPixels(frame, frame.width(), frame.height()));
+    if (reduced.Width() == width && reduced.Height() == height) return reduced;
+    return reduced.Resampled(width, height);
 }
 
 std::optional<Picture> DecodePictureFile(const std::filesystem::path& path) {

@@ -714,9 +714,4 @@ MetafileStats PlayMetafileInto(DeviceContext& dc, std::span<const uint8_t> bytes
     return mf::PlayWmfRecords(player, bytes.subspan(h->start + mf::kHeaderSize));
 }
 
-bool SavePng(const Bitmap& bitmap, const std::string& path) {
-    if (bitmap.IsNull()) return false;
-    return bitmap.Impl()->Pixels().save(QString::fromStdString(path), "PNG");
-}
-
 }  // namespace platform

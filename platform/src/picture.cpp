@@ -1,5 +1,6 @@
 #include <QImage>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/image.h"
 #include "platform/src/raster_common.h"
@@ -12,6 +13,15 @@ Picture::Picture(int width, int height, int bitsPerPixel, bool hasAlpha)
       bitsPerPixel_(bitsPerPixel),
       hasAlpha_(hasAlpha) {
     frames_.push_back(ImageFrame{std::vector<uint32_t>(static_cast<size_t>(width_) * height_, 0u), 0});
+}
+
+Picture::Picture(int width, int height, int bitsPerPixel, bool hasAlpha, std::vector<uint32_t> pixels)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      bitsPerPixel_(bitsPerPixel),
+      hasAlpha_(hasAlpha) {
+    pixels.resize(static_cast<size_t>(width_) * height_, 0u);
+    frames_.push_back(ImageFrame{std::move(pixels), 0});
 }
 
 void Picture::SetFormat(int bitsPerPixel, bool hasAlpha) {
@@ -73,19 +83,19 @@ std::optional<Picture> Picture::Resampled(int width, int height) const {
     // The toolkit's scaler does not survive a target it cannot allocate.
     if (int64_t{width} * height > detail::kMaxPixels) return std::nullopt;
     auto src = Pixels();
+    // Opaque pixels are their own premultiplied form: the scaler reads them in place.
+    const bool opaque = std::all_of(src.begin(), src.end(), [](uint32_t p) { return p >= 0xFF000000u; });
     const QImage in(reinterpret_cast<const uchar*>(src.data()), width_, height_, width_ * 4,
-                    QImage::Format_ARGB32);
-    const QImage scaled = in.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    opaque ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    const QImage scaled = (opaque ? in : in.convertToFormat(QImage::Format_ARGB32_Premultiplied))
                               .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_ARGB32);
     if (scaled.isNull() || scaled.width() != width || scaled.height() != height) return std::nullopt;
-    Picture out(width, height, bitsPerPixel_, hasAlpha_);
-    auto dst = out.Pixels();
-    for (int row = 0; row < height; ++row) {
-        const auto* line = reinterpret_cast<const uint32_t*>(scaled.constScanLine(row));
-        std::copy_n(line, width, dst.begin() + static_cast<size_t>(row) * width);
-    }
-    return out;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(pixels.data() + static_cast<size_t>(row) * width, scaled.constScanLine(row),
+                    static_cast<size_t>(width) * 4);
+    return Picture(width, height, bitsPerPixel_, hasAlpha_, std::move(pixels));
 }
 
 }  // namespace platform

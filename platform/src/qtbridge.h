@@ -21,12 +21,23 @@ namespace platform {
 struct SurfaceImpl {
     QImage image;
     std::unique_ptr<QPainter> painter;
+    const void* stateOwner = nullptr;  // the client whose clip and hints the painter holds, if any
 
     QPainter& Painter() {
+        stateOwner = nullptr;
         if (!painter) painter = std::make_unique<QPainter>(&image);
         return *painter;
     }
+    // The painter for a client that sets the painter's state itself; `kept` tells that no one else
+    // used the painter since that client did, so the state it set still holds.
+    QPainter& PainterFor(const void* client, bool& kept) {
+        kept = painter && stateOwner == client;
+        if (!painter) painter = std::make_unique<QPainter>(&image);
+        stateOwner = client;
+        return *painter;
+    }
     QImage& Pixels() {
+        stateOwner = nullptr;
         painter.reset();
         return image;
     }

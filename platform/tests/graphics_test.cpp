@@ -119,4 +119,43 @@ TEST(Graphics, GraphicsOnADcDrawInItsDevicePixels) {
     EXPECT_EQ(bmp.GetPixel(2, 2), RGB(255, 255, 255));
 }
 
+// The painter keeps the clip and hints between calls: whatever else draws on the surface in between, or
+// a changed clip or switch, must not leak into the next call.
+TEST(Graphics, ClipAndHintsHoldAcrossOtherUsersOfTheSurface) {
+    // Bands four rows high, each looked at in its middle row.
+    Bitmap bmp(40, 30);
+    bmp.Fill(0xFFFFFFFF);
+    Graphics g(bmp);
+    g.SetAntiAlias(false);
+    g.SetClip(Region::Rect(0, 0, 10, 30), CombineMode::Replace);
+    g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 0, 40, 4});
+    {
+        DeviceContext dc(bmp);  // draws through the same painter with a clip of its own
+        const Region r = Region::Rect(30, 0, 40, 30);
+        dc.SelectClipRgn(&r);
+        dc.FillSolidRect(RECT{0, 4, 40, 8}, RGB(255, 0, 0));
+    }
+    Graphics other(bmp);  // another client with no clip
+    other.SetAntiAlias(false);
+    other.FillRectangle(GBrush::Solid(0xFF0000FF), RectF{0, 8, 40, 4});
+    g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 12, 40, 4});
+    EXPECT_EQ(bmp.GetPixel(5, 2), 0u);
+    EXPECT_EQ(bmp.GetPixel(20, 2), RGB(255, 255, 255));
+    EXPECT_EQ(bmp.GetPixel(35, 6), RGB(255, 0, 0));
+    EXPECT_EQ(bmp.GetPixel(5, 6), RGB(255, 255, 255));
+    EXPECT_EQ(bmp.GetPixel(20, 10), RGB(0, 0, 255));
+    EXPECT_EQ(bmp.GetPixel(5, 14), 0u);
+    EXPECT_EQ(bmp.GetPixel(20, 14), RGB(255, 255, 255));  // the clip came back after the others
+
+    g.ResetClip();
+    g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 16, 40, 4});
+    EXPECT_EQ(bmp.GetPixel(20, 18), 0u);
+    g.SetClip(Region::Rect(0, 0, 10, 30), CombineMode::Replace);
+    g.SetAntiAlias(true);  // a half pixel shows only with anti-aliasing on
+    g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 20, 5, 4});
+    EXPECT_NE(bmp.GetPixel(5, 22), RGB(255, 255, 255));
+    EXPECT_NE(bmp.GetPixel(5, 22), 0u);
+    EXPECT_EQ(bmp.GetPixel(20, 22), RGB(255, 255, 255));
+}
+
 }  // namespace

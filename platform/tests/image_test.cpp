@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include "picture_fixtures.h"
+#include "platform/bitmap.h"
+#include "platform/metafile.h"
+#include "platform/picture_bitmap.h"
+#include "platform/tests/scratch.h"
 
 using fixtures::Bytes;
 using platform::DibRaster;
@@ -88,6 +96,47 @@ TEST(ImageDecode, RefusesUnknownAndDamagedBytes) {
         {0x00, 0x00, 0x02, 0x00},              // a TGA head never reaches the plugins
     };
     for (const auto& c : cases) EXPECT_FALSE(platform::DecodePicture(c)) << c.size();
+}
+
+Bytes GradientJpeg(int w, int h) {
+    Picture p(w, h, 24, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.SetPixel(x, y, 0xFF000000u | uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8 | 0x40);
+    Bytes out;
+    EXPECT_TRUE(platform::EncodePicture(p, "image/jpeg", out));
+    return out;
+}
+
+int ChannelDistance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift : {0, 8, 16, 24}) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return d;
+}
+
+TEST(ImageDecode, JpegToSizeAgreesWithTheWholeDecodeResampled) {
+    const Bytes jpeg = GradientJpeg(160, 96);
+    EXPECT_EQ(platform::PictureSize(jpeg), (std::pair{160, 96}));
+    const auto whole = platform::DecodePicture(jpeg);
+    ASSERT_TRUE(whole);
+    // Reduced by 4 in the decoder, then resampled; and not reduced at all.
+    for (const auto [w, h] : {std::pair{40, 24}, {37, 21}, {160, 96}, {200, 120}}) {
+        const auto fast = platform::DecodeJpegToSize(jpeg, w, h);
+        const auto slow = whole->Resampled(w, h);
+        ASSERT_TRUE(fast && slow) << w;
+        ASSERT_EQ(fast->Width(), w);
+        ASSERT_EQ(fast->Height(), h);
+        EXPECT_FALSE(fast->HasAlpha());
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) worst = std::max(worst, ChannelDistance(fast->Pixel(x, y), slow->Pixel(x, y)));
+        EXPECT_LE(worst, w >= 160 ? 0 : 6) << w;
+    }
+    const Bytes png = fixtures::Png(2, 2, {kRed, kGreen, kBlue, kWhite}, false);
+    EXPECT_EQ(platform::PictureSize(png), (std::pair{2, 2}));
+    EXPECT_FALSE(platform::DecodeJpegToSize(png, 1, 1));  // only JPEGs take this road
+    EXPECT_FALSE(platform::DecodeJpegToSize(jpeg, 0, 10));
+    EXPECT_FALSE(platform::DecodeJpegToSize(Bytes(jpeg.begin(), jpeg.begin() + 8), 10, 10));
+    EXPECT_FALSE(platform::PictureSize(Bytes{1, 2, 3}));
 }
 
 TEST(ImageEncode, ByMimeTypeAndNoGifWriter) {
@@ -292,6 +341,64 @@ TEST(Pcx, RefusesDamagedFiles) {
                            wrongMaker,
                            huge};
     for (const auto& c : cases) EXPECT_FALSE(platform::DecodePcx(c)) << c.size();
+}
+
+}  // namespace
+
+namespace {
+
+// The surfaces' PNG files read back as the pixels drawn: opaque ones as RGB, others with straight alpha.
+TEST(SavePng, ReadsBackAsDrawn) {
+    ScratchFolder dir;
+    platform::Bitmap opaque(37, 5), clear(3, 2, true);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x) opaque.SetPixel(x, y, RGB(x * 7, y * 50, 255 - x));
+    clear.Fill(0x80402000);  // premultiplied: straight colour 0x80804000
+    clear.SetPixel(2, 1, RGB(1, 2, 3));
+    const auto path = [&](const char* name) { return (dir.path() / name).string(); };
+    ASSERT_TRUE(platform::SavePng(opaque, path("a.png")));
+    ASSERT_TRUE(platform::SavePng(clear, path("b.png")));
+    const auto a = platform::DecodePictureFile(path("a.png")), b = platform::DecodePictureFile(path("b.png"));
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(a->HasAlpha());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x) ASSERT_EQ(a->Pixel(x, y), opaque.GetArgb(x, y)) << x << "," << y;
+    EXPECT_TRUE(b->HasAlpha());
+    EXPECT_EQ(b->Pixel(0, 0), 0x80804000u);
+    EXPECT_EQ(b->Pixel(2, 1), 0xFF010203u);
+    EXPECT_FALSE(platform::SavePng(opaque, path("missing/c.png")));
+    EXPECT_FALSE(platform::SavePng(platform::Bitmap(), path("d.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures hold straight alpha, bitmaps premultiplied: the conversions both ways, opaque pictures
+// without an alpha channel.
+TEST(PictureBitmap, AlphaIsPremultipliedOnTheWayInAndUndoneOnTheWayOut) {
+    Picture p(3, 1, 32, true);
+    p.SetPixel(0, 0, 0xFF123456);
+    p.SetPixel(1, 0, 0x80FF8040);
+    p.SetPixel(2, 0, 0x00123456);
+    const platform::Bitmap b = platform::ToBitmap(p);
+    ASSERT_TRUE(b.HasAlpha());
+    EXPECT_EQ(b.GetArgb(0, 0), 0xFF123456u);
+    EXPECT_EQ(b.GetArgb(1, 0), 0x80804020u);
+    EXPECT_EQ(b.GetArgb(2, 0), 0u);
+    const Picture back = platform::FromBitmap(b);
+    EXPECT_TRUE(back.HasAlpha());
+    EXPECT_EQ(back.Pixel(0, 0), 0xFF123456u);
+    EXPECT_EQ(back.Pixel(1, 0), 0x80FF8040u);
+    EXPECT_EQ(back.Pixel(2, 0), 0u);
+
+    Picture opaque(2, 1, 24, false);
+    opaque.SetPixel(0, 0, 0x00ABCDEF);  // no alpha channel: the alpha byte does not count
+    const platform::Bitmap o = platform::ToBitmap(opaque);
+    EXPECT_FALSE(o.HasAlpha());
+    EXPECT_EQ(o.GetArgb(0, 0), 0xFFABCDEFu);
+    EXPECT_EQ(platform::FromBitmap(o).Pixel(0, 0), 0xFFABCDEFu);
+    EXPECT_EQ(platform::FromBitmap(o).BitsPerPixel(), 24);
 }
 
 }  // namespace
