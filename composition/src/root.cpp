@@ -22,6 +22,7 @@ const std::vector<Binder>& Binders() {
         kPptImportBinder,
         {"shell", BindShell, UnbindShell, ReportShell},
         kViewBinder,
+        ConnectorsBinder(),
         kSlideShowBinder,
         kViewerShowBinder,
     };

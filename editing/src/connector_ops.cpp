@@ -70,7 +70,8 @@ bool HitTestSite(render::CVelmarView& view, POINT p, ConnectorEnd& out, const Ob
     if (!doc) return false;
     const int64_t tolerance = view.DeviceToDoc(kSiteTolerancePx);
     std::vector<ObjectRecord*> under;
-    geometry::FindObjectsAt(*doc, view.draw(), p, under, 0, 1000);
+    // Sites lie on and around the outlines: the objects near the point by their outer bounds.
+    geometry::FindObjectsAt(*doc, view.draw(), p, under, geometry::kHitNearBounds, 1000);
     for (ObjectRecord* o : under) {
         if (!o || o == excluded || (o->kind == docmodel::kConnector) != connectors) continue;
         for (const docmodel::PathPoint& site : geometry::GetShapeSites(*o)) {

@@ -85,9 +85,6 @@ ViewEditingSeams StandInEditingSeams() {
         geometry::UpdateObjectGeometry(object, true, true);
         view.InvalidateObject(object, withHandles != 0);
     };
-    s.revalidateConnector = [](CVelmarView&, docmodel::ObjectRecord& object) {
-        if (object.kind == docmodel::kConnector) geometry::UpdateObjectGeometry(object, true, false);
-    };
     s.refreshSelectionArea = [](CVelmarView& view, const RECT& rect) {
         if (!view.viewWindow()) return;
         RECT r = rect;

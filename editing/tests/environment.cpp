@@ -1,0 +1,19 @@
+// Fonts go before the font service does, so that the run ends without fonts left behind.
+#include <gtest/gtest.h>
+
+#include "platform/font.h"
+#include "render/gdiplusfontcache.h"
+
+namespace {
+
+class FontServiceEnvironment : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        ZGdiplusFontCache::Instance().Clear();
+        platform::ShutdownFontService();
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontServiceEnvironment);
+
+}  // namespace
