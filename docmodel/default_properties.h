@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "docmodel/byte_cursor.h"
+#include "docmodel/object_ops.h"
 #include "docmodel/records.h"
 
 namespace docmodel {
@@ -52,24 +53,23 @@ class CRecentColorManager {
 
 constexpr int32_t kNoAction = 22780;
 
-// The editing layer's drawing-tool state.
+// The editing layer's tool state: one process-wide block, made at start and freed at exit.
 struct DrawToolState {
-    uint16_t mode = 0;     // 16 table tool, 22 table creation, 18 handle tracking
-    uint16_t subType = 0;  // 1 pen, 2 eraser
+    int32_t actionKey = kNoAction;  // the pending action; kNoAction when none
+    uint16_t toolMode = 0;          // 0 selection; 16 table tool, 22 table creation, 18 handle tracking
+    uint16_t spare = 0;
+    uint16_t subType = 0;  // the table tool's 1 pen, 2 eraser; the other tools' variants and classes
+    uint16_t variant = 0;  // the class variant given with an object class
+    EditScratchRecord scratch;
+    int32_t actionClosed = 1;
     void SetToolSubType(uint16_t t) { subType = t; }
 };
 
-struct ToolStateBlock {
-    int32_t actionKey = kNoAction;
-    uint16_t toolMode = 0;
-    uint16_t values = 0;
-    uint16_t subType = 0;
-    uint16_t value = 0;
-    DrawToolState tools;
-    uint32_t pending = 1;
-};
-
-ToolStateBlock& ToolState();
+// The block made by MakeToolState (made at first use when nothing made it); FreeToolState drops it.
+DrawToolState& ToolState();
+void MakeToolState();
+void FreeToolState();
+bool ToolStateMade();
 
 // The undo recorder keeps nothing: the action key never leaves kNoAction, so no action is closed.
 class CUndoRecorder {

@@ -68,6 +68,8 @@ class TableTool {
     int OnTableCreateTool(int event, uint32_t flags, POINT devicePoint);
 
     ObjectRecord* CurrentTable() const { return view_.currentTable; }
+    // The view state the tool works with; the editing layer keeps it current.
+    TableViewContext& context() { return view_; }
     void SetCurrentTable(ObjectRecord* table) { view_.currentTable = table; }
     // The grid and style a drawn table gets (the environment's current table record).
     void SetNewTableGrid(int columns, int rows, uint16_t style) { newColumns_ = columns, newRows_ = rows, newStyle_ = style; }

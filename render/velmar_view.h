@@ -46,13 +46,13 @@ struct ViewEditingSeams {
     std::function<void(CVelmarView&, docmodel::ObjectRecord&)> revalidateConnector;
     // A document-unit rectangle whose selection frame is recomputed and whose area is redrawn.
     std::function<void(CVelmarView&, const RECT&)> refreshSelectionArea;
-    // The object's outline in document units; its point count.
+    // The object's handle points in document units; their count.
     std::function<int(CVelmarView&, docmodel::ObjectRecord&, std::vector<POINT>&)> buildDrawPath;
+    // Draws the object's handle marks (device pixels of the painter); unset, its handle points are
+    // joined by a line.
+    std::function<void(CVelmarView&, KPainter&, docmodel::ObjectRecord&)> drawHandleMarks;
 };
 ViewEditingSeams& EditingSeams();
-// The editing layer's least form: nothing selected, no tool pending, no handle marks; offset copies,
-// recomputed objects and refreshed areas are drawn and invalidated without selection frames.
-ViewEditingSeams StandInEditingSeams();
 
 // The model's design templates and page forms; unset until the model offers them.
 struct PageTemplateSeams {
@@ -62,6 +62,12 @@ struct PageTemplateSeams {
     std::function<int(docmodel::CVelmarDoc&, int form)> applyPageform;
 };
 PageTemplateSeams& TemplateSeams();
+
+// The editing layer's state of one view: made by the editing layer at first use, freed with the view.
+class ViewEditingState {
+  public:
+    virtual ~ViewEditingState() = default;
+};
 
 // Placement of ResizeObject and MoveObject.
 struct ObjectPlacement {
@@ -169,8 +175,10 @@ class CVelmarView {
                                  docmodel::ObjectRecord* object, bool outlineObject, docmodel::ObjectRecord* overlay,
                                  const RECT* overlayRect);
 
-    int selectionCount() const { return selectionCount_; }
+    // The selection capacity the view starts with: 1000 with selection buffers, else 0.
     int selectionCapacity() const { return selectionCapacity_; }
+    ViewEditingState* editingState() const { return editingState_.get(); }
+    void SetEditingState(std::unique_ptr<ViewEditingState> state) { editingState_ = std::move(state); }
     bool initialised() const { return initialised_ != 0; }
     SIZE clientSize() const { return {clientWidth_, clientHeight_}; }
 
@@ -198,9 +206,6 @@ class CVelmarView {
     int zoomHistoryCount_ = 0;
     int clientWidth_ = 0, clientHeight_ = 0;
     std::array<ZoomEntry, kZoomHistoryDepth> zoomHistory_{};
-    int selectionCount_ = 0;
-    std::vector<docmodel::ObjectRecord*> selection_, selectionWork_;
-    std::vector<std::array<int32_t, 4>> selectionRecords_;
     int selectionCapacity_ = 0;
     int zoomMode_ = 0;
     int pageShadow_ = 1;
@@ -208,6 +213,8 @@ class CVelmarView {
   private:
     friend class KPageWindowHost;
     KPageWindowHost* host_ = nullptr;
+    // Last, so that it goes first: the editing state may still refer to the document.
+    std::unique_ptr<ViewEditingState> editingState_;
 };
 
 // The page printer: sheet masters and slides in the slots of a printed sheet, in device pixels.

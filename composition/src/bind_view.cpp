@@ -1,6 +1,5 @@
-// The page view's neighbours: the editing layer's least form until the editor binds its own, the
-// plain notes-text lines drawn with the painter's own fonts, and the model's design templates and page
-// forms.
+// The page view's neighbours: the plain notes-text lines drawn with the painter's own fonts, and the
+// model's design templates and page forms.
 #include "composition/src/binders.h"
 #include "docmodel/designs.h"
 #include "docmodel/velmar_doc.h"
@@ -13,7 +12,6 @@ namespace composition::detail {
 namespace {
 
 void BindView(const RootOptions&) {
-    render::EditingSeams() = render::StandInEditingSeams();
     render::TextSeams().drawPlainTextLines = &render::DrawPlainTextLinesWithPainter;
     // The design is named as the design catalogue names it; slide -1 asks for every slide.
     render::TemplateSeams().loadDesignTemplate = [](docmodel::CVelmarDoc& doc, const std::u16string& name,
@@ -27,15 +25,11 @@ void BindView(const RootOptions&) {
 }
 
 void UnbindView() {
-    render::EditingSeams() = {};
     render::TextSeams().drawPlainTextLines = nullptr;
     render::TemplateSeams() = {};
 }
 
 void ReportView(std::vector<SeamState>& out) {
-    const render::ViewEditingSeams& e = render::EditingSeams();
-    out.push_back({"render.viewEditing", e.drawObjectOffset && e.recalcAndInvalidate && e.revalidateConnector &&
-                                             e.refreshSelectionArea && e.getSelectionOrigin && e.buildDrawPath});
     out.push_back({"render.drawPlainTextLines",
                    BoundTo(render::TextSeams().drawPlainTextLines, &render::DrawPlainTextLinesWithPainter)});
     out.push_back({"render.templates",

@@ -53,8 +53,7 @@ void FreeProgramCatalogues();
 extern const Binder kSlideShowBinder;
 extern const Binder kViewerShowBinder;
 extern const Binder kViewBinder;
-// The editing layer's connector operations in the page view (after the view's own binder).
-Binder ConnectorsBinder();
+extern const Binder kEditingBinder;
 
 // The binders in the order they run.
 const std::vector<Binder>& Binders();

@@ -22,7 +22,7 @@ const std::vector<Binder>& Binders() {
         kPptImportBinder,
         {"shell", BindShell, UnbindShell, ReportShell},
         kViewBinder,
-        ConnectorsBinder(),
+        kEditingBinder,
         kSlideShowBinder,
         kViewerShowBinder,
     };

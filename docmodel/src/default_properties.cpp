@@ -1,5 +1,7 @@
 #include "docmodel/default_properties.h"
 
+#include <memory>
+
 #include "docmodel/environment.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
@@ -101,25 +103,47 @@ int32_t CRecentColorManager::Read(ByteReader& in) {
     return count;
 }
 
-ToolStateBlock& ToolState() {
-    static ToolStateBlock block;
+namespace {
+std::unique_ptr<DrawToolState>& ToolStateSlot() {
+    static std::unique_ptr<DrawToolState> block;
     return block;
+}
+}  // namespace
+
+DrawToolState& ToolState() {
+    auto& slot = ToolStateSlot();
+    if (!slot) slot = std::make_unique<DrawToolState>();
+    return *slot;
+}
+
+void MakeToolState() {
+    ToolStateSlot() = std::make_unique<DrawToolState>();
+}
+
+void FreeToolState() {
+    auto& slot = ToolStateSlot();
+    if (slot) FreeEditScratchRecord(slot->scratch);
+    slot.reset();
+}
+
+bool ToolStateMade() {
+    return ToolStateSlot() != nullptr;
 }
 
 void CUndoRecorder::EndAction(int force) {
-    ToolStateBlock& b = ToolState();
-    if (force == 0 && b.pending == 0) return;
-    b.pending = 1;
+    DrawToolState& b = ToolState();
+    if (force == 0 && b.actionClosed == 0) return;
+    b.actionClosed = 1;
     if (b.toolMode != 0) CheckAction(kNoAction, 0, 0, 0);
 }
 
 int CUndoRecorder::CheckAction(int32_t key, uint16_t mode, uint16_t subType, uint16_t value) {
-    ToolStateBlock& b = ToolState();
+    DrawToolState& b = ToolState();
     if (b.actionKey != kNoAction && key == b.actionKey && mode == b.toolMode && subType == b.subType &&
-        value == b.value) {
+        value == b.variant) {
         EndAction(1);
     } else {
-        b.pending = 1;
+        b.actionClosed = 1;
     }
     return 0;
 }

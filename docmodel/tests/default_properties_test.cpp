@@ -66,11 +66,11 @@ TEST(RecentColours, ReadKeepsTheValueAndTheColours) {
 }
 
 TEST(ToolState, TheUndoRecorderNeverClosesAnAction) {
-    ToolStateBlock& b = ToolState();
+    DrawToolState& b = ToolState();
     b.toolMode = 16;
-    b.pending = 0;
+    b.actionClosed = 0;
     EXPECT_EQ(CUndoRecorder::CheckAction(kNoAction, 16, 0, 0), 0);
-    EXPECT_EQ(b.pending, 1u);
+    EXPECT_EQ(b.actionClosed, 1);
     CUndoRecorder::EndAction(1);
     EXPECT_EQ(b.actionKey, kNoAction);
     b.toolMode = 0;

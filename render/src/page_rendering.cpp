@@ -57,6 +57,7 @@ void CVelmarView::ZoomPageTo(SIZE extent, const RECT& target, int zoom) {
 }
 
 void CVelmarView::DrawOutline(KPainter& painter, ObjectRecord& object) {
+    if (EditingSeams().drawHandleMarks) return EditingSeams().drawHandleMarks(*this, painter, object);
     std::vector<POINT> points;
     if (!EditingSeams().buildDrawPath || EditingSeams().buildDrawPath(*this, object, points) < 2) return;
     DocToDevicePoints(points);

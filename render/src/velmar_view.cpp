@@ -48,12 +48,7 @@ CVelmarView::CVelmarView(bool withSelection) {
         g_clipboardFormats = {platform::RegisterClipboardFormat("Quillora3CFData"),
                               platform::RegisterClipboardFormat("QuilloraOutline3CFData"),
                               platform::RegisterClipboardFormat("HTML Format")};
-    if (withSelection) {
-        selection_.assign(kSelectionCapacity, nullptr);
-        selectionWork_.assign(kSelectionCapacity, nullptr);
-        selectionRecords_.assign(kSelectionCapacity, {});
-        selectionCapacity_ = kSelectionCapacity;
-    }
+    if (withSelection) selectionCapacity_ = kSelectionCapacity;
 }
 
 CVelmarView::~CVelmarView() = default;
@@ -178,7 +173,7 @@ void CVelmarView::DrawPage(KPainter& painter, const RECT& updateRect) {
     DrawContext ctx;
     PrepareDrawContext(ctx);
     DrawCurrentPage(painter, *document_, ctx);
-    if (selectionCount_ > 0 && EditingSeams().drawSelection) EditingSeams().drawSelection(*this, painter);
+    if (EditingSeams().drawSelection) EditingSeams().drawSelection(*this, painter);
 }
 
 void CVelmarView::DrawPageFrame(KPainter& painter, int page, int withShadow, const RECT&) {

@@ -1,4 +1,4 @@
-// The page window as the viewer's view hosts a page view, and the editing layer's least form.
+// The page window as the viewer's view hosts a page view, and plain text lines drawn with the painter.
 #include <algorithm>
 
 #include "docmodel/object_ops.h"
@@ -69,36 +69,6 @@ void KPageWindowHost::FollowWindowScroll() {
     if (now.x != lastScroll_.x) v.scrollOriginX = view_.DeviceToDoc(now.x) - v.pageMetrics.left;
     if (now.y != lastScroll_.y) v.scrollOriginY = view_.DeviceToDoc(now.y) - v.pageMetrics.top;
     lastScroll_ = now;
-}
-
-ViewEditingSeams StandInEditingSeams() {
-    ViewEditingSeams s;
-    s.getSelectionOrigin = [](CVelmarView&, RECT&) { return false; };
-    s.getSelectionFrame = [](CVelmarView&, RECT&) { return false; };
-    s.hasPendingTool = [](CVelmarView&) { return false; };
-    s.dispatchToolEvent = [](CVelmarView&, int) {};
-    s.drawSelection = [](CVelmarView&, KPainter&) {};
-    s.drawObjectOffset = [](CVelmarView&, KPainter& painter, docmodel::ObjectRecord& object, DrawContext& ctx,
-                            POINT delta) { DrawObject(painter, &object, ctx, delta.x, delta.y); };
-    s.recalcAndInvalidate = [](CVelmarView& view, docmodel::ObjectRecord& object, int withHandles) {
-        view.InvalidateObject(object, withHandles != 0);
-        geometry::UpdateObjectGeometry(object, true, true);
-        view.InvalidateObject(object, withHandles != 0);
-    };
-    s.refreshSelectionArea = [](CVelmarView& view, const RECT& rect) {
-        if (!view.viewWindow()) return;
-        RECT r = rect;
-        view.DocToDeviceRect(r);
-        geometry::NormalizeRect(r);
-        r = {r.left - 8, r.top - 8, r.right + 9, r.bottom + 9};
-        view.viewWindow()->Invalidate(&r, true);
-    };
-    s.buildDrawPath = [](CVelmarView&, docmodel::ObjectRecord& object, std::vector<POINT>& out) {
-        const RECT& f = object.frame;
-        out = {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}, {f.left, f.top}};
-        return static_cast<int>(out.size());
-    };
-    return s;
 }
 
 void DrawPlainTextLinesWithPainter(KPainter& painter, const std::u16string& text, const RECT& area,

@@ -14,7 +14,7 @@ namespace {
 using render::CVelmarView;
 
 struct Editing {
-    Editing() { render::EditingSeams() = render::StandInEditingSeams(); }
+    Editing() { render::EditingSeams() = TestEditingSeams(); }
     ~Editing() { render::EditingSeams() = {}; }
 };
 

@@ -1,0 +1,55 @@
+// The page view's editing seams over the layers of its views.
+#include "editing/connector_ops.h"
+#include "editing/editing_layer.h"
+#include "editing/events.h"
+#include "geometry/objectgeometry.h"
+#include "render/object_drawing.h"
+
+namespace editing {
+
+render::ViewEditingSeams MakeViewEditingSeams() {
+    render::ViewEditingSeams s;
+    s.drawSelection = [](render::CVelmarView& view, KPainter& painter) {
+        if (EditingLayer* layer = FindLayer(view)) layer->DrawSelection(painter);
+    };
+    s.getSelectionOrigin = [](render::CVelmarView& view, RECT& out) {
+        return Layer(view).GetSelectionOrigin(out) > 0;
+    };
+    s.getSelectionFrame = [](render::CVelmarView& view, RECT& out) {
+        EditingLayer& layer = Layer(view);
+        if (layer.selectionCount() == 0) return false;
+        out = layer.selectionFrameDoc();
+        return true;
+    };
+    s.hasPendingTool = [](render::CVelmarView& view) {
+        const EditingLayer* layer = FindLayer(view);
+        return layer && layer->trackState != kTrackIdle;
+    };
+    s.dispatchToolEvent = [](render::CVelmarView& view, int event) {
+        Layer(view).DispatchToolEvent(static_cast<uint32_t>(event), 0, nullptr);
+    };
+    s.drawObjectOffset = [](render::CVelmarView&, KPainter& painter, docmodel::ObjectRecord& object,
+                            render::DrawContext& ctx, POINT delta) {
+        render::DrawObject(painter, &object, ctx, delta.x, delta.y);
+    };
+    s.recalcAndInvalidate = [](render::CVelmarView& view, docmodel::ObjectRecord& object, int withHandles) {
+        Layer(view).RecalcAndInvalidate(object, withHandles != 0);
+    };
+    s.revalidateConnector = &RevalidateConnector;
+    s.refreshSelectionArea = [](render::CVelmarView& view, const RECT& rect) {
+        Layer(view).MoveSelectionTo(rect);
+    };
+    s.buildDrawPath = [](render::CVelmarView& view, docmodel::ObjectRecord& object, std::vector<POINT>& out) {
+        HandleRecord handles;
+        const int n = Layer(view).BuildDrawPath(object, handles);
+        out.clear();
+        for (int i = 0; i < n; ++i) out.push_back({handles.points[i].x, handles.points[i].y});
+        return n;
+    };
+    s.drawHandleMarks = [](render::CVelmarView& view, KPainter& painter, docmodel::ObjectRecord& object) {
+        Layer(view).DrawObjectMarks(painter, object);
+    };
+    return s;
+}
+
+}  // namespace editing

@@ -1,0 +1,142 @@
+// The table tools of modes 16 and 22 on the editing layer: what they need of the layer and the view,
+// and their handlers in the mode table.
+#include "docmodel/default_properties.h"
+#include "docmodel/object_create.h"
+#include "docmodel/velmar_doc.h"
+#include "editing/editing_layer.h"
+#include "editing/events.h"
+#include "editing/src/rects.h"
+#include "editing/tools.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/objecthit.h"
+#include "geometry/tabletool.h"
+#include "platform/page_window.h"
+
+namespace editing {
+
+class TableLayerBridge final : public geometry::TableEditingLayer {
+  public:
+    explicit TableLayerBridge(EditingLayer& layer) : layer_(layer) {}
+    int SubType() const override { return docmodel::ToolState().subType; }
+    docmodel::ObjectRecord* FindTableAt(POINT p) override {
+        POINT device = p;
+        layer_.view().DocToDevicePoints({&device, 1});
+        return layer_.FindTableAt(device);
+    }
+    void Invalidate(docmodel::ObjectRecord& table) override { layer_.view().InvalidateObject(table, true); }
+    void RecordUndo(docmodel::ObjectRecord& table) override { layer_.RecordUndoTable(table); }
+    void OpenCellTextEdit(docmodel::ObjectRecord& table, int cellIndex) override {
+        layer_.TrackTextCursor(&table, cellIndex, false);
+    }
+    void XorFeedbackLine(POINT, POINT) override {}
+    bool SnapToGrid(POINT& p) override { return layer_.SnapToGrid(p, false) != 0; }
+    docmodel::ObjectRecord* AddTable(const RECT& r, int columns, int rows, uint16_t style) override {
+        docmodel::CVelmarDoc* doc = layer_.document();
+        if (!doc || !doc->currentPage() || layer_.CheckLayerLocked()) return nullptr;
+        docmodel::ObjectPtr table = docmodel::CreateTableObject(*doc, r, style, columns, rows);
+        if (!table) return nullptr;
+        docmodel::ObjectRecord* raw = table.get();
+        if (!doc->AppendObject(*doc->currentPage(), std::move(table))) return nullptr;
+        geometry::UpdateObjectGeometry(*raw, true, true);
+        return raw;
+    }
+    void PassToSelectTool(int event, uint32_t flags, POINT p) override {
+        POINT device = p;
+        layer_.view().DocToDevicePoints({&device, 1});
+        OnSelectTool(layer_, static_cast<uint32_t>(event), flags, &device);
+    }
+
+  private:
+    EditingLayer& layer_;
+};
+
+// Made here, where the table tools' bridge is complete.
+EditingLayer::EditingLayer(render::CVelmarView& view) : view_(view) {
+    const int capacity = view.selectionCapacity();
+    if (capacity > 0) GrowTo(capacity);
+}
+
+EditingLayer::~EditingLayer() = default;
+
+geometry::TableTool& EditingLayer::TableTools() {
+    if (!tableTool_) {
+        tableBridge_ = std::make_unique<TableLayerBridge>(*this);
+        geometry::TableViewContext context;
+        context.zoom = &view_.draw();
+        tableTool_ = std::make_unique<geometry::TableTool>(*tableBridge_, context);
+    }
+    return *tableTool_;
+}
+
+docmodel::ObjectRecord* EditingLayer::FindTableAt(POINT device) {
+    docmodel::CVelmarDoc* doc = document();
+    if (!doc || !doc->currentPage()) return nullptr;
+    POINT p = device;
+    view_.DeviceToDocPoints({&p, 1});
+    docmodel::ObjectRecord* table = nullptr;
+    bool decided = false;
+    for (int i = 0; i < selCount_ && !decided; ++i) {
+        docmodel::ObjectRecord* o = selItems_[static_cast<size_t>(i)];
+        if (geometry::HitTestObject(*doc, view_.draw(), *o, p, geometry::kHitNearBounds)) {
+            table = o->kind == docmodel::kTable ? o : nullptr;
+            decided = true;
+        }
+    }
+    if (!decided) {
+        const int32_t grow = view_.DeviceToDoc(2);
+        for (auto& o : doc->currentPage()->objects) {
+            if (o->kind != docmodel::kTable || !doc->IsObjectPickable(*o)) continue;
+            RECT b = o->bounds;
+            geometry::NormalizeRect(b);
+            b = Inflate(b, grow);
+            if (p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom) {
+                table = o.get();
+                break;
+            }
+        }
+    }
+    if (!table) return nullptr;
+    RECT f = table->frame;
+    geometry::NormalizeRect(f);
+    const int32_t inside = view_.DeviceToDoc(5);
+    if (p.x - f.left > inside && f.right - p.x > inside && p.y - f.top > inside && f.bottom - p.y > inside)
+        return table;
+    return nullptr;
+}
+
+namespace {
+
+POINT PointOf(void* point) {
+    return point ? *static_cast<const POINT*>(point) : POINT{0, 0};
+}
+
+// The table tools see the layer's current table and its text editing at every event.
+geometry::TableTool& ToolFor(EditingLayer& layer) {
+    geometry::TableTool& tool = layer.TableTools();
+    geometry::TableViewContext& context = tool.context();
+    context.zoom = &layer.view().draw();
+    context.textEditObject = layer.textEditObject();
+    context.editedCell = layer.editCell;
+    if (layer.editTable) tool.SetCurrentTable(layer.editTable);
+    return tool;
+}
+
+}  // namespace
+
+intptr_t OnTableTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    geometry::TableTool& tool = ToolFor(layer);
+    const int r = tool.OnTableTool(static_cast<int>(code), argument, PointOf(point));
+    layer.editTable = tool.CurrentTable();
+    if (static_cast<uint16_t>(code) == kEvCurrentObject) return reinterpret_cast<intptr_t>(tool.CurrentTable());
+    return r;
+}
+
+intptr_t OnTableSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    geometry::TableTool& tool = ToolFor(layer);
+    const int r = tool.OnTableCreateTool(static_cast<int>(code), argument, PointOf(point));
+    layer.editTable = tool.CurrentTable();
+    if (static_cast<uint16_t>(code) == kEvCurrentObject) return reinterpret_cast<intptr_t>(tool.CurrentTable());
+    return r;
+}
+
+}  // namespace editing

@@ -1,0 +1,300 @@
+// In-place text editing of the page view: opening and closing the editor over an object's text, the
+// frame band, the text-edit commands and the text-state summary of the selection.
+#include <cstring>
+
+#include "docmodel/default_properties.h"
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "editing/editing_layer.h"
+#include "editing/events.h"
+#include "editing/src/rects.h"
+#include "geometry/objectgeometry.h"
+#include "platform/page_window.h"
+#include "richtext/object_text.h"
+
+namespace editing {
+
+namespace {
+
+class ObjectTextHost final : public TextEditHost {
+  public:
+    bool Attach(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& owner) override {
+        text_ = richtext::LoadObjectText(&doc, owner);
+        if (!text_) text_ = std::make_unique<richtext::ZObjectText>(&doc, &owner);
+        return text_ != nullptr;
+    }
+    void Detach() override { text_.reset(), shown_ = false; }
+    bool Attached() const override { return text_ != nullptr; }
+    bool Active() const override { return text_ && shown_; }
+    void Show(bool shown) override { shown_ = shown; }
+    bool Empty() const override {
+        if (!text_) return true;
+        for (const richtext::ZTextEditParag* p = text_->doc().first(); p; p = p->next())
+            if (!p->chars().GetAllText().empty()) return false;
+        return true;
+    }
+    void Place(const RECT& r, int zoom) override { rect_ = r, zoom_ = zoom; }
+    RECT PlacedRect() const override { return rect_; }
+    void SetBackColour(COLORREF c) override { back_ = c; }
+    void DeleteSelection() override {}
+    void StoreInto(docmodel::ObjectRecord& owner) override {
+        docmodel::TextBody* body = richtext::ObjectTextBody(owner);
+        if (!text_ || !body) return;
+        std::string xml;
+        if (!text_->SaveXml(xml)) return;
+        body->clear();
+        body->bytes.assign(xml.begin(), xml.end());
+        body->length = static_cast<int32_t>(body->bytes.size());
+    }
+
+  private:
+    std::unique_ptr<richtext::ZObjectText> text_;
+    bool shown_ = false;
+    RECT rect_{};
+    int zoom_ = 100;
+    COLORREF back_ = RGB(255, 255, 255);
+};
+
+bool ValidCell(const docmodel::ObjectRecord& table, int cell) {
+    const auto* t = table.as<docmodel::TableData>();
+    return t && cell >= 0 && cell < int64_t{t->columns} * t->rows && static_cast<size_t>(cell) < t->cells.size();
+}
+
+docmodel::TableCell* CellOf(docmodel::ObjectRecord& table, int cell) {
+    auto* t = table.as<docmodel::TableData>();
+    return ValidCell(table, cell) ? &t->cells[static_cast<size_t>(cell)] : nullptr;
+}
+
+COLORREF FillColour(const docmodel::FillRecord* fill) {
+    if (!fill) return RGB(255, 255, 255);
+    if (const auto* s = std::get_if<docmodel::SolidFill>(&fill->body)) {
+        const docmodel::ColorEntry& e = s->color.entry;
+        return RGB(e.red, e.green, e.blue);
+    }
+    return RGB(255, 255, 255);
+}
+
+}  // namespace
+
+TextHostMaker& TextHostFactory() {
+    static TextHostMaker maker;
+    return maker;
+}
+
+std::unique_ptr<TextEditHost> MakeObjectTextHost() {
+    return std::make_unique<ObjectTextHost>();
+}
+
+bool EditingLayer::HasText(const docmodel::ObjectRecord& o) {
+    return o.kind == docmodel::kText || o.kind == docmodel::kTextBox || o.textLayout.has_value();
+}
+
+bool EditingLayer::IsEditingText() const {
+    return textEditObject_ && textHost_ && textHost_->Active() &&
+           (HasText(*textEditObject_) || textEditObject_->kind == docmodel::kTable);
+}
+
+bool EditingLayer::GetTextEditRect(RECT& out) const {
+    if (!textEditObject_) return false;
+    docmodel::ObjectRecord& o = *textEditObject_;
+    out = o.rect;
+    if (o.kind == docmodel::kTable)
+        if (const docmodel::TableCell* cell = CellOf(o, editCell)) out = cell->rect;
+    geometry::NormalizeRect(out);
+    return true;
+}
+
+int EditingLayer::TrackTextCursor(docmodel::ObjectRecord* object, int cell, bool clear) {
+    docmodel::CVelmarDoc* doc = document();
+    if (!object || !doc) return 0;
+    if (textEditObject_) {
+        if (textEditObject_ == object && (object->kind != docmodel::kTable || cell == editCell)) return 1;
+        CloseTextEdit(true);
+        view_.InvalidateObject(*textEditObject_, true);
+        trackState = kTrackIdle;
+        textEditObject_ = nullptr;
+    }
+    docmodel::ObjectRecord* owner = object;
+    if (object->kind == docmodel::kTable) {
+        docmodel::TableCell* c = CellOf(*object, cell);
+        if (!c) return 0;
+        if (!c->content) {
+            c->content = docmodel::CreateDrawObject240();
+            c->content->setKind(docmodel::kTextBox);
+            c->content->rect = c->content->frame = c->content->bounds = c->rect;
+        }
+        owner = c->content.get();
+        editCell = cell;
+    } else if (object->kind != docmodel::kText && object->kind != docmodel::kTextBox) {
+        if (!object->textLayout) doc->defaultProperties().InitTextBlock(*object);
+        editCell = -1;
+    } else {
+        editCell = -1;
+    }
+    if (!textHost_) {
+        if (TextHostFactory()) textHost_ = TextHostFactory()();
+        // Without a host nothing is edited.
+        if (!textHost_) return 0;
+    }
+    if (!textHost_->Attach(*doc, *owner)) return 0;
+    textEditObject_ = object;
+    editTable = nullptr;
+    RECT r{};
+    GetTextEditRect(r);
+    view_.DocToDeviceRect(r);
+    geometry::NormalizeRect(r);
+    textHost_->Place(r, doc->view().zoomPercent);
+    const docmodel::TableCell* c = object->kind == docmodel::kTable ? CellOf(*object, cell) : nullptr;
+    textHost_->SetBackColour(c ? FillColour(&c->fill) : FillColour(docmodel::ObjectFill(*object)));
+    textHost_->Show(true);
+    if (clear) textHost_->DeleteSelection();
+    view_.InvalidateObject(*object, true);
+    return 1;
+}
+
+int EditingLayer::CloseTextEdit(bool quiet) {
+    if (!textHost_ || !textEditObject_) return 0;
+    docmodel::ObjectRecord& o = *textEditObject_;
+    docmodel::ObjectRecord* owner = &o;
+    docmodel::TableCell* cell = o.kind == docmodel::kTable ? CellOf(o, editCell) : nullptr;
+    if (cell) owner = cell->content.get();
+    textHost_->Show(false);
+    const bool empty = textHost_->Empty();
+    if (empty) {
+        if (cell) {
+            cell->content.reset();
+        } else if (o.kind != docmodel::kText && o.kind != docmodel::kTextBox) {
+            o.textLayout.reset();
+            geometry::UpdateObjectGeometry(o, true, true);
+        } else if (o.placeholderKind != 0) {
+            // An empty placeholder shows its prompt again.
+            if (docmodel::TextBody* body = richtext::ObjectTextBody(o)) body->clear();
+        }
+        // Other empty text objects stay on the page.
+    } else if (owner) {
+        if (o.kind == docmodel::kText) RecordUndoObjectText(o, -1);
+        textHost_->StoreInto(*owner);
+    }
+    textHost_->Detach();
+    if (!quiet) {
+        if (view_.viewWindow()) view_.viewWindow()->Invalidate(nullptr, true);
+    }
+    return 1;
+}
+
+void EditingLayer::EndTextEdit(bool quiet) {
+    docmodel::ObjectRecord* edited = textEditObject_;
+    CloseTextEdit(quiet);
+    if (!quiet) {
+        view_.OnObjectsChanged(true, -1, true, true);
+        if (hoverTextGroup)
+            geometry::UpdateObjectGeometry(*hoverTextGroup, true, true);
+        else if (edited)
+            view_.InvalidateObject(*edited, true);
+    }
+    hoverTextGroup = nullptr;
+    textEditObject_ = nullptr;
+    editCell = -1;
+    trackState = kTrackIdle;
+}
+
+int EditingLayer::EditSelectedText() {
+    docmodel::ObjectRecord* o = GetSelectedAt(0);
+    if (!o) return 0;
+    if (docmodel::IsGroupObject(o)) {
+        if (selCount_ != 2) return 0;
+        o = GetSelectedAt(1);
+    }
+    return TrackTextCursor(o, o->kind == docmodel::kTable ? 0 : -1, false);
+}
+
+bool EditingLayer::HitTextFrameBand(docmodel::ObjectRecord& o, POINT p) {
+    if (o.kind != docmodel::kTextBox && o.kind != docmodel::kTable && !o.textLayout) return false;
+    RECT r = o.rect;
+    view_.DocToDeviceRect(r);
+    geometry::NormalizeRect(r);
+    const RECT grown = Inflate(r, 8);
+    return Contains(grown, p) && !Contains(r, p);
+}
+
+void EditingLayer::CommitEditedText() {
+    if (!textHost_ || !textEditObject_ || textEditObject_->kind == docmodel::kTable) return;
+    textHost_->StoreInto(*textEditObject_);
+    geometry::UpdateObjectGeometry(*textEditObject_, true, true);
+}
+
+intptr_t EditingLayer::OnTextEditCommand(uint32_t code, uint32_t, void* point) {
+    switch (static_cast<uint16_t>(code)) {
+        case kEvViewChanged:
+            if (textEditObject_) {
+                RECT r = textEditObject_->rect;
+                rubberPress = {r.left, r.top};
+                rubberEnd = {r.right, r.bottom};
+            }
+            return 0;
+        case kEvBandQuery:
+            return textEditObject_ && textEditObject_->kind != docmodel::kTable && point &&
+                           HitTextFrameBand(*textEditObject_, *static_cast<const POINT*>(point))
+                       ? 9
+                       : 0;
+        case kEvCurrentObject:
+            return reinterpret_cast<intptr_t>(textEditObject_);
+        case kEvDocumentChanged:
+            if (textEditObject_ && !InCurrentPage(textEditObject_)) {
+                textEditObject_ = nullptr;
+                if (textHost_) textHost_->Detach();
+            }
+            return 0;
+        case kEvPlaceEditor:
+            if (IsEditingText()) {
+                RECT r{};
+                GetTextEditRect(r);
+                view_.DocToDeviceRect(r);
+                geometry::NormalizeRect(r);
+                textHost_->Place(r, document() ? document()->view().zoomPercent : 100);
+            }
+            return 0;
+        case kEvEndCellEdit:
+            if (textEditObject_ && textEditObject_->kind == docmodel::kTable) {
+                view_.InvalidateObject(*textEditObject_, true);
+            } else {
+                CommitEditedText();
+            }
+            return 0;
+        case kEvRelayoutAt:
+        case kEvRelayout:
+        case kEvFont:
+        case kEvToggleTextFlags:
+        case kEvReflow:
+        case kEvApplyAttribute:
+        case kEvTextFormat:
+        case kEvInsertString:
+        case kEvColour:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void EditingLayer::UpdateSelectionInfo() {
+    if (!host_) return;
+    EditingHost::TextState state;
+    auto fold = [](int& s, int bit) { s = s < 0 ? bit : (s == bit ? s : 2); };
+    for (int i = 0; i < selCount_; ++i) {
+        const docmodel::ObjectRecord* o = selItems_[static_cast<size_t>(i)];
+        const docmodel::TextAttribute* a = nullptr;
+        if (const auto* t = o->as<docmodel::TextData>(); t && t->attr)
+            a = &*t->attr;
+        else if (const auto* b = o->as<docmodel::TextBoxData>(); b && b->attr)
+            a = &*b->attr;
+        else if (o->textLayout)
+            a = &o->textLayout->attr;
+        if (!a) continue;
+        fold(state.bold, (a->flags >> 3) & 1);
+        fold(state.first, a->flags & 1);
+        fold(state.second, (a->flags >> 1) & 1);
+    }
+    host_->OnSelectionText(state);
+}
+
+}  // namespace editing

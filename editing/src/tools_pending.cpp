@@ -1,0 +1,30 @@
+// The handlers whose tools are not built yet, and the common handler's hover and handle tracking in
+// their least form: they handle nothing and find no handle.
+#include "editing/editing_layer.h"
+#include "editing/tools.h"
+
+namespace editing {
+
+intptr_t OnSelectTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnPointEditTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnLineTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnPolylineTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnFreehandTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnKind16Tool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnBoxTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnArcTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnTextBoxTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnConnectorTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnTrackEvent(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnClassObjectTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnApplyFormatTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnCropTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+intptr_t OnRotateTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
+
+int UpdateHover(EditingLayer&, POINT, bool) { return 0; }
+bool BeginHandleTracking(EditingLayer&, POINT, uint32_t) { return false; }
+bool TrackHandleMove(EditingLayer&, POINT, uint32_t) { return false; }
+void EndHandleTracking(EditingLayer&, POINT, uint32_t) {}
+void ShowHandleFeedback(EditingLayer&, bool) {}
+
+}  // namespace editing

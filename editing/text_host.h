@@ -1,0 +1,44 @@
+#pragma once
+// The in-place text host of a page view: the live text of the object under edit, with the state of
+// the editor placed over it. The view reaches the editor only through this interface.
+#include <functional>
+#include <memory>
+
+#include "base/wintypes.h"
+#include "docmodel/records.h"
+
+namespace docmodel {
+class CVelmarDoc;
+}
+
+namespace editing {
+
+class TextEditHost {
+  public:
+    virtual ~TextEditHost() = default;
+    // Takes the text of the object (of its cell's text box for a table cell); false when it has none
+    // to give.
+    virtual bool Attach(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& textOwner) = 0;
+    virtual void Detach() = 0;
+    virtual bool Attached() const = 0;
+    // Whether the editor is shown and takes input.
+    virtual bool Active() const = 0;
+    virtual void Show(bool shown) = 0;
+    // True when the edited text holds no character.
+    virtual bool Empty() const = 0;
+    // Places the editor over a device rectangle at a zoom (per cent).
+    virtual void Place(const RECT& deviceRect, int zoomPercent) = 0;
+    virtual RECT PlacedRect() const = 0;
+    virtual void SetBackColour(COLORREF colour) = 0;
+    virtual void DeleteSelection() = 0;
+    // Writes the edited text back into the object it was taken from.
+    virtual void StoreInto(docmodel::ObjectRecord& textOwner) = 0;
+};
+
+// Makes the host of a view at its first edit; null when none can be made (then nothing is edited).
+using TextHostMaker = std::function<std::unique_ptr<TextEditHost>()>;
+TextHostMaker& TextHostFactory();
+// The host over the object's own live text (the rich-text engine's object text).
+std::unique_ptr<TextEditHost> MakeObjectTextHost();
+
+}  // namespace editing
