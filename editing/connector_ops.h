@@ -19,12 +19,6 @@ inline constexpr uint16_t kEndMarks = 0xE000;
 // Device pixels within which a site is near the pointer.
 inline constexpr int kSiteTolerancePx = 8;
 
-// The first site strictly within the tolerance (both axes) of p (document units) among the objects
-// under p, skipping `excluded` and every object whose being a connector differs from `connectors`.
-// Fills the end with the object, the site's point and its code (side and site words).
-bool HitTestSite(render::CVelmarView& view, POINT p, docmodel::ConnectorEnd& out,
-                 const docmodel::ObjectRecord* excluded, bool connectors);
-
 // Creates, links and lays out a connector of the given connector type and arrow code; null when both
 // ends name one object or the page refuses it.
 docmodel::ObjectRecord* CreateConnector(render::CVelmarView& view, docmodel::ConnectorEnd start,

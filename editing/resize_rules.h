@@ -9,27 +9,8 @@
 
 namespace editing {
 
-// Handle codes of a box's eight handles and of a line's two ends.
-enum HandleCode : int {
-    kHandleTopLeft = 136,
-    kHandleTop = 72,
-    kHandleTopRight = 40,
-    kHandleLeft = 132,
-    kHandleRight = 36,
-    kHandleBottomLeft = 130,
-    kHandleBottom = 66,
-    kHandleBottomRight = 34,
-    kHandleStart = 0x10,
-    kHandleEnd = 0x01,
-    kHandleExtensions = 0xF00,
-};
-
-// Input flags of a drag.
-enum DragFlag : uint32_t {
-    kDragSymmetric = 0x20000,
-    kDragConstrain = 0x40000,
-    kDragOnScreen = 0x100000,
-};
+// Handle codes are the editing layer's (editing_layer.h): the box handles, the line ends 0x10 and
+// 0x01, and 0xF00 for a dimension line's extensions. Input flags are those of events.h.
 
 // Besides the protection word's four size locks (geometry::ProtectionBit): all four, and the aspect ratio.
 inline constexpr uint16_t kLockAllSizes = 0x0F;

@@ -1,5 +1,7 @@
 #include "editing/connector_ops.h"
 
+#include "editing/editing_layer.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -9,7 +11,6 @@
 #include "geometry/connector.h"
 #include "geometry/geomath.h"
 #include "geometry/objectgeometry.h"
-#include "geometry/objecthit.h"
 #include "geometry/objectmove.h"
 #include "render/velmar_view.h"
 
@@ -63,29 +64,6 @@ docmodel::ConnectorEndSpec Spec(const ConnectorEnd& e) {
 }
 
 }  // namespace
-
-bool HitTestSite(render::CVelmarView& view, POINT p, ConnectorEnd& out, const ObjectRecord* excluded,
-                 bool connectors) {
-    docmodel::CVelmarDoc* doc = view.document();
-    if (!doc) return false;
-    const int64_t tolerance = view.DeviceToDoc(kSiteTolerancePx);
-    std::vector<ObjectRecord*> under;
-    // Sites lie on and around the outlines: the objects near the point by their outer bounds.
-    geometry::FindObjectsAt(*doc, view.draw(), p, under, geometry::kHitNearBounds, 1000);
-    for (ObjectRecord* o : under) {
-        if (!o || o == excluded || (o->kind == docmodel::kConnector) != connectors) continue;
-        for (const docmodel::PathPoint& site : geometry::GetShapeSites(*o)) {
-            if (!Near({site.x, site.y}, p, tolerance)) continue;
-            out = {};
-            out.object.object = o;
-            out.x = site.x;
-            out.y = site.y;
-            out.side = out.site = site.flags;
-            return true;
-        }
-    }
-    return false;
-}
 
 ObjectRecord* CreateConnector(render::CVelmarView& view, ConnectorEnd start, ConnectorEnd end, int16_t type,
                               uint16_t arrows) {
@@ -185,16 +163,17 @@ void RevalidateConnector(render::CVelmarView& view, ObjectRecord& connector) {
             if (keep) continue;
             DetachConnectorEnd(view, connector, which);
         }
-        ConnectorEnd hit;
-        if (!HitTestSite(view, {e.x, e.y}, hit, &connector, false) || IsConnectedTo(*hit.object.object, connector))
+        SiteHit hit;
+        if (!Layer(view).HitTestObject({e.x, e.y}, hit, &connector, 0) || !hit.object ||
+            IsConnectedTo(*hit.object, connector))
             continue;
         ObjectRecord* other = (which == 1 ? c->end : c->start).object.object;
-        doc->LinkConnector(*hit.object.object, hit.side, other, &connector);
-        e.object = hit.object;
+        doc->LinkConnector(*hit.object, hit.site, other, &connector);
+        e.object.object = hit.object;
         e.x = hit.x;
         e.y = hit.y;
-        e.side = hit.side;
-        e.site = hit.site;
+        e.side = hit.site;
+        e.site = hit.site2;
     }
     geometry::UpdateObjectGeometry(connector, true, true);
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "base/pointmath.h"
+#include "editing/editing_layer.h"
+#include "editing/events.h"
 #include "geometry/objectmove.h"
 #include "geometry/transform.h"
 
@@ -34,11 +36,11 @@ bool MoveEnds(std::array<POINT, 2>& ends, POINT p, int handle, uint32_t flags, u
     if (handle != kHandleStart && handle != kHandleEnd) return false;
     const POINT& moved = handle == kHandleStart ? ends[0] : ends[1];
     POINT d{Clamp(int64_t{p.x} - moved.x), Clamp(int64_t{p.y} - moved.y)};
-    if (flags & kDragConstrain) {
+    if (flags & kConstrain) {
         d.x = RoundToExtent(d.x, Clamp(int64_t{ends[1].x} - ends[0].x));
         d.y = RoundToExtent(d.y, Clamp(int64_t{ends[1].y} - ends[0].y));
     }
-    const POINT opposite = (flags & kDragSymmetric) ? POINT{-d.x, -d.y} : POINT{0, 0};
+    const POINT opposite = (flags & kCopyOrSymmetric) ? POINT{-d.x, -d.y} : POINT{0, 0};
     POINT ds = handle == kHandleStart ? d : opposite;
     POINT de = handle == kHandleStart ? opposite : d;
     if (protection & geometry::kLockMoveX) ds.x = 0;
@@ -62,13 +64,13 @@ double RoundToHalf(double ratio) {
 bool ResizeLine(std::array<POINT, 2>& ends, POINT p, int handle, uint32_t flags, const DragTarget& target) {
     if (FullyLocked(target)) return false;
     if (!geometry::HasTransform(target.transform)) return MoveEnds(ends, p, handle, flags, target.protection);
-    if (!(flags & kDragOnScreen)) return MoveEnds(ends, IntoFrame(p, target), handle, flags, target.protection);
+    if (!(flags & kThroughTransform)) return MoveEnds(ends, IntoFrame(p, target), handle, flags, target.protection);
     // On screen: the moved end follows the pointer, the other stays put, and both go back into the
     // object's frame about their new centre.
     std::array<POINT, 2> screen = ends;
     geometry::ApplyTransformToPoints(screen, target.transform, target.centre);
     std::array<POINT, 2> moved = screen;
-    if (!MoveEnds(moved, p, handle, flags & ~kDragConstrain, target.protection)) return false;
+    if (!MoveEnds(moved, p, handle, flags & ~kConstrain, target.protection)) return false;
     const POINT centre{Clamp((int64_t{moved[0].x} + moved[1].x) / 2), Clamp((int64_t{moved[0].y} + moved[1].y) / 2)};
     geometry::UndoTransformOnPoints(moved, target.transform, centre);
     ends = moved;
@@ -77,7 +79,7 @@ bool ResizeLine(std::array<POINT, 2>& ends, POINT p, int handle, uint32_t flags,
 
 bool ResizeDimension(docmodel::DimensionData& dimension, POINT p, int handle, uint32_t flags,
                      const DragTarget& target) {
-    if ((handle & kHandleExtensions) == 0) {
+    if ((handle & kHandleAdjustMask) == 0) {
         std::array<POINT, 2> ends{dimension.start, dimension.end};
         if (!ResizeLine(ends, p, handle, flags, target)) return false;
         dimension.start = ends[0];
@@ -87,7 +89,7 @@ bool ResizeDimension(docmodel::DimensionData& dimension, POINT p, int handle, ui
     if (FullyLocked(target)) return false;
     const POINT a = dimension.start, b = dimension.end;
     const auto h = static_cast<int32_t>(std::min(GetDistanceFromLine(a, b, p), 2147483647.0));
-    if (flags & kDragSymmetric) {
+    if (flags & kCopyOrSymmetric) {
         dimension.extensions.fill(h);
         return true;
     }
@@ -127,7 +129,7 @@ bool ResizeBox(RECT& rect, POINT& p, int handle, uint32_t flags, const DragTarge
         if (bottom) db = mid + dist - rect.bottom;
     }
     const bool corner = (left || right) && (top || bottom);
-    if (corner && ((flags & kDragConstrain) || (target.protection & kLockAspect))) {
+    if (corner && ((flags & kConstrain) || (target.protection & kLockAspect))) {
         const int64_t ow = int64_t{rect.right} - rect.left, oh = int64_t{rect.bottom} - rect.top;
         int64_t& dx = left ? dl : dr;
         int64_t& dy = top ? dt : db;
@@ -149,7 +151,7 @@ bool ResizeBox(RECT& rect, POINT& p, int handle, uint32_t flags, const DragTarge
             dy = sameSigns ? d : -d;
         }
     }
-    if (flags & kDragSymmetric) {
+    if (flags & kCopyOrSymmetric) {
         if (left) dr = -dl;
         if (right) dl = -dr;
         if (top) db = -dt;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/editing_layer.h"
+
 namespace {
 
 using editing::DragTarget;
