@@ -5,8 +5,6 @@
 
 namespace editing {
 
-intptr_t OnSelectTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
-intptr_t OnPointEditTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnLineTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnPolylineTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnFreehandTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }

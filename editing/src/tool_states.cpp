@@ -1,0 +1,26 @@
+#include "editing/tool_states.h"
+
+#include "editing/point_edit.h"
+
+namespace editing {
+
+ToolTracking& Tracking() {
+    static ToolTracking tracking;
+    return tracking;
+}
+
+void ResetToolTracking() {
+    Tracking() = ToolTracking{};
+    GlobalPointEditState() = {};
+}
+
+PointEditor& PointEditorFor(render::CVelmarView& view) {
+    ToolTracking& t = Tracking();
+    if (!t.pointEditor || t.pointView != &view) {
+        t.pointEditor = std::make_unique<PointEditor>(view);
+        t.pointView = &view;
+    }
+    return *t.pointEditor;
+}
+
+}  // namespace editing

@@ -1,0 +1,41 @@
+#pragma once
+// The tools' own tracking values, one set per process as the tool state block is; tests reset them.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/wintypes.h"
+
+namespace render {
+class CVelmarView;
+}
+
+namespace editing {
+
+class PointEditor;
+
+struct ToolTracking {
+    POINT press{};      // device: the press, and a rubber band's first corner
+    POINT rubberEnd{};  // device: the band's free corner
+    POINT anchor{};     // document: the press
+    bool pending = false;       // pressed, not yet moved more than a pixel
+    bool feedbackShown = false; // the rubber feedback is drawn
+    // The selection move: its last shown device offset and whether its feedback is drawn.
+    POINT moveOffset{};
+    bool moveShown = false;
+    RECT moveRect{};
+    POINT frameCorner{};  // document: the selection's top-left corner when the move began
+    std::vector<POINT> stroke;  // freehand: device points
+    // Arc tool: centre (device), radii (device), angles (tenths of a degree).
+    int arcStart = 0, arcEnd = 0;
+
+    std::unique_ptr<PointEditor> pointEditor;
+    render::CVelmarView* pointView = nullptr;
+};
+
+ToolTracking& Tracking();
+void ResetToolTracking();
+// The point editor of the view (made for it at first use).
+PointEditor& PointEditorFor(render::CVelmarView& view);
+
+}  // namespace editing
