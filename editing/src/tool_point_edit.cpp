@@ -15,7 +15,6 @@ using namespace detail;
 namespace {
 
 constexpr int32_t kStateBand = 1;
-constexpr int kMessageLocked = 6194;
 // The digit keys "0" to "9" in order.
 constexpr int kDigitCommands[10] = {kCmdReverse, kCmdAddPoints, kCmdDeletePoints, kCmdStraighten, kCmdCurve,
                                     kCmdFitRuns, kCmdMergeOrWeld, kCmdJoinEnds, kCmdSelectSubpaths, kCmdBreak};
@@ -108,10 +107,7 @@ intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, 
             LeaveKeepingEdits(layer, editor);
             return 0;
         case kEvToolEntered: {
-            if (layer.CheckLayerLocked()) {
-                ShowMessage(kMessageLocked);
-                return 0;
-            }
+            if (layer.CheckLayerLocked()) return 0;  // it says so itself
             docmodel::ObjectRecord* object = layer.selectionCount() == 1 ? layer.GetSelectedAt(0) : nullptr;
             const int begun = editor.BeginPointEdit(object, ShowMessage);
             layer.SetSelection(nullptr, 0);

@@ -5,12 +5,8 @@
 
 namespace editing {
 
-intptr_t OnLineTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnPolylineTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
-intptr_t OnFreehandTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnKind16Tool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
-intptr_t OnBoxTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
-intptr_t OnArcTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnTextBoxTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnConnectorTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnTrackEvent(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
