@@ -14,6 +14,12 @@ namespace editing {
 
 class PointEditor;
 
+// The feedback of a handle drag: device polylines drawn in XOR.
+struct HandleFeedback {
+    std::vector<std::vector<POINT>> paths;
+    bool shown = false;
+};
+
 struct ToolTracking {
     POINT press{};      // device: the press, and a rubber band's first corner
     POINT rubberEnd{};  // device: the band's free corner
@@ -28,6 +34,8 @@ struct ToolTracking {
     std::vector<POINT> stroke;  // freehand: device points
     // Arc tool: centre (device), radii (device), angles (tenths of a degree).
     int arcStart = 0, arcEnd = 0;
+
+    HandleFeedback handleFeedback;
 
     std::unique_ptr<PointEditor> pointEditor;
     render::CVelmarView* pointView = nullptr;

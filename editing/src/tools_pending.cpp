@@ -15,10 +15,5 @@ intptr_t OnApplyFormatTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0;
 intptr_t OnCropTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnRotateTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 
-int UpdateHover(EditingLayer&, POINT, bool) { return 0; }
-bool BeginHandleTracking(EditingLayer&, POINT, uint32_t) { return false; }
-bool TrackHandleMove(EditingLayer&, POINT, uint32_t) { return false; }
-void EndHandleTracking(EditingLayer&, POINT, uint32_t) {}
-void ShowHandleFeedback(EditingLayer&, bool) {}
 
 }  // namespace editing
