@@ -25,6 +25,7 @@ class TableTool;
 namespace editing {
 
 struct TextFormatChange;
+struct PropertyRecord;
 class TableLayerBridge;
 
 // One handle: a device (or document) point and its code.
@@ -177,6 +178,8 @@ class EditingLayer final : public render::ViewEditingState {
     int BuildDrawPath(docmodel::ObjectRecord& object, HandleRecord& out);
     void DrawShapeWithPainter(KPainter& painter, int objectIndex, int count, const HandlePoint* points,
                               bool groupMember, bool cropMarks);
+    // The resize marks of a selected table (while a cell is edited, of that cell's table only).
+    void DrawEditedTableHandles(KPainter& painter, docmodel::ObjectRecord& table);
     // The handle marks of one object, built and drawn at once (the show's outlined objects).
     void DrawObjectMarks(KPainter& painter, docmodel::ObjectRecord& object);
     void DrawCropMarks(KPainter& painter, int handleIndex, int count, const HandlePoint* points, int32_t x,
@@ -204,6 +207,15 @@ class EditingLayer final : public render::ViewEditingState {
     bool HitTextFrameBand(docmodel::ObjectRecord& object, POINT devicePoint);
     bool GetTextEditRect(RECT& docRect) const;
     void CommitEditedText();
+    // Table cells: select the table and open the cell (by column and row, or under a document point);
+    // ClickTableCell also clears the selection first.
+    int HitTestTableCell(docmodel::ObjectRecord& table, int column, int row);
+    int EditTableCellAt(docmodel::ObjectRecord& object, POINT docPoint);
+    int ClickTableCell(docmodel::ObjectRecord& table, POINT devicePoint);
+    // Gives the editor the edited object's background colour again.
+    void SyncTextEditColor();
+    // Fits a text box (or a table row) to the edited text; 1 when its geometry changed.
+    int FitObjectToEditedText(docmodel::ObjectRecord& object);
     docmodel::ObjectRecord* textEditObject() const { return textEditObject_; }
     TextEditHost* textHost() const { return textHost_.get(); }
 
@@ -231,8 +243,14 @@ class EditingLayer final : public render::ViewEditingState {
     int PlaceObject(docmodel::ObjectRecord& object, const RECT& target, uint32_t flags, bool copy);
     docmodel::ObjectRecord* PlaceObjectCopy(docmodel::ObjectRecord& object, const docmodel::ObjectTransform& t,
                                             POINT about, bool copy);
+    // The preset shape's text rectangle recomputed for the object, with its kind data recorded first.
+    int ApplyToObject(docmodel::ObjectRecord& object);
     int ReflowSelectedText(bool flag);
     int ApplyAttributeToSelection(const TextFormatChange* record);
+    // The number of objects changed; protected and locked ones are reported.
+    int ApplyObjectProperties(const PropertyRecord& record);
+    // New crop margins (picture pixels: left, right, top, bottom, each when given); 1 when the crop changed.
+    int CropPicture(docmodel::ObjectRecord& picture, const std::array<bool, 4>& given, std::array<int32_t, 4> margins);
     void RecalcAndInvalidate(docmodel::ObjectRecord& object, bool inflate);
     void InvalidateObjectArea(const RECT& docArea);
 
@@ -255,7 +273,9 @@ class EditingLayer final : public render::ViewEditingState {
     void RecordUndoConnectorEnd(docmodel::ObjectRecord& object, bool first);
     void RecordUndoTable(docmodel::ObjectRecord& object);
     void RecordUndoObjectText(docmodel::ObjectRecord& object, int cell);
+    void RecordUndoTableCells(const RECT& rect, int count, const std::pair<docmodel::ObjectRecord*, int32_t>* pairs);
     void BeginUndoBatch(int count, int32_t code = kUndoSnapshots);
+    void BeginProtectionBatch(int count) { BeginUndoBatch(count, kUndoProtection); }
     void AddToUndoBatch(docmodel::ObjectRecord& object);
     void AddLinkedUndoEntry(docmodel::ObjectRecord& object, const docmodel::ObjectRecord* other);
     void AddProtectionEntry(docmodel::ObjectRecord& object);

@@ -267,6 +267,14 @@ docmodel::ObjectRecord* EditingLayer::PlaceObjectCopy(docmodel::ObjectRecord& ob
     return o;
 }
 
+int EditingLayer::ApplyToObject(docmodel::ObjectRecord& object) {
+    if (object.protection != 0 || IsObjectLocked(object)) return 0;
+    docmodel::ObjectRecord* self = &object;
+    RecordUndoKindData(1, &self);
+    RecalcAndInvalidate(object, true);
+    return 1;
+}
+
 int EditingLayer::ReflowSelectedText(bool flag) {
     docmodel::CVelmarDoc* doc = document();
     if (!doc) return 0;

@@ -10,6 +10,7 @@
 #include "editing/tools.h"
 #include "geometry/tableedit.h"
 #include "platform/page_window.h"
+#include "render/gdipluspainter.h"
 
 namespace editing {
 
@@ -174,6 +175,12 @@ intptr_t EditingLayer::OnInputEvent(uint32_t code, uint32_t argument, void* poin
                 ShowHandleFeedback(*this, event == kEvDrawFeedback || event == kEvDrawFeedbackDC);
             return 0;
         case kEvDrawOverlay:
+            // The device context comes as the pointer.
+            if (point && textEditObject_ && textEditObject_->kind == docmodel::kTable && IsEditingText()) {
+                KGdiPlusPainter painter(static_cast<platform::DeviceContext*>(point), TRUE);
+                DrawEditedTableHandles(painter, *textEditObject_);
+                painter.ReleaseOutput();
+            }
             return 0;
         case kEvNudgeLeft:
         case kEvNudgeRight:

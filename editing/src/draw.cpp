@@ -14,6 +14,7 @@
 #include "docmodel/default_properties.h"
 #include "platform/strings.h"
 #include "render/painter.h"
+#include "render/table_drawing.h"
 
 namespace editing {
 
@@ -171,11 +172,24 @@ void EditingLayer::DrawHandles(KPainter& painter, bool rebuild) {
     for (int i = 0; i < selCount_; ++i) {
         docmodel::ObjectRecord* o = selItems_[static_cast<size_t>(i)];
         const bool member = group && docmodel::IsGroupMember(group, o);
+        if (o->kind == docmodel::kTable) DrawEditedTableHandles(painter, *o);
         const HandleRecord& h = selHandles_[static_cast<size_t>(i)];
         DrawShapeWithPainter(painter, i, h.count, h.points.data(), member, cropMode && o->kind == docmodel::kPicture);
         if (docmodel::IsGroupObject(o)) group = o;
     }
     painter.PopPen();
+}
+
+void EditingLayer::DrawEditedTableHandles(KPainter& painter, docmodel::ObjectRecord& table) {
+    if (table.kind != docmodel::kTable) return;
+    if (IsEditingText()) {
+        // While a cell is edited only its own table, with the cell's text box made, gets the marks.
+        const auto* t = table.as<docmodel::TableData>();
+        if (textEditObject_ != &table || !t || editCell < 0 || static_cast<size_t>(editCell) >= t->cells.size() ||
+            !t->cells[static_cast<size_t>(editCell)].content)
+            return;
+    }
+    DrawTableHandles(painter, table);
 }
 
 void EditingLayer::DrawObjectMarks(KPainter& painter, docmodel::ObjectRecord& object) {

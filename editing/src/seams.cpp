@@ -1,4 +1,5 @@
 // The page view's editing seams over the layers of its views.
+#include "docmodel/default_properties.h"
 #include "editing/connector_ops.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
@@ -21,10 +22,8 @@ render::ViewEditingSeams MakeViewEditingSeams() {
         out = layer.selectionFrameDoc();
         return true;
     };
-    s.hasPendingTool = [](render::CVelmarView& view) {
-        const EditingLayer* layer = FindLayer(view);
-        return layer && layer->trackState != kTrackIdle;
-    };
+    // A pending action of the tool state (none in this system: its key never leaves kNoAction).
+    s.hasPendingTool = [](render::CVelmarView&) { return docmodel::ToolState().actionKey != docmodel::kNoAction; };
     s.dispatchToolEvent = [](render::CVelmarView& view, int event) {
         Layer(view).DispatchToolEvent(static_cast<uint32_t>(event), 0, nullptr);
     };

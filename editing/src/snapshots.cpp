@@ -91,6 +91,49 @@ void WriteGeometry(SnapshotWriter& w, const docmodel::ObjectRecord& o, int depth
     w.bytes(data);
 }
 
+// Types 18 (colours), 19 (fills) and 21 (line and fill): per object its kind, then its records;
+// groups and arrays member by member.
+void WriteAttributeTree(SnapshotWriter& w, const docmodel::ObjectRecord& o, int type, int depth) {
+    if (depth > 64) return;
+    if (const auto* g = o.as<docmodel::GroupData>()) {
+        for (const auto& m : g->members) WriteAttributeTree(w, *m, type, depth + 1);
+        return;
+    }
+    if (const auto* a = o.as<docmodel::ArrayData>()) {
+        if (a->templ) WriteAttributeTree(w, *a->templ, type, depth + 1);
+        return;
+    }
+    SnapshotWriter inner;
+    if (type == 18) {
+        // 40 bytes an object: its kind as a 32-bit word, the 32-byte attribute block with its colour
+        // and a spare word.
+        w.u32(o.kind);
+        if (o.textLayout) {
+            docmodel::WriteTextAttribute(inner.raw(), o.textLayout->attr);
+            docmodel::WriteColorRecord(inner.raw(), o.textLayout->color);
+        }
+        std::vector<uint8_t> block = inner.take();
+        block.resize(36, 0);
+        w.bytes(block);
+        return;
+    }
+    w.u16(o.kind);
+    if (type == 21)
+        std::visit(
+            [&](const auto& d) {
+                if constexpr (requires { d.line; }) docmodel::WriteLineRecord(inner.raw(), d.line);
+            },
+            o.data);
+    if (const auto* t = o.as<docmodel::TableData>()) {
+        for (const auto& cell : t->cells) docmodel::WriteFillRecord(inner.raw(), cell.fill);
+    } else if (const docmodel::FillRecord* fill = docmodel::ObjectFill(o)) {
+        docmodel::WriteFillRecord(inner.raw(), *fill);
+    }
+    const std::vector<uint8_t> data = inner.take();
+    w.u32(static_cast<uint32_t>(data.size()));
+    w.bytes(data);
+}
+
 }  // namespace
 
 int64_t EditingLayer::BuildSnapshot(uint8_t* out, const docmodel::ObjectRecord& o, int type, intptr_t extra) const {
@@ -131,6 +174,11 @@ int64_t EditingLayer::BuildSnapshot(uint8_t* out, const docmodel::ObjectRecord& 
         case 17:
             WriteTextTree(w, o, type == 17, 0);
             break;
+        case 18:
+        case 19:
+        case 21:
+            WriteAttributeTree(w, o, type, 0);
+            break;
         case 20:
             docmodel::WriteObjectRecord(w.raw(), o, false);
             break;
@@ -164,6 +212,7 @@ int64_t EditingLayer::BuildSnapshot(uint8_t* out, const docmodel::ObjectRecord& 
             w.i32(g.columnStep), w.i32(g.rowStep), w.i32(g.xShift), w.i32(g.yShift);
             w.u16(static_cast<uint16_t>(g.stepIsGap));
             w.bytes(g.rest);
+            w.u32(0);  // the place of the per-copy offsets, which a snapshot does not take
             break;
         }
         case 26: {
@@ -411,6 +460,28 @@ void EditingLayer::RecordUndoObjectText(docmodel::ObjectRecord& o, int cell) {
     entries.back().flag = static_cast<uint16_t>(cell);
     AttachSnapshot(entries.back(), o, 22, cell);
     RecordUndo(MakeBatch(kUndoObjectText, std::move(entries)));
+}
+
+void EditingLayer::RecordUndoTableCells(const RECT& rect, int count,
+                                        const std::pair<docmodel::ObjectRecord*, int32_t>* pairs) {
+    std::vector<UndoEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        docmodel::ObjectRecord* o = pairs[i].first;
+        if (!o) continue;
+        UndoEntry e = MakeEntry(*o);
+        e.pairValue = pairs[i].second;
+        if (o->kind == docmodel::kTable) e.flag = static_cast<uint16_t>(editCell + 1);
+        const int cell = o->kind == docmodel::kTable ? editCell : -1;
+        AttachSnapshot(e, *o, 27, cell);
+        // The snapshot's rectangle is the given one, not the object's.
+        if (e.data.size() >= 24) {
+            docmodel::ByteWriter w;
+            w.i32(rect.left), w.i32(rect.top), w.i32(rect.right), w.i32(rect.bottom);
+            std::copy(w.data().begin(), w.data().end(), e.data.begin() + 8);
+        }
+        entries.push_back(std::move(e));
+    }
+    if (!entries.empty()) RecordUndo(MakeBatch(kUndoTableCells, std::move(entries)));
 }
 
 void EditingLayer::BeginUndoBatch(int count, int32_t code) {

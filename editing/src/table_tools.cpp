@@ -10,6 +10,8 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/objecthit.h"
 #include "geometry/tabletool.h"
+#include "platform/dc.h"
+#include "platform/gdi.h"
 #include "platform/page_window.h"
 
 namespace editing {
@@ -28,7 +30,21 @@ class TableLayerBridge final : public geometry::TableEditingLayer {
     void OpenCellTextEdit(docmodel::ObjectRecord& table, int cellIndex) override {
         layer_.TrackTextCursor(&table, cellIndex, false);
     }
-    void XorFeedbackLine(POINT, POINT) override {}
+    void XorFeedbackLine(POINT from, POINT to) override {
+        platform::PageWindow* window = layer_.view().viewWindow();
+        if (!window) return;
+        POINT pts[2] = {from, to};
+        layer_.view().DocToDevicePoints(pts);
+        platform::DeviceContext* dc = window->GetDC();
+        if (!dc) return;
+        const int rop = dc->SetROP2(platform::R2_NOTXORPEN);
+        const platform::Pen old = dc->SelectPen(platform::Pen{platform::PS_DOT, 1, RGB(0, 0, 0)});
+        dc->MoveTo(pts[0].x, pts[0].y);
+        dc->LineTo(pts[1].x, pts[1].y);
+        dc->SelectPen(old);
+        dc->SetROP2(rop);
+        window->ReleaseDC(dc);
+    }
     bool SnapToGrid(POINT& p) override { return layer_.SnapToGrid(p, false) != 0; }
     docmodel::ObjectRecord* AddTable(const RECT& r, int columns, int rows, uint16_t style) override {
         docmodel::CVelmarDoc* doc = layer_.document();

@@ -9,6 +9,7 @@
 #include "editing/events.h"
 #include "editing/src/rects.h"
 #include "geometry/objectgeometry.h"
+#include "geometry/table.h"
 #include "platform/page_window.h"
 #include "richtext/object_text.h"
 
@@ -125,6 +126,7 @@ int EditingLayer::TrackTextCursor(docmodel::ObjectRecord* object, int cell, bool
         }
         owner = c->content.get();
         editCell = cell;
+        geometry::SetTableEditedCell(*object, cell);
     } else if (object->kind != docmodel::kText && object->kind != docmodel::kTextBox) {
         if (!object->textLayout) doc->defaultProperties().InitTextBlock(*object);
         editCell = -1;
@@ -205,7 +207,11 @@ int EditingLayer::EditSelectedText() {
         if (selCount_ != 2) return 0;
         o = GetSelectedAt(1);
     }
-    return TrackTextCursor(o, o->kind == docmodel::kTable ? 0 : -1, false);
+    if (o->kind == docmodel::kTable) {
+        const int focused = geometry::GetTableEditedCell(*o);
+        return TrackTextCursor(o, focused >= 0 ? focused : 0, false);
+    }
+    return TrackTextCursor(o, -1, false);
 }
 
 bool EditingLayer::HitTextFrameBand(docmodel::ObjectRecord& o, POINT p) {
@@ -256,11 +262,31 @@ intptr_t EditingLayer::OnTextEditCommand(uint32_t code, uint32_t, void* point) {
             return 0;
         case kEvEndCellEdit:
             if (textEditObject_ && textEditObject_->kind == docmodel::kTable) {
-                view_.InvalidateObject(*textEditObject_, true);
+                if (FitObjectToEditedText(*textEditObject_)) view_.OnObjectsChanged(true, -1, true, false);
             } else {
                 CommitEditedText();
             }
             return 0;
+        case kEvReadFormat:
+            if (textEditObject_ && point) {
+                // The first 20 bytes of the edited text's format block.
+                const docmodel::TextAttribute* a = nullptr;
+                if (const auto* t = textEditObject_->as<docmodel::TextData>(); t && t->attr) a = &*t->attr;
+                if (const auto* b = textEditObject_->as<docmodel::TextBoxData>(); b && b->attr) a = &*b->attr;
+                if (!a && textEditObject_->textLayout) a = &textEditObject_->textLayout->attr;
+                if (a) *static_cast<docmodel::TextAttribute*>(point) = *a;
+            }
+            return 1;
+        case kEvReadLayoutWord:
+            if (textEditObject_ && point) {
+                uint16_t word = 0;
+                if (const auto* t = textEditObject_->as<docmodel::TextData>())
+                    word = t->value196;
+                else if (textEditObject_->textLayout)
+                    word = textEditObject_->textLayout->word0;
+                *static_cast<uint16_t*>(point) = word;
+            }
+            return 1;
         case kEvRelayoutAt:
         case kEvRelayout:
         case kEvFont:

@@ -9,6 +9,7 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
+#include "editing/input_map.h"
 #include "editing/undo.h"
 #include "geometry/objectgeometry.h"
 #include "platform/font.h"
@@ -56,6 +57,7 @@ struct Fixture {
         docmodel::MakeToolState();
         RecordUndoHook() = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
         TextHostFactory() = &MakeObjectTextHost;
+        render::EditingSeams() = MakeViewEditingSeams();
         doc.Reset(0);
         const SIZE size{kWidth, kHeight};
         docmodel::CVelmarDoc::UpdatePageMetrics(*doc.slides().at(0), &size);
@@ -69,6 +71,7 @@ struct Fixture {
     }
     ~Fixture() {
         host.reset();
+        render::EditingSeams() = {};
         RecordUndoHook() = nullptr;
         TextHostFactory() = nullptr;
         docmodel::FreeToolState();
@@ -122,6 +125,10 @@ struct Fixture {
         const intptr_t r = Send(kEvPress, flags, &device);
         Send(kEvRelease, flags, &device);
         return r;
+    }
+    intptr_t Key(uint32_t vk, Modifiers m = {}) {
+        auto in = MapKey(vk, m);
+        return in ? Send(in->code, in->flags, &in->point) : 0;
     }
     const platform::Bitmap& Paint() {
         window->Invalidate(nullptr, true);

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "richtext/object_text.h"
+
+namespace editing::test {
+namespace {
+
+using docmodel::ObjectRecord;
+
+// Two cells side by side, without texts.
+ObjectRecord* AddTwoCellTable(Fixture& f) {
+    ObjectRecord* table = f.Add(docmodel::kTable, {0, 0, 20000, 10000});
+    auto* t = table->as<docmodel::TableData>();
+    t->columns = 2;
+    t->rows = 1;
+    t->cells.resize(2);
+    t->cells[0].rect = {0, 0, 10000, 10000};
+    t->cells[1].rect = {10000, 0, 20000, 10000};
+    return table;
+}
+
+TEST(TextEditing, APressOutsideEndsEditingAndKeepsTheText) {
+    Fixture f;
+    ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
+    ASSERT_EQ(f.layer().TrackTextCursor(box, -1, false), 1);
+    EXPECT_TRUE(f.layer().IsEditingText());
+    EXPECT_EQ(f.Send(kEvCurrentObject), reinterpret_cast<intptr_t>(box));
+    EXPECT_EQ(f.Send(kEvAlive), 1);
+    POINT band{100 - 4, 140};
+    EXPECT_EQ(f.Send(kEvBandQuery, 0, &band), 9) << "the frame band of the edited box";
+    POINT outside{600, 600};
+    f.Send(kEvPress, 0, &outside);
+    EXPECT_FALSE(f.layer().IsEditingText());
+    EXPECT_EQ(f.layer().textEditObject(), nullptr);
+    EXPECT_EQ(f.Send(kEvCurrentObject), 0);
+    EXPECT_EQ(f.doc.currentPage()->objects.size(), 1u) << "an empty text box stays on the page";
+}
+
+TEST(TextEditing, APressOnTheFrameBandRemembersTheEditedObject) {
+    Fixture f;
+    ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
+    f.layer().TrackTextCursor(box, -1, false);
+    POINT band{100 - 4, 140};
+    f.Send(kEvPress, 0, &band);
+    EXPECT_EQ(f.layer().bandObject, box);
+    EXPECT_FALSE(f.layer().IsEditingText());
+}
+
+TEST(TextEditing, TableCellsOutsideTheGridRefuseAndCellsGetTheirOwnTextBox) {
+    Fixture f;
+    ObjectRecord* table = AddTwoCellTable(f);
+    auto* t = table->as<docmodel::TableData>();
+    EXPECT_EQ(f.layer().TrackTextCursor(table, 2, false), 0);
+    EXPECT_EQ(f.layer().TrackTextCursor(table, -1, false), 0);
+    ASSERT_EQ(f.layer().TrackTextCursor(table, 1, false), 1);
+    ASSERT_TRUE(t->cells[1].content);
+    EXPECT_EQ(t->cells[1].content->rect, t->cells[1].rect);
+    EXPECT_EQ(f.layer().editCell, 1);
+    f.Send(kEvCancel);
+    EXPECT_FALSE(f.layer().IsEditingText());
+    EXPECT_FALSE(t->cells[1].content) << "an empty cell gives its text box back";
+}
+
+TEST(TextEditing, ACellOpensUnderThePointAndItsUndoCarriesTheGivenRectangle) {
+    Fixture f;
+    ObjectRecord* table = AddTwoCellTable(f);
+    ASSERT_EQ(f.layer().EditTableCellAt(*table, {15000, 5000}), 1);
+    EXPECT_EQ(f.layer().editCell, 1);
+    std::pair<ObjectRecord*, int32_t> pair{table, -1};
+    f.layer().RecordUndoTableCells({1, 2, 3, 4}, 1, &pair);
+    ASSERT_EQ(f.undo.size(), 1u);
+    const UndoEntry& e = f.undo[0].entries[0];
+    EXPECT_EQ(f.undo[0].code, kUndoTableCells);
+    EXPECT_EQ(e.flag, 2) << "the edited cell + 1";
+    ASSERT_GE(e.data.size(), 24u);
+    EXPECT_EQ(e.data[0], 27);
+    EXPECT_EQ(e.data[4], 0) << "no flag while the text is edited in place";
+    EXPECT_EQ(e.data[8], 1);
+    EXPECT_EQ(e.data[20], 4);
+}
+
+TEST(TextEditing, WithoutAHostNothingIsEdited) {
+    Fixture f;
+    TextHostFactory() = [] { return std::unique_ptr<TextEditHost>(); };
+    ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
+    EXPECT_EQ(f.layer().TrackTextCursor(box, -1, false), 0);
+    EXPECT_FALSE(f.layer().IsEditingText());
+    EXPECT_EQ(f.Send(kEvCurrentObject), 0);
+}
+
+TEST(TextEditing, TheCursorCodeIsKept) {
+    Fixture f;
+    EXPECT_EQ(f.layer().cursor, -1);
+    f.layer().SetCursor(21);
+    EXPECT_EQ(f.layer().cursor, 21);
+    EXPECT_EQ(f.hooks.cursors, std::vector<int>{21});
+}
+
+TEST(Tracking, PointerEventsKeepTheLastPointAndThePressIsKeptInDocumentUnits) {
+    Fixture f;
+    POINT p{250, 260};
+    EXPECT_EQ(f.Send(kEvMove, 0, &p), 1);
+    ASSERT_TRUE(f.hooks.Last(2));
+    POINT doc = p;
+    f.view.DeviceToDocPoints({&doc, 1});
+    EXPECT_EQ(f.hooks.Last(2)->point.x, doc.x);
+    EXPECT_EQ(f.layer().lastHover.x, 250);
+    POINT q{300, 320};
+    f.Send(kEvPress, 0, &q);
+    EXPECT_EQ(f.layer().handlePress.x, 300);
+    POINT qd = q;
+    f.view.DeviceToDocPoints({&qd, 1});
+    EXPECT_EQ(f.layer().trackDoc.x, qd.x);
+    EXPECT_EQ(f.layer().trackDoc.y, qd.y);
+    EXPECT_EQ(f.layer().lastHover.y, 320);
+}
+
+}  // namespace
+}  // namespace editing::test
