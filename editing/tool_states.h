@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/wintypes.h"
+#include "docmodel/records.h"
 
 namespace render {
 class CVelmarView;
@@ -18,6 +19,13 @@ class PointEditor;
 struct HandleFeedback {
     std::vector<std::vector<POINT>> paths;
     bool shown = false;
+};
+
+// The connector tool's ends (device points for free ends, marked 0x8000 in the side word), the site
+// marker and the rubber line as last drawn.
+struct ConnectorTracking {
+    docmodel::ConnectorEnd start, end, marker, rubberStart, rubberEnd;
+    bool attached = false, markerShown = false, rubberShown = false, moved = false;
 };
 
 struct ToolTracking {
@@ -36,6 +44,7 @@ struct ToolTracking {
     int arcStart = 0, arcEnd = 0;
 
     HandleFeedback handleFeedback;
+    ConnectorTracking connector;
 
     std::unique_ptr<PointEditor> pointEditor;
     render::CVelmarView* pointView = nullptr;
