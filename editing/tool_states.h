@@ -52,6 +52,8 @@ struct ToolTracking {
 
 ToolTracking& Tracking();
 void ResetToolTracking();
+// The rotation tool's object and feedback.
+void ResetRotateTool();
 // The point editor of the view (made for it at first use).
 PointEditor& PointEditorFor(render::CVelmarView& view);
 

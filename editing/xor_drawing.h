@@ -15,8 +15,8 @@ class CVelmarView;
 
 namespace editing {
 
-// A DC on the view window's feedback layer, mapped so that view device points land where the page
-// shows them; null without a window. Given back when it goes.
+// A DC on the view window's feedback layer, in the view's device points; null without a window.
+// Given back when it goes.
 class FeedbackDC {
   public:
     explicit FeedbackDC(render::CVelmarView& view);

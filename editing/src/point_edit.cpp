@@ -478,8 +478,7 @@ int PointEditor::DoPointEditCommand(int command, const MessageSink& message) {
     PointCommandEnv env;
     RECT client{};
     view_.GetViewClientRect(client);
-    POINT centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
-    if (platform::PageWindow* window = view_.viewWindow()) centre = Add(centre, window->ScrollPosition());
+    const POINT centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
     env.clientCentre = ToDocument(centre);
     env.offsetFor20px = view_.DeviceToDoc(20);
     env.message = message;
@@ -539,7 +538,6 @@ void PointEditor::InvalidateEditArea() {
             box = {std::min(box.left, d.x), std::min(box.top, d.y), std::max(box.right, d.x), std::max(box.bottom, d.y)};
         }
     box = {box.left - 4, box.top - 4, box.right + 5, box.bottom + 5};
-    view_.ToWindowRect(box);
     window->Invalidate(&box, false);
 }
 

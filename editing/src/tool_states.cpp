@@ -12,6 +12,7 @@ ToolTracking& Tracking() {
 void ResetToolTracking() {
     Tracking() = ToolTracking{};
     GlobalPointEditState() = {};
+    ResetRotateTool();
 }
 
 PointEditor& PointEditorFor(render::CVelmarView& view) {

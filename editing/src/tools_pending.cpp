@@ -12,7 +12,6 @@ intptr_t OnTrackEvent(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnClassObjectTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnApplyFormatTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnCropTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
-intptr_t OnRotateTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 
 
 }  // namespace editing

@@ -47,9 +47,8 @@ bool Same(POINT a, POINT b) {
 FeedbackDC::FeedbackDC(render::CVelmarView& view) : view_(view) {
     platform::PageWindow* window = view.viewWindow();
     if (!window) return;
+    // The view's device points are the window's client pixels (the drawing base follows the scroll).
     dc_ = window->GetOverlayDC();
-    const POINT scroll = window->ScrollPosition();
-    dc_->SetViewportOrg(-scroll.x, -scroll.y);
 }
 
 FeedbackDC::~FeedbackDC() {

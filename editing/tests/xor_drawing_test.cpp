@@ -12,8 +12,7 @@ using editing::testing::ViewFixture;
 TEST(XorDrawing, RubberBandMarksEachCornerOnceAndErasesItself) {
     ViewFixture f;
     const std::vector<uint8_t> before = f.window->Shown().GetBits();
-    const POINT scroll = f.window->ScrollPosition();
-    const RECT band{scroll.x + 20, scroll.y + 20, scroll.x + 61, scroll.y + 41};  // device points
+    const RECT band{20, 20, 61, 41};
     {
         editing::FeedbackDC dc(f.view);
         ASSERT_TRUE(dc);
@@ -34,7 +33,7 @@ TEST(XorDrawing, RubberBandMarksEachCornerOnceAndErasesItself) {
 TEST(XorDrawing, VertexMarkersShowAndEraseToTheSamePixels) {
     ViewFixture f;
     const std::vector<uint8_t> before = f.window->Shown().GetBits();
-    const POINT s = f.window->ScrollPosition();
+    const POINT s{0, 0};
     editing::EditPoint v;
     v.kindIn = editing::kEditCurve;
     v.kindOut = editing::kEditCurve;
