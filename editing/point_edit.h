@@ -12,6 +12,9 @@
 #include "docmodel/records.h"
 #include "editing/point_commands.h"
 
+namespace platform {
+class DeviceContext;
+}
 namespace render {
 class CVelmarView;
 }
@@ -97,6 +100,7 @@ class PointEditor {
     std::optional<size_t> HitSegment(POINT device) const;
     void InvalidateEditArea();
     void DrawMarker(size_t index);
+    void DrawMarkerOn(platform::DeviceContext& dc, size_t index);
     void DrawMarkers();
     void DrawFeedback(int code);
     void IndexSubpaths();

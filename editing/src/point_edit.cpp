@@ -332,16 +332,20 @@ int PointEditor::SelectEditPoints(const RECT& device, uint32_t flags) {
 }
 
 void PointEditor::MoveSelected(POINT offset, bool redraw) {
+    // One DC for every marker redrawn around the move.
+    std::optional<FeedbackDC> dc;
+    if (redraw && markersShown_) dc.emplace(view_);
+    platform::DeviceContext* on = dc ? dc->get() : nullptr;
     for (size_t k = 0; k < work_.size(); ++k) {
         if (!points_[k].selected()) continue;
-        if (redraw) DrawMarker(k);
+        if (on) DrawMarkerOn(*on, k);
         EditPoint& r = work_[k];
         const EditPoint& from = points_[k];
         r.anchor = Add(from.anchor, offset);
         r.handleIn = Add(from.handleIn, offset);
         r.handleOut = Add(from.handleOut, offset);
         r.kindIn |= kEditMoved;
-        if (redraw) DrawMarker(k);
+        if (on) DrawMarkerOn(*on, k);
     }
 }
 
@@ -544,26 +548,22 @@ void PointEditor::InvalidateEditArea() {
 void PointEditor::DrawMarker(size_t index) {
     if (!markersShown_ || index >= work_.size()) return;
     FeedbackDC dc(view_);
-    if (!dc) return;
+    if (dc) DrawMarkerOn(*dc.get(), index);
+}
+
+void PointEditor::DrawMarkerOn(platform::DeviceContext& dc, size_t index) {
     EditPoint d = work_[index];
     for (POINT* p : {&d.anchor, &d.handleIn, &d.handleOut}) *p = ToDevice(*p);
     if (d.selected())
-        DrawLineHandles(*dc.get(), d, true);
+        DrawLineHandles(dc, d, true);
     else
-        DrawXorHandle(*dc.get(), d.anchor.x, d.anchor.y);
+        DrawXorHandle(dc, d.anchor.x, d.anchor.y);
 }
 
 void PointEditor::DrawMarkers() {
     FeedbackDC dc(view_);
     if (!dc) return;
-    for (const EditPoint& r : work_) {
-        EditPoint d = r;
-        for (POINT* p : {&d.anchor, &d.handleIn, &d.handleOut}) *p = ToDevice(*p);
-        if (d.selected())
-            DrawLineHandles(*dc.get(), d, true);
-        else
-            DrawXorHandle(*dc.get(), d.anchor.x, d.anchor.y);
-    }
+    for (size_t k = 0; k < work_.size(); ++k) DrawMarkerOn(*dc.get(), k);
 }
 
 void PointEditor::ShowEditPoints() {
