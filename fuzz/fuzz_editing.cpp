@@ -1,0 +1,71 @@
+// Event sequences on the editing layer of a page view over a small page: any sequence of codes,
+// flags and points (deletes, nudges, clicks, bands, text editing, snapshots) must leave the layer and
+// its page sound.
+#include <cstddef>
+#include <cstdint>
+
+#include "docmodel/default_properties.h"
+#include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
+#include "editing/editing_layer.h"
+#include "editing/events.h"
+#include "geometry/objectgeometry.h"
+#include "platform/font.h"
+#include "platform/messages.h"
+#include "platform/services.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    platform::SetFixedScreenDpi(96);
+    platform::RecordingMessageSink messages;
+    platform::ScopedServices services;
+    services.Messages(messages);
+    docmodel::MakeToolState();
+    editing::RecordUndoHook() = &editing::DiscardUndoBatch;
+    editing::TextHostFactory() = &editing::MakeObjectTextHost;
+    {
+        docmodel::CVelmarDoc doc;
+        doc.Reset(0);
+        doc.SetCurrentPage(0, docmodel::kSlidePage);
+        doc.view().zoomPercent = 100;
+        doc.view().halfZoom = 50;
+        render::CVelmarView view(true);
+        view.SetDocument(&doc);
+        const uint16_t kinds[] = {docmodel::kRectangle, docmodel::kTextBox, docmodel::kLine, docmodel::kPie,
+                                  docmodel::kGroup,     docmodel::kTable,   docmodel::kPicture};
+        for (int i = 0; i < 7; ++i) {
+            docmodel::ObjectPtr o = docmodel::CreateDrawObject(0);
+            o->setKind(kinds[i]);
+            o->rect = o->frame = o->bounds = {i * 3000, i * 2000, i * 3000 + 5000, i * 2000 + 4000};
+            if (auto* t = o->as<docmodel::TableData>()) {
+                t->columns = 2;
+                t->rows = 2;
+                t->cells.resize(4);
+            }
+            docmodel::ObjectRecord* raw = o.get();
+            doc.AppendObject(*doc.currentPage(), std::move(o));
+            geometry::UpdateObjectGeometry(*raw, true, true);
+        }
+        editing::EditingLayer& layer = editing::Layer(view);
+        // Each step: a code (from 1325 on), flags, a point, and a tool mode now and then.
+        for (size_t at = 0; at + 6 <= size; at += 6) {
+            const uint16_t code = static_cast<uint16_t>(1325 + data[at] % 120);
+            const uint32_t flags = static_cast<uint32_t>(data[at + 1]) << 16;
+            POINT p{data[at + 2] * 4, data[at + 3] * 4};
+            if (data[at + 4] == 0xFF) docmodel::ToolState().toolMode = data[at + 5] % 25;
+            const bool record = code == editing::kEvReflow || code == editing::kEvApplyAttribute ||
+                                code == editing::kEvReadFormat || code == editing::kEvReadLayoutWord ||
+                                code == editing::kEvInsertString || code == editing::kEvFont ||
+                                code == editing::kEvColour || code == editing::kEvDrawOverlay ||
+                                code == editing::kEvEraseFeedbackDC || code == editing::kEvDrawFeedbackDC;
+            // Commands that take a record or a device context get none.
+            layer.DispatchToolEvent(code, flags, record ? nullptr : &p);
+            if (data[at + 4] == 0xFE) layer.TrackSelection(p, flags);
+            if (data[at + 4] == 0xFD) layer.SelectInRect({p.x, p.y, p.x + data[at + 5] * 8, p.y + 300}, flags);
+            if (data[at + 4] == 0xFC && layer.GetSelectedAt(0)) layer.TrackTextCursor(layer.GetSelectedAt(0), data[at + 5] % 6 - 1, false);
+        }
+    }
+    editing::TextHostFactory() = nullptr;
+    editing::RecordUndoHook() = nullptr;
+    docmodel::FreeToolState();
+    return 0;
+}
