@@ -15,6 +15,19 @@ void ResetToolTracking() {
     ResetRotateTool();
 }
 
+void ForgetToolTracking(const render::CVelmarView& view) {
+    ToolTracking& t = Tracking();
+    t.connector = {};
+    t.stroke.clear();
+    t.handleFeedback = {};
+    if (t.pointView == &view) {
+        t.pointEditor.reset();
+        t.pointView = nullptr;
+        GlobalPointEditState() = {};
+    }
+    ResetRotateTool();
+}
+
 PointEditor& PointEditorFor(render::CVelmarView& view) {
     ToolTracking& t = Tracking();
     if (!t.pointEditor || t.pointView != &view) {
