@@ -1,10 +1,12 @@
 // The common handler's hover over handles and its handle drags: the handle under the pointer and
 // its cursor, the XOR feedback of the drag, and the resize rules that commit it.
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdlib>
 #include <vector>
 
+#include "docmodel/bin_cache.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/connector_ops.h"
 #include "editing/editing_layer.h"
@@ -169,7 +171,99 @@ int ApplyHandleDrag(EditingLayer& layer, docmodel::ObjectRecord& o, uint16_t h, 
     return layer.PlaceObject(o, placed, h, false);
 }
 
+// The picture's crop insets grow by the edges moved inward (pixels of the picture).
+int ApplyCrop(EditingLayer& layer, docmodel::ObjectRecord& o, POINT p, uint32_t flags) {
+    docmodel::CVelmarDoc* doc = layer.document();
+    const auto* picture = o.as<docmodel::PictureData>();
+    if (!doc || !picture) return 0;
+    CVelmarCacheItem* item = doc->GetBinCache().FindItem(picture->itemNumber);
+    BinPictureInfo info;
+    if (!item || !item->GetPictureInfo(info) || info.width == 0 || info.height == 0) return 0;
+    RECT old = o.rect;
+    geometry::NormalizeRect(old);
+    RECT r = old;
+    if (!ResizeBox(r, p, layer.trackHandle, flags, TargetOf(layer, o))) return 0;
+    const double natW = std::trunc(info.width / 96.0 * 16384), natH = std::trunc(info.height / 96.0 * 16384);
+    const double sx = (double(old.right) - old.left + 1) / natW, sy = (double(old.bottom) - old.top + 1) / natH;
+    const auto px = [](double units, double scale) { return std::max(0.0, units * 96 / 16384 / scale); };
+    RECT crop{};
+    item->GetCropRect(crop);
+    // Margins as the picture keeps them: left, right, top, bottom.
+    std::array<int32_t, 4> m = {crop.left, static_cast<int32_t>(info.width) - 1 - crop.right, crop.top,
+                                static_cast<int32_t>(info.height) - 1 - crop.bottom};
+    std::array<bool, 4> given{};
+    const auto add = [&](size_t i, double moved, double scale) {
+        if (moved == 0) return;
+        m[i] = static_cast<int32_t>(m[i] + px(moved, scale));
+        given[i] = true;
+    };
+    add(0, double(r.left) - old.left, sx);
+    add(1, double(old.right) - r.right, sx);
+    add(2, double(r.top) - old.top, sy);
+    add(3, double(old.bottom) - r.bottom, sy);
+    if (!given[0] && !given[1] && !given[2] && !given[3]) return 1;
+    layer.BeginUndoBatch(1);
+    layer.AddToUndoBatch(o);
+    const int done = layer.CropPicture(o, given, m);
+    layer.CommitUndoBatch();
+    return done ? 1 : 0;
+}
+
 }  // namespace
+
+intptr_t OnCropTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    const POINT p = PointArg(point);
+    switch (code) {
+        case kEvCancel:
+            if (layer.trackState == kTrackCrop) {
+                ShowHandleFeedback(layer, false);
+                layer.trackState = kTrackIdle;
+                return 1;
+            }
+            if (layer.host()) layer.host()->OnToolReset(0);
+            return 0;
+        case kEvMove:
+            if (layer.trackState == kTrackCrop) return TrackHandleMove(layer, p, argument) ? 1 : 0;
+            return OnSelectTool(layer, code, argument, point);
+        case kEvPress:
+        case kEvPressRight:
+            // The press is kept in document units like every tracked point.
+            if (UpdateHover(layer, p, true) && BeginHandleTracking(layer, p, argument)) {
+                layer.trackState = kTrackCrop;
+                return 1;
+            }
+            return OnSelectTool(layer, code, argument, point);
+        case kEvRelease:
+        case kEvReleaseRight:
+            if (layer.trackState == kTrackCrop) {
+                docmodel::ObjectRecord* o = layer.trackObject;
+                ShowHandleFeedback(layer, false);
+                Feedback().paths.clear();
+                if (o && (p.x != layer.handlePress.x || p.y != layer.handlePress.y)) {
+                    if (o->kind == docmodel::kPicture)
+                        ApplyCrop(layer, *o, TrackedPoint(layer, p, argument), argument);
+                    else
+                        ApplyHandleDrag(layer, *o, layer.trackHandle, TrackedPoint(layer, p, argument), argument);
+                }
+                layer.trackState = kTrackIdle;
+                return 1;
+            }
+            OnSelectTool(layer, code, argument, point);
+            if (layer.selectionCount() == 0 && layer.host()) layer.host()->OnToolReset(0);
+            return 0;
+        case kEvToolLeft:
+            layer.SetCursor(1);
+            return 0;
+        case kEvToolEntered:
+            layer.SetCursor(35);
+            if (layer.selectionCount() == 0) layer.RestorePreviousSelection();
+            layer.trackState = kTrackIdle;
+            layer.RecalcSelectionFrame();
+            return 0;
+        default:
+            return OnSelectTool(layer, code, argument, point);
+    }
+}
 
 int UpdateHover(EditingLayer& layer, POINT device, bool press) {
     layer.hoverTextObject = nullptr;

@@ -128,4 +128,26 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
     }
 }
 
+// The apply-format tool selects as the selection tool does; no format is ever taken in this system,
+// so nothing is applied.
+intptr_t OnApplyFormatTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    switch (code) {
+        case kEvCancel:
+            if (layer.trackState != kTrackIdle) {
+                OnSelectTool(layer, code, argument, point);
+                layer.Notify(0x8000, {});
+            } else if (layer.host()) {
+                layer.host()->OnToolReset(0);
+            }
+            return 0;
+        case kEvToolEntered:
+            layer.SetCursor(33);
+            if (layer.selectionCount() == 0) layer.RestorePreviousSelection();
+            layer.trackState = kTrackIdle;
+            return 0;
+        default:
+            return OnSelectTool(layer, code, argument, point);
+    }
+}
+
 }  // namespace editing

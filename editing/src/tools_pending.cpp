@@ -1,5 +1,4 @@
-// The handlers whose tools are not built yet, and the common handler's hover and handle tracking in
-// their least form: they handle nothing and find no handle.
+// The handlers whose tools are not built yet: they handle nothing.
 #include "editing/editing_layer.h"
 #include "editing/tools.h"
 
@@ -10,8 +9,5 @@ intptr_t OnKind16Tool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnTextBoxTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnTrackEvent(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnClassObjectTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
-intptr_t OnApplyFormatTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
-intptr_t OnCropTool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
-
 
 }  // namespace editing

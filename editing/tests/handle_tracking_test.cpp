@@ -68,3 +68,28 @@ TEST(HandleTracking, ALineEndFollowsThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CropTool, ResizesBoxesByTheirHandlesAndSelectsElsewhere) {
+    HandleFixture f;
+    f.tools().toolMode = editing::kModeCrop;
+    docmodel::ObjectRecord* box = f.AddBoxPx(100, 100, 80, 40);
+    f.layer().SetSelection(&box, 1);
+    f.Send(editing::kEvToolEntered);
+    EXPECT_EQ(f.hooks.cursors.back(), 35);
+    const RECT before = box->rect;
+    POINT right = f.ToDevice({box->rect.right, (box->rect.top + box->rect.bottom) / 2});
+    f.Send(editing::kEvPress, 0, &right);
+    EXPECT_EQ(f.layer().trackState, editing::kTrackCrop);
+    POINT to{right.x + 30, right.y};
+    f.Send(editing::kEvMove, 0, &to);
+    f.Send(editing::kEvRelease, 0, &to);
+    EXPECT_GT(box->rect.right, before.right);
+    EXPECT_EQ(f.layer().trackState, editing::kTrackIdle);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+    f.Click({600, 600});
+    EXPECT_EQ(f.layer().selectionCount(), 0);
+}
+
+}  // namespace
