@@ -1,7 +1,13 @@
 // Hover over handles and handle drags through the common handler.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "docmodel/bin_cache.h"
 #include "editing/tests/fixture.h"
+#include "docmodel/kwstring.h"
+#include "platform/metafile.h"
 #include "editing/tool_states.h"
 
 namespace {
@@ -90,6 +96,34 @@ TEST(CropTool, ResizesBoxesByTheirHandlesAndSelectsElsewhere) {
     EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
     f.Click({600, 600});
     EXPECT_EQ(f.layer().selectionCount(), 0);
+}
+
+TEST(CropTool, AnEdgeMoved16384UnitsInwardAtScaleOneCropsNinetySixPixels) {
+    HandleFixture f;
+    f.tools().toolMode = editing::kModeCrop;
+    platform::Bitmap image(960, 480);
+    const std::string path = std::string(::testing::TempDir()) + "crop_tool.png";
+    ASSERT_TRUE(platform::SavePng(image, path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const uint16_t id = f.doc.GetBinCache().AddItem(bytes, 1, 1, KWString(), 0);
+    // At its natural size: 960 pixels at 96 per inch, less one unit for the included right edge.
+    docmodel::ObjectRecord* picture = f.Add(docmodel::kPicture, {0, 0, 163839, 81919});
+    picture->as<docmodel::PictureData>()->itemNumber = id;
+    f.layer().SetSelection(&picture, 1);
+    f.Send(editing::kEvToolEntered);
+    POINT left = f.ToDevice({0, 40960});
+    f.Send(editing::kEvMove, 0, &left);
+    f.Send(editing::kEvPress, 0, &left);
+    ASSERT_EQ(f.layer().trackState, editing::kTrackCrop);
+    POINT to = f.ToDevice({16384, 40960});
+    f.Send(editing::kEvMove, 0, &to);
+    f.Send(editing::kEvRelease, 0, &to);
+    RECT crop{};
+    f.doc.GetBinCache().FindItem(id)->GetCropRect(crop);
+    EXPECT_NEAR(crop.left, 96, 1);
+    EXPECT_EQ(crop.top, 0);
+    EXPECT_GT(picture->rect.left, 0);
 }
 
 }  // namespace
