@@ -117,6 +117,9 @@ intptr_t Created(EditingLayer& layer, docmodel::ObjectRecord* object, int failur
         Say(failure);
         return 0;
     }
+    // The model's creation places what it makes by its frame; the geometry derives from the rectangle.
+    const RECT& r = object->rect;
+    if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) object->rect = object->frame;
     geometry::UpdateObjectGeometry(*object, true, true);
     layer.view().InvalidateObject(*object, true);
     layer.SetSelection(&object, 1);
@@ -353,7 +356,8 @@ intptr_t OnFreehandTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
             layer.trackState = 1;
             return 0;
         case kEvMove:
-            if (layer.trackState != 1 || t.stroke.size() >= kMaxStrokePoints) return 0;
+            // The state may be another tool's: only a stroke begun here grows.
+            if (layer.trackState != 1 || t.stroke.empty() || t.stroke.size() >= kMaxStrokePoints) return 0;
             if (t.stroke.back().x == p.x && t.stroke.back().y == p.y) return 0;
             {
                 FeedbackDC dc(layer.view());
@@ -405,6 +409,104 @@ intptr_t OnFreehandTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
         default:
             return 0;
     }
+}
+
+namespace {
+
+constexpr int32_t kDefaultClassSize = 6450;
+constexpr int32_t kShortestClassSide = 645;
+
+// Text boxes and class objects are drawn as a band; the text-box tool selects like the selection
+// tool when the band makes no object.
+intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point, bool textBox) {
+    ToolTracking& t = Tracking();
+    const POINT p = PointArg(point);
+    switch (code) {
+        case kEvPress:
+        case kEvPressRight:
+            t.press = t.rubberEnd = p;
+            t.anchor = ToDoc(layer, p);
+            t.pending = true;
+            t.feedbackShown = false;
+            layer.trackState = 1;
+            if (!textBox) layer.RefreshSelection();
+            ShowRubberBand(layer, true);
+            return 0;
+        case kEvMove:
+            if (layer.trackState != 1) return 0;
+            ShowRubberBand(layer, false);
+            TrackRubberEnd(layer, p, argument);
+            ShowRubberBand(layer, true);
+            t.pending = false;
+            return 0;
+        case kEvRelease:
+        case kEvReleaseRight: {
+            if (layer.trackState != 1) return 0;
+            ShowRubberBand(layer, false);
+            TrackRubberEnd(layer, p, argument);
+            layer.trackState = 0;
+            RECT band = Normalised(ToDoc(layer, t.press), ToDoc(layer, t.rubberEnd));
+            if (textBox) {
+                if (t.pending) {
+                    layer.TrackSelection(p, argument);
+                    return 0;
+                }
+                if (Mode() != 13) {
+                    Say(kMessageNoNewObject);
+                    return 0;
+                }
+                if (layer.CheckLayerLocked()) return 0;
+                docmodel::ObjectRecord* o = docmodel::AddTextObject(*layer.document(), band, "");
+                const intptr_t r = Created(layer, o, kMessageNoNewObject);
+                if (o) layer.TrackTextCursor(o, -1, false);
+                return r;
+            }
+            // A click makes an object of the class's default size at the press.
+            if (band.right - band.left < kShortestClassSide) band.right = band.left + kDefaultClassSize;
+            if (band.bottom - band.top < kShortestClassSide) band.bottom = band.top + kDefaultClassSize;
+            if (layer.CheckLayerLocked()) return 0;
+            const docmodel::DrawToolState& tools = docmodel::ToolState();
+            return Created(layer, docmodel::AddObjectOfClass(*layer.document(), tools.subType, tools.variant, &band),
+                           kMessageNoNewObject);
+        }
+        case kEvCancel:
+            if (layer.trackState > 0) {
+                ShowRubberBand(layer, false);
+                layer.trackState = 0;
+                layer.Notify(0x8000, {});
+            } else if (layer.host()) {
+                layer.host()->OnToolReset(0);
+            }
+            return 0;
+        case kEvToolLeft:
+            ShowRubberBand(layer, false);
+            layer.trackState = 0;
+            return 0;
+        case kEvToolEntered:
+            layer.trackState = 0;
+            layer.SetCursor(textBox ? 16 : 18);
+            return 0;
+        case kEvEraseFeedback:
+        case kEvEraseFeedbackDC:
+        case kEvDrawFeedback:
+        case kEvDrawFeedbackDC:
+            if (layer.trackState == 1) ShowRubberBand(layer, code == kEvDrawFeedback || code == kEvDrawFeedbackDC);
+            return 0;
+        case kEvAlive:
+            return textBox ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+intptr_t OnTextBoxTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    return BandTool(layer, code, argument, point, true);
+}
+
+intptr_t OnClassObjectTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    return BandTool(layer, code, argument, point, false);
 }
 
 }  // namespace editing

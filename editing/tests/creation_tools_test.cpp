@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "docmodel/object_create.h"
 #include "editing/tests/fixture.h"
 #include "editing/tool_states.h"
 
@@ -52,6 +53,7 @@ TEST(CreationTools, ByMode) {
         if (!c.made) continue;
         EXPECT_EQ(f.Last()->kind, c.kind) << c.what;
         EXPECT_EQ(f.layer().GetSelectedAt(0), f.Last()) << c.what;
+        EXPECT_NEAR(f.Last()->frame.right - f.Last()->frame.left, f.Px(100), f.Px(2)) << c.what;
         EXPECT_NE(f.hooks.Last(4), nullptr) << c.what;
         // Nothing of the rubber feedback stays on screen.
         EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits()) << c.what;
@@ -124,6 +126,32 @@ TEST(CreationTools, FreehandStrokeBecomesAPathAndClosesWhenItsEndsMeet) {
         EXPECT_EQ(closed, gap < 7) << gap;
         EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
     }
+}
+
+TEST(CreationTools, TextBoxesInTheBandAndClassObjectsOfDefaultSizeOnAClick) {
+    CreateFixture text(13);
+    text.Drag({100, 100}, {300, 160});
+    ASSERT_EQ(text.Count(), 1u);
+    EXPECT_EQ(text.Last()->kind, docmodel::kTextBox);
+    EXPECT_EQ(text.window->Shown().GetBits(), text.window->Backing().GetBits());
+
+    CreateFixture shape(21, 13);
+    shape.tools().variant = docmodel::kClassActionButton;
+    POINT at{200, 200};
+    shape.Click(at);
+    ASSERT_EQ(shape.Count(), 1u);
+    EXPECT_EQ(shape.Last()->kind, docmodel::kActionButton);
+}
+
+TEST(CreationTools, ATrackStateLeftByAnotherToolIsNoStroke) {
+    CreateFixture f(7);
+    POINT p{100, 100};
+    f.Send(editing::kEvPress, 0, &p);  // the rectangle tool's state 1
+    f.tools().toolMode = editing::kModeFreehand;
+    POINT q{150, 120};
+    f.Send(editing::kEvMove, 0, &q);
+    f.Send(editing::kEvRelease, 0, &q);
+    EXPECT_EQ(f.Count(), 0u);
 }
 
 }  // namespace
