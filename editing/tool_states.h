@@ -6,6 +6,7 @@
 
 #include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "editing/edit_points.h"
 
 namespace render {
 class CVelmarView;
@@ -28,6 +29,16 @@ struct ConnectorTracking {
     bool attached = false, markerShown = false, rubberShown = false, moved = false;
 };
 
+// The polyline tool's path in progress and its vertices.
+struct PolylineTracking {
+    docmodel::ObjectRecord* path = nullptr;
+    std::vector<EditPoint> vertices;
+    POINT delta{};  // device: press minus pointer, the curve handle's offset
+    int moves = 0;
+    bool rubberShown = false;
+    POINT rubberFrom{}, rubberTo{};
+};
+
 struct ToolTracking {
     POINT press{};      // device: the press, and a rubber band's first corner
     POINT rubberEnd{};  // device: the band's free corner
@@ -45,6 +56,7 @@ struct ToolTracking {
 
     HandleFeedback handleFeedback;
     ConnectorTracking connector;
+    PolylineTracking polyline;
 
     std::unique_ptr<PointEditor> pointEditor;
     render::CVelmarView* pointView = nullptr;

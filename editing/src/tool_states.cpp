@@ -18,6 +18,7 @@ void ResetToolTracking() {
 void ForgetToolTracking(const render::CVelmarView& view) {
     ToolTracking& t = Tracking();
     t.connector = {};
+    t.polyline = {};
     t.stroke.clear();
     t.handleFeedback = {};
     if (t.pointView == &view) {
