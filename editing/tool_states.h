@@ -57,6 +57,9 @@ struct ToolTracking {
     HandleFeedback handleFeedback;
     ConnectorTracking connector;
     PolylineTracking polyline;
+    // The dimension-line tool's work record: start, end (document) and four extension lengths.
+    docmodel::DimensionData dimension;
+    bool dimensionShown = false;
 
     std::unique_ptr<PointEditor> pointEditor;
     render::CVelmarView* pointView = nullptr;

@@ -8,6 +8,7 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
+#include "editing/resize_rules.h"
 #include "editing/src/tool_support.h"
 #include "editing/stroke.h"
 #include "editing/tool_states.h"
@@ -507,6 +508,98 @@ intptr_t OnTextBoxTool(EditingLayer& layer, uint32_t code, uint32_t argument, vo
 
 intptr_t OnClassObjectTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
     return BandTool(layer, code, argument, point, false);
+}
+
+namespace {
+
+constexpr int32_t kDefaultExtension = 6450;
+
+// The line and, at each end, its extension line from the minus-90 length to the plus-90 length.
+void ShowDimension(EditingLayer& layer, bool show) {
+    ToolTracking& t = Tracking();
+    if (t.dimensionShown == show) return;
+    t.dimensionShown = show;
+    const docmodel::DimensionData& d = t.dimension;
+    const POINT a = ToDevice(layer, d.start), b = ToDevice(layer, d.end);
+    if (a.x == b.x && a.y == b.y) return;
+    FeedbackDC dc(layer.view());
+    if (!dc) return;
+    DrawRubberLine(*dc.get(), a, b);
+    const int angle = GetLinePointAngle(d.start, d.end);
+    const auto side = [&](POINT at, int32_t minus, int32_t plus) {
+        const POINT m = geometry::GetPolarPoint(angle - 900, minus), p = geometry::GetPolarPoint(angle + 900, plus);
+        DrawRubberLine(*dc.get(), ToDevice(layer, {at.x + m.x, at.y + m.y}), ToDevice(layer, {at.x + p.x, at.y + p.y}));
+    };
+    side(d.start, d.extensions[0], d.extensions[1]);
+    side(d.end, d.extensions[3], d.extensions[2]);
+}
+
+}  // namespace
+
+intptr_t OnKind16Tool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    ToolTracking& t = Tracking();
+    docmodel::DimensionData& d = t.dimension;
+    const POINT p = PointArg(point);
+    switch (code) {
+        case kEvPress:
+            if (layer.trackState != 0) return 0;
+            t.press = p;
+            d = {};
+            d.start = d.end = ToDoc(layer, p);
+            d.extensions.fill(kDefaultExtension);
+            t.dimensionShown = false;
+            layer.RefreshSelection();
+            layer.trackState = 1;
+            return 0;
+        case kEvMove:
+            if (layer.trackState == 1) {
+                ShowDimension(layer, false);
+                d.end = ToDoc(layer, Constrain(layer, p, argument));
+                ShowDimension(layer, true);
+            } else if (layer.trackState == 2) {
+                ShowDimension(layer, false);
+                d.extensions.fill(kDefaultExtension);
+                editing::ResizeDimension(d, ToDoc(layer, p), kHandleAdjustMask, 0, {});
+                ShowDimension(layer, true);
+            }
+            return 0;
+        case kEvRelease:
+            if (layer.trackState == 1) {
+                if (d.end.x != d.start.x || d.end.y != d.start.y) {
+                    layer.trackState = 2;
+                    return 0;
+                }
+                ShowDimension(layer, false);
+                layer.CheckLayerLocked();
+                layer.trackState = 0;
+            } else if (layer.trackState == 2) {
+                ShowDimension(layer, false);
+                layer.trackState = 0;
+                if (layer.CheckLayerLocked() || !layer.document()) return 0;
+                const std::array<int32_t, 8> record = {d.start.x, d.start.y, d.end.x, d.end.y,
+                                                       d.extensions[0], d.extensions[1], d.extensions[2], d.extensions[3]};
+                return Created(layer, docmodel::AddDimensionLineObject(*layer.document(), record), kMessageNoNewObject);
+            }
+            return 0;
+        case kEvCancel:
+        case kEvToolLeft:
+            ShowDimension(layer, false);
+            layer.trackState = 0;
+            if (code == kEvCancel) layer.Notify(0x8000, {});
+            return 0;
+        case kEvToolEntered:
+            layer.trackState = 0;
+            layer.SetCursor(15);
+            return 0;
+        case kEvEraseFeedback:
+        case kEvEraseFeedbackDC:
+        case kEvDrawFeedback:
+        case kEvDrawFeedbackDC:
+            if (layer.trackState > 0) ShowDimension(layer, code == kEvDrawFeedback || code == kEvDrawFeedbackDC);
+            return 0;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace editing

@@ -4,7 +4,6 @@
 
 namespace editing {
 
-intptr_t OnKind16Tool(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 intptr_t OnTrackEvent(EditingLayer&, uint32_t, uint32_t, void*) { return 0; }
 
 }  // namespace editing

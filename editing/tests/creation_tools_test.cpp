@@ -154,4 +154,20 @@ TEST(CreationTools, ATrackStateLeftByAnotherToolIsNoStroke) {
     EXPECT_EQ(f.Count(), 0u);
 }
 
+TEST(CreationTools, DimensionLineInTwoPhases) {
+    CreateFixture f(6);
+    f.Drag({100, 200}, {400, 200});
+    EXPECT_EQ(f.layer().trackState, 2);
+    EXPECT_EQ(f.Count(), 0u);
+    POINT below{250, 260};
+    f.Send(editing::kEvMove, 0, &below);
+    f.Send(editing::kEvRelease, 0, &below);
+    ASSERT_EQ(f.Count(), 1u);
+    const auto* d = f.Last()->as<docmodel::DimensionData>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->extensions[0], f.Px(60), f.Px(2));  // below the line: the minus-90 side
+    EXPECT_EQ(d->extensions[1], 6450);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
 }  // namespace
