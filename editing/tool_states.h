@@ -69,6 +69,8 @@ ToolTracking& Tracking();
 void ResetToolTracking();
 // The rotation tool's object and feedback.
 void ResetRotateTool();
+// The shape-handle tool's object.
+void ForgetPieHandles();
 // Drops every tool value that refers to the view or its document (the view is going).
 void ForgetToolTracking(const render::CVelmarView& view);
 // The point editor of the view (made for it at first use).

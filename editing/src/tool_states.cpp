@@ -13,6 +13,7 @@ void ResetToolTracking() {
     Tracking() = ToolTracking{};
     GlobalPointEditState() = {};
     ResetRotateTool();
+    ForgetPieHandles();
 }
 
 void ForgetToolTracking(const render::CVelmarView& view) {
@@ -27,6 +28,7 @@ void ForgetToolTracking(const render::CVelmarView& view) {
         GlobalPointEditState() = {};
     }
     ResetRotateTool();
+    ForgetPieHandles();
 }
 
 PointEditor& PointEditorFor(render::CVelmarView& view) {
