@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const bool record = code == editing::kEvReflow || code == editing::kEvApplyAttribute ||
                                 code == editing::kEvReadFormat || code == editing::kEvReadLayoutWord ||
                                 code == editing::kEvInsertString || code == editing::kEvFont ||
-                                code == editing::kEvColour || code == editing::kEvDrawOverlay ||
+                                code == editing::kEvColour || code == editing::kEvDrawOverlay || code == editing::kEvCreate ||
                                 code == editing::kEvEraseFeedbackDC || code == editing::kEvDrawFeedbackDC;
             // Commands that take a record or a device context get none.
             layer.DispatchToolEvent(code, flags, record ? nullptr : &p);

@@ -40,6 +40,17 @@ class PageWindow {
     // Runs pending paints now.
     virtual void Update() = 0;
     virtual const Bitmap& Backing() const = 0;
+
+    // The feedback layer: an XOR mask over the backing image, shown as backing ^ mask. A DC on it
+    // takes the XOR drawing modes (R2_NOTXORPEN, R2_XORPEN, R2_NOT, SRCINVERT and PATINVERT blits) and
+    // changes shown pixels exactly as on the image itself, but the marks live apart from the image:
+    // repaints underneath keep them, and drawing the same thing again removes them. Other modes have
+    // no meaning on the mask. Given back with ReleaseOverlayDC, which schedules a repaint.
+    virtual DeviceContext* GetOverlayDC() = 0;
+    virtual void ReleaseOverlayDC(DeviceContext* dc) = 0;
+    virtual void ClearOverlay() = 0;
+    // The pixels as shown: the backing image with the feedback applied.
+    virtual Bitmap Shown() const = 0;
 };
 
 }  // namespace platform

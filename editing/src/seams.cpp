@@ -1,5 +1,6 @@
 // The page view's editing seams over the layers of its views.
 #include "docmodel/default_properties.h"
+#include "editing/connector_ops.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "geometry/objectgeometry.h"
@@ -33,9 +34,7 @@ render::ViewEditingSeams MakeViewEditingSeams() {
     s.recalcAndInvalidate = [](render::CVelmarView& view, docmodel::ObjectRecord& object, int withHandles) {
         Layer(view).RecalcAndInvalidate(object, withHandles != 0);
     };
-    s.revalidateConnector = [](render::CVelmarView&, docmodel::ObjectRecord& object) {
-        if (object.kind == docmodel::kConnector) geometry::UpdateObjectGeometry(object, true, false);
-    };
+    s.revalidateConnector = &RevalidateConnector;
     s.refreshSelectionArea = [](render::CVelmarView& view, const RECT& rect) {
         Layer(view).MoveSelectionTo(rect);
     };

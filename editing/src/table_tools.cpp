@@ -4,6 +4,7 @@
 #include "docmodel/object_create.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
+#include "editing/tool_states.h"
 #include "editing/events.h"
 #include "editing/src/rects.h"
 #include "editing/tools.h"
@@ -94,7 +95,10 @@ EditingLayer::EditingLayer(render::CVelmarView& view) : view_(view) {
     if (capacity > 0) GrowTo(capacity);
 }
 
-EditingLayer::~EditingLayer() = default;
+EditingLayer::~EditingLayer() {
+    // The tools' process-wide values must not outlive the view they point into.
+    ForgetToolTracking(view_);
+}
 
 geometry::TableTool& EditingLayer::TableTools() {
     if (!tableTool_) {

@@ -309,8 +309,82 @@ struct DeviceContext::Impl {
     const Font& CurFont() const { return s.font.IsNull() ? DefaultFont() : s.font; }
 
     bool ApplyRop3(const QRect& dst, uint8_t op, const QImage* src, std::optional<COLORREF> pattern = {});
+
+    // Thin styled pens and thin pens in a mix mode other than copying are drawn pixel by pixel, as
+    // GDI does: each segment from its start up to (not including) its end, the style running on from
+    // segment to segment, every pixel combined once with the destination.
+    bool OwnThinLines() const { return Cosmetic() && !PenIsNull() && (Styled() || s.rop2 != R2_COPYPEN); }
+    void ThinPolyline(const QPolygon& device);
+
     bool Stretch(int x, int y, int w, int h, const QImage& srcImg, QRect srcRect, DWORD rop);
 };
+
+namespace {
+
+// ROP2 on the colour bits: the code less one is the truth table, bit (pen << 1 | destination).
+uint32_t Rop2Pixel(int rop2, uint32_t pen, uint32_t dst) {
+    const unsigned table = static_cast<unsigned>(rop2 - 1) & 0xF;
+    uint32_t r = 0;
+    if (table & 1) r |= ~pen & ~dst;
+    if (table & 2) r |= ~pen & dst;
+    if (table & 4) r |= pen & ~dst;
+    if (table & 8) r |= pen & dst;
+    return 0xFF000000u | (r & 0x00FFFFFFu);
+}
+
+}  // namespace
+
+void DeviceContext::Impl::ThinPolyline(const QPolygon& device) {
+    SurfaceImpl* surf = s.bitmap.Impl();
+    if (!surf || device.size() < 2 || s.rop2 == R2_NOP) return;
+    QImage& img = surf->Pixels();
+    const QRegion clip = ClipArea();
+    const QRect bounds = clip.boundingRect();
+    std::vector<int> runs;
+    if (Styled()) {
+        const QList<qreal> dash = s.pen.style == PS_USERSTYLE ? UserDashes(1) : DashPattern(s.pen.style);
+        for (qreal d : dash) runs.push_back(std::max(1, int(std::lround(d))));
+    }
+    const uint32_t pen = 0xFF000000u | ToQColor(s.pen.color).rgb();
+    const uint32_t back = 0xFF000000u | ToQColor(s.bkColor).rgb();
+    const bool opaque = s.bkMode == OPAQUE;
+    const bool simpleClip = clip.rectCount() <= 1;
+    size_t run = 0;
+    int left = runs.empty() ? 0 : runs[0];
+    const auto plot = [&](int x, int y) {
+        bool on = true;
+        if (!runs.empty()) {
+            on = run % 2 == 0;
+            if (--left == 0) {
+                run = (run + 1) % runs.size();
+                left = runs[run];
+            }
+        }
+        if (!on && !opaque) return;
+        if (!bounds.contains(x, y) || (!simpleClip && !clip.contains(QPoint(x, y)))) return;
+        auto* px = reinterpret_cast<uint32_t*>(img.scanLine(y)) + x;
+        *px = Rop2Pixel(s.rop2, on ? pen : back, *px);
+    };
+    for (int i = 0; i + 1 < device.size(); ++i) {
+        int x = device[i].x(), y = device[i].y();
+        const int x1 = device[i + 1].x(), y1 = device[i + 1].y();
+        const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
+        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        int err = dx + dy;
+        while (x != x1 || y != y1) {
+            plot(x, y);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+}
 
 DeviceContext::DeviceContext() : d_(std::make_unique<Impl>()) {
     d_->dpi = ScreenLogPixelsY();
@@ -561,9 +635,13 @@ bool DeviceContext::LineTo(int x, int y) {
         d_->path.lineTo(d_->Dev(x, y));
         return true;
     }
+    const QPoint a = d_->Dev(from.x, from.y), b = d_->Dev(x, y);
+    if (d_->OwnThinLines()) {
+        d_->ThinPolyline(QPolygon({a, b}));
+        return d_->s.bitmap.Impl() != nullptr;
+    }
     QPainter* p = d_->Begin();
     if (!p) return d_->s.bitmap.Impl() != nullptr;
-    const QPoint a = d_->Dev(from.x, from.y), b = d_->Dev(x, y);
     d_->Stroke(*p, [&] { p->drawLine(a, b); });
     return true;
 }
@@ -577,6 +655,10 @@ static QPolygon DevPolygon(const DeviceContext::Impl& d, const POINT* pts, int c
 
 bool DeviceContext::Polyline(const POINT* pts, int count) {
     if (!pts || count < 2) return false;
+    if (d_->OwnThinLines()) {
+        d_->ThinPolyline(DevPolygon(*d_, pts, count));
+        return d_->s.bitmap.Impl() != nullptr;
+    }
     QPainter* p = d_->Begin();
     if (!p) return d_->s.bitmap.Impl() != nullptr;
     const QPolygon poly = DevPolygon(*d_, pts, count);
@@ -638,6 +720,11 @@ bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
         return true;
     }
     if (brush && r.width() > 2 && r.height() > 2) p->fillRect(r.adjusted(1, 1, -1, -1), *brush);
+    if (d_->OwnThinLines()) {
+        const QPoint a = r.topLeft(), b = r.bottomRight();
+        d_->ThinPolyline(QPolygon({a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y()), a}));
+        return true;
+    }
     if (d_->Cosmetic())
         d_->Stroke(*p, [&] { p->drawRect(r.adjusted(0, 0, -1, -1)); });
     else

@@ -36,6 +36,10 @@ class QtPageWindow : public PageWindow {
     void ResizeClient(int width, int height) override;
     void Update() override;
     const Bitmap& Backing() const override { return backing_; }
+    DeviceContext* GetOverlayDC() override;
+    void ReleaseOverlayDC(DeviceContext* dc) override { ReleaseDC(dc); }
+    void ClearOverlay() override;
+    Bitmap Shown() const override;
 
     // From the widget.
     void Paint(const QRect& update, QPainter& out);
@@ -48,8 +52,12 @@ class QtPageWindow : public PageWindow {
     SIZE canvas_{0, 0};
     PaintHandler paint_;
     SizeHandler size_;
+    void ComposeInto(const QRect& r, QImage& out, QPoint at) const;
+
     std::vector<std::unique_ptr<DeviceContext>> dcs_;
     QRegion erase_;
+    Bitmap overlay_;  // XOR mask, black where nothing is marked
+    bool overlayUsed_ = false;
 };
 
 class ScrollArea : public QAbstractScrollArea {
@@ -82,6 +90,7 @@ QtPageWindow::QtPageWindow(int width, int height) {
     area_->resize(std::max(1, width), std::max(1, height));
     backing_ = Bitmap(std::max(1, width), std::max(1, height));
     backing_.Fill(0xFFFFFFFF);
+    overlay_ = Bitmap(backing_.Width(), backing_.Height());
     area_->show();
     QApplication::processEvents();
 }
@@ -137,6 +146,41 @@ void QtPageWindow::ReleaseDC(DeviceContext* dc) {
     area_->viewport()->update();
 }
 
+DeviceContext* QtPageWindow::GetOverlayDC() {
+    overlayUsed_ = true;
+    dcs_.push_back(std::make_unique<DeviceContext>(overlay_));
+    return dcs_.back().get();
+}
+
+void QtPageWindow::ClearOverlay() {
+    overlay_.Fill(0xFF000000);
+    overlayUsed_ = false;
+    area_->viewport()->update();
+}
+
+// Shown pixels of r (client pixels inside both images) into out, r's top-left going to `at`.
+void QtPageWindow::ComposeInto(const QRect& r, QImage& out, QPoint at) const {
+    const QImage& back = backing_.Impl()->Pixels();
+    const QImage& mask = overlay_.Impl()->Pixels();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* b = reinterpret_cast<const QRgb*>(back.constScanLine(y));
+        const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y - r.top() + at.y())) + at.x();
+        for (int x = r.left(); x <= r.right(); ++x)
+            o[x - r.left()] = 0xFF000000u | ((b[x] ^ m[x]) & 0x00FFFFFFu);
+    }
+}
+
+Bitmap QtPageWindow::Shown() const {
+    Bitmap shown(backing_.Width(), backing_.Height());
+    QImage& out = shown.Impl()->Pixels();
+    if (overlayUsed_ && overlay_.Width() == backing_.Width() && overlay_.Height() == backing_.Height())
+        ComposeInto(out.rect(), out, {0, 0});
+    else
+        out = backing_.Impl()->Pixels().copy();
+    return shown;
+}
+
 void QtPageWindow::ResizeClient(int width, int height) {
     area_->resize(std::max(1, width), std::max(1, height));
     QApplication::processEvents();
@@ -161,7 +205,14 @@ void QtPageWindow::Paint(const QRect& update, QPainter& out) {
         dc.SelectClipRgn(&clip);
         paint_(dc, r);
     }
-    out.drawImage(update, backing_.Impl()->Pixels(), update);
+    const QRect area = update.intersected(backing_.Impl()->image.rect()).intersected(overlay_.Impl()->image.rect());
+    if (!overlayUsed_ || area.isEmpty()) {
+        out.drawImage(update, backing_.Impl()->Pixels(), update);
+        return;
+    }
+    QImage shown(area.size(), QImage::Format_RGB32);
+    ComposeInto(area, shown, {0, 0});
+    out.drawImage(area.topLeft(), shown);
 }
 
 void QtPageWindow::Resized(int width, int height) {
@@ -171,6 +222,13 @@ void QtPageWindow::Resized(int width, int height) {
         // Outstanding DCs keep drawing on the old image; the next paint fills the new one.
         backing_ = Bitmap(width, height);
         backing_.Fill(0xFFFFFFFF);
+        // The feedback keeps its place on what remains of the client area.
+        Bitmap overlay(width, height);
+        {
+            QPainter p(&overlay.Impl()->Pixels());
+            p.drawImage(0, 0, overlay_.Impl()->Pixels());
+        }
+        overlay_ = overlay;
     }
     UpdateRanges();
     if (size_) size_(width, height);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(PageWindow, PaintsThroughTheHandlerAndShowsDrawingDoneOutsidePaint) {
@@ -39,6 +41,86 @@ TEST(PageWindow, ScrollPositionStaysWithinTheCanvasAndResizeIsReported) {
     EXPECT_EQ(reported.cy, 120);
     EXPECT_EQ(window->Backing().Width(), 250);
     EXPECT_EQ(window->ScrollPosition().x, 50);  // the range shrank with the wider client
+}
+
+// Feedback as the tools draw it: a dotted one-pixel black pen in R2_NOTXORPEN.
+void DrawBand(platform::PageWindow& window, const RECT& r) {
+    platform::DeviceContext* dc = window.GetOverlayDC();
+    dc->SetROP2(platform::R2_NOTXORPEN);
+    dc->SetBkMode(platform::TRANSPARENT);
+    dc->SelectPen(platform::Pen{platform::PS_DOT, 1, RGB(0, 0, 0)});
+    const POINT band[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+    dc->Polyline(band, 5);
+    window.ReleaseOverlayDC(dc);
+}
+
+std::vector<uint8_t> ShownBits(const platform::PageWindow& window) {
+    return window.Shown().GetBits();
+}
+
+TEST(PageWindowOverlay, XorFeedbackInvertsShownPixelsAndDrawingItAgainRestoresThem) {
+    auto window = platform::PageWindow::Create(120, 90);
+    window->SetPaintHandler([](platform::DeviceContext& dc, const RECT&) {
+        dc.FillSolidRect(RECT{0, 0, 120, 90}, RGB(255, 255, 255));
+        dc.FillSolidRect(RECT{0, 0, 60, 90}, RGB(0x12, 0x34, 0x56));
+    });
+    window->Invalidate(nullptr, true);
+    window->Update();
+    const std::vector<uint8_t> before = ShownBits(*window);
+
+    // R2_NOTXORPEN in black turns p into ~p; SRCINVERT of white does the same.
+    DrawBand(*window, RECT{10, 10, 100, 70});
+    const platform::Bitmap shown = window->Shown();
+    EXPECT_EQ(shown.GetPixel(10, 40), RGB(0xED, 0xCB, 0xA9));
+    EXPECT_EQ(shown.GetPixel(11, 11), RGB(0x12, 0x34, 0x56));  // inside the band: untouched
+    EXPECT_EQ(window->Backing().GetPixel(10, 40), RGB(0x12, 0x34, 0x56));  // the page image keeps its pixel
+    platform::DeviceContext* dc = window->GetOverlayDC();
+    platform::DeviceContext white;
+    white.SelectBitmap(platform::Bitmap(8, 8));
+    white.FillSolidRect(RECT{0, 0, 8, 8}, RGB(255, 255, 255));
+    dc->BitBlt(80, 40, 8, 8, &white, 0, 0, platform::SRCINVERT);
+    window->ReleaseOverlayDC(dc);
+    EXPECT_EQ(window->Shown().GetPixel(82, 42), RGB(0, 0, 0));
+
+    DrawBand(*window, RECT{10, 10, 100, 70});
+    dc = window->GetOverlayDC();
+    dc->BitBlt(80, 40, 8, 8, &white, 0, 0, platform::SRCINVERT);
+    window->ReleaseOverlayDC(dc);
+    EXPECT_EQ(ShownBits(*window), before);
+}
+
+TEST(PageWindowOverlay, RepaintUnderneathKeepsTheFeedback) {
+    auto window = platform::PageWindow::Create(100, 80);
+    COLORREF fill = RGB(255, 255, 255);
+    window->SetPaintHandler([&](platform::DeviceContext& dc, const RECT&) { dc.FillSolidRect(RECT{0, 0, 100, 80}, fill); });
+    window->Invalidate(nullptr, true);
+    window->Update();
+    DrawBand(*window, RECT{20, 20, 60, 50});
+    EXPECT_EQ(window->Shown().GetPixel(20, 20), RGB(0, 0, 0));
+
+    fill = RGB(0, 0, 255);
+    window->Invalidate(nullptr, false);
+    window->Update();
+    EXPECT_EQ(window->Backing().GetPixel(20, 20), RGB(0, 0, 255));
+    EXPECT_EQ(window->Shown().GetPixel(20, 20), RGB(255, 255, 0));  // still inverted over the new page
+    // Erasing after the repaint leaves the new page exactly.
+    DrawBand(*window, RECT{20, 20, 60, 50});
+    EXPECT_EQ(ShownBits(*window), window->Backing().GetBits());
+}
+
+TEST(PageWindowOverlay, DottedBandMarksEachCornerOnce) {
+    auto window = platform::PageWindow::Create(100, 80);
+    window->Invalidate(nullptr, true);
+    window->Update();
+    const RECT r{10, 10, 40, 30};
+    DrawBand(*window, r);
+    const platform::Bitmap shown = window->Shown();
+    // Each side starts with a dot at its corner; a corner drawn twice would cancel out.
+    for (const POINT p : {POINT{r.left, r.top}, POINT{r.right, r.top}, POINT{r.right, r.bottom}, POINT{r.left, r.bottom}})
+        EXPECT_EQ(shown.GetPixel(p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+    // Dots, not a solid line: three on, three off along the top edge.
+    EXPECT_EQ(shown.GetPixel(r.left + 2, r.top), RGB(0, 0, 0));
+    EXPECT_EQ(shown.GetPixel(r.left + 3, r.top), RGB(255, 255, 255));
 }
 
 }  // namespace

@@ -1,0 +1,362 @@
+// The common handler's hover over handles and its handle drags: the handle under the pointer and
+// its cursor, the XOR feedback of the drag, and the resize rules that commit it.
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "docmodel/bin_cache.h"
+#include "docmodel/velmar_doc.h"
+#include "editing/connector_ops.h"
+#include "editing/editing_layer.h"
+#include "editing/events.h"
+#include "editing/resize_rules.h"
+#include "editing/src/tool_support.h"
+#include "editing/tool_states.h"
+#include "editing/tools.h"
+#include "editing/xor_drawing.h"
+#include "geometry/connector.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/objecthit.h"
+#include "geometry/transform.h"
+
+namespace editing {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kHandleTolerancePx = 4;
+constexpr uint16_t kAdjustHandle = 0x8000;
+constexpr uint16_t kConnectorEndBit = 0x1000;
+
+HandleFeedback& Feedback() {
+    return Tracking().handleFeedback;
+}
+
+void DrawFeedbackPaths(EditingLayer& layer) {
+    FeedbackDC dc(layer.view());
+    if (!dc) return;
+    for (const auto& path : Feedback().paths) DrawPolylineXor(*dc.get(), path, true);
+}
+
+// Cursor codes of handle codes.
+int CursorOf(uint16_t code) {
+    if (code & kAdjustHandle) return 32;
+    if (code & kConnectorEndBit) return 24;
+    switch (code) {
+        case kHandleTop:
+        case kHandleBottom:
+            return 5;
+        case kHandleLeft:
+        case kHandleRight:
+            return 6;
+        case kHandleTopRight:
+        case kHandleBottomLeft:
+            return 7;
+        case kHandleTopLeft:
+        case kHandleBottomRight:
+            return 8;
+        case kHandleMove:
+            return 9;
+        case kHandleStart:
+        case kHandleEnd:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
+DragTarget TargetOf(EditingLayer& layer, docmodel::ObjectRecord& o) {
+    DragTarget t;
+    t.protection = o.protection;
+    t.locked = layer.IsObjectLocked(o);
+    t.transform = geometry::Get(o.transform);
+    t.centre = geometry::GetObjectCenter(o);
+    return t;
+}
+
+// The tracked point: the handle moved by the pointer's displacement, in document units, snapped
+// unless it is an adjust handle.
+POINT TrackedPoint(EditingLayer& layer, POINT device, uint32_t flags) {
+    POINT p{layer.handle.x + device.x - layer.handlePress.x, layer.handle.y + device.y - layer.handlePress.y};
+    p = ToDoc(layer, p);
+    if (!(layer.trackHandle & kAdjustHandle)) layer.SnapToGrid(p, (flags & kInvertSnap) != 0);
+    return p;
+}
+
+std::vector<POINT> DevicePolyline(EditingLayer& layer, std::vector<POINT> pts) {
+    layer.view().DocToDevicePoints(pts);
+    return pts;
+}
+
+void BuildFeedback(EditingLayer& layer, POINT p, uint32_t flags) {
+    HandleFeedback& f = Feedback();
+    f.paths.clear();
+    docmodel::ObjectRecord* o = layer.trackObject;
+    if (!o) return;
+    const uint16_t h = layer.trackHandle;
+    const DragTarget target = TargetOf(layer, *o);
+    if (o->kind == docmodel::kConnector) {
+        const auto* c = o->as<docmodel::ConnectorData>();
+        if (!c || !(h & kConnectorEndBit)) return;
+        const bool start = (h & 0xFF) == kHandleStart;
+        const docmodel::ConnectorEnd& other = start ? c->end : c->start;
+        f.paths.push_back(DevicePolyline(layer, {p, {other.x, other.y}}));
+        return;
+    }
+    if (o->kind == docmodel::kLine) {
+        std::array<POINT, 2> ends{{{o->rect.left, o->rect.top}, {o->rect.right, o->rect.bottom}}};
+        ResizeLine(ends, p, h & 0xFF, flags, target);
+        f.paths.push_back(DevicePolyline(layer, {ends[0], ends[1]}));
+        return;
+    }
+    if (o->kind == docmodel::kDimension) {
+        if (auto d = *o->as<docmodel::DimensionData>(); true) {
+            ResizeDimension(d, p, h & 0xFFF, flags, target);
+            f.paths.push_back(DevicePolyline(layer, {d.start, d.end}));
+        }
+        return;
+    }
+    RECT r = o->rect;
+    geometry::NormalizeRect(r);
+    POINT q = p;
+    if (!ResizeBox(r, q, h, flags, target)) return;
+    std::vector<POINT> box{{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+    if (target.transform) geometry::ApplyTransformToPoints(box, target.transform, target.centre);
+    f.paths.push_back(DevicePolyline(layer, box));
+}
+
+int ApplyHandleDrag(EditingLayer& layer, docmodel::ObjectRecord& o, uint16_t h, POINT p, uint32_t flags) {
+    const DragTarget target = TargetOf(layer, o);
+    if (o.kind == docmodel::kConnector) {
+        if (target.locked) return 0;
+        if (h & kConnectorEndBit) {
+            const bool start = (h & 0xFF) == kHandleStart;
+            docmodel::ConnectorEnd end;
+            SiteHit hit;
+            if (layer.HitTestObject(p, hit, &o, 0) && hit.object) {
+                end.object.object = hit.object;
+                end.x = hit.x;
+                end.y = hit.y;
+                end.side = end.site = hit.site & 0x1FFF;
+            } else {
+                end.x = p.x;
+                end.y = p.y;
+            }
+            return start ? AttachConnectorStart(layer.view(), o, end) : AttachConnectorEnd(layer.view(), o, end);
+        }
+        layer.RecordUndoConnector(o, 0);
+        if (!geometry::SetConnectorSegmentOffset(o, h & 0xF00, p)) return 0;
+        layer.RecalcAndInvalidate(o, true);
+        return 1;
+    }
+    RECT placed{};
+    if (o.kind == docmodel::kLine) {
+        std::array<POINT, 2> ends{{{o.rect.left, o.rect.top}, {o.rect.right, o.rect.bottom}}};
+        if (!ResizeLine(ends, p, h & 0xFF, flags | kThroughTransform, target)) return 0;
+        placed = {ends[0].x, ends[0].y, ends[1].x, ends[1].y};
+    } else if (o.kind == docmodel::kDimension) {
+        auto* d = o.as<docmodel::DimensionData>();
+        if (!d || !ResizeDimension(*d, p, h & 0xFFF, flags | kThroughTransform, target)) return 0;
+        layer.RecalcAndInvalidate(o, true);
+        return 1;
+    } else {
+        placed = o.rect;
+        geometry::NormalizeRect(placed);
+        if (!ResizeBox(placed, p, h, flags, target)) return 0;
+        if (target.locked) return 0;
+    }
+    return layer.PlaceObject(o, placed, h, false);
+}
+
+// The picture's crop insets grow by the edges moved inward (pixels of the picture).
+int ApplyCrop(EditingLayer& layer, docmodel::ObjectRecord& o, POINT p, uint32_t flags) {
+    docmodel::CVelmarDoc* doc = layer.document();
+    const auto* picture = o.as<docmodel::PictureData>();
+    if (!doc || !picture) return 0;
+    CVelmarCacheItem* item = doc->GetBinCache().FindItem(picture->itemNumber);
+    BinPictureInfo info;
+    if (!item || !item->GetPictureInfo(info) || info.width == 0 || info.height == 0) return 0;
+    RECT old = o.rect;
+    geometry::NormalizeRect(old);
+    RECT r = old;
+    if (!ResizeBox(r, p, layer.trackHandle, flags, TargetOf(layer, o))) return 0;
+    const double natW = std::trunc(info.width / 96.0 * 16384), natH = std::trunc(info.height / 96.0 * 16384);
+    const double sx = (double(old.right) - old.left + 1) / natW, sy = (double(old.bottom) - old.top + 1) / natH;
+    const auto px = [](double units, double scale) { return std::max(0.0, units * 96 / 16384 / scale); };
+    RECT crop{};
+    item->GetCropRect(crop);
+    // Margins as the picture keeps them: left, right, top, bottom.
+    std::array<int32_t, 4> m = {crop.left, static_cast<int32_t>(info.width) - 1 - crop.right, crop.top,
+                                static_cast<int32_t>(info.height) - 1 - crop.bottom};
+    std::array<bool, 4> given{};
+    const auto add = [&](size_t i, double moved, double scale) {
+        if (moved == 0) return;
+        m[i] = static_cast<int32_t>(m[i] + px(moved, scale));
+        given[i] = true;
+    };
+    add(0, double(r.left) - old.left, sx);
+    add(1, double(old.right) - r.right, sx);
+    add(2, double(r.top) - old.top, sy);
+    add(3, double(old.bottom) - r.bottom, sy);
+    if (!given[0] && !given[1] && !given[2] && !given[3]) return 1;
+    layer.BeginUndoBatch(1);
+    layer.AddToUndoBatch(o);
+    const int done = layer.CropPicture(o, given, m);
+    layer.CommitUndoBatch();
+    return done ? 1 : 0;
+}
+
+}  // namespace
+
+intptr_t OnCropTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    const POINT p = PointArg(point);
+    switch (code) {
+        case kEvCancel:
+            if (layer.trackState == kTrackCrop) {
+                ShowHandleFeedback(layer, false);
+                layer.trackState = kTrackIdle;
+                return 1;
+            }
+            if (layer.host()) layer.host()->OnToolReset(0);
+            return 0;
+        case kEvMove:
+            if (layer.trackState == kTrackCrop) return TrackHandleMove(layer, p, argument) ? 1 : 0;
+            return OnSelectTool(layer, code, argument, point);
+        case kEvPress:
+        case kEvPressRight:
+            // The press is kept in document units like every tracked point.
+            if (UpdateHover(layer, p, true) && BeginHandleTracking(layer, p, argument)) {
+                layer.trackState = kTrackCrop;
+                return 1;
+            }
+            return OnSelectTool(layer, code, argument, point);
+        case kEvRelease:
+        case kEvReleaseRight:
+            if (layer.trackState == kTrackCrop) {
+                docmodel::ObjectRecord* o = layer.trackObject;
+                ShowHandleFeedback(layer, false);
+                Feedback().paths.clear();
+                if (o && (p.x != layer.handlePress.x || p.y != layer.handlePress.y)) {
+                    if (o->kind == docmodel::kPicture)
+                        ApplyCrop(layer, *o, TrackedPoint(layer, p, argument), argument);
+                    else
+                        ApplyHandleDrag(layer, *o, layer.trackHandle, TrackedPoint(layer, p, argument), argument);
+                }
+                layer.trackState = kTrackIdle;
+                return 1;
+            }
+            OnSelectTool(layer, code, argument, point);
+            if (layer.selectionCount() == 0 && layer.host()) layer.host()->OnToolReset(0);
+            return 0;
+        case kEvToolLeft:
+            layer.SetCursor(1);
+            return 0;
+        case kEvToolEntered:
+            layer.SetCursor(35);
+            if (layer.selectionCount() == 0) layer.RestorePreviousSelection();
+            layer.trackState = kTrackIdle;
+            layer.RecalcSelectionFrame();
+            return 0;
+        default:
+            return OnSelectTool(layer, code, argument, point);
+    }
+}
+
+int UpdateHover(EditingLayer& layer, POINT device, bool press) {
+    layer.hoverTextObject = nullptr;
+    if (!layer.IsEditingText()) layer.hoverTextGroup = nullptr;
+    if (docmodel::ToolState().toolMode == 23) {
+        layer.trackHandle = 0;
+        layer.SetCursor(layer.toolCursor);
+        return 0;
+    }
+    for (int i = 0; i < layer.selectionCount(); ++i) {
+        docmodel::ObjectRecord* o = layer.GetSelectedAt(i);
+        if (!o) continue;
+        HandleRecord handles;
+        const int n = layer.BuildDrawPath(*o, handles);
+        // Adjust handles first: they win over a box handle beneath them.
+        for (const bool adjust : {true, false}) {
+            for (int k = 0; k < n; ++k) {
+                const HandlePoint& hp = handles.points[static_cast<size_t>(k)];
+                if (((hp.code & kAdjustHandle) != 0) != adjust) continue;
+                const POINT d = ToDevice(layer, {hp.x, hp.y});
+                if (std::abs(d.x - device.x) > kHandleTolerancePx || std::abs(d.y - device.y) > kHandleTolerancePx)
+                    continue;
+                layer.trackObject = o;
+                layer.trackHandle = hp.code;
+                layer.handle = d;
+                layer.SetCursor(CursorOf(hp.code));
+                return 1;
+            }
+        }
+        // The text frame's band moves the object; the pointer is where it is held.
+        if (!press && layer.HitTextFrameBand(*o, device)) {
+            layer.trackObject = o;
+            layer.trackHandle = kHandleMove;
+            layer.handle = device;
+            layer.SetCursor(9);
+            return 1;
+        }
+    }
+    layer.trackHandle = 0;
+    const uint16_t mode = docmodel::ToolState().toolMode;
+    if (mode != kModeSelect && mode != kModeCrop) {
+        layer.SetCursor(layer.toolCursor);
+        return 0;
+    }
+    std::vector<docmodel::ObjectRecord*> under;
+    if (layer.document())
+        geometry::FindObjectsAt(*layer.document(), layer.view().draw(), ToDoc(layer, device), under,
+                                geometry::kHitOutline | geometry::kHitInterior | geometry::kHitTopmostOnly, 1);
+    if (!under.empty() || layer.HitTestSelection(device, true, nullptr))
+        layer.SetCursor(9);
+    else
+        layer.SetCursor(layer.toolCursor);
+    return 0;
+}
+
+bool BeginHandleTracking(EditingLayer& layer, POINT device, uint32_t flags) {
+    if (layer.trackHandle == 0 || layer.trackHandle == kHandleMove || !layer.trackObject) return false;
+    layer.handlePress = device;
+    layer.trackDoc = TrackedPoint(layer, device, flags);
+    layer.trackFlags = flags;
+    BuildFeedback(layer, layer.trackDoc, flags);
+    DrawFeedbackPaths(layer);
+    Feedback().shown = true;
+    return true;
+}
+
+bool TrackHandleMove(EditingLayer& layer, POINT device, uint32_t flags) {
+    const POINT p = TrackedPoint(layer, device, flags);
+    if (p.x == layer.trackDoc.x && p.y == layer.trackDoc.y && flags == layer.trackFlags) return false;
+    layer.trackDoc = p;
+    layer.trackFlags = flags;
+    ShowHandleFeedback(layer, false);
+    BuildFeedback(layer, p, flags);
+    ShowHandleFeedback(layer, true);
+    EditingHost::Note note;
+    note.point = p;
+    layer.Notify(2, note);
+    return true;
+}
+
+void EndHandleTracking(EditingLayer& layer, POINT device, uint32_t flags) {
+    ShowHandleFeedback(layer, false);
+    Feedback().paths.clear();
+    if (device.x == layer.handlePress.x && device.y == layer.handlePress.y) return;
+    if (!layer.trackObject) return;
+    ApplyHandleDrag(layer, *layer.trackObject, layer.trackHandle, TrackedPoint(layer, device, flags), flags);
+}
+
+void ShowHandleFeedback(EditingLayer& layer, bool show) {
+    HandleFeedback& f = Feedback();
+    if (f.shown == show) return;
+    DrawFeedbackPaths(layer);
+    f.shown = show;
+}
+
+}  // namespace editing

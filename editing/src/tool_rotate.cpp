@@ -1,0 +1,307 @@
+// The rotation tool: the first selected object turns about a movable origin when one of its corners
+// is dragged; the outline, the rotation signs and the origin marker are XOR feedback.
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "base/pointmath.h"
+#include "editing/editing_layer.h"
+#include "editing/events.h"
+#include "editing/src/tool_support.h"
+#include "editing/tools.h"
+#include "editing/xor_drawing.h"
+#include "geometry/documentobject.h"
+#include "geometry/geomath.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/objecttransform.h"
+#include "geometry/transform.h"
+#include "platform/dc.h"
+#include "platform/image.h"
+#include "platform/services.h"
+#include "render/kbitmap.h"
+
+namespace editing {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kMessageNoSelection = 6191;
+constexpr int kMessageCannotRotate = 6617;
+constexpr uint16_t kRotateLocked = 32;
+constexpr uint16_t kOrigin = kHandleMove;
+constexpr int kConstrainStep = 2;
+constexpr std::array<uint16_t, 4> kCorners = {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft};
+
+// What one drawing of the feedback showed, so that drawing it again erases exactly it.
+struct Drawn {
+    std::array<POINT, 5> outline{};
+    std::array<POINT, 4> corners{};
+    POINT origin{};
+    int rotation = 0;
+    int32_t state = 0;
+};
+
+struct RotateState {
+    docmodel::ObjectRecord* object = nullptr;
+    RECT frame{};
+    docmodel::ObjectTransform transform;
+    POINT origin{};  // document
+    int startAngle = 0;
+    bool armed = false;
+    bool shown = false;
+    Drawn drawn;
+    platform::Bitmap sign;
+    bool signLoaded = false;
+};
+
+RotateState& State() {
+    static RotateState s;
+    return s;
+}
+
+// The sign image over black, so that SRCINVERT marks only its own pixels.
+const platform::Bitmap& Sign() {
+    RotateState& s = State();
+    if (s.signLoaded) return s.sign;
+    s.signLoaded = true;
+    std::unique_ptr<KBitmap> icon = LoadIconImage("Common/rotatesign.png", TRUE);
+    const platform::Picture* picture = icon ? icon->Image() : nullptr;
+    if (!picture || picture->FrameCount() < 1) return s.sign;
+    const int w = picture->Width(), h = picture->Height();
+    s.sign = platform::Bitmap(w, h);
+    const std::vector<uint32_t>& px = picture->Frame(0).pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t argb = px[static_cast<size_t>(y * w + x)];
+            const uint32_t a = argb >> 24;
+            const auto c = [&](int shift) { return ((argb >> shift) & 0xFF) * a / 255; };
+            s.sign.SetPixel(x, y, RGB(c(16), c(8), c(0)));
+        }
+    return s.sign;
+}
+
+void Reload(RotateState& s) {
+    s.frame = geometry::GetObjectRect(*s.object);
+    geometry::NormalizeRect(s.frame);
+    s.transform = s.object->transform ? *s.object->transform : docmodel::ObjectTransform{};
+    s.transform.shadow.reset();
+}
+
+POINT Centre(const RECT& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The outline and corner handles for the working transform; a corner drag turns the frame about the
+// origin by the change of rotation.
+void Build(EditingLayer& layer, RotateState& s, int32_t state, int turned, Drawn& out) {
+    RECT f = s.frame;
+    if (state != kOrigin && turned) {
+        POINT c = Centre(f);
+        POINT v{c.x - s.origin.x, c.y - s.origin.y};
+        geometry::RotatePoints({&v, 1}, turned);
+        const POINT moved{s.origin.x + v.x, s.origin.y + v.y};
+        f = {f.left + moved.x - c.x, f.top + moved.y - c.y, f.right + moved.x - c.x, f.bottom + moved.y - c.y};
+    }
+    const POINT c = Centre(f);
+    std::array<POINT, 4> corners{{{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}}};
+    geometry::ApplyTransformToPoints(corners, &s.transform, c);
+    for (size_t i = 0; i < 4; ++i) out.outline[i] = out.corners[i] = ToDevice(layer, corners[i]);
+    out.outline[4] = out.outline[0];
+    out.origin = ToDevice(layer, s.origin);
+    out.rotation = s.transform.rotation;
+    out.state = state;
+}
+
+void DrawOriginMarker(platform::DeviceContext& dc, POINT o, int rotation) {
+    const int rop = dc.SetROP2(platform::R2_NOTXORPEN);
+    platform::Pen pen = dc.SelectPen(platform::Pen::Null());
+    platform::Brush brush = dc.SelectBrush(platform::Brush::Solid(RGB(0, 0, 0)));
+    dc.Ellipse(o.x - 4, o.y - 4, o.x + 5, o.y + 5);
+    dc.SelectPen(platform::Pen{platform::PS_SOLID, 0, RGB(0, 0, 0)});
+    dc.SelectBrush(platform::Brush::Null());
+    dc.Ellipse(o.x - 7, o.y - 7, o.x + 8, o.y + 8);
+    const POINT a = geometry::GetPolarPoint(rotation, 25), b = geometry::GetPolarPoint(rotation + 900, 25);
+    const POINT cross[4] = {{o.x + a.x, o.y + a.y}, {o.x - a.x, o.y - a.y}, {o.x + b.x, o.y + b.y}, {o.x - b.x, o.y - b.y}};
+    dc.Polyline(cross, 4);
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    dc.SetROP2(rop);
+}
+
+void Draw(EditingLayer& layer, const Drawn& d) {
+    FeedbackDC dc(layer.view());
+    if (!dc) return;
+    if (d.state != kOrigin) DrawPolylineXor(*dc.get(), d.outline, true);
+    if (d.state == 0) {
+        const platform::Bitmap& sign = Sign();
+        if (!sign.IsNull()) {
+            platform::DeviceContext src(sign);
+            for (const POINT& c : d.corners) dc.get()->BitBlt(c.x - 8, c.y - 8, 16, 16, &src, 0, 0, platform::SRCINVERT);
+        }
+    }
+    DrawOriginMarker(*dc.get(), d.origin, d.rotation);
+}
+
+void Show(EditingLayer& layer, int32_t state, int turned) {
+    RotateState& s = State();
+    if (s.shown) return;
+    Build(layer, s, state, turned, s.drawn);
+    Draw(layer, s.drawn);
+    s.shown = true;
+}
+
+void Hide(EditingLayer& layer) {
+    RotateState& s = State();
+    if (!s.shown) return;
+    Draw(layer, s.drawn);
+    s.shown = false;
+}
+
+// Applies the point to the working transform: 1 when the rotation is to change.
+int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, bool recordStart) {
+    if (code == kOrigin) {
+        s.origin = doc;
+        return 0;
+    }
+    const int a = GetLinePointAngle(s.origin, doc);
+    if (recordStart) {
+        s.startAngle = a;
+        return 0;
+    }
+    int r = s.transform.rotation + a - s.startAngle;
+    if (r < 0) r += 3600;
+    if (r >= 3600) r -= 3600;
+    if (flags & kConstrain) r = geometry::SnapAngle(r, kConstrainStep) % 3600;
+    s.transform.rotation = static_cast<int16_t>(r);
+    return 1;
+}
+
+bool BeginRotate(EditingLayer& layer) {
+    RotateState& s = State();
+    const auto say = [](int m) { platform::Services::Current().Messages().ShowString(static_cast<uint32_t>(m)); };
+    if (layer.selectionCount() == 0) {
+        say(kMessageNoSelection);
+        return false;
+    }
+    docmodel::ObjectRecord* o = layer.GetSelectedAt(0);
+    static constexpr std::array<int, 11> kTurnable = {1, 2, 3, 4, 6, 7, 10, 12, 16, 20, 24};
+    if (!o || std::find(kTurnable.begin(), kTurnable.end(), o->kind) == kTurnable.end() ||
+        (o->protection & kRotateLocked)) {
+        say(kMessageCannotRotate);
+        return false;
+    }
+    s.object = o;
+    Reload(s);
+    s.origin = Centre(s.frame);
+    return true;
+}
+
+}  // namespace
+
+void ResetRotateTool() {
+    RotateState& s = State();
+    s.object = nullptr;
+    s.armed = s.shown = false;
+}
+
+intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
+    RotateState& s = State();
+    const POINT p = PointArg(point);
+    switch (code) {
+        case kEvToolEntered:
+            ResetRotateTool();
+            layer.SetCursor(1);
+            if (!BeginRotate(layer)) return 1;
+            layer.RefreshSelection();
+            layer.trackState = 0;
+            Show(layer, 0, 0);
+            s.armed = true;
+            return 1;
+        case kEvPress: {
+            if (!s.armed || layer.trackState != 0) return 0;
+            const Drawn& d = s.drawn;
+            int32_t hit = 0;
+            for (size_t i = 0; i < 4 && !hit; ++i)
+                if (std::abs(d.corners[i].x - p.x) <= 4 && std::abs(d.corners[i].y - p.y) <= 4) {
+                    hit = kCorners[i];
+                    layer.handle = d.corners[i];
+                }
+            if (!hit && std::abs(d.origin.x - p.x) <= 4 && std::abs(d.origin.y - p.y) <= 4) {
+                hit = kOrigin;
+                layer.handle = d.origin;
+            }
+            if (!hit) return 0;
+            layer.SetCursor(hit == kOrigin ? 25 : 11);
+            layer.handlePress = p;
+            Hide(layer);
+            layer.trackState = hit;
+            TrackRotateHandle(s, hit, ToDoc(layer, layer.handle), argument, true);
+            Show(layer, hit, 0);
+            return 1;
+        }
+        case kEvMove: {
+            if (!s.armed || (layer.trackState != kOrigin &&
+                             std::find(kCorners.begin(), kCorners.end(), layer.trackState) == kCorners.end()))
+                return 0;
+            Hide(layer);
+            Reload(s);
+            const POINT tracked{layer.handle.x + p.x - layer.handlePress.x, layer.handle.y + p.y - layer.handlePress.y};
+            const int before = s.transform.rotation;
+            TrackRotateHandle(s, layer.trackState, ToDoc(layer, tracked), argument, false);
+            Show(layer, layer.trackState, s.transform.rotation - before);
+            EditingHost::Note note;
+            note.value = s.transform.rotation;
+            layer.Notify(11, note);
+            return 1;
+        }
+        case kEvRelease: {
+            if (!s.armed || layer.trackState == 0 || layer.trackState == 1) return 0;
+            Hide(layer);
+            Reload(s);
+            if (TrackRotateHandle(s, layer.trackState, ToDoc(layer, p), argument, false)) {
+                layer.RecordUndoObject(*s.object, kUndoTransform);
+                geometry::DocumentObject target(*s.object);
+                geometry::SetObjectTransform(target, s.transform, s.origin, true, layer.view().draw());
+                layer.RecalcAndInvalidate(*s.object, true);
+                layer.view().OnObjectsChanged(true, -1, true, true);
+            }
+            Reload(s);
+            layer.trackState = 0;
+            Show(layer, 0, 0);
+            return 1;
+        }
+        case kEvCancel:
+            if (!s.armed || layer.trackState == 0) return 0;
+            Hide(layer);
+            Reload(s);
+            s.origin = Centre(s.frame);
+            layer.trackState = 0;
+            Show(layer, 0, 0);
+            return 1;
+        case kEvToolLeft:
+            if (!s.armed) return 0;
+            Hide(layer);
+            if (s.object) layer.SetSelection(&s.object, 1);
+            ResetRotateTool();
+            layer.trackState = 0;
+            return 0;
+        case kEvEraseFeedback:
+        case kEvEraseFeedbackDC:
+            if (s.armed) Hide(layer);
+            return 0;
+        case kEvDrawFeedback:
+        case kEvDrawFeedbackDC:
+            if (s.armed && !s.shown) {
+                Draw(layer, s.drawn);
+                s.shown = true;
+            }
+            return 0;
+        case kEvCurrentObject:
+            return s.armed ? reinterpret_cast<intptr_t>(s.object) : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace editing

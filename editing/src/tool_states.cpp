@@ -1,0 +1,43 @@
+#include "editing/tool_states.h"
+
+#include "editing/point_edit.h"
+
+namespace editing {
+
+ToolTracking& Tracking() {
+    static ToolTracking tracking;
+    return tracking;
+}
+
+void ResetToolTracking() {
+    Tracking() = ToolTracking{};
+    GlobalPointEditState() = {};
+    ResetRotateTool();
+    ForgetPieHandles();
+}
+
+void ForgetToolTracking(const render::CVelmarView& view) {
+    ToolTracking& t = Tracking();
+    t.connector = {};
+    t.polyline = {};
+    t.stroke.clear();
+    t.handleFeedback = {};
+    if (t.pointView == &view) {
+        t.pointEditor.reset();
+        t.pointView = nullptr;
+        GlobalPointEditState() = {};
+    }
+    ResetRotateTool();
+    ForgetPieHandles();
+}
+
+PointEditor& PointEditorFor(render::CVelmarView& view) {
+    ToolTracking& t = Tracking();
+    if (!t.pointEditor || t.pointView != &view) {
+        t.pointEditor = std::make_unique<PointEditor>(view);
+        t.pointView = &view;
+    }
+    return *t.pointEditor;
+}
+
+}  // namespace editing

@@ -1,0 +1,26 @@
+#pragma once
+// Private: what the tool handlers share: device and document points, the rubber band and the
+// selection move with their XOR feedback.
+#include <cstdint>
+
+#include "base/wintypes.h"
+#include "editing/editing_layer.h"
+
+namespace editing::detail {
+
+POINT PointArg(void* point);
+POINT ToDoc(EditingLayer& layer, POINT device);
+POINT ToDevice(EditingLayer& layer, POINT doc);
+// Draws (show) or erases the rubber band between the press and its free corner.
+void ShowRubberBand(EditingLayer& layer, bool show);
+// The band's free corner follows the pointer (its direction stepped under 0x40000).
+void TrackRubberEnd(EditingLayer& layer, POINT device, uint32_t flags);
+// The selection move: the document offset the pointer asks for, its feedback and the commit.
+POINT ComputeMoveOffset(EditingLayer& layer, uint32_t flags, POINT device);
+void ShowMoveFeedback(EditingLayer& layer, POINT deviceOffset);
+void HideMoveFeedback(EditingLayer& layer);
+int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags);
+// The device rectangle of two corners, ordered.
+RECT Band(POINT a, POINT b);
+
+}  // namespace editing::detail

@@ -1,0 +1,110 @@
+// The tool handlers reached through the dispatcher, with synthetic pointer events on an offscreen view.
+#include <gtest/gtest.h>
+
+#include "docmodel/object_create.h"
+#include "editing/point_edit.h"
+#include "editing/tests/fixture.h"
+#include "editing/tool_states.h"
+#include "editing/tools.h"
+
+namespace {
+
+using editing::test::Fixture;
+
+struct ToolFixture : Fixture {
+    ToolFixture() { editing::ResetToolTracking(); }
+    ~ToolFixture() { editing::ResetToolTracking(); }
+    void Mode(uint16_t mode) {
+        tools().toolMode = mode;
+        Send(editing::kEvToolEntered);
+    }
+    void Drag(POINT from, POINT to, uint32_t flags = 0, int steps = 4) {
+        Send(editing::kEvPress, flags, &from);
+        for (int i = 1; i <= steps; ++i) {
+            POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+            Send(editing::kEvMove, flags, &p);
+        }
+        Send(editing::kEvRelease, flags, &to);
+    }
+};
+
+TEST(SelectTool, MovesTheSelectionByTwoPixelsButNotByOne) {
+    const struct {
+        int dx;
+        bool moves;
+        uint32_t flags;
+        int objects;
+    } cases[] = {{1, false, 0, 1}, {2, true, 0, 1}, {20, true, 0x20000, 2}};
+    for (const auto& c : cases) {
+        ToolFixture f;
+        docmodel::ObjectRecord* box = f.AddBoxPx(100, 100, 60, 40);
+        f.Mode(editing::kModeSelect);
+        f.layer().SetSelection(&box, 1);
+        const RECT before = box->rect;
+        const POINT from{130, 120};
+        f.Drag(from, {from.x + c.dx, from.y}, c.flags, 2);
+        const docmodel::ObjectRecord* moved = f.layer().GetSelectedAt(0);
+        EXPECT_EQ(moved->rect.left != before.left, c.moves) << c.dx;
+        EXPECT_EQ(static_cast<int>(f.doc.currentPage()->objects.size()), c.objects) << c.dx;
+        if (c.flags) EXPECT_EQ(box->rect.left, before.left) << "the original stays when copying";
+    }
+}
+
+TEST(SelectTool, RubberBandSelectsWhatItEnclosesAndLeavesNoFeedback) {
+    ToolFixture f;
+    f.AddBoxPx(100, 100, 40, 40);
+    f.AddBoxPx(300, 100, 40, 40);
+    f.Mode(editing::kModeSelect);
+    const platform::Bitmap before = f.window->Shown();
+    f.Drag({80, 80}, {200, 200});
+    EXPECT_EQ(f.layer().selectionCount(), 1);
+    EXPECT_EQ(f.window->Shown().GetPixel(80, 80), f.window->Backing().GetPixel(80, 80));
+    // A click on empty page clears it.
+    f.Click({600, 600});
+    EXPECT_EQ(f.layer().selectionCount(), 0);
+}
+
+TEST(PointEditTool, EnteringEditsThePathDigitsRunCommandsAndCancelRestores) {
+    ToolFixture f;
+    const int32_t u = f.Px(100);
+    docmodel::ObjectRecord* path = docmodel::AddFreeformObject(
+        f.doc, {{u, u, 3}, {2 * u, u, 2}, {2 * u, 2 * u, 2}, {u, 2 * u, 2}, {u, u, 0x201A}});
+    geometry::UpdateObjectGeometry(*path, true, true);
+    const auto before = path->as<docmodel::PathData>()->points;
+    f.layer().SetSelection(&path, 1);
+    f.Mode(editing::kModePointEdit);
+    editing::PointEditor& editor = editing::PointEditorFor(f.view);
+    ASSERT_TRUE(editor.armed());
+    EXPECT_EQ(f.layer().selectionCount(), 0);
+
+    // A click on a corner selects it; key "1" adds a point after it.
+    f.Click(f.ToDevice({2 * u, u}));
+    EXPECT_EQ(editor.CountSelectedPoints(), 1);
+    EXPECT_EQ(f.Send(editing::kEvAlive), 1);
+    EXPECT_EQ(f.Send(editing::kEvKeyTyped, u'1'), 1);
+    EXPECT_EQ(path->as<docmodel::PathData>()->points.size(), 6u);
+
+    // Cancel while idle leaves with the path as it was at entry.
+    f.Send(editing::kEvCancel);
+    EXPECT_FALSE(editor.armed());
+    EXPECT_EQ(path->as<docmodel::PathData>()->points, before);
+}
+
+TEST(PointEditTool, DraggingAPointMovesItAndLeavingKeepsTheEdit) {
+    ToolFixture f;
+    const int32_t u = f.Px(100);
+    docmodel::ObjectRecord* path = docmodel::AddFreeformObject(f.doc, {{u, u, 3}, {2 * u, u, 2}, {2 * u, 2 * u, 0x1A}});
+    geometry::UpdateObjectGeometry(*path, true, true);
+    f.layer().SetSelection(&path, 1);
+    f.Mode(editing::kModePointEdit);
+    const POINT corner = f.ToDevice({2 * u, 2 * u});
+    // Unselected point: two moves count down, the drag starts on the second and moves on the third.
+    f.Drag(corner, {corner.x + 30, corner.y + 30}, 0, 6);
+    EXPECT_GT(path->as<docmodel::PathData>()->points[2].x, 2 * u);
+    f.Send(editing::kEvToolLeft);
+    EXPECT_FALSE(editing::PointEditorFor(f.view).armed());
+    EXPECT_EQ(f.layer().GetSelectedAt(0), path);
+    EXPECT_GT(path->as<docmodel::PathData>()->points[2].x, 2 * u);
+}
+
+}  // namespace
