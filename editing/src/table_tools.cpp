@@ -1,5 +1,7 @@
 // The table tools of modes 16 and 22 on the editing layer: what they need of the layer and the view,
 // and their handlers in the mode table.
+#include <array>
+
 #include "docmodel/default_properties.h"
 #include "docmodel/object_create.h"
 #include "docmodel/velmar_doc.h"
@@ -7,6 +9,8 @@
 #include "editing/tool_states.h"
 #include "editing/events.h"
 #include "editing/src/rects.h"
+#include "editing/src/tool_support.h"
+#include "editing/xor_drawing.h"
 #include "editing/tools.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objecthit.h"
@@ -54,6 +58,9 @@ class TableLayerBridge final : public geometry::TableEditingLayer {
         if (!table) return nullptr;
         docmodel::ObjectRecord* raw = table.get();
         if (!doc->AppendObject(*doc->currentPage(), std::move(table))) return nullptr;
+        // The model places a new table by its frame; the geometry derives from the rectangle.
+        const RECT& placed = raw->rect;
+        if (placed.left == 0 && placed.top == 0 && placed.right == 0 && placed.bottom == 0) raw->rect = raw->frame;
         geometry::UpdateObjectGeometry(*raw, true, true);
         return raw;
     }
@@ -84,9 +91,35 @@ class TableLayerBridge final : public geometry::TableEditingLayer {
         return false;
     }
     void SyncTextEditColor() override { layer_.SyncTextEditColor(); }
+    // The attribute record of 1417 is the layer's own text-format change.
+    int ApplyAttributeToSelection(const void* record) override {
+        return record ? layer_.ApplyAttributeToSelection(static_cast<const TextFormatChange*>(record)) : 0;
+    }
+    // The rubber band of the pen and the create tool, in document points, shown by XOR drawing.
+    void SetTrackRect(POINT from, POINT to) override { band_ = {from, to}; }
+    void ShowTrackFeedback(bool show, platform::DeviceContext* given) override {
+        if (bandShown_ == show) return;
+        POINT pts[2] = {band_[0], band_[1]};
+        layer_.view().DocToDevicePoints(pts);
+        if (given) {
+            DrawRubberRect(*given, detail::Band(pts[0], pts[1]));
+        } else {
+            FeedbackDC dc(layer_.view());
+            if (!dc) return;
+            DrawRubberRect(*dc.get(), detail::Band(pts[0], pts[1]));
+        }
+        bandShown_ = show;
+    }
+    void ConstrainDragPoint(uint32_t flags, POINT press, POINT& point) override {
+        if (!(flags & kConstrain)) return;
+        const POINT v = geometry::SnapVectorAngle({point.x - press.x, point.y - press.y}, 2);  // 45 degrees
+        point = {press.x + v.x, press.y + v.y};
+    }
 
   private:
     EditingLayer& layer_;
+    std::array<POINT, 2> band_{};
+    bool bandShown_ = false;
 };
 
 // Made here, where the table tools' bridge is complete.
@@ -167,7 +200,18 @@ geometry::TableTool& ToolFor(EditingLayer& layer) {
 
 intptr_t OnTableTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
     geometry::TableTool& tool = ToolFor(layer);
-    const int r = tool.OnTableTool(static_cast<int>(code), argument, PointOf(point));
+    // Command events carry a record, not a point.
+    geometry::TableToolArgs args;
+    bool command = true;
+    switch (static_cast<int>(code)) {
+        case geometry::kEventTextStyle: args.textStyle = static_cast<const docmodel::TextAttribute*>(point); break;
+        case geometry::kEventFill: args.fill = static_cast<const docmodel::FillRecord*>(point); break;
+        case 1412: args.textProperties = static_cast<const geometry::TextPropertyBlock*>(point); break;
+        case 1416: args.objectStyle = point; break;
+        case 1417: args.attributes = point; break;
+        default: command = false;
+    }
+    const int r = tool.OnTableTool(static_cast<int>(code), argument, command ? POINT{0, 0} : PointOf(point), args);
     layer.editTable = tool.CurrentTable();
     if (static_cast<uint16_t>(code) == kEvCurrentObject) return reinterpret_cast<intptr_t>(tool.CurrentTable());
     return r;

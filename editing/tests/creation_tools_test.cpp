@@ -171,3 +171,22 @@ TEST(CreationTools, DimensionLineInTwoPhases) {
 }
 
 }  // namespace
+
+// The table create tool through the layer: the band is drawn by XOR and leaves nothing behind, and a
+// constrained drag near the diagonal gives a square table.
+TEST(CreationTools, TableBandThroughTheLayer) {
+    for (uint32_t flags : {0u, static_cast<uint32_t>(editing::kConstrain)}) {
+        CreateFixture f(editing::kModeTableCreate);
+        f.Drag({100, 100}, flags ? POINT{300, 280} : POINT{300, 160}, flags);
+        ASSERT_EQ(f.Count(), 1u) << flags;
+        docmodel::ObjectRecord* table = f.Last();
+        EXPECT_EQ(table->kind, docmodel::kTable);
+        EXPECT_EQ(f.layer().GetSelectedAt(0), table);
+        const int32_t w = table->frame.right - table->frame.left, h = table->frame.bottom - table->frame.top;
+        if (flags)
+            EXPECT_NEAR(w, h, f.Px(2));
+        else
+            EXPECT_NEAR(h, f.Px(60), f.Px(2));
+        EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits()) << flags;
+    }
+}
