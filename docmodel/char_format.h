@@ -40,6 +40,13 @@ struct TextAttributeSet {
     uint32_t mixed = 0;
 };
 
+// Style bits of character formats and style blocks, the same as the text engine's attribute bits.
+enum TextStyleBit : uint16_t {
+    kStyleItalic = 0x01,
+    kStyleUnderline = 0x02,
+    kStyleBold = 0x08,
+};
+
 // Each style bit with its mask bit.
 inline constexpr std::array<std::pair<uint16_t, uint32_t>, 7> kStyleMaskBits = {{
     {0x08, 0x8000}, {0x01, 0x20000}, {0x02, 0x10000}, {0x10, 0x80000},

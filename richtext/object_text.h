@@ -57,9 +57,19 @@ std::unique_ptr<ZObjectText> LoadObjectText(docmodel::CVelmarDoc* doc, const doc
 // Paragraphs joined by "\n", at most maxChars units (-1 all); the number of units.
 int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& obj, std::u16string& out,
                        int maxChars);
-// Makes the stored text live and laid out at the object's frame width; 1 when the object holds text.
+// Makes the stored text live; changes then apply the object's own format to all of it: any of
+// 0xFFFC000 the character attributes the bits select from its 20-byte style block, 0x40000000 its text
+// colour. 1 when the object holds text.
 int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uint32_t changes, bool storeAlways,
                      int caretOffset, POINT point);
+
+// The character attributes of a 20-byte style block, as the text engine holds them (the style bits
+// are the same in both; sizes are tenths truncated to points, none when not positive).
+void CharAttribFromTextAttribute(ZCharAttrib& attrib, const docmodel::TextAttribute& attr);
+// The engine's merge mask for the character bits of a document change mask: 0x4000 size, 0x8000 bold,
+// 0x10000 underline, 0x20000 italic, 0x80000 shadow, 0x100000 superscript, 0x200000 subscript,
+// 0x400000 emboss, 0xF000000 faces.
+uint32_t CharMergeMask(uint32_t changes);
 
 // A paragraph change (40-byte block, its first word the field mask) applied to every paragraph of the
 // object's live text; 1 when applied. The object's own stored block is `ApplyParagraphChange`'s.

@@ -14,6 +14,9 @@
 
 class KPainter;
 class QWidget;
+namespace geometry {
+class CVelmarDraw;
+}
 
 namespace richtext {
 
@@ -63,6 +66,13 @@ ZTextContainer* GetSharedTextContainer(docmodel::CVelmarDoc* doc);
 void ReleaseSharedTextContainer(ZTextContainer* container);
 // At exit, before the font service goes.
 void FreeSharedTextContainer();
+
+// Puts the container's editor over a document rectangle of the view: its window moves to the
+// rectangle on the device less the scroll offset (hidden while it moves when asked and shown), the
+// placement is the moved rectangle and the text wraps at the rectangle's width at 100 %; a hidden editor
+// is laid out again. 1, or 0 without container or offset.
+int PlaceTextEditor(const geometry::CVelmarDraw& view, const RECT& rect, ZTextContainer* container,
+                    const POINT* scrollOffset, bool hideWhileMoving);
 
 // Loads the object's text into the container; false for none or blanks only.
 bool LoadObjectText(docmodel::ObjectRecord& obj, bool nonTextBox, ZTextContainer& container, int styleKind);

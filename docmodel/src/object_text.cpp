@@ -164,8 +164,8 @@ int CVelmarDoc::GetLineHeight(const CharFormat& format) {
     const int dpi = view_.dpi > 0 ? view_.dpi : 96;
     platform::LOGFONTA lf;
     lf.lfHeight = -static_cast<LONG>(std::lround(format.size / 10.0 * dpi / 72.0));
-    if (format.style & 0x01) lf.lfWeight = 700;
-    if (format.style & 0x02) lf.lfItalic = 1;
+    if (format.style & kStyleBold) lf.lfWeight = 700;
+    if (format.style & kStyleItalic) lf.lfItalic = 1;
     if (text_) {
         // The first face the entry names, in the code page the font service takes.
         for (const std::string& utf8 : text_->FacesOf(0, format.fontIndex))

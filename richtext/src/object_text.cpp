@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "docmodel/attrib_blocks.h"
 #include "docmodel/char_format.h"
@@ -135,7 +136,68 @@ int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& 
     return static_cast<int>(out.size());
 }
 
-int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uint32_t, bool, int, POINT) {
+void CharAttribFromTextAttribute(ZCharAttrib& attrib, const docmodel::TextAttribute& attr) {
+    attrib.SetFaceCode(attr.fontSet);
+    attrib.SetFlags(static_cast<uint16_t>(attr.flags & 0xFF));
+    if (attr.size > 0) attrib.SetPointSize(attr.size / 10);
+}
+
+uint32_t CharMergeMask(uint32_t changes) {
+    static constexpr std::pair<uint32_t, uint32_t> kBits[] = {
+        {0x4000, 0x100},  {0x8000, 0x01},   {0x10000, 0x04},  {0x20000, 0x02},  {0x80000, 0x08},
+        {0x100000, 0x10}, {0x200000, 0x20}, {0x400000, 0x40}, {0xF000000, 0x80},
+    };
+    uint32_t merge = 0;
+    for (const auto& [change, bit] : kBits)
+        if (changes & change) merge |= bit;
+    return merge;
+}
+
+namespace {
+
+const docmodel::TextAttribute* ObjectCharAttribute(const docmodel::ObjectRecord& obj) {
+    if (const auto* box = obj.as<docmodel::TextBoxData>()) return box->attr ? &*box->attr : nullptr;
+    return obj.textLayout ? &obj.textLayout->attr : nullptr;
+}
+
+std::optional<ZTextColour> ObjectTextColour(const docmodel::ObjectRecord& obj) {
+    if (const auto* box = obj.as<docmodel::TextBoxData>()) return TextColourOf(docmodel::GetFillBaseColor(box->fill));
+    if (obj.textLayout) return TextColourOf(obj.textLayout->color);
+    return std::nullopt;
+}
+
+// The object's own format given to all of its live text; true when something was applied.
+bool ApplyObjectFormat(ZObjectText& live, const docmodel::ObjectRecord& obj, uint32_t changes) {
+    bool changed = false;
+    ZTextDoc& doc = live.doc();
+    ZCharFormatPool* pool = doc.pool();
+    if (!pool || !pool->GetDefault()) return false;
+    const docmodel::TextAttribute* attr = ObjectCharAttribute(obj);
+    uint32_t merge = attr ? CharMergeMask(changes) : 0;
+    if (attr && attr->size <= 0) merge &= ~uint32_t{0x100};
+    if (merge) {
+        ZCharAttrib a = pool->GetDefault()->GetAttrib();
+        CharAttribFromTextAttribute(a, *attr);
+        ZCharFormat* f = pool->Acquire(a, pool->GetDefault()->GetColour(), 0);
+        doc.ApplyCharFormatAll(f, merge, &live.cache(), &live.view());
+        f->Release();
+        changed = true;
+    }
+    if (changes & 0x40000000)
+        if (const std::optional<ZTextColour> colour = ObjectTextColour(obj)) {
+            doc.ApplyColourAll(*colour, &live.cache(), &live.view());
+            changed = true;
+        }
+    if (changed) {
+        live.cache().Clear();
+        live.cache().Reset();
+    }
+    return changed;
+}
+
+}  // namespace
+
+int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uint32_t changes, bool, int, POINT) {
     docmodel::TextBody* body = ObjectTextBody(obj);
     if (!body || body->empty()) return 0;
     if (!body->isLive()) {
@@ -145,6 +207,8 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
         body->live = std::move(text);
         body->length = -1;
     }
+    if (auto* live = dynamic_cast<ZObjectText*>(body->live.get()); live && changes)
+        ApplyObjectFormat(*live, obj, changes);
     return 1;
 }
 

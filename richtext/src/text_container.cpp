@@ -8,6 +8,8 @@
 #include "docmodel/attrib_blocks.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
+#include "geometry/objectgeometry.h"
+#include "geometry/velmardraw.h"
 #include "render/gdipluspainter.h"
 #include "richtext/doc_text.h"
 #include "richtext/paragraph.h"
@@ -110,6 +112,29 @@ void ZTextContainer::PlaceEditor(const RECT& rect, const int* width100, bool cli
     }
     if (width100) editor_.view()->settings.wrapWidth = *width100;
     if (!editor_.IsVisible()) editor_.SetTextWidth(width);
+}
+
+int PlaceTextEditor(const geometry::CVelmarDraw& view, const RECT& rect, ZTextContainer* container,
+                    const POINT* scrollOffset, bool hideWhileMoving) {
+    if (!container || !scrollOffset) return 0;
+    RECT at100 = rect, device = rect;
+    view.DocToScreenRect100(at100);
+    view.DocToDeviceRect(device);
+    geometry::NormalizeRect(at100);
+    geometry::NormalizeRect(device);
+    ZTextEdit& editor = container->editor();
+    platform::EditWindow* w = editor.window();
+    const bool wasVisible = w && w->IsVisible();
+    const bool hide = hideWhileMoving && wasVisible;
+    if (hide) w->Show(false);
+    const RECT moved{device.left - scrollOffset->x, device.top - scrollOffset->y, device.right - scrollOffset->x,
+                     device.bottom - scrollOffset->y};
+    if (w) w->Move(moved, false);
+    if (hide) w->Show(true);
+    const int width100 = at100.right - at100.left;
+    container->PlaceEditor(moved, &width100, false, true);
+    if (!wasVisible) editor.RelayoutAndInvalidate(true, nullptr, true);
+    return 1;
 }
 
 void ZTextContainer::Draw(KPainter* painter, int dx, int dy, bool blackAndWhite) {
@@ -234,11 +259,7 @@ PlainLook LookOf(docmodel::ObjectRecord& obj, docmodel::CVelmarDoc* doc, bool us
         look.colour = TextColourOf(obj.textLayout->color);
         attr = &obj.textLayout->attr;
     }
-    if (attr) {
-        look.attrib.SetFaceCode(attr->fontSet);
-        look.attrib.SetFlags(static_cast<uint16_t>(attr->flags & 0xFF));
-        if (attr->size > 0) look.attrib.SetPointSize(attr->size / 10);
-    }
+    if (attr) CharAttribFromTextAttribute(look.attrib, *attr);
     return look;
 }
 

@@ -16,7 +16,6 @@ namespace {
 // Shared by all editors: how often in a row a paint was put off to take in a cut caret.
 int g_paintRetries = 0;
 
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 bool Intersects(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }

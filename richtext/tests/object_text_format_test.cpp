@@ -5,6 +5,7 @@
 #include "docmodel/object_ops.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
+#include "geometry/tableedit.h"
 #include "richtext/object_text.h"
 #include "richtext/object_text_format.h"
 
@@ -88,6 +89,78 @@ TEST(ParagraphChange, MaskSelectsTheFieldsAndAttachedTextsHaveTheirOwnBlock) {
     rect.textLayout->word56 = 36;
     EXPECT_EQ(ApplyParagraphChange(doc, rect, FlagChange(1), true), 1);
     EXPECT_EQ(rect.textLayout->word56, 0x21);  // left, still vertically centred
+}
+
+TEST(CharacterChange, MaskBitsMapOntoTheEngineBits) {
+    EXPECT_EQ(CharMergeMask(0x8000), 0x01u);      // bold
+    EXPECT_EQ(CharMergeMask(0x20000), 0x02u);     // italic
+    EXPECT_EQ(CharMergeMask(0x10000), 0x04u);     // underline
+    EXPECT_EQ(CharMergeMask(0x1000000), 0x80u);   // a face
+    EXPECT_EQ(CharMergeMask(0xFFFC000), 0x1FFu);  // everything a style block holds
+    EXPECT_EQ(CharMergeMask(0x40003F1F), 0u);     // paragraph and colour bits are not character bits
+}
+
+// A cell text styled through the table: the selected attributes reach its laid-out runs, the others
+// stay as the run had them.
+TEST(CharacterChange, ATableCellStyleReachesTheLiveText) {
+    docmodel::TextSeams().layoutObjectText = &LayoutObjectText;
+    struct Case {
+        uint32_t mask;
+        uint16_t flags;
+        int16_t size;
+        bool bold, italic;
+        int points;
+    };
+    const Case cases[] = {
+        {0x8000, kAttrBold, 0, true, true, 12},             // bold only: the stored italic and size stay
+        {0x20000 | 0x4000, 0, 240, false, false, 24},       // italic off and a size
+        {0xFFFC000, kAttrBold | kAttrUnderline, 180, true, false, 18},
+        {0x4000, 0, 0, false, true, 12},                    // no size in the block: the run keeps its own
+    };
+    for (const Case& k : cases) {
+        docmodel::CVelmarDoc doc;
+        docmodel::ObjectRecord table;
+        table.setKind(docmodel::kTable);
+        auto* data = table.as<docmodel::TableData>();
+        data->columns = 1, data->rows = 1;
+        docmodel::TableCell cell;
+        cell.content = std::make_unique<docmodel::ObjectRecord>(TwoParagraphBox(0, 0));
+        std::string stored(cell.content->as<docmodel::TextBoxData>()->text.bytes.begin(),
+                           cell.content->as<docmodel::TextBoxData>()->text.bytes.end());
+        for (size_t at; (at = stored.find("pointSize=\"12\">")) != std::string::npos;)
+            stored.replace(at, 15, "pointSize=\"12\" Attrib=\"1\" >");
+        auto& text = cell.content->as<docmodel::TextBoxData>()->text;
+        text.bytes.assign(stored.begin(), stored.end());
+        text.length = static_cast<int32_t>(stored.size());
+        data->cells.push_back(std::move(cell));
+
+        docmodel::TextAttribute style;
+        style.flags = k.flags;
+        style.size = k.size;
+        EXPECT_EQ(geometry::ApplyTextStyleToRange(&doc, table, geometry::CellRange{}, style, k.mask), 1) << k.mask;
+        auto* live = dynamic_cast<ZObjectText*>(ObjectTextBody(*data->cells[0].content)->live.get());
+        ASSERT_NE(live, nullptr) << k.mask;
+        for (ZTextEditParag* p = live->doc().first(); p; p = p->next()) {
+            const ZCharAttrib& a = p->GetChar(0)->format->GetAttrib();
+            EXPECT_EQ(a.IsFlag(kAttrBold), k.bold) << k.mask;
+            EXPECT_EQ(a.IsFlag(kAttrItalic), k.italic) << k.mask;
+            EXPECT_EQ(a.GetPointSize(), k.points) << k.mask;
+        }
+    }
+    docmodel::TextSeams() = {};
+}
+
+TEST(CharacterChange, TheTextColourComesFromTheBoxFill) {
+    docmodel::CVelmarDoc doc;
+    auto box = TwoParagraphBox(0, 0);
+    auto* data = box.as<docmodel::TextBoxData>();
+    docmodel::SolidFill solid;
+    docmodel::MakeRgbColorEntry(solid.color.entry, RGB(200, 10, 20));
+    data->fill.body = solid;
+    EXPECT_EQ(LayoutObjectText(doc, box, 0x40000000, false, -1, POINT{}), 1);
+    auto* live = dynamic_cast<ZObjectText*>(data->text.live.get());
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->doc().first()->GetChar(0)->format->GetColour().Ref(), RGB(200, 10, 20));
 }
 
 }  // namespace

@@ -311,3 +311,36 @@ TEST(TextContainerEditing, APromptGivesWayAndTheLookGoesBack) {
 
 }  // namespace
 }  // namespace richtext
+
+#include "geometry/velmardraw.h"
+
+namespace richtext {
+namespace {
+
+TEST(TextContainerPlacing, TheEditorGoesOverTheRectangleLessTheScrollOffset) {
+    docmodel::CVelmarDoc doc;
+    docmodel::ObjectRecord box = Box("some text");  // outlives the editor that works on its text
+    ZTextContainer c(nullptr, &doc);
+    ASSERT_TRUE(LoadObjectText(box, false, c, -1));
+    geometry::CVelmarDraw view;  // 96 dpi, 100 %
+    const RECT rect{16384, 16384, 16384 * 3, 16384 * 2};
+    const POINT scroll{10, 20};
+    EXPECT_EQ(PlaceTextEditor(view, rect, nullptr, &scroll, false), 0);
+    EXPECT_EQ(PlaceTextEditor(view, rect, &c, nullptr, false), 0);
+
+    for (const bool visible : {false, true}) {
+        c.editor().window()->Show(visible);
+        EXPECT_EQ(PlaceTextEditor(view, rect, &c, &scroll, true), 1);
+        const RECT expected{86, 76, 278, 172};
+        EXPECT_EQ(c.editor().window()->WindowRect(), expected) << visible;
+        EXPECT_EQ(c.editor().placement, expected) << visible;
+        // A hidden editor is laid out again at once and narrows to its short text.
+        if (visible) EXPECT_EQ(c.editor().view()->settings.wrapWidth, 192);
+        else EXPECT_LT(c.editor().view()->settings.wrapWidth, 192);
+        EXPECT_EQ(c.editor().IsVisible(), visible);  // hidden while moving, shown again
+    }
+    c.editor().window()->Show(false);
+}
+
+}  // namespace
+}  // namespace richtext
