@@ -144,6 +144,8 @@ uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path
 void InsertPptField(int placeholderType, PptConvertedText& text);
 // Line spacing of a paragraph format from its stored value.
 int32_t ConvertPptLineSpacing(int32_t stored);
+// A paragraph's gap before or after, per cent of its first line, from its stored value and point size.
+int32_t ConvertPptParagraphGap(int32_t stored, int32_t pointSize);
 struct PptBullet {
     uint16_t kind = 0, ch = 0;
 };

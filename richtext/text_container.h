@@ -61,6 +61,12 @@ class ZTextContainer {
 };
 
 // The shared container bound to the document; null without one.
+// The object's text flags word: its inset flags (0x02 keep the width, 0x04 follow the text's size, 0x10
+// size it after the next layout); 0 without a frame record.
+uint16_t ObjectTextFlags(const docmodel::ObjectRecord& obj);
+// Whether the object's text breaks at its frame's width: all but a text that sizes its object to itself
+// without keeping the width, which grows to its lines instead.
+bool ObjectTextWraps(const docmodel::ObjectRecord& obj);
 ZTextContainer* GetSharedTextContainer(docmodel::CVelmarDoc* doc);
 // Ends a borrow: the text goes back to its object and the editor forgets the document.
 void ReleaseSharedTextContainer(ZTextContainer* container);

@@ -181,12 +181,13 @@ docmodel::TextStyleRecord StyleRecord(ConvertRun& run, const CPptStyle& level, i
             size = 100;
         }
         const int32_t spacing = std::max(0, para.GetLineSpacing() - 100);
+        const int32_t gapSize = level.charInfo.setMask & CCharInfo::kSize ? level.charInfo.GetSize() : 18;
         const uint32_t a = para.alignment;
         const uint16_t align = a == 1 ? 4 : a == 2 ? 2 : a == 3 ? 256 : a == 4 ? 512 : 1;
         // Bullet kind, character and size, alignment, spacing, space before and after, level.
         docmodel::SetTextStyleParagraph(rec, bullet.kind, bullet.ch, static_cast<uint16_t>(size), align,
-                                        static_cast<uint16_t>(spacing), static_cast<uint16_t>(para.GetSpaceBefore()),
-                                        static_cast<uint16_t>(para.GetSpaceAfter()), i);
+                                        static_cast<uint16_t>(spacing), static_cast<uint16_t>(ConvertPptParagraphGap(para.spaceBefore, gapSize)),
+                                        static_cast<uint16_t>(ConvertPptParagraphGap(para.spaceAfter, gapSize)), i);
         docmodel::SetTextStyleColourRecord(rec, bulletColour);
     }
     rec.textKind = static_cast<uint16_t>(modelType);

@@ -108,6 +108,14 @@ int32_t ConvertPptLineSpacing(int32_t stored) {
     return stored < 0 ? 65436 : stored - 100;
 }
 
+int32_t ConvertPptParagraphGap(int32_t stored, int32_t pointSize) {
+    if (stored >= 0) return std::min(stored, 900);
+    // A negative gap is fixed, in eighths of a point; the engine's gap is per cent of the line, whose
+    // height is about 1.2 times the point size: per cent = eighths * 100 / (8 * 1.2 * size).
+    const int64_t size = pointSize > 0 ? pointSize : 18;
+    return static_cast<int32_t>(std::min<int64_t>(900, (-int64_t{stored} * 1000 + size * 48) / (size * 96)));
+}
+
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face) {
     if (mask == 2) return {2, 0};
     PptBullet b{3, ch};
@@ -248,8 +256,9 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                 const int32_t spacing = ConvertPptLineSpacing(pi.lineSpacing);
                 format.lineSpacing = spacing == 65436 ? 0 : spacing;
             }
-            if (pi.setMask & CParaInfo::kSpaceBefore) format.spaceBefore = pi.GetSpaceBefore();
-            if (pi.setMask & CParaInfo::kSpaceAfter) format.spaceAfter = pi.GetSpaceAfter();
+            const int32_t gapSize = ci.setMask & CCharInfo::kSize ? ci.GetSize() : 18;
+            if (pi.setMask & CParaInfo::kSpaceBefore) format.spaceBefore = ConvertPptParagraphGap(pi.spaceBefore, gapSize);
+            if (pi.setMask & CParaInfo::kSpaceAfter) format.spaceAfter = ConvertPptParagraphGap(pi.spaceAfter, gapSize);
             if (pi.setMask & CParaInfo::kDepth) format.level = pi.GetDepth();
             if (level >= 0) format.level = level;
             if (pi.setMask & CParaInfo::kBulletOn) {

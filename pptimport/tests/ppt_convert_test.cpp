@@ -325,6 +325,12 @@ TEST(PptConvertText, BulletsLinksSpacingAndSplits) {
     EXPECT_EQ(ConvertPptLineSpacing(90), -10);
     EXPECT_EQ(ConvertPptLineSpacing(-5), 65436);
     EXPECT_EQ(ConvertPptLineSpacing(-40000), 65436);  // negative, however large
+    // Gaps: per cent as stored, a fixed gap in eighths of a point as per cent of its line.
+    EXPECT_EQ(ConvertPptParagraphGap(50, 24), 50);
+    EXPECT_EQ(ConvertPptParagraphGap(-96, 10), 100);   // 12 points below a 10-point line
+    EXPECT_EQ(ConvertPptParagraphGap(-114, 18), 66);
+    EXPECT_EQ(ConvertPptParagraphGap(-30000, 0), 900);  // no size: the default; capped
+    EXPECT_EQ(ConvertPptParagraphGap(20000, 18), 900);
     std::u16string first, text = u"ab\tcd";
     EXPECT_EQ(SplitWideTextAt(first, text, u'\t'), 1);
     EXPECT_EQ(first, u"ab");

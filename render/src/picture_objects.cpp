@@ -111,8 +111,8 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
         picture = decoded.get();
     } else {
         uint32_t flags = (gdiplus ? kFrameFlagGdiPlus : 0) | (ctx.flags & (kDrawPageBitmapText | kDrawOverlay));
-        // The cut is reckoned on the picture's own proportions, so it is asked for at its own size.
-        if (drawFlags & kPictureAspectCut) flags |= kFrameFlagNaturalSize;
+        // A cut is reckoned on the picture's own proportions and a tile repeats it: both take its own size.
+        if (drawFlags & (kPictureAspectCut | kPictureTile)) flags |= kFrameFlagNaturalSize;
         picture = item->CreateBitmapForRect(frame, dst, flags, gdiplus, item->Data(), options);
     }
     if (!picture || picture->IsEmpty()) return;

@@ -474,6 +474,23 @@ TEST(Pictures, AspectCutKeepsTheTopLeftOfTheSource) {
     EXPECT_EQ(rec.calls[0].src.bottom, 50);
 }
 
+TEST(Pictures, ATiledPictureRepeatsAtItsOwnSize) {
+    // An 8 by 8 motif, red left half and blue right half, over 32 by 16: x = 12 falls in the second
+    // tile's blue half; one picture stretched over the rectangle would show red there.
+    std::vector<uint32_t> motif(64);
+    for (size_t i = 0; i < motif.size(); ++i) motif[i] = i % 8 < 4 ? 0xFFFF0000 : 0xFF0000FF;
+    PictureScene ps;
+    ps.doc.view().zoomPercent = 100;
+    const int id = ps.Add(fixtures::Png(8, 8, motif, false), 12);
+    Canvas canvas(64, 64);
+    PictureRecorder rec(&canvas.bmp);
+    render::DrawCacheItemPicture(rec, 0, id, {0, 0, 32, 16}, ps.sc.ctx, 0, render::kPictureTile, 0, 0, 0, nullptr, 0);
+    EXPECT_EQ(canvas.bmp.GetArgb(2, 2) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas.bmp.GetArgb(12, 2) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(canvas.bmp.GetArgb(26, 10) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas.bmp.GetArgb(40, 2) & 0xFFFFFF, 0xFFFFFFu) << "nothing outside the rectangle";
+}
+
 TEST(Pictures, TilesAreCutAtTheRectangleAndKeep96DpiOnADeviceWithoutSize) {
     struct Case {
         int dpi;

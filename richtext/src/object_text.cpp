@@ -541,6 +541,12 @@ void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, rende
     // The zoom that takes layout pixels to the device: the device width of one inch against 96.
     const double inch = ctx.draw->DocToDeviceF(static_cast<int32_t>(kUnitsPerInch));
     ZTextViewSettings& view = live->view();
+    // A text that sizes its object to itself without keeping the width keeps its lines whole.
+    const uint32_t wrapFlag = ObjectTextWraps(obj) ? 0x2 : 0;
+    if ((view.flags & 0x2) != wrapFlag) {
+        view.flags = (view.flags & ~uint32_t{0x2}) | wrapFlag;
+        live->cache().Clear();
+    }
     view.zoom = std::max(1, static_cast<int>(inch * 100.0 / kLayoutDpi + 0.5));
     view.dpi = GetScreenLogPixelsY(FALSE, nullptr);
     view.colourOverride = (ctx.flags & render::kDrawOverride) ? 1 : 0;

@@ -37,15 +37,18 @@ std::string_view BodyBytes(const docmodel::TextBody& body) {
     return std::string_view(reinterpret_cast<const char*>(body.bytes.data()), n);
 }
 
-// The object's text flags word: its inset flags (0x04 follow the text's size, 0x10 size it after the
-// next layout); 0 without a frame record.
+}  // namespace
+
 uint16_t ObjectTextFlags(const docmodel::ObjectRecord& obj) {
     if (const auto* box = obj.as<docmodel::TextBoxData>()) return box->frame ? box->frame->insets.flags : 0;
     if (obj.textLayout) return obj.textLayout->insets.flags;
     return 0;
 }
 
-}  // namespace
+bool ObjectTextWraps(const docmodel::ObjectRecord& obj) {
+    const uint16_t flags = ObjectTextFlags(obj);
+    return !(flags & 0x04) || (flags & 0x02);
+}
 
 ZTextColour TextColourOf(const docmodel::ColorRecord& c) {
     ZTextColour t;

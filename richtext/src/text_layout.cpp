@@ -498,24 +498,20 @@ void ParagLayout::Align() {
                 if (ch(i) == u' ') ++spacesAfterTab;
             const int lastNonBlank = b - trailing;
             const bool single = a == b;
-            int gap = 0;
-            bool atSpaces = false;
-            if (distribute) {
-                const int cnt = b - trailing - lastTab;
-                gap = single ? g0 / 2 : (cnt > 0 ? g0 / cnt : g0 / 2);
-            } else {
-                const int g = single ? g0 / 2 : g0;
-                const int cnt1 = spacesAfterTab - trailing, cnt2 = b - trailing - lastTab;
-                gap = cnt1 > 0 ? g / cnt1 : (cnt2 > 0 ? g / cnt2 : g / 2);
-                atSpaces = spacesAfterTab > trailing;
-            }
+            // The free space goes to the spaces after the last tab, else to every character after it,
+            // shared out by running totals so that no remainder piles up before the last letter.
+            const int share = distribute || !single ? g0 : g0 / 2;
+            const int cnt1 = spacesAfterTab - trailing, cnt2 = b - trailing - lastTab;
+            const bool atSpaces = !distribute && cnt1 > 0;
+            const int units = atSpaces ? cnt1 : cnt2;
             if (single) {
-                move(a, gap);
+                move(a, units > 0 ? share / units : share / 2);
                 continue;
             }
-            int sum = 0;
+            int counted = 0;
             for (int k = a; k <= b; ++k) {
-                if (k > lastTab && k <= lastNonBlank && (!atSpaces || ch(k) == u' ')) sum += gap;
+                if (k > lastTab && k <= lastNonBlank && (!atSpaces || ch(k) == u' ')) ++counted;
+                const int sum = units > 0 ? static_cast<int>(int64_t{share} * counted / units) : 0;
                 move(k, k < lastNonBlank ? sum : freeSpace);
             }
         }

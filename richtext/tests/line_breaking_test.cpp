@@ -125,8 +125,10 @@ TEST(Alignment, MovesLinesInsideTheWidth) {
         {"centre", kAlignCentre, u"abc", 100, {35, 45, 55}},
         {"justify spreads at the spaces and leaves the last line", kAlignJustify, u"aa bb cc", 60,
          {0, 10, 30, 40, 50, 60, 0, 10}},
-        {"distribute spreads every character, the last line too", kAlignDistribute, u"aa bb cc", 60,
-         {0, 12, 24, 36, 50, 60, 0, 50}},
+        {"justify shares 25 px between 2 spaces, leaving no rest before the last letter", kAlignJustify,
+         u"a b c d ee", 75, {0, 22, 32, 55, 65, 75, 0, 10, 20, 30}},
+        {"distribute spreads every character evenly, the last line too", kAlignDistribute, u"aa bb cc", 60,
+         {0, 12, 25, 37, 50, 60, 0, 50}},
     };
     for (const Case& c : cases) {
         TextFixture t(c.width);

@@ -352,25 +352,44 @@ TEST(TextStorageLinks, ActionsByKindAndALinkReadTwice) {
 namespace richtext {
 namespace {
 
+// Draws the box once with a frame record of the given inset flags.
+void DrawWithInsetFlags(docmodel::ObjectRecord& box, const RECT& rect, uint16_t flags) {
+    auto* data = box.as<docmodel::TextBoxData>();
+    data->frame.emplace();
+    data->frame->insets.flags = flags;
+    geometry::CVelmarDraw draw;
+    docmodel::CVelmarDoc doc;
+    render::DrawContext ctx;
+    ctx.draw = &draw;
+    ctx.document = &doc;
+    StubPainter painter;
+    DrawTextInFrame(painter, box, rect, ctx);
+}
+
 TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
     const RECT rect{0, 0, 16384 * 2, 16384 * 2};
     for (const uint16_t flags : {uint16_t(0x1 | 0x4 | 0x10), uint16_t(0x1 | 0x10), uint16_t(0x1 | 0x4)}) {
         docmodel::ObjectRecord box = TextBox(rect, "fit", 9);
         auto* data = box.as<docmodel::TextBoxData>();
-        data->frame.emplace();
-        data->frame->insets.flags = flags;
-        geometry::CVelmarDraw draw;
-        docmodel::CVelmarDoc doc;
-        render::DrawContext ctx;
-        ctx.draw = &draw;
-        ctx.document = &doc;
-        StubPainter painter;
-        DrawTextInFrame(painter, box, rect, ctx);
+        DrawWithInsetFlags(box, rect, flags);
         const bool fits = (flags & 0x14) == 0x14;
         // One line of the stub's 20 pixels at the top: 20 / 96 inch.
         EXPECT_EQ(box.rect.bottom - box.rect.top, fits ? 20 * 16384 / 96 : 16384 * 2) << flags;
         EXPECT_EQ(data->frame->insets.flags & 0x10, 0) << flags;
         if (!(flags & 0x10)) EXPECT_EQ(data->frame->insets.flags, flags);
+    }
+}
+
+TEST(ObjectTextDrawing, AFitThatDoesNotKeepTheWidthKeepsLinesWhole) {
+    // 29 characters of the stub's 10 pixels in a frame of 192: two lines when broken at the width.
+    const RECT rect{0, 0, 16384 * 2, 16384 * 2};
+    for (const uint16_t flags : {uint16_t(0x1 | 0x4 | 0x10), uint16_t(0x1 | 0x2 | 0x4 | 0x10)}) {
+        docmodel::ObjectRecord box = TextBox(rect, "aaaa bbbb cccc dddd eeee ffff", 9);
+        DrawWithInsetFlags(box, rect, flags);
+        const bool keepsWidth = flags & 0x2;
+        EXPECT_EQ(box.rect.bottom - box.rect.top, (keepsWidth ? 40 : 20) * 16384 / 96) << flags;
+        if (keepsWidth) EXPECT_EQ(box.rect.right - box.rect.left, 16384 * 2);
+        else EXPECT_GT(box.rect.right - box.rect.left, 16384 * 2) << "the box grows to its line";
     }
 }
 
