@@ -34,12 +34,13 @@ class ContainerTextHost final : public TextEditHost {
     }
     void Detach() override {
         if (!container_) return;
-        Show(false);
+        // The text goes first: its object may already have left the page.
         container_->editor().hostView = nullptr;
         container_->editor().DetachDocument();
         container_->lent = nullptr;
         container_->ResetEditorLinks();
         owner_ = nullptr;
+        Show(false);
     }
     bool Attached() const override { return owner_ != nullptr; }
     bool Active() const override { return owner_ && container_->editor().IsVisible(); }

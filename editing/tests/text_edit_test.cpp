@@ -134,6 +134,20 @@ TEST(TextEditing, AnEmptiedShapeTextIsFreedAfterTheEditorLetsGo) {
     EXPECT_EQ(PlainText(f, *shape), u"x");
 }
 
+TEST(TextEditing, AnEditedObjectThatLeftThePageIsLetGoWithoutTouchingIt) {
+    Fixture f;
+    ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
+    ASSERT_EQ(f.layer().TrackTextCursor(box, -1, false), 1);
+    richtext::ZTextEdit* editor = f.layer().textHost()->editorWindow();
+    platform::SendEditText(*editor->window(), u"ab");
+    f.doc.DestroyObject(box, nullptr);  // its live text goes with it
+    f.Send(kEvDocumentChanged);
+    EXPECT_EQ(f.layer().textEditObject(), nullptr);
+    EXPECT_FALSE(f.layer().textHost()->Attached());
+    EXPECT_EQ(editor->GetTextDoc(0, 0), nullptr);
+    EXPECT_FALSE(editor->IsVisible());
+}
+
 TEST(TextEditing, WithoutAHostNothingIsEdited) {
     Fixture f;
     TextHostFactory() = [] { return std::unique_ptr<TextEditHost>(); };
