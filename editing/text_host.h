@@ -10,6 +10,10 @@
 namespace docmodel {
 class CVelmarDoc;
 }
+namespace richtext {
+class ZTextEdit;
+class ZTextHostView;
+}  // namespace richtext
 
 namespace editing {
 
@@ -33,12 +37,20 @@ class TextEditHost {
     virtual void DeleteSelection() = 0;
     // Writes the edited text back into the object it was taken from.
     virtual void StoreInto(docmodel::ObjectRecord& textOwner) = 0;
+    // The editor window, once made; null for a host without one.
+    virtual richtext::ZTextEdit* editorWindow() { return nullptr; }
 };
+
+class EditingLayer;
 
 // Makes the host of a view at its first edit; null when none can be made (then nothing is edited).
 using TextHostMaker = std::function<std::unique_ptr<TextEditHost>()>;
 TextHostMaker& TextHostFactory();
-// The host over the object's own live text (the rich-text engine's object text).
-std::unique_ptr<TextEditHost> MakeObjectTextHost();
+// The host over a text container: its editor window edits the object's live text in place.
+std::unique_ptr<TextEditHost> MakeContainerTextHost();
+
+// The editor knows its page view only as an opaque host view: the layer that opened it.
+richtext::ZTextHostView* AsTextHostView(EditingLayer& layer);
+EditingLayer& LayerOfTextHostView(richtext::ZTextHostView& view);
 
 }  // namespace editing

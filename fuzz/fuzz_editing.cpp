@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     services.Messages(messages);
     docmodel::MakeToolState();
     editing::RecordUndoHook() = &editing::DiscardUndoBatch;
-    editing::TextHostFactory() = &editing::MakeObjectTextHost;
+    editing::TextHostFactory() = &editing::MakeContainerTextHost;
     {
         docmodel::CVelmarDoc doc;
         doc.Reset(0);

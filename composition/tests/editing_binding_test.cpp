@@ -6,24 +6,39 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
+#include "editing/undo.h"
+#include "platform/edit_input.h"
+#include "platform/edit_window.h"
 #include "platform/font.h"
 #include "platform/page_window.h"
 #include "render/velmar_view.h"
+#include "richtext/object_text.h"
+#include "richtext/text_edit.h"
 
 namespace {
+
+// A page view over a one-slide document in an offscreen window.
+struct ComposedView {
+    ComposedView() {
+        doc.Reset(0);
+        doc.SetCurrentPage(0, docmodel::kSlidePage);
+        view.SetDocument(&doc);
+        host = std::make_unique<render::KPageWindowHost>(view, *window);
+    }
+    docmodel::CVelmarDoc doc;
+    std::unique_ptr<platform::PageWindow> window = platform::PageWindow::Create(640, 480);
+    render::CVelmarView view{true};
+    std::unique_ptr<render::KPageWindowHost> host;
+};
 
 TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
     platform::SetFixedScreenDpi(96);
     {
         composition::EngineRoot root({.screenDpi = 96});
         EXPECT_TRUE(docmodel::ToolStateMade());
-        docmodel::CVelmarDoc doc;
-        doc.Reset(0);
-        doc.SetCurrentPage(0, docmodel::kSlidePage);
-        auto window = platform::PageWindow::Create(640, 480);
-        render::CVelmarView view(true);
-        view.SetDocument(&doc);
-        render::KPageWindowHost host(view, *window);
+        ComposedView composed;
+        docmodel::CVelmarDoc& doc = composed.doc;
+        render::CVelmarView& view = composed.view;
         view.DoZoom(31);  // the zoom asks for the selection and places the editor again
         EXPECT_TRUE(view.PopZoom());
         editing::EditingLayer& layer = editing::Layer(view);
@@ -41,6 +56,39 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
         EXPECT_TRUE(doc.currentPage()->objects.empty());
     }
     EXPECT_FALSE(docmodel::ToolStateMade()) << "the root frees the tool state at exit";
+}
+
+TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
+    platform::SetFixedScreenDpi(96);
+    composition::EngineRoot root({.screenDpi = 96});
+    std::vector<editing::UndoBatch> recorded;
+    editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch b) { recorded.push_back(std::move(b)); };
+    ComposedView composed;
+    docmodel::CVelmarDoc& doc = composed.doc;
+    render::CVelmarView& view = composed.view;
+    docmodel::ObjectPtr box = docmodel::CreateDrawObject(0);
+    box->setKind(docmodel::kTextBox);
+    box->rect = box->frame = box->bounds = {1000, 1000, 30000, 8000};
+    docmodel::ObjectRecord* raw = box.get();
+    doc.AppendObject(*doc.currentPage(), std::move(box));
+    editing::EditingLayer& layer = editing::Layer(view);
+    ASSERT_EQ(layer.TrackTextCursor(raw, -1, false), 1);
+    richtext::ZTextEdit* editor = layer.textHost()->editorWindow();
+    ASSERT_TRUE(editor && editor->window());
+    platform::SendEditText(*editor->window(), u"hi");
+    ASSERT_FALSE(recorded.empty()) << "the typed step reaches the layer's recorder";
+    const editing::UndoBatch& step = recorded.front();
+    EXPECT_EQ(step.code, editing::kUndoTableCells);
+    ASSERT_EQ(step.entries.size(), 1u);
+    EXPECT_EQ(step.entries[0].objectId, doc.GetObjectId(raw));
+    ASSERT_TRUE(editor->undoLink());
+    EXPECT_EQ(editor->undoLink()->CanUndo(), 0);
+    EXPECT_EQ(editor->undoLink()->CanRedo(), 0);
+    layer.DispatchToolEvent(editing::kEvCancel, 0, nullptr);
+    std::u16string text;
+    richtext::GetObjectPlainText(doc, *raw, text, -1);
+    EXPECT_EQ(text, u"hi");
+    editing::RecordUndoHook() = &editing::DiscardUndoBatch;
 }
 
 }  // namespace

@@ -189,6 +189,8 @@ intptr_t EditingLayer::OnInputEvent(uint32_t code, uint32_t argument, void* poin
             return selCount_ > 0 ? NudgeSelection(event, argument) : 0;
         case kEvDocumentChanged:
             DropDeletedFromSelection();
+            // The editor lets go of a text whose object left the page.
+            if (textEditObject_) OnTextEditCommand(code, argument, point);
             if (selCount_ == 0) {
                 trackState = kTrackIdle;
                 ClearSelection();

@@ -12,49 +12,11 @@
 #include "geometry/table.h"
 #include "platform/page_window.h"
 #include "richtext/object_text.h"
+#include "richtext/text_edit.h"
 
 namespace editing {
 
 namespace {
-
-class ObjectTextHost final : public TextEditHost {
-  public:
-    bool Attach(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& owner) override {
-        text_ = richtext::LoadObjectText(&doc, owner);
-        if (!text_) text_ = std::make_unique<richtext::ZObjectText>(&doc, &owner);
-        return text_ != nullptr;
-    }
-    void Detach() override { text_.reset(), shown_ = false; }
-    bool Attached() const override { return text_ != nullptr; }
-    bool Active() const override { return text_ && shown_; }
-    void Show(bool shown) override { shown_ = shown; }
-    bool Empty() const override {
-        if (!text_) return true;
-        for (const richtext::ZTextEditParag* p = text_->doc().first(); p; p = p->next())
-            if (!p->chars().GetAllText().empty()) return false;
-        return true;
-    }
-    void Place(const RECT& r, int zoom) override { rect_ = r, zoom_ = zoom; }
-    RECT PlacedRect() const override { return rect_; }
-    void SetBackColour(COLORREF c) override { back_ = c; }
-    void DeleteSelection() override {}
-    void StoreInto(docmodel::ObjectRecord& owner) override {
-        docmodel::TextBody* body = richtext::ObjectTextBody(owner);
-        if (!text_ || !body) return;
-        std::string xml;
-        if (!text_->SaveXml(xml)) return;
-        body->clear();
-        body->bytes.assign(xml.begin(), xml.end());
-        body->length = static_cast<int32_t>(body->bytes.size());
-    }
-
-  private:
-    std::unique_ptr<richtext::ZObjectText> text_;
-    bool shown_ = false;
-    RECT rect_{};
-    int zoom_ = 100;
-    COLORREF back_ = RGB(255, 255, 255);
-};
 
 bool ValidCell(const docmodel::ObjectRecord& table, int cell) {
     const auto* t = table.as<docmodel::TableData>();
@@ -76,15 +38,6 @@ COLORREF FillColour(const docmodel::FillRecord* fill) {
 }
 
 }  // namespace
-
-TextHostMaker& TextHostFactory() {
-    static TextHostMaker maker;
-    return maker;
-}
-
-std::unique_ptr<TextEditHost> MakeObjectTextHost() {
-    return std::make_unique<ObjectTextHost>();
-}
 
 bool EditingLayer::HasText(const docmodel::ObjectRecord& o) {
     return o.kind == docmodel::kText || o.kind == docmodel::kTextBox || o.textLayout.has_value();
@@ -139,6 +92,7 @@ int EditingLayer::TrackTextCursor(docmodel::ObjectRecord* object, int cell, bool
         if (!textHost_) return 0;
     }
     if (!textHost_->Attach(*doc, *owner)) return 0;
+    if (richtext::ZTextEdit* editor = textHost_->editorWindow()) editor->hostView = AsTextHostView(*this);
     textEditObject_ = object;
     editTable = nullptr;
     RECT r{};
@@ -162,6 +116,12 @@ int EditingLayer::CloseTextEdit(bool quiet) {
     if (cell) owner = cell->content.get();
     textHost_->Show(false);
     const bool empty = textHost_->Empty();
+    if (!empty && owner) {
+        if (o.kind == docmodel::kText) RecordUndoObjectText(o, -1);
+        textHost_->StoreInto(*owner);
+    }
+    // The editor lets go of the text before an emptied one is freed.
+    textHost_->Detach();
     if (empty) {
         if (cell) {
             cell->content.reset();
@@ -173,11 +133,7 @@ int EditingLayer::CloseTextEdit(bool quiet) {
             if (docmodel::TextBody* body = richtext::ObjectTextBody(o)) body->clear();
         }
         // Other empty text objects stay on the page.
-    } else if (owner) {
-        if (o.kind == docmodel::kText) RecordUndoObjectText(o, -1);
-        textHost_->StoreInto(*owner);
     }
-    textHost_->Detach();
     if (!quiet) {
         if (view_.viewWindow()) view_.viewWindow()->Invalidate(nullptr, true);
     }

@@ -56,7 +56,7 @@ struct Fixture {
         platform::SetFixedScreenDpi(96);
         docmodel::MakeToolState();
         RecordUndoHook() = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
-        TextHostFactory() = &MakeObjectTextHost;
+        TextHostFactory() = &MakeContainerTextHost;
         render::EditingSeams() = MakeViewEditingSeams();
         doc.Reset(0);
         const SIZE size{kWidth, kHeight};

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "platform/edit_input.h"
+#include "platform/edit_window.h"
 #include "richtext/object_text.h"
+#include "richtext/text_edit.h"
 
 namespace editing::test {
 namespace {
@@ -78,6 +81,71 @@ TEST(TextEditing, ACellOpensUnderThePointAndItsUndoCarriesTheGivenRectangle) {
     EXPECT_EQ(e.data[4], 0) << "no flag while the text is edited in place";
     EXPECT_EQ(e.data[8], 1);
     EXPECT_EQ(e.data[20], 4);
+}
+
+std::u16string PlainText(Fixture& f, const ObjectRecord& o) {
+    std::u16string out;
+    richtext::GetObjectPlainText(f.doc, o, out, -1);
+    return out;
+}
+
+TEST(TextEditing, TypingInTheEditorWindowBecomesTheObjectsText) {
+    Fixture f;
+    ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
+    ASSERT_EQ(f.layer().TrackTextCursor(box, -1, false), 1);
+    richtext::ZTextEdit* editor = f.layer().textHost()->editorWindow();
+    ASSERT_TRUE(editor && editor->window());
+    EXPECT_TRUE(editor->IsVisible());
+    EXPECT_EQ(editor->hostView, AsTextHostView(f.layer()));
+    EXPECT_EQ(&LayerOfTextHostView(*editor->hostView), &f.layer());
+    const RECT placed = editor->window()->WindowRect();
+    EXPECT_EQ(placed.left, 100);
+    EXPECT_EQ(placed.top, 100);
+    EXPECT_EQ(placed.right - placed.left, 200);
+    platform::SendEditText(*editor->window(), u"가나 ab");
+    EXPECT_FALSE(f.layer().textHost()->Empty());
+    f.Send(kEvCancel);
+    EXPECT_FALSE(f.layer().IsEditingText());
+    EXPECT_FALSE(editor->IsVisible());
+    EXPECT_EQ(PlainText(f, *box), u"가나 ab");
+
+    // Opened again, the editor shows the kept text; emptied, the box stays with no text.
+    ASSERT_EQ(f.layer().TrackTextCursor(box, -1, false), 1);
+    EXPECT_FALSE(f.layer().textHost()->Empty());
+    editor->SelectAll();
+    f.layer().textHost()->DeleteSelection();
+    EXPECT_TRUE(f.layer().textHost()->Empty());
+    f.Send(kEvCancel);
+    EXPECT_EQ(PlainText(f, *box), u"");
+    EXPECT_EQ(f.doc.currentPage()->objects.size(), 1u);
+}
+
+TEST(TextEditing, AnEmptiedShapeTextIsFreedAfterTheEditorLetsGo) {
+    Fixture f;
+    ObjectRecord* shape = f.AddBoxPx(100, 100, 200, 80);
+    ASSERT_EQ(f.layer().TrackTextCursor(shape, -1, false), 1);
+    ASSERT_TRUE(shape->textLayout);
+    f.Send(kEvCancel);
+    EXPECT_FALSE(shape->textLayout) << "the attached text goes with nothing typed";
+    // The host is reused for the next object.
+    ASSERT_EQ(f.layer().TrackTextCursor(shape, -1, false), 1);
+    platform::SendEditText(*f.layer().textHost()->editorWindow()->window(), u"x");
+    f.Send(kEvCancel);
+    EXPECT_EQ(PlainText(f, *shape), u"x");
+}
+
+TEST(TextEditing, AnEditedObjectThatLeftThePageIsLetGoWithoutTouchingIt) {
+    Fixture f;
+    ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
+    ASSERT_EQ(f.layer().TrackTextCursor(box, -1, false), 1);
+    richtext::ZTextEdit* editor = f.layer().textHost()->editorWindow();
+    platform::SendEditText(*editor->window(), u"ab");
+    f.doc.DestroyObject(box, nullptr);  // its live text goes with it
+    f.Send(kEvDocumentChanged);
+    EXPECT_EQ(f.layer().textEditObject(), nullptr);
+    EXPECT_FALSE(f.layer().textHost()->Attached());
+    EXPECT_EQ(editor->GetTextDoc(0, 0), nullptr);
+    EXPECT_FALSE(editor->IsVisible());
 }
 
 TEST(TextEditing, WithoutAHostNothingIsEdited) {
