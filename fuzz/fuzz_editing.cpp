@@ -13,6 +13,7 @@
 #include "platform/font.h"
 #include "platform/messages.h"
 #include "platform/services.h"
+#include "richtext/text_container.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetFixedScreenDpi(96);
@@ -67,5 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     editing::TextHostFactory() = nullptr;
     editing::RecordUndoHook() = nullptr;
     docmodel::FreeToolState();
+    // The shared text container and the toolkit end with each input, before the toolkit's exit handlers.
+    richtext::FreeSharedTextContainer();
+    platform::ShutdownFontService();
     return 0;
 }
