@@ -14,9 +14,7 @@ namespace richtext {
 
 namespace {
 
-constexpr uint32_t kFollowFlags = 0x0002, kFollowLineGap = 0x0004, kFollowTopGap = 0x0008,
-                   kFollowBottomGap = 0x0010, kFollowBulletType = 0x0200, kFollowBulletCode = 0x0400,
-                   kFollowBulletSize = 0x0800, kFollowBulletColour = 0x1000, kFollowStartNumber = 0x2000;
+// Every paragraph field but the line gap and the indent pair.
 constexpr uint32_t kFollowParagraphWhole = 0x3E1A;
 constexpr uint32_t kFollowFace = 0x8000000, kFollowSize = 0x4000, kFollowBits = 0x7B8000,
                    kFollowColour = 0x40000000;
@@ -49,15 +47,15 @@ bool SameColour(const ZTextColour& a, const ZTextColour& b) { return PackColourK
 
 uint32_t ParagraphFollowBits(const ZParagFormat& f, const ZParagFormat& s) {
     uint32_t bits = 0;
-    if (f.flags == s.flags) bits |= kFollowFlags;
-    if (f.bulletType == s.bulletType) bits |= kFollowBulletType;
-    if (f.startNumber == s.startNumber) bits |= kFollowStartNumber;
-    if (f.bulletCode == s.bulletCode) bits |= kFollowBulletCode;
-    if (f.bulletSize == s.bulletSize) bits |= kFollowBulletSize;
-    if (SameColour(f.bulletColour, s.bulletColour)) bits |= kFollowBulletColour;
-    if (f.lineGap == s.lineGap) bits |= kFollowLineGap;
-    if (f.topGap == s.topGap) bits |= kFollowTopGap;
-    if (f.bottomGap == s.bottomGap) bits |= kFollowBottomGap;
+    if (f.flags == s.flags) bits |= kPfFlags;
+    if (f.bulletType == s.bulletType) bits |= kPfBulletType;
+    if (f.startNumber == s.startNumber) bits |= kPfStartNumber;
+    if (f.bulletCode == s.bulletCode) bits |= kPfBulletCode;
+    if (f.bulletSize == s.bulletSize) bits |= kPfBulletSize;
+    if (SameColour(f.bulletColour, s.bulletColour)) bits |= kPfBulletColour;
+    if (f.lineGap == s.lineGap) bits |= kPfLineGap;
+    if (f.topGap == s.topGap) bits |= kPfTopGap;
+    if (f.bottomGap == s.bottomGap) bits |= kPfBottomGap;
     return bits;
 }
 
@@ -114,15 +112,15 @@ bool ZTextEditParag::ApplyTextStyle(ZTextFormatCache* cache, ZTextViewSettings* 
     if ((what & 2) && styleFollow_ != 0) {
         ZParagFormat f = format_;
         const uint32_t b = styleFollow_;
-        if (b & kFollowFlags) f.flags = s.format.flags;
-        if ((b & kFollowBulletType) && !s.substituted) f.bulletType = s.format.bulletType;
-        if (b & kFollowStartNumber) f.startNumber = s.format.startNumber;
-        if (b & kFollowBulletCode) f.bulletCode = s.format.bulletCode;
-        if (b & kFollowBulletSize) f.bulletSize = s.format.bulletSize;
-        if (b & kFollowBulletColour) f.bulletColour = s.format.bulletColour;
-        if (b & kFollowLineGap) f.lineGap = s.format.lineGap;
-        if (b & kFollowTopGap) f.topGap = s.format.topGap;
-        if (b & kFollowBottomGap) f.bottomGap = s.format.bottomGap;
+        if (b & kPfFlags) f.flags = s.format.flags;
+        if ((b & kPfBulletType) && !s.substituted) f.bulletType = s.format.bulletType;
+        if (b & kPfStartNumber) f.startNumber = s.format.startNumber;
+        if (b & kPfBulletCode) f.bulletCode = s.format.bulletCode;
+        if (b & kPfBulletSize) f.bulletSize = s.format.bulletSize;
+        if (b & kPfBulletColour) f.bulletColour = s.format.bulletColour;
+        if (b & kPfLineGap) f.lineGap = s.format.lineGap;
+        if (b & kPfTopGap) f.topGap = s.format.topGap;
+        if (b & kPfBottomGap) f.bottomGap = s.format.bottomGap;
         if (f.ToBytes() != format_.ToBytes()) {
             SetFormat(f, cache, view, styleFollow_);
             changed = true;
