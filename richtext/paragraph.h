@@ -191,6 +191,12 @@ class ZTextEditParag {
     int GetTopGap(const ZTextViewSettings* view) const;
     int GetBottomGap(const ZTextViewSettings* view) const;
     void SetStyleFollowFlags(uint32_t bits) { styleFollow_ = bits; }
+    // Following the page's text style of `kind` at this paragraph's level. `what` bit 1 covers the
+    // characters, bit 2 the paragraph fields. Sync records which fields equal the style (with `full`
+    // they first take it whole); apply gives the following fields the style's values and returns
+    // whether anything changed. Without a drawing document or a style entry nothing happens.
+    void SyncTextStyle(ZTextFormatCache* cache, ZTextViewSettings* view, int kind, bool full, int what);
+    bool ApplyTextStyle(ZTextFormatCache* cache, ZTextViewSettings* view, int kind, int what);
     // Sizes in tenths of a point; a step that would leave a character below 3 is refused (apply 0)
     // or skipped for that character (apply 1).
     int ResizeChars(int start, int count, int delta, bool apply);

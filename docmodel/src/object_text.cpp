@@ -117,7 +117,7 @@ int CVelmarDoc::SetObjectTextFormat(ObjectRecord& obj, const std::array<uint8_t,
     const uint16_t mask = static_cast<uint16_t>(change[0] | change[1] << 8);
     if (!(mask & 0x3F1E) || !TextSeams().applyParagraphChange) return 0;
     if (!TextSeams().applyParagraphChange(*this, obj, change)) return 0;
-    if (relayout) LayoutObjectText(obj, mask, false, -1, POINT{0, 0});
+    if (relayout) LayoutObjectText(obj, mask & 0x3F1E, false, -1, POINT{0, 0});
     return 1;
 }
 

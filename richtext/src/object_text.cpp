@@ -1,6 +1,7 @@
 // Object texts on slides: stored bytes become a live text document, laid out at the width of the
 // object's text frame and painted into it at the drawing's zoom.
 #include "richtext/object_text.h"
+#include "richtext/object_text_format.h"
 
 #include <algorithm>
 #include <array>
@@ -197,6 +198,28 @@ bool ApplyObjectFormat(ZObjectText& live, const docmodel::ObjectRecord& obj, uin
 
 }  // namespace
 
+// The paragraph bits of a change taken from the object's own paragraph block: its flag word, gaps and
+// bullet fields, and bullets turned on (0x0040) or off (0x0080).
+bool ApplyObjectParagraphs(ZObjectText& live, const docmodel::ObjectRecord& obj, uint32_t changes) {
+    ZTextDoc& doc = live.doc();
+    ParagraphBlock block;
+    if (!doc.first() || !GetParagraphBlock(obj, block)) return false;
+    ZParagFormat f = ZParagFormat::FromBytes(block);
+    uint32_t mask = changes & (kPfFlags | kPfLineGap | kPfTopGap | kPfBottomGap | kPfBulletGroup);
+    if ((changes & 0x0001) && (changes & 0x00C0)) {
+        if (changes & 0x0080) {
+            f.bulletType = kBulletNone;
+        } else if (f.bulletType == kBulletNone) {
+            f.bulletType = kBulletSymbol;
+        }
+        mask |= kPfBulletType;
+    }
+    mask &= ~uint32_t{kPfIndentPair};
+    if (!mask) return false;
+    doc.ApplyParagFormat(f, mask, doc.first(), doc.last(), &live.cache(), &live.view());
+    return true;
+}
+
 int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uint32_t changes, bool, int, POINT) {
     docmodel::TextBody* body = ObjectTextBody(obj);
     if (!body || body->empty()) return 0;
@@ -207,8 +230,14 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
         body->live = std::move(text);
         body->length = -1;
     }
-    if (auto* live = dynamic_cast<ZObjectText*>(body->live.get()); live && changes)
-        ApplyObjectFormat(*live, obj, changes);
+    if (auto* live = dynamic_cast<ZObjectText*>(body->live.get()); live && changes) {
+        const bool paragraphs = ApplyObjectParagraphs(*live, obj, changes);
+        // A relayout or refresh request, or any applied change, lays the text out afresh.
+        if (!ApplyObjectFormat(*live, obj, changes) && (paragraphs || (changes & 0x30000000))) {
+            live->cache().Clear();
+            live->cache().Reset();
+        }
+    }
     return 1;
 }
 

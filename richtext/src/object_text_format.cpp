@@ -78,7 +78,7 @@ int ApplyParagraphChange(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj,
     if (mask & 0x0010) CopyBytes(block, change, 16, 18);
     if (block == before) return 0;
     PutParagraphBlock(obj, block);
-    if (relayout && (mask & 0x0002) && LayoutObjectText(doc, obj, mask, false, -1, POINT{0, 0})) {
+    if (relayout && (mask & 0x0002) && LayoutObjectText(doc, obj, mask & 0x3F1E, false, -1, POINT{0, 0})) {
         // Every paragraph of the text takes the block's flag word.
         docmodel::TextBody* body = ObjectTextBody(obj);
         if (auto* live = body ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr)

@@ -141,6 +141,8 @@ bool ZTextEdit::AddExistingViewObject(int pageIndex, std::unique_ptr<ZTextViewOb
 
 std::unique_ptr<ZTextViewObject> ZTextEdit::DetachDocument() {
     std::unique_ptr<ZTextViewObject> taken;
+    // The paragraphs record what follows their styles while they are still in the view.
+    StoreLevelStyles();
     if (view_)
         if (ZTextViewPage* pg = view_->GetPage(0)) taken = pg->TakeObject(0);
     DetachText();
@@ -155,11 +157,27 @@ int ZTextEdit::ResetLinks() {
     return 0;
 }
 
-// Paragraphs do not carry style-follow bits, so there is nothing to take from or give back to the
-// page's text styles beyond what the container applies when it loads a text.
-bool ZTextEdit::SyncMasterStyles(int) { return false; }
+// The paragraphs of the first text take their level's page text style for every field that still
+// follows it.
+bool ZTextEdit::SyncMasterStyles(int mode) {
+    if (!view_ || IsOutlineMode() || view_->settings.styleEdit || view_->settings.mode == 1) return false;
+    ZTextViewObject* object = view_->ObjectAt(0, 0);
+    ZTextFormatCache* cache = GetFormatCache(0, 0);
+    if (!object || !object->doc() || !cache) return false;
+    bool changed = false;
+    for (ZTextEditParag* p = object->doc()->first(); p; p = p->next())
+        changed = p->ApplyTextStyle(cache, &view_->settings, styleSync, mode & 3) || changed;
+    return changed;
+}
 
+// Leaving a text: each paragraph records which of its fields still equal its level's style, so a
+// later change of the style reaches them.
 void ZTextEdit::StoreLevelStyles() {
+    if (view_ && styleSync != 0 && view_->settings.mode != 1)
+        if (ZTextViewObject* object = view_->ObjectAt(0, 0); object && object->doc())
+            if (ZTextFormatCache* cache = GetFormatCache(0, 0))
+                for (ZTextEditParag* p = object->doc()->first(); p; p = p->next())
+                    p->SyncTextStyle(cache, &view_->settings, styleSync, styleSyncDirty != 0, 3);
     if (view_) view_->settings.styleEdit = 0;
     styleSyncDirty = 0;
 }

@@ -163,5 +163,42 @@ TEST(CharacterChange, TheTextColourComesFromTheBoxFill) {
     EXPECT_EQ(live->doc().first()->GetChar(0)->format->GetColour().Ref(), RGB(200, 10, 20));
 }
 
+// The paragraph bits of a layout change take their values from the object's own block: bullets on
+// and off, gaps.
+TEST(LayoutChange, BulletsAndGapsComeFromTheObjectsBlock) {
+    struct Case {
+        uint32_t changes;
+        uint16_t blockBullet;
+        int16_t blockTopGap;
+        uint16_t wantBullet;
+        int16_t wantTopGap;
+    };
+    const Case cases[] = {
+        {0x0041, kBulletNone, 0, kBulletSymbol, 0},    // on: a symbol bullet when the block has none
+        {0x0041, kBulletNumber, 0, kBulletNumber, 0},  // on: the block's own kind
+        {0x0081, kBulletNumber, 0, kBulletNone, 0},    // off
+        {0x0001, kBulletNumber, 0, kBulletNone, 0},    // neither on nor off: unchanged
+        {0x0008, kBulletNumber, 12, kBulletNone, 12},  // the top gap alone
+    };
+    for (const Case& k : cases) {
+        docmodel::CVelmarDoc doc;
+        docmodel::ObjectRecord box = TwoParagraphBox(9, 9);
+        ParagraphBlock block{};
+        ASSERT_TRUE(GetParagraphBlock(box, block));
+        ZParagFormat f = ZParagFormat::FromBytes(block);
+        f.bulletType = k.blockBullet;
+        f.topGap = k.blockTopGap;
+        const ParagraphBlock changed = f.ToBytes();
+        std::copy(changed.begin(), changed.end(), box.areaPlain.begin() + (188 - 80));
+        ASSERT_EQ(LayoutObjectText(doc, box, k.changes, false, -1, POINT{}), 1) << k.changes;
+        auto* live = dynamic_cast<ZObjectText*>(box.as<docmodel::TextBoxData>()->text.live.get());
+        ASSERT_NE(live, nullptr);
+        for (ZTextEditParag* p = live->doc().first(); p; p = p->next()) {
+            EXPECT_EQ(p->format().bulletType, k.wantBullet) << std::hex << k.changes;
+            EXPECT_EQ(p->format().topGap, k.wantTopGap) << std::hex << k.changes;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace richtext

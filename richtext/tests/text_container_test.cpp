@@ -342,5 +342,52 @@ TEST(TextContainerPlacing, TheEditorGoesOverTheRectangleLessTheScrollOffset) {
     c.editor().window()->Show(false);
 }
 
+// Paragraphs follow their placeholder's text style: what still equals the style when a text is left
+// takes the style's new values when the text is next attached; what was set apart keeps its own.
+TEST(TextStyleFollow, FollowingFieldsTakeAChangedStyleAndOwnValuesStay) {
+    docmodel::CVelmarDoc doc;
+    doc.SetDefaultTextStyles();
+    constexpr int kKind = 5;
+    int subtitle = 0;
+    docmodel::TextStyleRecord* style = doc.FindStyleEntry(kKind, 0, false, nullptr, false, subtitle);
+    ASSERT_NE(style, nullptr);
+    docmodel::ObjectRecord box = Box("first\nsecond");
+    box.placeholderKind = kKind;
+    ZTextContainer c(nullptr, &doc);
+    ASSERT_TRUE(LoadObjectText(box, false, c, -1));
+    ZTextDoc* text = c.editor().GetTextDoc(0, 0);
+    ASSERT_NE(text, nullptr);
+    ZTextEditParag* first = text->first();
+    ZTextEditParag* second = first ? first->next() : nullptr;
+    ASSERT_NE(second, nullptr);
+    ZTextFormatCache* cache = c.editor().GetFormatCache(0, 0);
+    ZTextViewSettings* view = &c.editor().view()->settings;
+    ASSERT_EQ(first->GetChar(0)->format->GetAttrib().GetPointSize(), style->size / 10);
+
+    // The second paragraph gets a size and a line gap of its own.
+    ZCharAttrib own = second->GetChar(0)->format->GetAttrib();
+    own.SetPointSize(31);
+    ZCharFormat* f = text->pool()->Acquire(own, second->GetChar(0)->format->GetColour(), 0);
+    second->SetCharFormat(0, second->GetCharCount(), f, cache, view, 0x5FF, 0);
+    f->Release();
+    second->SetLineGap(second->format().lineGap + 7, cache, view);
+    const int ownGap = second->format().lineGap;
+    c.editor().DetachDocument();
+    EXPECT_NE(first->styleFollow() & 0x0004, 0u);
+    EXPECT_EQ(second->styleFollow() & 0x0004, 0u);
+
+    style->size = 480;
+    style->para232[2] = static_cast<uint16_t>(style->para232[2] + 3);  // the line gap
+    const int styleGap = StyleParagFormat(*style).lineGap;
+    ASSERT_TRUE(LoadObjectText(box, false, c, -1));
+    ASSERT_EQ(c.editor().GetTextDoc(0, 0), text);
+    EXPECT_EQ(first->GetChar(0)->format->GetAttrib().GetPointSize(), 48);
+    EXPECT_EQ(first->format().lineGap, styleGap);
+    EXPECT_EQ(second->GetChar(0)->format->GetAttrib().GetPointSize(), 31);
+    EXPECT_EQ(second->format().lineGap, ownGap);
+    // The other fields of the second paragraph still follow.
+    EXPECT_EQ(second->format().flags, first->format().flags);
+}
+
 }  // namespace
 }  // namespace richtext
