@@ -1,5 +1,5 @@
-// The shape-handle tool on pies and rectangles: a pie's start and end angles are dragged by their
-// handles on the ellipse, a rectangle's corner rounding by its corner handles. An ellipse entered
+// The shape-handle tool on pies, rectangles and lines: a pie's start and end angles are dragged by
+// their handles on the ellipse, a rectangle's corner rounding by its corner handles, a line's ends. An ellipse entered
 // becomes a full pie, and turns back into the ellipse when it is left still full.
 #include <algorithm>
 #include <cmath>
@@ -32,6 +32,8 @@ struct PieHandles {
     int drawnCount = 0;
     // A rectangle's rounding while its corner is dragged: thousandths of half the width and height.
     int ratioX = 0, ratioY = 0;
+    // A line's ends while one is dragged.
+    std::array<POINT, 2> lineEnds{};
 };
 
 bool IsPie(const docmodel::ObjectRecord& o) {
@@ -98,6 +100,10 @@ void Draw(EditingLayer& layer, bool show) {
             doc[0] = EllipsePoint(r, e->startAngle);
             doc[1] = EllipsePoint(r, e->endAngle);
             h.drawnCount = (e->startAngle - e->endAngle) % 3600 == 0 ? 1 : 2;
+        } else if (h.object->kind == docmodel::kLine) {
+            doc[0] = h.lineEnds[0];
+            doc[1] = h.lineEnds[1];
+            h.drawnCount = 2;
         } else {
             h.drawnCount = RoundingHandles(r, h.ratioX, h.ratioY, doc);
         }
@@ -144,8 +150,10 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             h = PieHandles{};
             docmodel::ObjectRecord* o = PointEditorFor(layer.view()).object();
             if (!o && layer.selectionCount() == 1) o = layer.GetSelectedAt(0);
-            if (!o || (o->kind != docmodel::kEllipse && o->kind != docmodel::kPie && o->kind != docmodel::kRectangle))
+            if (!o || (o->kind != docmodel::kEllipse && o->kind != docmodel::kPie && o->kind != docmodel::kRectangle &&
+                       o->kind != docmodel::kLine))
                 return 0;
+            h.lineEnds = {{{o->rect.left, o->rect.top}, {o->rect.right, o->rect.bottom}}};
             if (const auto* rect = o->as<docmodel::RectData>(); rect && o->kind == docmodel::kRectangle) {
                 h.ratioY = rect->roundV;
                 h.ratioX = rect->roundH;
@@ -186,6 +194,28 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             POINT q = ToDoc(layer, p);
             if (geometry::HasTransform(geometry::Get(h.object->transform)))
                 geometry::UndoTransformOnPoints({&q, 1}, geometry::Get(h.object->transform), geometry::GetObjectCenter(*h.object));
+            if (h.object->kind == docmodel::kLine) {
+                layer.SnapToGrid(q, (argument & kInvertSnap) != 0);
+                POINT& end = h.lineEnds[layer.trackState == 2 ? 0 : 1];
+                if (end.x != q.x || end.y != q.y) {
+                    Draw(layer, false);
+                    end = q;
+                    Draw(layer, true);
+                }
+                if (code == kEvRelease) {
+                    RECT& lr = h.object->rect;
+                    if (h.lineEnds[0].x != lr.left || h.lineEnds[0].y != lr.top || h.lineEnds[1].x != lr.right ||
+                        h.lineEnds[1].y != lr.bottom) {
+                        layer.RecordUndoLine(*h.object);
+                        layer.view().InvalidateObject(*h.object, true);
+                        lr = {h.lineEnds[0].x, h.lineEnds[0].y, h.lineEnds[1].x, h.lineEnds[1].y};
+                        layer.RecalcAndInvalidate(*h.object, true);
+                        layer.view().OnObjectsChanged(true, -1, true, true);
+                    }
+                    layer.trackState = 0;
+                }
+                return 0;
+            }
             if (auto* rect = h.object->as<docmodel::RectData>(); rect && h.object->kind == docmodel::kRectangle) {
                 int rx = rect->roundH, ry = rect->roundV;
                 RoundingAt(r, layer.trackState, q, (argument & kConstrain) != 0, rx, ry);

@@ -82,4 +82,28 @@ TEST(ShapeHandles, CornerHandlesRoundARectangleAndTheConstraintKeepsOneRatio) {
     editing::ResetToolTracking();
 }
 
+TEST(ShapeHandles, ALineEndFollowsItsHandle) {
+    Fixture f;
+    editing::ResetToolTracking();
+    POINT a{100, 100}, b{200, 150};
+    f.view.DeviceToDocPoints({&a, 1});
+    f.view.DeviceToDocPoints({&b, 1});
+    docmodel::ObjectRecord* line = f.Add(docmodel::kLine, {a.x, a.y, b.x, b.y});
+    f.layer().SetSelection(&line, 1);
+    f.tools().toolMode = editing::kModeShapeHandles;
+    f.Send(editing::kEvToolEntered);
+    POINT end{200, 150}, to{260, 180};
+    f.Send(editing::kEvPress, 0, &end);
+    EXPECT_EQ(f.layer().trackState, 3);
+    f.Send(editing::kEvMove, 0, &to);
+    f.Send(editing::kEvRelease, 0, &to);
+    EXPECT_GT(line->rect.right, b.x);
+    EXPECT_GT(line->rect.bottom, b.y);
+    EXPECT_EQ(line->rect.left, a.x) << "the other end stays";
+    EXPECT_EQ(f.undo.size(), 1u);
+    f.Send(editing::kEvToolLeft);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+    editing::ResetToolTracking();
+}
+
 }  // namespace
