@@ -308,6 +308,13 @@ class EditingLayer final : public render::ViewEditingState {
     std::array<POINT, 8> frameHandlePoints{};
     POINT lastTracked{};
     POINT rubberPress{}, rubberEnd{};
+    // The document's unit word and ruler origin as the status texts use them (the model keeps
+    // neither, so the host sets them).
+    uint16_t unitWord = 1;
+    POINT rulerOrigin{};
+    std::u16string FormatPosX(int32_t x) const;
+    std::u16string FormatPosY(int32_t y) const;
+    std::u16string FormatSize(int32_t length) const;
 
   private:
     bool GrowTo(int capacity);

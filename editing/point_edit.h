@@ -87,8 +87,16 @@ class PointEditor {
     int editIndex() const { return editIndex_; }
     // Grid snapping of dragged points (document units); unset: none.
     std::function<void(POINT&, uint32_t flags)> snap;
+    // Where the status texts go (title, second text) and how a point reads in them ("x,y"); unset: none.
+    std::function<void(const std::u16string&, const std::u16string&)> status;
+    std::function<std::u16string(POINT)> formatPoint;
+    // Takes the undo snapshot of the path's points before each write-back; unset: none.
+    std::function<void(docmodel::ObjectRecord&)> recordUndo;
+    // The status text of the selected points (the count of those selected is given).
+    void ShowSelectionStatus(int count) const;
 
   private:
+    void ShowMoveStatus(POINT offset) const;
     bool BuildEditPoints();
     void Disarm();
     POINT ToDevice(POINT p) const;

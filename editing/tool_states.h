@@ -49,6 +49,9 @@ struct ToolTracking {
     POINT moveOffset{};
     bool moveShown = false;
     RECT moveRect{};
+    // A single line's move shows as the line between its moved ends.
+    bool moveAsLine = false;
+    POINT moveLine[2]{};
     POINT frameCorner{};  // document: the selection's top-left corner when the move began
     std::vector<POINT> stroke;  // freehand: device points
     // Arc tool: centre (device), radii (device), angles (tenths of a degree).

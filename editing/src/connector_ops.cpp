@@ -76,6 +76,10 @@ ObjectRecord* CreateConnector(render::CVelmarView& view, ConnectorEnd start, Con
     if (!connector) return nullptr;
     geometry::UpdateObjectGeometry(*connector, true, true);
     view.InvalidateObject(*connector, true);
+    if (EditingLayer* layer = FindLayer(view)) {
+        layer->SetSelection(&connector, 1);
+        layer->RecordUndoObjectList(1, &connector);
+    }
     view.OnObjectsChanged(true, -1, true, true);
     return connector;
 }

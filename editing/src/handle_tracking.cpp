@@ -15,11 +15,13 @@
 #include "editing/src/tool_support.h"
 #include "editing/tool_states.h"
 #include "editing/tools.h"
+#include "editing/unit_text.h"
 #include "editing/xor_drawing.h"
 #include "geometry/connector.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objecthit.h"
 #include "geometry/transform.h"
+#include "platform/strings.h"
 
 namespace editing {
 
@@ -30,6 +32,10 @@ namespace {
 constexpr int kHandleTolerancePx = 4;
 constexpr uint16_t kAdjustHandle = 0x8000;
 constexpr uint16_t kConnectorEndBit = 0x1000;
+constexpr int kTitleConnectorEnd = 6103;
+constexpr int kTitleConnectorMiddle = 6104;
+constexpr int kTitleExtension = 6105;
+constexpr int kTitleResize = 6106;
 
 HandleFeedback& Feedback() {
     return Tracking().handleFeedback;
@@ -91,41 +97,73 @@ std::vector<POINT> DevicePolyline(EditingLayer& layer, std::vector<POINT> pts) {
     return pts;
 }
 
-void BuildFeedback(EditingLayer& layer, POINT p, uint32_t flags) {
+// The size text of a drag from one extent to another.
+std::u16string SizeText(EditingLayer& layer, int64_t w0, int64_t h0, int64_t w1, int64_t h1) {
+    const auto c = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return SizeChangeText(c(w0), c(h0), c(w1), c(h1), layer.unitWord);
+}
+
+// Builds the feedback polylines of the drag to p and its status title and text.
+void BuildFeedback(EditingLayer& layer, POINT p, uint32_t flags, EditingHost::Note& status) {
     HandleFeedback& f = Feedback();
     f.paths.clear();
+    status = {};
+    status.point = p;
     docmodel::ObjectRecord* o = layer.trackObject;
     if (!o) return;
     const uint16_t h = layer.trackHandle;
     const DragTarget target = TargetOf(layer, *o);
+    const auto extent = [](int32_t a, int32_t b) { return int64_t{b} - a + 1; };
     if (o->kind == docmodel::kConnector) {
         const auto* c = o->as<docmodel::ConnectorData>();
-        if (!c || !(h & kConnectorEndBit)) return;
+        if (!c) return;
+        if (!(h & kConnectorEndBit)) {
+            status.title = platform::LoadString(kTitleConnectorMiddle);
+            return;
+        }
+        status.title = platform::LoadString(kTitleConnectorEnd);
         const bool start = (h & 0xFF) == kHandleStart;
         const docmodel::ConnectorEnd& other = start ? c->end : c->start;
         f.paths.push_back(DevicePolyline(layer, {p, {other.x, other.y}}));
         return;
     }
     if (o->kind == docmodel::kLine) {
-        std::array<POINT, 2> ends{{{o->rect.left, o->rect.top}, {o->rect.right, o->rect.bottom}}};
+        const RECT& r = o->rect;
+        std::array<POINT, 2> ends{{{r.left, r.top}, {r.right, r.bottom}}};
         ResizeLine(ends, p, h & 0xFF, flags, target);
         f.paths.push_back(DevicePolyline(layer, {ends[0], ends[1]}));
+        status.title = platform::LoadString(kTitleResize);
+        status.text = SizeText(layer, extent(r.left, r.right), extent(r.top, r.bottom), extent(ends[0].x, ends[1].x),
+                               extent(ends[0].y, ends[1].y));
         return;
     }
     if (o->kind == docmodel::kDimension) {
-        if (auto d = *o->as<docmodel::DimensionData>(); true) {
-            ResizeDimension(d, p, h & 0xFFF, flags, target);
-            f.paths.push_back(DevicePolyline(layer, {d.start, d.end}));
+        const auto* old = o->as<docmodel::DimensionData>();
+        if (!old) return;
+        auto d = *old;
+        ResizeDimension(d, p, h & 0xFFF, flags, target);
+        f.paths.push_back(DevicePolyline(layer, {d.start, d.end}));
+        if ((h & 0xF00) && !(h & 0xFF)) {
+            status.title = platform::LoadString(kTitleExtension);
+            status.text = SizeText(layer, old->extensions[0], old->extensions[1], d.extensions[0], d.extensions[1]);
+        } else {
+            status.title = platform::LoadString(kTitleResize);
+            status.text = SizeText(layer, extent(old->start.x, old->end.x), extent(old->start.y, old->end.y),
+                                   extent(d.start.x, d.end.x), extent(d.start.y, d.end.y));
         }
         return;
     }
     RECT r = o->rect;
     geometry::NormalizeRect(r);
+    const RECT before = r;
     POINT q = p;
     if (!ResizeBox(r, q, h, flags, target)) return;
     std::vector<POINT> box{{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
     if (target.transform) geometry::ApplyTransformToPoints(box, target.transform, target.centre);
     f.paths.push_back(DevicePolyline(layer, box));
+    status.title = platform::LoadString(kTitleResize);
+    status.text = SizeText(layer, extent(before.left, before.right), extent(before.top, before.bottom),
+                           extent(r.left, r.right), extent(r.top, r.bottom));
 }
 
 int ApplyHandleDrag(EditingLayer& layer, docmodel::ObjectRecord& o, uint16_t h, POINT p, uint32_t flags) {
@@ -324,9 +362,11 @@ bool BeginHandleTracking(EditingLayer& layer, POINT device, uint32_t flags) {
     layer.handlePress = device;
     layer.trackDoc = TrackedPoint(layer, device, flags);
     layer.trackFlags = flags;
-    BuildFeedback(layer, layer.trackDoc, flags);
+    EditingHost::Note status;
+    BuildFeedback(layer, layer.trackDoc, flags, status);
     DrawFeedbackPaths(layer);
     Feedback().shown = true;
+    layer.Notify(2, status);
     return true;
 }
 
@@ -336,11 +376,10 @@ bool TrackHandleMove(EditingLayer& layer, POINT device, uint32_t flags) {
     layer.trackDoc = p;
     layer.trackFlags = flags;
     ShowHandleFeedback(layer, false);
-    BuildFeedback(layer, p, flags);
+    EditingHost::Note status;
+    BuildFeedback(layer, p, flags, status);
     ShowHandleFeedback(layer, true);
-    EditingHost::Note note;
-    note.point = p;
-    layer.Notify(2, note);
+    layer.Notify(2, status);
     return true;
 }
 

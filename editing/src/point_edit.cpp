@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "docmodel/object_ops.h"
+#include "editing/unit_text.h"
 #include "editing/xor_drawing.h"
 #include "geometry/bezier.h"
 #include "geometry/curvefit.h"
 #include "geometry/geomath.h"
 #include "geometry/objectgeometry.h"
 #include "platform/page_window.h"
+#include "platform/strings.h"
 #include "render/velmar_view.h"
 
 namespace editing {
@@ -22,6 +24,16 @@ constexpr int kSegmentTolerancePx = 2;
 constexpr uint32_t kFlagToggle = 0x40000;
 // The angle step of constrained drags.
 constexpr int kConstrainMode = 2;
+constexpr int kStatusSelected = 6160;
+constexpr int kStatusSelectedMany = 6161;
+constexpr int kStatusMoved = 6162;
+constexpr int kStatusLineNode = 6165;
+constexpr int kStatusCurveNode = 6166;
+
+// "%d " and the message.
+std::u16string CountText(int count, int message) {
+    return Widen(std::to_string(count)) + u" " + std::u16string(platform::LoadString(message));
+}
 
 bool Same(POINT a, POINT b) {
     return a.x == b.x && a.y == b.y;
@@ -328,7 +340,38 @@ int PointEditor::SelectEditPoints(const RECT& device, uint32_t flags) {
             SelectEditPoint(k, kFlagToggle);
         }
     }
+    ShowSelectionStatus(count);
     return count;
+}
+
+void PointEditor::ShowSelectionStatus(int count) const {
+    if (!status || count <= 0) return;
+    const auto point = [this](POINT p) { return formatPoint ? formatPoint(p) : std::u16string(); };
+    if (count == 1) {
+        for (const EditPoint& r : work_) {
+            if (!r.selected()) continue;
+            const int kind = r.hasHandleOut() ? kStatusCurveNode : kStatusLineNode;
+            status(u"1 " + std::u16string(platform::LoadString(kind)) + u" " + std::u16string(platform::LoadString(kStatusSelected)),
+                   u"Point = (" + point(r.anchor) + u")");
+            return;
+        }
+    }
+    status(CountText(count, kStatusSelectedMany), {});
+}
+
+void PointEditor::ShowMoveStatus(POINT offset) const {
+    if (!status) return;
+    int count = 0;
+    const EditPoint* first = nullptr;
+    for (const EditPoint& r : points_)
+        if (r.selected()) {
+            if (!first) first = &r;
+            ++count;
+        }
+    if (!first) return;
+    const auto point = [this](POINT p) { return formatPoint ? formatPoint(p) : std::u16string(); };
+    status(CountText(count, kStatusMoved),
+           u"(" + point(first->anchor) + u") -> (" + point(Add(first->anchor, offset)) + u")");
 }
 
 void PointEditor::MoveSelected(POINT offset, bool redraw) {
@@ -403,6 +446,7 @@ int PointEditor::DragEditPoints(int code, uint32_t flags, POINT device) {
         MoveSelected(d, markersShown_);
         lastOffset_ = d;
         ShowEditFeedback(code);
+        ShowMoveStatus(d);
     } else if (code == kHitHandleIn || code == kHitHandleOut) {
         HideEditFeedback();
         DrawMarker(index);
@@ -424,6 +468,9 @@ int PointEditor::ReleaseEditDrag(int code, uint32_t flags, POINT device) {
         if (code == kHitSegment)
             if (const std::optional<size_t> next = NextOf(index)) SelectEditPoint(*next, flags & kFlagToggle);
         trackState_ = 0;
+        int selected = 0;
+        for (const EditPoint& r : work_) selected += r.selected() ? 1 : 0;
+        ShowSelectionStatus(selected);
         return 0;
     }
     HideEditFeedback();
@@ -511,6 +558,7 @@ void PointEditor::ApplyEditPoints() {
     InvalidateEditArea();
     for (EditPoint& r : work_) r.kindIn &= static_cast<uint16_t>(~kEditMoved);
     points_ = work_;
+    if (recordUndo) recordUndo(*object_);
     if (object_->transform) {
         // The records carry the transform: the points take it over.
         if (object_->transform->shadow)

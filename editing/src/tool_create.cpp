@@ -29,7 +29,6 @@ namespace {
 constexpr int kMessageNoNewObject = 6618;
 constexpr int kMessageNoObject = 6619;
 constexpr size_t kMaxStrokePoints = 2000;
-constexpr int kConstrainStep = 2;
 
 // Two document points handed to the tool's own create event.
 struct CreatePoints {
@@ -48,7 +47,7 @@ uint16_t Mode() {
 POINT Constrain(EditingLayer& layer, POINT device, uint32_t flags) {
     const ToolTracking& t = Tracking();
     if (flags & kConstrain) {
-        const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, kConstrainStep);
+        const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, ConstrainStep());
         device = {t.press.x + v.x, t.press.y + v.y};
     }
     if (flags & kSnapCreation) {
@@ -215,7 +214,7 @@ int AngleFromCentre(EditingLayer&, POINT device, uint32_t flags) {
     const RECT band = Band(t.press, t.rubberEnd);
     const POINT c{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
     POINT v{device.x - c.x, device.y - c.y};
-    if (flags & kConstrain) v = geometry::SnapVectorAngle(v, kConstrainStep);
+    if (flags & kConstrain) v = geometry::SnapVectorAngle(v, ConstrainStep());
     return GetLinePointAngle({0, 0}, v);
 }
 

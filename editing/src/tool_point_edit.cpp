@@ -38,6 +38,15 @@ void LeaveKeepingEdits(EditingLayer& layer, PointEditor& editor) {
 intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
     ToolTracking& t = Tracking();
     PointEditor& editor = PointEditorFor(layer.view());
+    // Bound on every event: the editor outlives any one layer of its view.
+    editor.status = [&layer](const std::u16string& title, const std::u16string& text) {
+        EditingHost::Note note;
+        note.title = title;
+        note.text = text;
+        layer.Notify(6, note);
+    };
+    editor.formatPoint = [&layer](POINT q) { return layer.FormatPosX(q.x) + u"," + layer.FormatPosY(q.y); };
+    editor.recordUndo = [&layer](docmodel::ObjectRecord& object) { layer.RecordUndoPolygonPoints(object); };
     const POINT p = PointArg(point);
     switch (code) {
         case kEvDelete:

@@ -2,6 +2,7 @@
 // is dragged; the outline, the rotation signs and the origin marker are XOR feedback.
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "base/pointmath.h"
@@ -9,6 +10,7 @@
 #include "editing/events.h"
 #include "editing/src/tool_support.h"
 #include "editing/tools.h"
+#include "editing/unit_text.h"
 #include "editing/xor_drawing.h"
 #include "geometry/documentobject.h"
 #include "geometry/geomath.h"
@@ -18,6 +20,7 @@
 #include "platform/dc.h"
 #include "platform/image.h"
 #include "platform/services.h"
+#include "platform/strings.h"
 #include "render/kbitmap.h"
 
 namespace editing {
@@ -31,6 +34,8 @@ constexpr int kMessageCannotRotate = 6617;
 constexpr uint16_t kRotateLocked = 32;
 constexpr uint16_t kOrigin = kHandleMove;
 constexpr int kConstrainStep = 2;
+constexpr int kStatusAngle = 6951;
+constexpr int kStatusOrigin = 6954;
 constexpr std::array<uint16_t, 4> kCorners = {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft};
 
 // What one drawing of the feedback showed, so that drawing it again erases exactly it.
@@ -158,6 +163,31 @@ void Hide(EditingLayer& layer) {
     s.shown = false;
 }
 
+// The status text of the handle being dragged: the rotation for a corner, the origin's position.
+void ShowRotateStatus(EditingLayer& layer, int32_t state) {
+    const RotateState& s = State();
+    EditingHost::Note note;
+    if (state == kOrigin) {
+        std::u16string text(platform::LoadString(kStatusOrigin));
+        const auto put = [&text](const std::u16string& value) {
+            const size_t at = text.find(u"%s");
+            if (at != std::u16string::npos) text.replace(at, 2, value);
+        };
+        put(layer.FormatPosX(s.origin.x));
+        put(layer.FormatPosY(s.origin.y));
+        note.title = std::move(text);
+    } else if (std::find(kCorners.begin(), kCorners.end(), state) != kCorners.end()) {
+        const std::u16string format(platform::LoadString(kStatusAngle));
+        const size_t at = format.find(u"%.1f");
+        char value[32];
+        std::snprintf(value, sizeof value, "%.1f", s.transform.rotation / 10.0);
+        note.title = at == std::u16string::npos ? format : format.substr(0, at) + Widen(value) + format.substr(at + 4);
+    } else {
+        return;
+    }
+    layer.Notify(6, note);
+}
+
 // Applies the point to the working transform: 1 when the rotation is to change.
 int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, bool recordStart) {
     if (code == kOrigin) {
@@ -238,6 +268,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             layer.trackState = hit;
             TrackRotateHandle(s, hit, ToDoc(layer, layer.handle), argument, true);
             Show(layer, hit, 0);
+            ShowRotateStatus(layer, hit);
             return 1;
         }
         case kEvMove: {
@@ -250,6 +281,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             const int before = s.transform.rotation;
             TrackRotateHandle(s, layer.trackState, ToDoc(layer, tracked), argument, false);
             Show(layer, layer.trackState, s.transform.rotation - before);
+            ShowRotateStatus(layer, layer.trackState);
             EditingHost::Note note;
             note.value = s.transform.rotation;
             layer.Notify(11, note);

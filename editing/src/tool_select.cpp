@@ -49,7 +49,10 @@ void TrackSelectMove(EditingLayer& layer, uint32_t flags, POINT device) {
     }
     const POINT offset = ComputeMoveOffset(layer, flags, device);
     const POINT dev{layer.view().DocToDevice(offset.x), layer.view().DocToDevice(offset.y)};
-    if (!t.moveShown || dev.x != t.moveOffset.x || dev.y != t.moveOffset.y) ShowMoveFeedback(layer, dev);
+    if (!t.moveShown || dev.x != t.moveOffset.x || dev.y != t.moveOffset.y) {
+        ShowMoveFeedback(layer, dev);
+        ShowMoveStatus(layer, offset);
+    }
     layer.SetCursor((flags & kCopyOrSymmetric) ? 27 : 26);
 }
 

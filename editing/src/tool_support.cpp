@@ -5,12 +5,22 @@
 #include "editing/events.h"
 #include "editing/tool_states.h"
 #include "editing/xor_drawing.h"
+#include "editing/unit_text.h"
 #include "geometry/objectgeometry.h"
+#include "platform/strings.h"
+#include "shell/app_environment.h"
 
 namespace editing::detail {
 
 namespace {
-constexpr int kConstrainStep = 2;  // 45 degrees
+constexpr int kTitleMove = 6108;
+}
+
+int ConstrainStep() {
+    // The setting's steps: 1 90, 2 45, 3 30, 4 15 degrees; anything else keeps 45.
+    const shell::CAppEnvironment* env = shell::TheEnvironment();
+    const int32_t step = env ? env->ints().blockConstrain : 0;
+    return step >= 1 && step <= 4 ? step : 2;
 }
 
 POINT PointArg(void* point) {
@@ -42,7 +52,7 @@ void ShowRubberBand(EditingLayer& layer, bool show) {
 void TrackRubberEnd(EditingLayer&, POINT device, uint32_t flags) {
     ToolTracking& t = Tracking();
     if (flags & kConstrain) {
-        const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, kConstrainStep);
+        const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, ConstrainStep());
         device = {t.press.x + v.x, t.press.y + v.y};
     }
     t.rubberEnd = device;
@@ -52,17 +62,26 @@ POINT ComputeMoveOffset(EditingLayer& layer, uint32_t flags, POINT device) {
     ToolTracking& t = Tracking();
     const POINT p = ToDoc(layer, device);
     POINT d{p.x - t.anchor.x, p.y - t.anchor.y};
-    if (flags & kConstrain) d = geometry::SnapVectorAngle(d, kConstrainStep);
+    if (flags & kConstrain) d = geometry::SnapVectorAngle(d, ConstrainStep());
     POINT corner{t.frameCorner.x + d.x, t.frameCorner.y + d.y};
     layer.SnapToGrid(corner, (flags & kInvertSnap) != 0);
     return {corner.x - t.frameCorner.x, corner.y - t.frameCorner.y};
 }
 
+namespace {
+void DrawMoveShape(platform::DeviceContext& dc, const ToolTracking& t) {
+    if (t.moveAsLine)
+        DrawRubberLine(dc, t.moveLine[0], t.moveLine[1]);
+    else
+        DrawRubberRect(dc, t.moveRect);
+}
+}  // namespace
+
 void HideMoveFeedback(EditingLayer& layer) {
     ToolTracking& t = Tracking();
     if (!t.moveShown) return;
     FeedbackDC dc(layer.view());
-    if (dc) DrawRubberRect(*dc.get(), t.moveRect);
+    if (dc) DrawMoveShape(*dc.get(), t);
     t.moveShown = false;
 }
 
@@ -71,10 +90,30 @@ void ShowMoveFeedback(EditingLayer& layer, POINT offset) {
     HideMoveFeedback(layer);
     const RECT f = layer.selectionFrame();
     t.moveRect = {f.left + offset.x, f.top + offset.y, f.right + offset.x, f.bottom + offset.y};
+    const docmodel::ObjectRecord* only = layer.selectionCount() == 1 ? layer.GetSelectedAt(0) : nullptr;
+    t.moveAsLine = only && only->kind == docmodel::kLine;
+    if (t.moveAsLine) {
+        t.moveLine[0] = ToDevice(layer, {only->rect.left, only->rect.top});
+        t.moveLine[1] = ToDevice(layer, {only->rect.right, only->rect.bottom});
+        for (POINT& end : t.moveLine) end = {end.x + offset.x, end.y + offset.y};
+    }
     FeedbackDC dc(layer.view());
-    if (dc) DrawRubberRect(*dc.get(), t.moveRect);
+    if (dc) DrawMoveShape(*dc.get(), t);
     t.moveShown = true;
     t.moveOffset = offset;
+}
+
+void ShowMoveStatus(EditingLayer& layer, POINT offset) {
+    const docmodel::ObjectRecord* o = layer.GetSelectedAt(0);
+    if (!o) return;
+    const int32_t x = std::min(o->rect.left, o->rect.right), y = std::min(o->rect.top, o->rect.bottom);
+    const auto pos = [&layer](int32_t px, int32_t py) {
+        return u"(" + layer.FormatPosX(px) + u"," + layer.FormatPosY(py) + u")";
+    };
+    EditingHost::Note note;
+    note.title = platform::LoadString(kTitleMove);
+    note.text = pos(x, y) + u" -> " + pos(x + offset.x, y + offset.y) + u" " + Widen(GetUnitName(layer.unitWord));
+    layer.Notify(6, note);
 }
 
 int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags) {

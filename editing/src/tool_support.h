@@ -19,7 +19,11 @@ void TrackRubberEnd(EditingLayer& layer, POINT device, uint32_t flags);
 POINT ComputeMoveOffset(EditingLayer& layer, uint32_t flags, POINT device);
 void ShowMoveFeedback(EditingLayer& layer, POINT deviceOffset);
 void HideMoveFeedback(EditingLayer& layer);
+// The move's status text: the first selected object's corner before and after the document offset.
+void ShowMoveStatus(EditingLayer& layer, POINT offset);
 int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags);
+// The direction step of constrained drags (the block-constrain setting, in SnapAngle's modes).
+int ConstrainStep();
 // The device rectangle of two corners, ordered.
 RECT Band(POINT a, POINT b);
 

@@ -1,5 +1,6 @@
 #include "editing/unit_text.h"
 
+#include "editing/editing_layer.h"
 #include "geometry/objectgeometry.h"
 
 namespace editing {
@@ -38,6 +39,29 @@ std::string FormatLength(int32_t length, uint16_t unitWord, bool withUnit) {
 
 std::string FormatPos(int32_t position, int32_t rulerOrigin, uint16_t unitWord) {
     return FormatLength(static_cast<int32_t>(int64_t{position} - rulerOrigin), unitWord, false);
+}
+
+std::u16string Widen(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string SizeChangeText(int32_t w0, int32_t h0, int32_t w1, int32_t h1, uint16_t unitWord) {
+    const auto size = [unitWord](int32_t w, int32_t h) {
+        return "W:" + FormatLength(w, unitWord, false) + ",H:" + FormatLength(h, unitWord, false);
+    };
+    return Widen(size(w0, h0) + " -> " + size(w1, h1));
+}
+
+std::u16string EditingLayer::FormatPosX(int32_t x) const {
+    return Widen(FormatPos(x, rulerOrigin.x, unitWord));
+}
+
+std::u16string EditingLayer::FormatPosY(int32_t y) const {
+    return Widen(FormatPos(y, rulerOrigin.y, unitWord));
+}
+
+std::u16string EditingLayer::FormatSize(int32_t length) const {
+    return Widen(FormatLength(length, unitWord, false));
 }
 
 }  // namespace editing

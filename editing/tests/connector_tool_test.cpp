@@ -45,6 +45,9 @@ TEST(ConnectorTool, ConnectsTwoSitesWithTheSubTypesKind) {
         EXPECT_EQ(d->style, c.style) << c.sub;
         EXPECT_EQ(d->start.object.object, f.a) << c.sub;
         EXPECT_EQ(d->end.object.object, f.b) << c.sub;
+        EXPECT_EQ(f.layer().selectionCount(), 1) << "the new connector is selected";
+        EXPECT_EQ(f.layer().GetSelectedAt(0), conn);
+        EXPECT_FALSE(f.undo.empty()) << "its creation can be undone";
         EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits()) << "no marker or rubber left";
     }
 }

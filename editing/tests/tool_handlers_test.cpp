@@ -50,6 +50,30 @@ TEST(SelectTool, MovesTheSelectionByTwoPixelsButNotByOne) {
     }
 }
 
+TEST(SelectTool, ASingleLineMovesAsItsLineNotItsFrame) {
+    ToolFixture f;
+    POINT a{100, 100}, b{200, 150};
+    f.view.DeviceToDocPoints({&a, 1});
+    f.view.DeviceToDocPoints({&b, 1});
+    docmodel::ObjectRecord* line = f.Add(docmodel::kLine, {a.x, a.y, b.x, b.y});
+    f.Mode(editing::kModeSelect);
+    f.layer().SetSelection(&line, 1);
+    POINT from{150, 125}, mid{160, 125}, to{170, 125};
+    f.Send(editing::kEvPress, 0, &from);
+    f.Send(editing::kEvMove, 0, &mid);
+    f.Send(editing::kEvMove, 0, &to);
+    ASSERT_GT(f.layer().trackState, 1) << "moving";
+    const auto changed = [&f](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (f.window->Shown().GetPixel(x, y + dy) != f.window->Backing().GetPixel(x, y + dy)) return true;
+        return false;
+    };
+    EXPECT_TRUE(changed(170, 125)) << "the moved line's middle";
+    EXPECT_FALSE(changed(121, 149)) << "no frame corner";
+    f.Send(editing::kEvRelease, 0, &to);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
 TEST(SelectTool, RubberBandSelectsWhatItEnclosesAndLeavesNoFeedback) {
     ToolFixture f;
     f.AddBoxPx(100, 100, 40, 40);
