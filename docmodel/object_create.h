@@ -52,14 +52,14 @@ ObjectPtr CreateTextObject(CVelmarDoc& doc, RECT& rect, const char* text);
 ObjectRecord* AddTextObject(CVelmarDoc& doc, RECT& rect, const char* text);
 void InitTextObject(CVelmarDoc& doc, ObjectRecord& obj, RECT& rect, const char* text);
 
-struct ConnectorEndSpec {
+struct ConnectorEndPlace {
     ObjectRecord* object = nullptr;
     int32_t x = 0, y = 0;
     uint16_t site = 0;
 };
-ObjectPtr CreateConnectorObject(CVelmarDoc& doc, const ConnectorEndSpec& start, const ConnectorEndSpec& end,
+ObjectPtr CreateConnectorObject(CVelmarDoc& doc, const ConnectorEndPlace& start, const ConnectorEndPlace& end,
                                 int16_t connectorType, uint16_t arrowCode);
-ObjectRecord* AddConnectorObject(CVelmarDoc& doc, const ConnectorEndSpec& start, const ConnectorEndSpec& end,
+ObjectRecord* AddConnectorObject(CVelmarDoc& doc, const ConnectorEndPlace& start, const ConnectorEndPlace& end,
                                  int16_t connectorType, uint16_t arrowCode);
 ObjectPtr CreateGroupObject(CVelmarDoc& doc);
 

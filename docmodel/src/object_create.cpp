@@ -300,7 +300,7 @@ ObjectRecord* AddTextObject(CVelmarDoc& doc, RECT& rect, const char* text) {
     return Append(doc, CreateTextObject(doc, rect, text));
 }
 
-ObjectPtr CreateConnectorObject(CVelmarDoc& doc, const ConnectorEndSpec& start, const ConnectorEndSpec& end,
+ObjectPtr CreateConnectorObject(CVelmarDoc& doc, const ConnectorEndPlace& start, const ConnectorEndPlace& end,
                                 int16_t connectorType, uint16_t arrowCode) {
     ObjectPtr obj = NewRecord(doc, kConnector);
     obj->frame = {start.x, start.y, end.x, end.y};
@@ -319,7 +319,7 @@ ObjectPtr CreateConnectorObject(CVelmarDoc& doc, const ConnectorEndSpec& start, 
     }
     return obj;
 }
-ObjectRecord* AddConnectorObject(CVelmarDoc& doc, const ConnectorEndSpec& start, const ConnectorEndSpec& end,
+ObjectRecord* AddConnectorObject(CVelmarDoc& doc, const ConnectorEndPlace& start, const ConnectorEndPlace& end,
                                  int16_t connectorType, uint16_t arrowCode) {
     ObjectPtr obj = CreateConnectorObject(doc, start, end, connectorType, arrowCode);
     ObjectRecord* raw = obj.get();

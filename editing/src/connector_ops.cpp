@@ -59,7 +59,7 @@ ConnectorEnd ToDocument(render::CVelmarView& view, ConnectorEnd end) {
     return end;
 }
 
-docmodel::ConnectorEndSpec Spec(const ConnectorEnd& e) {
+docmodel::ConnectorEndPlace EndPlaceOf(const ConnectorEnd& e) {
     return {e.object.object, e.x, e.y, e.site};
 }
 
@@ -72,7 +72,7 @@ ObjectRecord* CreateConnector(render::CVelmarView& view, ConnectorEnd start, Con
     if (start.object.object && start.object.object == end.object.object) return nullptr;
     start = ToDocument(view, start);
     end = ToDocument(view, end);
-    ObjectRecord* connector = docmodel::AddConnectorObject(*doc, Spec(start), Spec(end), type, arrows);
+    ObjectRecord* connector = docmodel::AddConnectorObject(*doc, EndPlaceOf(start), EndPlaceOf(end), type, arrows);
     if (!connector) return nullptr;
     geometry::UpdateObjectGeometry(*connector, true, true);
     view.InvalidateObject(*connector, true);

@@ -111,6 +111,25 @@ void ShowCreateFeedback(EditingLayer& layer, bool show) {
     }
 }
 
+// Escape ends a tracking drag with its feedback hidden, or, when idle, hands the tool back; leaving the
+// tool hides the feedback.
+using HideFeedback = void (*)(EditingLayer&, bool);
+intptr_t CancelTracking(EditingLayer& layer, HideFeedback hide) {
+    if (layer.trackState > 0) {
+        hide(layer, false);
+        layer.trackState = 0;
+        layer.Notify(0x8000, {});
+    } else if (layer.host()) {
+        layer.host()->OnToolReset(0);
+    }
+    return 0;
+}
+intptr_t LeaveTool(EditingLayer& layer, HideFeedback hide) {
+    hide(layer, false);
+    layer.trackState = 0;
+    return 0;
+}
+
 // A created object is computed, drawn, selected and reported.
 intptr_t Created(EditingLayer& layer, docmodel::ObjectRecord* object, int failure) {
     if (!object) {
@@ -301,18 +320,9 @@ intptr_t CreationTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             return Created(layer, CreateFor(layer, argument, *static_cast<const CreatePoints*>(point)),
                            mode == kModeLine || arc ? kMessageNoObject : kMessageNoNewObject);
         case kEvCancel:
-            if (layer.trackState > 0) {
-                ShowCreateFeedback(layer, false);
-                layer.trackState = 0;
-                layer.Notify(0x8000, {});
-            } else if (layer.host()) {
-                layer.host()->OnToolReset(0);
-            }
-            return 0;
+            return CancelTracking(layer, &ShowCreateFeedback);
         case kEvToolLeft:
-            ShowCreateFeedback(layer, false);
-            layer.trackState = 0;
-            return 0;
+            return LeaveTool(layer, &ShowCreateFeedback);
         case kEvToolEntered:
             layer.trackState = 0;
             layer.SetCursor(mode == kModeLine ? 15 : mode == 7 ? 16 : mode == 9 ? 17 : mode == 10 ? 19 : mode == 11 ? 20 : 18);
@@ -470,18 +480,9 @@ intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* p
                            kMessageNoNewObject);
         }
         case kEvCancel:
-            if (layer.trackState > 0) {
-                ShowRubberBand(layer, false);
-                layer.trackState = 0;
-                layer.Notify(0x8000, {});
-            } else if (layer.host()) {
-                layer.host()->OnToolReset(0);
-            }
-            return 0;
+            return CancelTracking(layer, &ShowRubberBand);
         case kEvToolLeft:
-            ShowRubberBand(layer, false);
-            layer.trackState = 0;
-            return 0;
+            return LeaveTool(layer, &ShowRubberBand);
         case kEvToolEntered:
             layer.trackState = 0;
             layer.SetCursor(textBox ? 16 : 18);

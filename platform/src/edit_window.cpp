@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/src/qtbridge.h"
 #include "platform/src/text_input_dispatch.h"
+#include "platform/src/window_timers.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -63,13 +64,6 @@ UINT EditVk(int key) {
             return 0;
     }
 }
-
-struct EditTimer {
-    UINT period = 0;
-    QBasicTimer timer;
-    int64_t due = 0;
-    uint64_t order = 0;
-};
 
 class QtEditWindow;
 QtEditWindow* g_focused = nullptr;
@@ -121,7 +115,7 @@ class QtEditWindow final : public EditWindow {
     ~QtEditWindow() override {
         *alive_ = false;
         if (g_focused == this) g_focused = nullptr;
-        for (auto& [id, t] : timers_) t.timer.stop();
+        timers_.StopAll();
         widget_.reset();
     }
 
@@ -183,29 +177,12 @@ class QtEditWindow final : public EditWindow {
     }
     Bitmap Backing() const override { return backing_; }
 
-    UINT SetTimer(UINT id, UINT periodMs) override {
-        EditTimer& t = timers_[id];
-        t.period = std::max<UINT>(periodMs, 1);
-        t.order = ++timerOrder_;
-        if (clock_)
-            t.due = static_cast<int64_t>(clock_->TickCount()) + t.period;
-        else if (widget_)
-            t.timer.start(static_cast<int>(t.period), widget_.get());
-        return id;
-    }
-    void KillTimer(UINT id) override {
-        auto it = timers_.find(id);
-        if (it == timers_.end()) return;
-        it->second.timer.stop();
-        timers_.erase(it);
-    }
-    bool HasTimer(UINT id) const override { return timers_.count(id) != 0; }
+    UINT SetTimer(UINT id, UINT periodMs) override { return timers_.Set(id, periodMs, clock_, widget_.get()); }
+    void KillTimer(UINT id) override { timers_.Kill(id); }
+    bool HasTimer(UINT id) const override { return timers_.Has(id); }
     void UseManualTimers(FakeClock* clock) override {
         clock_ = clock;
-        for (auto& [id, t] : timers_) {
-            t.timer.stop();
-            t.due = static_cast<int64_t>(clock->TickCount()) + t.period;
-        }
+        if (clock) timers_.MoveToClock(*clock);
     }
     void RunTimers(int ms) override {
         if (!clock_) {
@@ -216,11 +193,7 @@ class QtEditWindow final : public EditWindow {
         FakeClock* clock = clock_;
         const int64_t end = static_cast<int64_t>(clock->TickCount()) + ms;
         for (;;) {
-            auto next = timers_.end();
-            for (auto it = timers_.begin(); it != timers_.end(); ++it)
-                if (next == timers_.end() || it->second.due < next->second.due ||
-                    (it->second.due == next->second.due && it->second.order < next->second.order))
-                    next = it;
+            auto next = timers_.NextDue();
             if (next == timers_.end() || next->second.due > end) break;
             const int64_t now = clock->TickCount();
             if (next->second.due > now) clock->AdvanceMilliseconds(next->second.due - now);
@@ -255,11 +228,7 @@ class QtEditWindow final : public EditWindow {
         p.drawImage(area.topLeft(), backing_.Impl()->Pixels(), area);
     }
     void TimerFired(int qtId) {
-        for (auto& [id, t] : timers_)
-            if (t.timer.timerId() == qtId) {
-                handler_->OnTimer(id);
-                return;
-            }
+        if (const auto id = timers_.IdOf(qtId)) handler_->OnTimer(*id);
     }
     EditWindowHandler* handler() { return handler_; }
 
@@ -278,9 +247,8 @@ class QtEditWindow final : public EditWindow {
     Bitmap backing_;
     RECT update_{};
     bool visible_ = false;
-    std::map<UINT, EditTimer> timers_;
+    detail::WindowTimers timers_;
     FakeClock* clock_ = nullptr;
-    uint64_t timerOrder_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -25,6 +25,7 @@
 
 #include "platform/clock.h"
 #include "platform/src/qtbridge.h"
+#include "platform/src/window_timers.h"
 
 namespace platform {
 namespace {
@@ -105,13 +106,6 @@ KeyInput TranslateKey(const QKeyEvent& e) {
     return k;
 }
 
-struct Timer {
-    UINT period = 0;
-    QBasicTimer timer;
-    int64_t due = 0;
-    uint64_t order = 0;
-};
-
 class ShowWidget;
 
 class QtWindow final : public Window {
@@ -131,11 +125,8 @@ class QtWindow final : public Window {
     void Activate() override;
     UINT SetTimer(UINT id, UINT periodMs) override;
     void KillTimer(UINT id) override;
-    bool HasTimer(UINT id) const override { return timers_.count(id) != 0; }
-    UINT TimerPeriod(UINT id) const override {
-        auto it = timers_.find(id);
-        return it == timers_.end() ? 0 : it->second.period;
-    }
+    bool HasTimer(UINT id) const override { return timers_.Has(id); }
+    UINT TimerPeriod(UINT id) const override { return timers_.Period(id); }
     void SetCursor(CursorKind kind) override;
     CursorKind Cursor() const override { return cursor_; }
     POINT CursorPos() const override;
@@ -163,9 +154,8 @@ class QtWindow final : public Window {
     std::unique_ptr<ShowWidget> widget_;
     Bitmap backing_;
     RECT dirty_{};
-    std::map<UINT, Timer> timers_;
+    detail::WindowTimers timers_;
     FakeClock* manualClock_ = nullptr;
-    uint64_t timerOrder_ = 0;
     CursorKind cursor_ = CursorKind::Arrow;
     bool destroyed_ = false;
     bool fixedSize_ = false;
@@ -253,7 +243,7 @@ QtWindow::QtWindow(WindowHandler* handler, const std::u16string& title, SIZE siz
 
 QtWindow::~QtWindow() {
     *alive_ = false;
-    for (auto& [id, t] : timers_) t.timer.stop();
+    timers_.StopAll();
     widget_.reset();
 }
 
@@ -311,38 +301,18 @@ void QtWindow::Activate() {
     widget_->setFocus();
 }
 
-UINT QtWindow::SetTimer(UINT id, UINT periodMs) {
-    Timer& t = timers_[id];
-    t.period = std::max<UINT>(periodMs, 1);
-    t.order = ++timerOrder_;
-    if (manualClock_)
-        t.due = static_cast<int64_t>(manualClock_->TickCount()) + t.period;
-    else
-        t.timer.start(static_cast<int>(t.period), widget_.get());
-    return id;
-}
+UINT QtWindow::SetTimer(UINT id, UINT periodMs) { return timers_.Set(id, periodMs, manualClock_, widget_.get()); }
 
-void QtWindow::KillTimer(UINT id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    it->second.timer.stop();
-    timers_.erase(it);
-}
+void QtWindow::KillTimer(UINT id) { timers_.Kill(id); }
 
 void QtWindow::TimerFired(int qtId) {
-    for (auto& [id, t] : timers_)
-        if (t.timer.timerId() == qtId) {
-            if (auto* h = Handler()) h->OnTimer(id);
-            return;
-        }
+    if (const auto id = timers_.IdOf(qtId))
+        if (auto* h = Handler()) h->OnTimer(*id);
 }
 
 void QtWindow::UseManualTimers(FakeClock* clock) {
     manualClock_ = clock;
-    for (auto& [id, t] : timers_) {
-        t.timer.stop();
-        t.due = static_cast<int64_t>(clock->TickCount()) + t.period;
-    }
+    if (clock) timers_.MoveToClock(*clock);
 }
 
 void QtWindow::RunTimers(int ms) {
@@ -354,11 +324,7 @@ void QtWindow::RunTimers(int ms) {
     FakeClock* clock = manualClock_;
     const int64_t end = static_cast<int64_t>(clock->TickCount()) + ms;
     for (;;) {
-        auto next = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (next == timers_.end() || it->second.due < next->second.due ||
-                (it->second.due == next->second.due && it->second.order < next->second.order))
-                next = it;
+        auto next = timers_.NextDue();
         if (next == timers_.end() || next->second.due > end || destroyed_) break;
         const int64_t now = manualClock_->TickCount();
         if (next->second.due > now) manualClock_->AdvanceMilliseconds(next->second.due - now);
@@ -375,7 +341,7 @@ void QtWindow::RunTimers(int ms) {
         }
         FlushPaint();
         auto again = timers_.find(id);
-        if (again != timers_.end() && again->second.order == order) again->second.order = ++timerOrder_;
+        if (again != timers_.end() && again->second.order == order) timers_.Requeue(again->second);
     }
     const int64_t now = manualClock_->TickCount();
     if (end > now) manualClock_->AdvanceMilliseconds(end - now);
@@ -459,8 +425,7 @@ void QtWindow::Destroy() {
     if (destroyed_) return;
     if (handler_) handler_->OnDestroy();
     destroyed_ = true;
-    for (auto& [id, t] : timers_) t.timer.stop();
-    timers_.clear();
+    timers_.Clear();
     widget_->hide();
 }
 
