@@ -365,14 +365,65 @@ void DeviceContext::Impl::ThinPolyline(const QPolygon& device) {
         auto* px = reinterpret_cast<uint32_t*>(img.scanLine(y)) + x;
         *px = Rop2Pixel(s.rop2, on ? pen : back, *px);
     };
+    int64_t period = 0;
+    for (int r : runs) period += r;
+    // Steps not drawn still move the dash pattern on, so a clipped line keeps its phase.
+    const auto skip = [&](int64_t steps) {
+        if (runs.empty() || steps <= 0) return;
+        for (int64_t k = steps % period; k > 0; --k) {
+            if (--left == 0) {
+                run = (run + 1) % runs.size();
+                left = runs[run];
+            }
+        }
+    };
+    // A segment is walked only across the clip bounds (with a margin): far-off coordinates in a
+    // damaged metafile would otherwise take billions of steps.
+    if (bounds.isEmpty()) return;
+    const QRect walk = bounds.adjusted(-2, -2, 2, 2);
     for (int i = 0; i + 1 < device.size(); ++i) {
-        int x = device[i].x(), y = device[i].y();
-        const int x1 = device[i + 1].x(), y1 = device[i + 1].y();
+        int64_t x0 = device[i].x(), y0 = device[i].y();
+        int64_t xe = device[i + 1].x(), ye = device[i + 1].y();
+        const int64_t total = std::max(std::abs(xe - x0), std::abs(ye - y0));
+        int64_t skipped = 0;
+        if (!walk.contains(int(x0), int(y0)) || !walk.contains(int(xe), int(ye))) {
+            // Liang-Barsky against the walk rectangle.
+            const double fx = double(xe - x0), fy = double(ye - y0);
+            double t0 = 0, t1 = 1;
+            const auto edge = [&](double p, double q) {
+                if (p == 0) return q >= 0;
+                const double t = q / p;
+                if (p < 0) {
+                    if (t > t1) return false;
+                    t0 = std::max(t0, t);
+                } else {
+                    if (t < t0) return false;
+                    t1 = std::min(t1, t);
+                }
+                return true;
+            };
+            if (!edge(-fx, double(x0 - walk.left())) || !edge(fx, double(walk.right() - x0)) ||
+                !edge(-fy, double(y0 - walk.top())) || !edge(fy, double(walk.bottom() - y0))) {
+                skip(total);
+                continue;
+            }
+            const int64_t ax = x0 + std::llround(t0 * fx), ay = y0 + std::llround(t0 * fy);
+            const int64_t bx = x0 + std::llround(t1 * fx), by = y0 + std::llround(t1 * fy);
+            const int64_t before = std::max(std::abs(ax - x0), std::abs(ay - y0));
+            skip(before);
+            skipped = before;
+            x0 = ax, y0 = ay;
+            xe = bx, ye = by;
+        }
+        int x = int(x0), y = int(y0);
+        const int x1 = int(xe), y1 = int(ye);
         const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
         const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
         int err = dx + dy;
+        int64_t walked = 0;
         while (x != x1 || y != y1) {
             plot(x, y);
+            ++walked;
             const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -383,6 +434,7 @@ void DeviceContext::Impl::ThinPolyline(const QPolygon& device) {
                 y += sy;
             }
         }
+        skip(total - skipped - walked);  // the part past the far edge
     }
 }
 

@@ -108,6 +108,32 @@ TEST(DcPens, ThinPensDashWithTheirOwnPatternsWidePensStaySolid) {
     EXPECT_NE(w.bmp.GetPixel(3, 2), 0u);  // but not its corner
 }
 
+TEST(DcPens, FarOffThinLinesDrawTheirVisiblePartInPhase) {
+    // A dotted line from far left keeps the pattern it would have had walked from its start.
+    const int far = 1 << 30;
+    const int start = -(far - far % 6);  // a whole number of dot periods before x = 0
+    Canvas near(12, 1), distant(12, 1);
+    for (Canvas* c : {&near, &distant}) {
+        c->dc.SetBkMode(TRANSPARENT);
+        c->dc.SelectPen(Pen{PS_DOT, 1, 0});
+    }
+    near.dc.MoveTo(0, 0);
+    near.dc.LineTo(12, 0);
+    distant.dc.MoveTo(start, 0);
+    distant.dc.LineTo(12, 0);
+    EXPECT_EQ(distant.Pic(), near.Pic());
+
+    // A rectangle of damaged coordinates comes back at once with only its visible edges.
+    Canvas r(6, 6);
+    r.dc.SelectBrush(Brush::Null());
+    r.dc.Rectangle(-far, 2, far, far);
+    EXPECT_EQ(r.Pic(), "......\n......\n######\n......\n......\n......\n");
+    Canvas d(5, 5);  // a diagonal across the surface lands on the same pixels as the short one
+    d.dc.MoveTo(-far, -far);
+    d.dc.LineTo(far, far);
+    EXPECT_EQ(d.Pic(), "#....\n.#...\n..#..\n...#.\n....#\n");
+}
+
 TEST(DcPens, CosmeticPenStaysOnePixelUnderScaling) {
     Canvas c(40, 40);
     c.dc.SetMapMode(MM_ANISOTROPIC);
