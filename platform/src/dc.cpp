@@ -1,5 +1,7 @@
 #include "platform/dc.h"
 
+#include "types/segment_clip.h"
+
 #include "platform/font_list.h"
 
 #include <QPolygon>
@@ -387,23 +389,10 @@ void DeviceContext::Impl::ThinPolyline(const QPolygon& device) {
         const int64_t total = std::max(std::abs(xe - x0), std::abs(ye - y0));
         int64_t skipped = 0;
         if (!walk.contains(int(x0), int(y0)) || !walk.contains(int(xe), int(ye))) {
-            // Liang-Barsky against the walk rectangle.
             const double fx = double(xe - x0), fy = double(ye - y0);
             double t0 = 0, t1 = 1;
-            const auto edge = [&](double p, double q) {
-                if (p == 0) return q >= 0;
-                const double t = q / p;
-                if (p < 0) {
-                    if (t > t1) return false;
-                    t0 = std::max(t0, t);
-                } else {
-                    if (t < t0) return false;
-                    t1 = std::min(t1, t);
-                }
-                return true;
-            };
-            if (!edge(-fx, double(x0 - walk.left())) || !edge(fx, double(walk.right() - x0)) ||
-                !edge(-fy, double(y0 - walk.top())) || !edge(fy, double(walk.bottom() - y0))) {
+            if (!types::ClipSegment(double(x0), double(y0), fx, fy, walk.left(), walk.top(), walk.right(),
+                                    walk.bottom(), t0, t1)) {
                 skip(total);
                 continue;
             }

@@ -14,6 +14,7 @@
 #include "geometry/velmardraw.h"
 #include "render/painter.h"
 #include "render/stroke_list.h"
+#include "types/segment_clip.h"
 
 namespace render {
 
@@ -77,21 +78,7 @@ POINT PointAlong(POINT p, POINT q, double d, double len) {
 bool VisibleRange(POINT p, POINT q, double len, const RECT& box, int margin, double& s0, double& s1) {
     const double x0 = box.left - margin, x1 = box.right + margin, y0 = box.top - margin, y1 = box.bottom + margin;
     double t0 = 0, t1 = 1;
-    const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
-    const auto clip = [&](double den, double num) {
-        if (den == 0) return num >= 0;
-        const double t = num / den;
-        if (den < 0) {
-            if (t > t1) return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0) return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
-    if (!clip(-dx, p.x - x0) || !clip(dx, x1 - p.x) || !clip(-dy, p.y - y0) || !clip(dy, y1 - p.y)) return false;
-    if (t0 > t1) return false;
+    if (!types::ClipSegment(p.x, p.y, double(q.x) - p.x, double(q.y) - p.y, x0, y0, x1, y1, t0, t1)) return false;
     s0 = std::floor(t0 * len);
     s1 = std::ceil(t1 * len);
     return true;
