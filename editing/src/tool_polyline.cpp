@@ -326,6 +326,7 @@ intptr_t OnPolylineTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
             }
             HideAll(layer);
             t.press = p;
+            t.anchor = ToDoc(layer, p);
             pl.delta = {};
             pl.moves = 0;
             if (!pl.path) layer.RefreshSelection();
@@ -413,6 +414,10 @@ intptr_t OnPolylineTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
             return 0;
         case kEvDrawOverlay:
             if (layer.trackState == 1 || layer.trackState == 3) ShowMarkers(layer, true);
+            return 0;
+        case kEvViewChanged:
+            // The vertex being placed keeps its document position.
+            if (layer.trackState == 2) t.press = ToDevice(layer, t.anchor);
             return 0;
         case kEvBandQuery:
             return pl.path && HitPolylineVertex(layer, p) ? kCursorOnVertex : kCursorPolyline;
