@@ -24,6 +24,10 @@ void ShowMoveStatus(EditingLayer& layer, POINT offset);
 int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags);
 // The direction step of constrained drags (the block-constrain setting, in SnapAngle's modes).
 int ConstrainStep();
+// The hover's cursor where no handle is under the pointer (texts, tables, objects), and the
+// apply-format tool's, which has no handles. Both answer 0.
+int HoverWithoutHandle(EditingLayer& layer, POINT device, uint32_t flags);
+int HoverApplyFormat(EditingLayer& layer, POINT device);
 // The device rectangle of two corners, ordered.
 RECT Band(POINT a, POINT b);
 
