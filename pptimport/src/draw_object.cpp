@@ -24,12 +24,11 @@ constexpr uint16_t kGenericDateMCAtom = 4088;
 constexpr uint16_t kHeaderMCAtom = 4089;
 constexpr uint16_t kFooterMCAtom = 4090;
 
-// Ruler lengths in master units to the text engine's units.
+}  // namespace
+
 int32_t RulerUnits(int32_t v) {
     return static_cast<int32_t>(std::trunc(v * 0.004409171075837742 * 4 + 0.5));
 }
-
-}  // namespace
 
 bool CParameterSet::FindValue(uint16_t id, uint32_t& value) const {
     if (entries_.empty()) return false;
