@@ -248,6 +248,8 @@ void drawObject::ReadTextRuler(std::span<const uint8_t> b) {
             if (tabs_.size() < 20) tabs_.push_back({RulerUnits(at), kind + 2});
         }
     }
+    // A ruler of tab stops only gives no levels: the text's paragraphs and style say where they stand.
+    if (!(flags & 0x1FF8)) return;
     int32_t margin = 0, indent = 0;
     for (int i = 0; i < 5; ++i) {
         if (flags & (1u << (3 + i))) {

@@ -8,6 +8,7 @@
 #include "render/painter.h"
 #include "render/seams.h"
 #include "richtext/bullets.h"
+#include "richtext/font_tables.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
 
@@ -31,8 +32,10 @@ RECT ScaleRectPercent(const RECT& r, int percent) {
 }
 
 bool IsBreakable(char16_t ch) {
+    // Past U+00FF any character may end a line, but letters of Latin faces (Greek and Cyrillic among
+    // them) keep their words whole.
     return ch == u'\t' || ch == u'\n' || ch == u' ' || ch == u',' || ch == u'.' || ch == u':' || ch == u';' ||
-           ch >= 0x100;
+           (ch >= 0x100 && CharLanguageClass(ch) != 1);
 }
 bool IsBlank(char16_t ch) {
     return ch == u'\t' || ch == u'\n' || ch == u' ';
