@@ -212,7 +212,8 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     bool formatsDue = true, newParagraph = false, endedWithBreak = false, first = true;
     PptTextRun format;
     const CPptStyleItem* style = useStyle ? page.FindStyle(shape.GetTextType(), false) : nullptr;
-    // Margins a paragraph run gives itself, by level (the first paragraph of a level wins).
+    // Margins of paragraphs whose runs give one of their own (the other from the style), by level; the
+    // first paragraph of a level wins.
     std::array<std::optional<std::pair<int32_t, int32_t>>, 5> ownIndents;
     std::optional<CParaInfo> firstParagraph;
     int32_t p = 0;
@@ -269,7 +270,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
             if (level >= 0) format.level = level;
             if (para && (para->setMask & (CParaInfo::kBulletOffset | CParaInfo::kTextOffset)) && format.level >= 0 &&
                 format.level < 5 && !ownIndents[size_t(format.level)])
-                ownIndents[size_t(format.level)] = {para->bulletOffset, para->textOffset};
+                ownIndents[size_t(format.level)] = {pi.bulletOffset, pi.textOffset};
             if (pi.setMask & CParaInfo::kBulletOn) {
                 uint32_t font = 0, colour = 0, size = 100;
                 uint16_t ch = 0;
