@@ -27,6 +27,8 @@ TEST(LineBreaking, BreaksAfterTheLastCandidateThatFits) {
         {"Korean breaks between any two syllables", u"가나다 abc", 20, {0, 2, 4, 6}},
         {"Cyrillic words break only where Latin ones do", u"абв где", 50, {0, 4}},
         {"Greek and extended Latin letters too", u"αβ žšč", 40, {0, 3}},
+        {"a quotation mark inside a word too", u"ab’cd", 40, {0, 4}},
+        {"a dash still lets the line break after it", u"ab–cd", 40, {0, 3}},
         {"a comma lets the line break after it", u"ab,cd", 40, {0, 3}},
         {"a period too", u"ab.cd", 40, {0, 3}},
         {"letters and digits do not break", u"ab1-cd", 40, {0, 4}},
