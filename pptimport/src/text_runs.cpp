@@ -66,7 +66,9 @@ bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
             setMask |= kBulletOn;
         } else {
             setMask &= ~uint32_t(kBulletOn);
-            if (w == 10 || w == 14 || (mask & 0xF) == 1) setMask |= kBulletOff;
+            // A format that gives the bullet bit (mask bit 0) as clear turns the bullet off, whatever
+            // else it gives with it.
+            if (w == 10 || w == 14 || (mask & 0x1)) setMask |= kBulletOff;
         }
         TraceF("bulletFlag=0x%x, UseBullet:%d, nBulFlg=%x", w, w & 1, mask & 0xF);
     }

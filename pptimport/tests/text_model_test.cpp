@@ -71,6 +71,8 @@ TEST(TextRuns, ParagraphMaskFieldsInFileOrder) {
         {"flags 10 with only mask bit 0 turns the bullet off", 0x1, U16s({10}), 0x40000,
          [](auto& p) { return p.bulletMask == 1; }},
         {"flags 0 under mask bits 1-3 is neither", 0x6, U16s({0}), 0, [](auto&) { return true; }},
+        {"the bullet bit given clear with a font turns the bullet off", 0x3, U16s({0}), 0x40000,
+         [](auto& p) { return p.bulletMask == 3; }},
         {"character, font, size, colour", 0xF0, Cat({U16s({0x2022, 3, 80}), U32s({0xFE0000FF})}),
          0x800 | 0x400 | 0x200 | 0x100,
          [](auto& p) {
