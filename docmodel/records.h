@@ -131,7 +131,10 @@ struct TextAttribute {
 };
 
 struct InsetBlock {
-    uint16_t flags = 0;  // bit 0 absolute units, bit 1 keep width, bit 2 fit to text
+    // Bit 0 absolute units, bit 1 keep width, bit 2 fit to text, bit 3 keep lines whole (a converted
+    // text set not to wrap; stored files of the program never set it), bit 4 fit pending.
+    static constexpr uint16_t kNoWrap = 0x08;
+    uint16_t flags = 0;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     friend bool operator==(const InsetBlock&, const InsetBlock&) = default;
 };

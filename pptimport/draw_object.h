@@ -88,6 +88,9 @@ struct RulerPair {
     friend bool operator==(const RulerPair&, const RulerPair&) = default;
 };
 
+// Ruler lengths in master units to the text engine's units.
+int32_t RulerUnits(int32_t masterUnits);
+
 class drawObject {
   public:
     virtual ~drawObject();

@@ -3,6 +3,7 @@
 // objects, styles and settings of a document.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct PptTextRun {
     uint16_t bulletKind = 0;   // 0 none, 2 numbered, 3 symbol, 4 picture, 5 round
     uint16_t bulletChar = 0;
     uint32_t bulletSize = 100;
+    std::optional<docmodel::ColorEntry> bulletColour;  // none: the bullet takes the text's colour
 };
 
 // What the text conversion hands over for one object.
@@ -63,6 +65,7 @@ struct PptConvertedText {
     std::vector<Link> links;
     uint16_t anchor = 8;
     std::vector<std::pair<int32_t, int32_t>> indents, tabs;
+    int32_t tabSize = 10;  // the default tab step, in the engine's units
     // The field code that stands in the text ("<*SlideNumber*>" ...), empty for none.
     std::u16string fieldCode;
     // The paragraphs' plain text, joined by "\n".

@@ -60,7 +60,10 @@ struct CParaInfo {
         kExtra1 = 0x10000,
         kExtra2 = 0x20000,
         kBulletOff = 0x40000,
+        kDefaultTab = 0x80000,
+        kTabStops = 0x100000,
     };
+    static constexpr size_t kMaxTabStops = 20;
 
     int32_t length = 0;  // characters
     uint32_t alignment = 0;
@@ -79,12 +82,15 @@ struct CParaInfo {
     int32_t textOffset = 0;
     int32_t extra1 = 0;
     int32_t extra2 = 0;
+    int32_t defaultTab = 576;  // master units
+    std::vector<std::pair<uint16_t, uint16_t>> tabStops;  // (position in master units, kind), at most 20
     uint32_t setMask = 0;
 
     // A run: 32-bit length and 16-bit depth, then the master level of that depth as the start, then
     // the run's own fields. False when the bytes run out.
     bool ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptStyleItem* master);
-    // A 32-bit format mask and the fields it names, in the file's order.
+    // A 32-bit format mask and the fields it names, in the order files store them: the margins (0x0100
+    // before 0x0400), the default tab (2 bytes), the tab-stop list, then the remaining words.
     bool ParseMasks(std::span<const uint8_t> data, size_t& pos);
     // The format of a master level: everything but length, depth, offsets and extra values.
     void CopyFrom(const CParaInfo& o);

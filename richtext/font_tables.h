@@ -24,7 +24,8 @@ struct CharsetLanguage {
 const std::array<CharsetLanguage, 14>& CharsetLanguageTable();
 std::string LangCodeForBit(uint32_t bit);
 uint32_t LangBitForCode(const std::string& code);
-int CharLanguageClass(uint16_t ch);  // 1 Latin (to U+024F), else 8
+// 1 Latin (to U+024F, Greek, Cyrillic, U+1E00-1EFF, general punctuation), else 8
+int CharLanguageClass(uint16_t ch);
 
 struct CObjFont {
     std::string face;  // ANSI

@@ -65,7 +65,7 @@ class ZTextContainer {
 // size it after the next layout); 0 without a frame record.
 uint16_t ObjectTextFlags(const docmodel::ObjectRecord& obj);
 // Whether the object's text breaks at its frame's width: all but a text that sizes its object to itself
-// without keeping the width, which grows to its lines instead.
+// without keeping the width, which grows to its lines instead, and a text marked to keep its lines whole.
 bool ObjectTextWraps(const docmodel::ObjectRecord& obj);
 ZTextContainer* GetSharedTextContainer(docmodel::CVelmarDoc* doc);
 // Ends a borrow: the text goes back to its object and the editor forgets the document.

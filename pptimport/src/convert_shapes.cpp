@@ -741,7 +741,10 @@ ObjectPtr ConvertTextShape(ConvertRun& run, const CPptDrawObjectCtrl& page, cons
     if (!text.empty()) ConvertPptText(run, page, shape, placeholderType, *obj, text, useStyle);
     docmodel::InsetBlock insets;
     insets.flags = static_cast<uint16_t>((shape.Props().textBoolProps & 2) ? 21 : 17);
+    // A text set not to wrap keeps its lines whole; unless it sizes its shape to itself nothing else
+    // says so.
     if (shape.Props().textWrap == 0) insets.flags |= 2;
+    else insets.flags |= docmodel::InsetBlock::kNoWrap;
     insets.left = EmuToModel(shape.Props().textLeft);
     insets.top = EmuToModel(shape.Props().textTop);
     insets.right = EmuToModel(shape.Props().textRight);

@@ -1,7 +1,9 @@
 // Texts of imported shapes: the run walk over paragraph, character and level runs, the character,
 // paragraph and bullet formats, text links, anchor, rulers and the field codes of placeholders.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -209,6 +211,11 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     if (!shape.FindTextRun(0, level, levelLeft)) level = -1, levelLeft = 0;
     bool formatsDue = true, newParagraph = false, endedWithBreak = false, first = true;
     PptTextRun format;
+    const CPptStyleItem* style = useStyle ? page.FindStyle(shape.GetTextType(), false) : nullptr;
+    // Margins of paragraphs whose runs give one of their own (the other from the style), by level; the
+    // first paragraph of a level wins.
+    std::array<std::optional<std::pair<int32_t, int32_t>>, 5> ownIndents;
+    std::optional<CParaInfo> firstParagraph;
     int32_t p = 0;
     size_t nextLf = text.find(u'\n');
     while (p < n || (p == n && endedWithBreak)) {
@@ -236,11 +243,11 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                 if (lv < 0 && para) lv = const_cast<CParaInfo*>(para)->GetDepth();
                 // A text stored without format runs is at the first level of its style.
                 if (lv < 0) lv = 0;
-                const CPptStyleItem* style = page.FindStyle(shape.GetTextType(), false);
                 if (const CPptStyle* s = style ? style->GetLevel(lv) : nullptr) ci.Merge(s->charInfo), pi.Merge(s->paraInfo);
             }
             if (chr) ci.Merge(*chr);
             if (para) pi.Merge(*para);
+            if (!firstParagraph) firstParagraph = pi;
             format = PptTextRun{};
             format.charStyle = StyleBits(ci, false);
             if (ci.setMask & CCharInfo::kSize) format.pointSize = ci.GetSize();
@@ -261,6 +268,9 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
             if (pi.setMask & CParaInfo::kSpaceAfter) format.spaceAfter = ConvertPptParagraphGap(pi.spaceAfter, gapSize);
             if (pi.setMask & CParaInfo::kDepth) format.level = pi.GetDepth();
             if (level >= 0) format.level = level;
+            if (para && (para->setMask & (CParaInfo::kBulletOffset | CParaInfo::kTextOffset)) && format.level >= 0 &&
+                format.level < 5 && !ownIndents[size_t(format.level)])
+                ownIndents[size_t(format.level)] = {pi.bulletOffset, pi.textOffset};
             if (pi.setMask & CParaInfo::kBulletOn) {
                 uint32_t font = 0, colour = 0, size = 100;
                 uint16_t ch = 0;
@@ -271,6 +281,14 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                                                         mask, ch, face ? *face : std::u16string());
                     format.bulletKind = b.kind, format.bulletChar = b.ch;
                     format.bulletSize = std::min<uint32_t>(size, 100);
+                    // Masks 1, 3, 5, 9 ... give no colour of their own unless one is stored: the run's.
+                    const bool orDefault = (mask & 1) && mask != 7;
+                    if (orDefault && colour == 0) {
+                        if (ci.setMask & CCharInfo::kColor) format.bulletColour = format.colour;
+                    } else {
+                        const docmodel::ColorEntry e = WithSchemeRgb(run, ConvertPptColorValue(colour));
+                        if (e.kind != 128) format.bulletColour = e;
+                    }
                 }
             }
             if (first) {
@@ -327,13 +345,30 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     if (shape.GetIndentLevels(pairs)) {
         for (const auto& q : pairs) out.indents.emplace_back(q.a, q.b);
     } else {
-        // Without a ruler of its own a body text hangs its lines by 4; other texts do not hang.
+        // Without a ruler of its own a text takes the first-line indent and margin of each level from
+        // its paragraphs, else from its style's level; failing both a body text hangs its lines by 4
+        // and other texts do not hang.
         const int32_t hang = shape.GetPlaceholderType() == 2 ? 4 : 0;
-        for (int32_t i = 0; i < 5; ++i) out.indents.emplace_back(5 * i, 5 * i + hang);
+        for (int32_t i = 0; i < 5; ++i) {
+            std::pair<int32_t, int32_t> pair{5 * i, 5 * i + hang};
+            const CPptStyle* s = style ? style->GetLevel(i) : nullptr;
+            if (ownIndents[size_t(i)]) {
+                pair = {RulerUnits(ownIndents[size_t(i)]->first), RulerUnits(ownIndents[size_t(i)]->second)};
+            } else if (s && (s->paraInfo.setMask & (CParaInfo::kBulletOffset | CParaInfo::kTextOffset))) {
+                pair = {RulerUnits(s->paraInfo.bulletOffset), RulerUnits(s->paraInfo.textOffset)};
+            }
+            out.indents.push_back(pair);
+        }
     }
     pairs.clear();
-    if (shape.GetTabStops(pairs))
+    if (shape.GetTabStops(pairs)) {
         for (const auto& q : pairs) out.tabs.emplace_back(q.a, q.b);
+    } else if (firstParagraph && (firstParagraph->setMask & CParaInfo::kTabStops)) {
+        // The tab stops of the first paragraph, from its own format or its style's.
+        for (const auto& [at, kind] : firstParagraph->tabStops) out.tabs.emplace_back(RulerUnits(at), kind + 2);
+    }
+    if (firstParagraph && (firstParagraph->setMask & CParaInfo::kDefaultTab) && firstParagraph->defaultTab > 0)
+        out.tabSize = std::max(1, RulerUnits(firstParagraph->defaultTab));
     InsertPptField(placeholderType, out);
     if (PptTextSink* sink = CurrentPptTextSink()) sink->Store(obj, std::move(out));
 }

@@ -24,12 +24,11 @@ constexpr uint16_t kGenericDateMCAtom = 4088;
 constexpr uint16_t kHeaderMCAtom = 4089;
 constexpr uint16_t kFooterMCAtom = 4090;
 
-// Ruler lengths in master units to the text engine's units.
+}  // namespace
+
 int32_t RulerUnits(int32_t v) {
     return static_cast<int32_t>(std::trunc(v * 0.004409171075837742 * 4 + 0.5));
 }
-
-}  // namespace
 
 bool CParameterSet::FindValue(uint16_t id, uint32_t& value) const {
     if (entries_.empty()) return false;
@@ -249,6 +248,8 @@ void drawObject::ReadTextRuler(std::span<const uint8_t> b) {
             if (tabs_.size() < 20) tabs_.push_back({RulerUnits(at), kind + 2});
         }
     }
+    // A ruler of tab stops only gives no levels: the text's paragraphs and style say where they stand.
+    if (!(flags & 0x1FF8)) return;
     int32_t margin = 0, indent = 0;
     for (int i = 0; i < 5; ++i) {
         if (flags & (1u << (3 + i))) {

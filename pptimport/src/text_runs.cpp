@@ -66,7 +66,9 @@ bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
             setMask |= kBulletOn;
         } else {
             setMask &= ~uint32_t(kBulletOn);
-            if (w == 10 || w == 14 || (mask & 0xF) == 1) setMask |= kBulletOff;
+            // A format that gives the bullet bit (mask bit 0) as clear turns the bullet off, whatever
+            // else it gives with it.
+            if (w == 10 || w == 14 || (mask & 0x1)) setMask |= kBulletOff;
         }
         TraceF("bulletFlag=0x%x, UseBullet:%d, nBulFlg=%x", w, w & 1, mask & 0xF);
     }
@@ -110,19 +112,31 @@ bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
         spaceAfter = s, setMask |= kSpaceAfter;
         TraceValue("ParagraphAfterSpace", uint32_t(s));
     }
-    if (mask & 0x8000) {
-        if (!r.U32(d)) return false;
-        TraceValue("ParagraphUnknown", d);
+    if (mask & 0x0100) {
+        if (!r.I16(s)) return false;
+        textOffset = s, setMask |= kTextOffset;
+        TraceValue("TextOffset", uint32_t(s));
     }
     if (mask & 0x0400) {
         if (!r.I16(s)) return false;
         bulletOffset = s, setMask |= kBulletOffset;
         TraceValue("BulletOffset", uint32_t(s));
     }
-    if (mask & 0x0100) {
+    if (mask & 0x8000) {
         if (!r.I16(s)) return false;
-        textOffset = s, setMask |= kTextOffset;
-        TraceValue("TextOffset", uint32_t(s));
+        defaultTab = s, setMask |= kDefaultTab;
+        TraceValue("DefaultTab", uint32_t(s));
+    }
+    if (mask & 0x100000) {
+        if (!r.U16(w)) return false;
+        TraceValue("TabStops", w);
+        tabStops.clear();
+        for (uint16_t i = 0; i < w; ++i) {
+            uint16_t position, kind;
+            if (!r.U16(position) || !r.U16(kind)) return false;
+            if (tabStops.size() < kMaxTabStops) tabStops.emplace_back(position, kind);
+        }
+        setMask |= kTabStops;
     }
     if (mask & 0x10000) {
         if (!r.U16(w)) return false;
@@ -134,7 +148,7 @@ bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
         extra1 = s, setMask |= kExtra1;
         TraceValue("ParagraphExtra1", uint32_t(s));
     }
-    if (mask & 0x300000) {
+    if (mask & 0x200000) {
         if (!r.I16(s)) return false;
         extra2 = s, setMask |= kExtra2;
         TraceValue("ParagraphExtra2", uint32_t(s));
@@ -154,7 +168,10 @@ void CParaInfo::CopyFrom(const CParaInfo& o) {
     bulletColor = o.bulletColor;
     bulletFont = o.bulletFont;
     bulletSize = o.bulletSize;
-    setMask = o.setMask;
+    defaultTab = o.defaultTab;
+    tabStops = o.tabStops;
+    // The margins are not copied, so they are not marked as given either.
+    setMask = o.setMask & ~uint32_t(kBulletOffset | kTextOffset | kExtra1 | kExtra2);
 }
 
 void CParaInfo::Merge(const CParaInfo& s) {
@@ -176,6 +193,8 @@ void CParaInfo::Merge(const CParaInfo& s) {
     take(kTextOffset, textOffset, s.textOffset);
     take(kExtra1, extra1, s.extra1);
     take(kExtra2, extra2, s.extra2);
+    take(kDefaultTab, defaultTab, s.defaultTab);
+    take(kTabStops, tabStops, s.tabStops);
     if (m & kBulletOn) {
         bulletFlags = s.bulletFlags, bulletMask = s.bulletMask;
         setMask |= kBulletOn;

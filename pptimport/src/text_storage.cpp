@@ -43,6 +43,9 @@ std::string ParagraphAttributes(const PptTextRun& r, uint16_t anchor, bool first
     if (r.bulletKind) a += AppendXmlIntAttribute("BulletType", r.bulletKind);
     if (r.bulletChar) a += AppendXmlIntAttribute("BulletCode", r.bulletChar);
     if (r.bulletKind && r.bulletSize) a += AppendXmlIntAttribute("BulletSize", static_cast<int32_t>(r.bulletSize));
+    if (r.bulletKind && r.bulletColour)
+        if (const std::string c = richtext::ColourToText(TextColour(*r.bulletColour)); !c.empty())
+            a += AppendXmlAttribute("BulletColor", c);
     if (r.lineSpacing) a += AppendXmlIntAttribute("LineGap", static_cast<int16_t>(r.lineSpacing));
     if (r.spaceBefore) a += AppendXmlIntAttribute("ParaTopGap", r.spaceBefore);
     if (r.spaceAfter) a += AppendXmlIntAttribute("ParaBottomGap", r.spaceAfter);
@@ -90,7 +93,7 @@ std::string WritePptTextStorage(const PptConvertedText& text) {
         std::string doc = AppendXmlAttribute(
             "IndendSpace", text.indents.empty() ? "0,5|6,11|12,17|18,23|24,29|" : Pairs(text.indents, false));
         doc += AppendXmlAttribute("UserTab", Pairs(text.tabs, true));
-        doc += AppendXmlIntAttribute("TabSize", 10);
+        doc += AppendXmlIntAttribute("TabSize", text.tabSize);
         f.StartElement("DOC", &doc);
         for (size_t i = 0; i < text.links.size(); ++i) {
             const auto& l = text.links[i];

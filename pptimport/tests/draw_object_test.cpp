@@ -236,6 +236,13 @@ TEST_F(ClientTextbox, RulerLevelsFollowEachOther) {
         EXPECT_EQ(levels[i], (RulerPair{units(indents[i]), units(margins[i])})) << i;
 }
 
+TEST_F(ClientTextbox, ARulerOfTabStopsOnlyGivesNoLevels) {
+    Walk({Atom(4006, Cat({U32s({0x4}), U16s({2, 0, 0, 576, 0})}))});
+    std::vector<RulerPair> tabs, levels;
+    EXPECT_TRUE(shape->GetTabStops(tabs));
+    EXPECT_FALSE(shape->GetIndentLevels(levels));
+}
+
 TEST_F(ClientTextbox, RulerLevelCountIsSkippedBeforeTheLevels) {
     // A level count (1), then level 1: margin 100, indent 50.
     Walk({Atom(4006, Cat({U32s({0x2 | 0x8 | 0x100}), U16s({1}), U16s({100, 50})}))});

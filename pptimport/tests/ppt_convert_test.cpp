@@ -489,18 +489,83 @@ TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
     EXPECT_EQ(texts.texts.at(objects.at(1).get()).indents, (Pairs{{0, 4}, {5, 9}, {10, 14}, {15, 19}, {20, 24}}));
 }
 
-TEST(PptConvertFile, FixedLineSpacingKeepsLinesApart) {
-    // One paragraph run of 3 characters spaced a fixed 370 master units, then one plain character run.
-    const ByteVec runs = Atom(4001, Cat({U32s({3}), U16s({0}), U32s({0x1000}), U16s({uint16_t(-370)}), U32s({3}), U32s({0})}));
+// The converted text of a slide's one text box holding `text` with the given style-run atom.
+PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs) {
     const ByteVec shape =
         Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
-                           Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(u"A\rB")), runs}))});
+                           Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(text)), runs}))});
     auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    EXPECT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const docmodel::PageRecord* slide = doc.slides().at(0);
+    if (!slide || slide->objects.empty()) return {};
+    return texts.texts[slide->objects.front().get()];
+}
+
+TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
+    // The master's body style, one level: margin 271, indent 67, default tab 283 and one tab stop at 576
+    // (master units, 576 an inch).
+    const ByteVec style =
+        Atom(4003, Cat({U16s({1}), U32s({0x108500}), U16s({271, 67, 283, 1, 576, 0}), U32s({0})}), 1);
+    const ByteVec master = Page(1016, SlideAtom(0), {}, {style});
+    auto reader = OpenFile({master}, {Page(1006, SlideAtom(kMasterId), {TextShape(21, u"Body\tx", 1)})});
     CVelmarDoc doc;
     Recorder texts;
     SinkScope scope(&texts);
     ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
     const PptConvertedText& t = texts.texts.at(doc.slides().at(0)->objects.at(0).get());
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    // Tenths of an inch; the levels the style does not give hang as before.
+    ASSERT_EQ(t.indents.size(), 5u);
+    EXPECT_EQ(t.indents[0], (std::pair<int32_t, int32_t>{1, 5}));
+    EXPECT_EQ(t.indents[1], (std::pair<int32_t, int32_t>{5, 9}));
+    EXPECT_EQ(t.tabs, (Pairs{{10, 2}}));
+    EXPECT_EQ(t.tabSize, 5);
+}
+
+TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
+    // One paragraph with a bullet (flags: on, own colour), stored red; then one in the run's blue
+    // text colour, its bullet stating no colour of its own.
+    const struct {
+        uint32_t paraMask;
+        ByteVec fields;
+        uint8_t red, blue;
+    } cases[] = {{0xA7, Cat({U16s({0x5, 0x2022}), U32s({0xFE0000FF})}), 0xFF, 0},
+                 {0x81, U16s({0x1, 0x2022}), 0, 0xFF}};
+    for (const auto& c : cases) {
+        const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({c.paraMask}), c.fields, U32s({2}),
+                                             U32s({0x40000}), U32s({0xFEFF0000})}));
+        const PptConvertedText t = ConvertTextWithRuns(u"A", runs);
+        ASSERT_FALSE(t.runs.empty());
+        ASSERT_TRUE(t.runs[0].bulletColour) << c.paraMask;
+        EXPECT_EQ(t.runs[0].bulletColour->red, c.red) << c.paraMask;
+        EXPECT_EQ(t.runs[0].bulletColour->blue, c.blue) << c.paraMask;
+        EXPECT_NE(WritePptTextStorage(t).find("BulletColor=\""), std::string::npos) << c.paraMask;
+    }
+}
+
+TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {
+    for (const uint32_t wrap : {0u, 2u}) {
+        const ByteVec shape = Container(
+            0xF004, {Sp(20, 0xA00, 202), Atom(0xF00B, Cat({U16s({133}), U32s({wrap})}), 1), ClientAnchor(0, 0, 576, 288),
+                     Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(u"one long line"))}))});
+        auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
+        CVelmarDoc doc;
+        ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+        const auto* box = doc.slides().at(0)->objects.at(0)->as<docmodel::TextBoxData>();
+        ASSERT_TRUE(box && box->frame) << wrap;
+        const uint16_t flags = box->frame->insets.flags;
+        EXPECT_EQ((flags & docmodel::InsetBlock::kNoWrap) != 0, wrap == 2) << flags;
+        EXPECT_EQ((flags & 0x2) != 0, wrap == 0) << flags;
+    }
+}
+
+TEST(PptConvertFile, FixedLineSpacingKeepsLinesApart) {
+    // One paragraph run of 3 characters spaced a fixed 370 master units, then one plain character run.
+    const ByteVec runs = Atom(4001, Cat({U32s({3}), U16s({0}), U32s({0x1000}), U16s({uint16_t(-370)}), U32s({3}), U32s({0})}));
+    const PptConvertedText t = ConvertTextWithRuns(u"A\rB", runs);
     ASSERT_EQ(t.runs.size(), 2u);
     for (const PptTextRun& r : t.runs) EXPECT_EQ(r.lineSpacing, 0);
 }

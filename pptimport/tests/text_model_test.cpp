@@ -71,6 +71,8 @@ TEST(TextRuns, ParagraphMaskFieldsInFileOrder) {
         {"flags 10 with only mask bit 0 turns the bullet off", 0x1, U16s({10}), 0x40000,
          [](auto& p) { return p.bulletMask == 1; }},
         {"flags 0 under mask bits 1-3 is neither", 0x6, U16s({0}), 0, [](auto&) { return true; }},
+        {"the bullet bit given clear with a font turns the bullet off", 0x3, U16s({0}), 0x40000,
+         [](auto& p) { return p.bulletMask == 3; }},
         {"character, font, size, colour", 0xF0, Cat({U16s({0x2022, 3, 80}), U32s({0xFE0000FF})}),
          0x800 | 0x400 | 0x200 | 0x100,
          [](auto& p) {
@@ -81,12 +83,20 @@ TEST(TextRuns, ParagraphMaskFieldsInFileOrder) {
          [](auto& p) {
              return p.alignment == 2 && p.lineSpacing == -80 && p.spaceBefore == 10 && p.spaceAfter == 20;
          }},
-        {"offsets, char alignment, extras", 0x390500, U16s({5, 7, 1, uint16_t(-3), 9}),
-         0x2000 | 0x4000 | 0x1000 | 0x10000 | 0x20000,
+        // Margin before indent, a 2-byte default tab, then the tab-stop list: the layout real files use.
+        {"offsets, default tab, tab stops, char alignment, extras", 0x3B8500,
+         U16s({7, 5, 283, 2, 360, 0, 576, 1, 1, uint16_t(-3), 9}),
+         0x2000 | 0x4000 | 0x80000 | 0x100000 | 0x1000 | 0x10000 | 0x20000,
          [](auto& p) {
-             return p.bulletOffset == 5 && p.textOffset == 7 && p.charAlignment == 1 && p.extra1 == -3 &&
+             using Tabs = std::vector<std::pair<uint16_t, uint16_t>>;
+             return p.textOffset == 7 && p.bulletOffset == 5 && p.defaultTab == 283 &&
+                    p.tabStops == Tabs{{360, 0}, {576, 1}} && p.charAlignment == 1 && p.extra1 == -3 &&
                     p.extra2 == 9;
          }},
+        // A master level that a 4-byte reading of bit 0x8000 would run past: 12 bytes exactly.
+        {"master level without tab list", 0x2A8D00, U16s({0, 0, 0, 576, 5, 0}),
+         0x01 | 0x4000 | 0x2000 | 0x80000 | 0x10000 | 0x20000,
+         [](auto& p) { return p.defaultTab == 576 && p.extra1 == 5 && p.tabStops.empty(); }},
         {"unread bits read nothing", 0xFFC00200, {}, 0, [](auto&) { return true; }},
     };
     for (const Case& c : cases) {

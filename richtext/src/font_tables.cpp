@@ -68,7 +68,12 @@ uint32_t LangBitForCode(const std::string& code) {
 }
 
 int CharLanguageClass(uint16_t ch) {
-    return ch <= 0x24F ? 1 : 8;
+    // Greek, Cyrillic, the extended Latin letters and the general punctuation (quotes, dashes) are drawn
+    // in the run's Latin face too: the Korean faces draw them full-width, which spreads such words apart
+    // and breaks their lines elsewhere.
+    const bool latin = ch <= 0x24F || (ch >= 0x370 && ch <= 0x52F) || (ch >= 0x1E00 && ch <= 0x1EFF) ||
+                       (ch >= 0x2000 && ch <= 0x206F);
+    return latin ? 1 : 8;
 }
 
 // Installed-font list.

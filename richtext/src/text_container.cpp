@@ -47,6 +47,7 @@ uint16_t ObjectTextFlags(const docmodel::ObjectRecord& obj) {
 
 bool ObjectTextWraps(const docmodel::ObjectRecord& obj) {
     const uint16_t flags = ObjectTextFlags(obj);
+    if (flags & docmodel::InsetBlock::kNoWrap) return false;
     return !(flags & 0x04) || (flags & 0x02);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "docmodel/velmar_doc.h"
+#include "richtext/font_tables.h"
 
 namespace richtext {
 
@@ -259,7 +260,7 @@ bool MergeSelectionCharFormat(const ZTextView& view, const TextPos& caret, ZChar
         doc->MergeCharFormat(summary, f);
     };
     auto script = [&](char16_t ch) {
-        if (scripts) *scripts |= ch <= 0x024F ? 0x1u : 0x8u;
+        if (scripts) *scripts |= CharLanguageClass(ch) == 1 ? 0x1u : 0x8u;
     };
     TextPos a, b;
     if (!view.SelectionStart(0, a) || !view.SelectionEnd(0, b)) {

@@ -8,6 +8,7 @@
 #include "render/painter.h"
 #include "render/seams.h"
 #include "richtext/bullets.h"
+#include "richtext/font_tables.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
 
@@ -31,8 +32,11 @@ RECT ScaleRectPercent(const RECT& r, int percent) {
 }
 
 bool IsBreakable(char16_t ch) {
+    // Past U+00FF any character may end a line, but letters of Latin faces (Greek and Cyrillic among
+    // them) and quotation marks keep their words whole.
+    const bool wordPart = (CharLanguageClass(ch) == 1 && ch < 0x2000) || (ch >= 0x2018 && ch <= 0x201F);
     return ch == u'\t' || ch == u'\n' || ch == u' ' || ch == u',' || ch == u'.' || ch == u':' || ch == u';' ||
-           ch >= 0x100;
+           (ch >= 0x100 && !wordPart);
 }
 bool IsBlank(char16_t ch) {
     return ch == u'\t' || ch == u'\n' || ch == u' ';

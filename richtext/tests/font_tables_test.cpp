@@ -22,9 +22,12 @@ TEST(LanguageTable, CodesBitsAndClasses) {
     EXPECT_EQ(LangBitForCode("KR"), 0u);
     EXPECT_EQ(LangCodeForBit(0x20), "");
     EXPECT_EQ(LangCodeForBit(0x8), "kr");
-    EXPECT_EQ(CharLanguageClass(0x24F), 1);
-    EXPECT_EQ(CharLanguageClass(0x250), 8);
-    EXPECT_EQ(CharLanguageClass(0xAC00), 8);
+    // Letters and punctuation of Latin faces are of the Latin class, Greek and Cyrillic among them;
+    // others are Korean.
+    const std::pair<uint16_t, int> classes[] = {{0x24F, 1}, {0x250, 8},  {0x36F, 8},  {0x391, 1}, {0x416, 1},
+                                                {0x52F, 1}, {0x530, 8},  {0x1EA0, 1}, {0x2019, 1}, {0x2070, 8},
+                                                {0x3001, 8}, {0xAC00, 8}};
+    for (const auto& [ch, cls] : classes) EXPECT_EQ(CharLanguageClass(ch), cls) << ch;
 }
 
 TEST(LanguageFtObj, ParseTextAndEquality) {

@@ -2,6 +2,8 @@
 // their frames.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "docmodel/object_ops.h"
 #include "docmodel/records.h"
 #include "geometry/color.h"
@@ -352,8 +354,8 @@ TEST(TextStorageLinks, ActionsByKindAndALinkReadTwice) {
 namespace richtext {
 namespace {
 
-// Draws the box once with a frame record of the given inset flags.
-void DrawWithInsetFlags(docmodel::ObjectRecord& box, const RECT& rect, uint16_t flags) {
+// Draws the box once with a frame record of the given inset flags; gives the number of lines drawn.
+size_t DrawWithInsetFlags(docmodel::ObjectRecord& box, const RECT& rect, uint16_t flags) {
     auto* data = box.as<docmodel::TextBoxData>();
     data->frame.emplace();
     data->frame->insets.flags = flags;
@@ -364,6 +366,9 @@ void DrawWithInsetFlags(docmodel::ObjectRecord& box, const RECT& rect, uint16_t 
     ctx.document = &doc;
     StubPainter painter;
     DrawTextInFrame(painter, box, rect, ctx);
+    std::set<int> lines;
+    for (const auto& call : painter.texts) lines.insert(call.y);
+    return lines.size();
 }
 
 TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
@@ -377,6 +382,22 @@ TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
         EXPECT_EQ(box.rect.bottom - box.rect.top, fits ? 20 * 16384 / 96 : 16384 * 2) << flags;
         EXPECT_EQ(data->frame->insets.flags & 0x10, 0) << flags;
         if (!(flags & 0x10)) EXPECT_EQ(data->frame->insets.flags, flags);
+    }
+}
+
+TEST(ObjectTextDrawing, ATextMarkedNotToWrapKeepsItsLinesAndItsBox) {
+    // 29 characters of the stub's 10 pixels in a frame of 192 px.
+    const RECT rect{0, 0, 16384 * 2, 16384 * 2};
+    const struct {
+        uint16_t flags;
+        size_t lines;
+    } cases[] = {{0x1 | 0x2, 2}, {0x1, 2}, {0x1 | docmodel::InsetBlock::kNoWrap, 1},
+                 {0x1 | 0x10 | docmodel::InsetBlock::kNoWrap, 1}};
+    for (const auto& c : cases) {
+        docmodel::ObjectRecord box = TextBox(rect, "aaaa bbbb cccc dddd eeee ffff", 9);
+        EXPECT_EQ(DrawWithInsetFlags(box, rect, c.flags), c.lines) << c.flags;
+        EXPECT_EQ(box.rect.right - box.rect.left, 16384 * 2) << c.flags;
+        EXPECT_EQ(box.rect.bottom - box.rect.top, 16384 * 2) << c.flags;
     }
 }
 
