@@ -10,6 +10,8 @@
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/tests/support/ppt_builder.h"
+#include "platform/image.h"
+#include "platform/tests/picture_fixtures.h"
 
 using namespace ppttest;
 using namespace pptimport;
@@ -225,6 +227,32 @@ TEST(PptConvertShapes, PatternColoursGoIntoACopyOfABitmapOnly) {
     EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bmp);
     std::filesystem::remove(bmpPath);
     std::filesystem::remove(jpegPath);
+}
+
+TEST(PptConvertShapes, APicturesTransparentColourBecomesClear) {
+    // White, red, white-ish: only the exact colour of the key turns clear.
+    const std::vector<uint8_t> png = fixtures::Png(3, 1, {0xFFFFFFFF, 0xFFFF0000, 0xFFFFFFFE}, false);
+    const auto path = (std::filesystem::temp_directory_path() / "pemora-keyed-test.png").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    struct Case {
+        uint32_t key;
+        std::vector<uint32_t> alphas;  // empty: added unchanged
+    };
+    for (const Case& c : {Case{0xFFFFFF, {0, 0xFF, 0xFF}}, Case{0x0000FF, {0xFF, 0, 0xFF}}, Case{0x00FF00, {}}}) {
+        CVelmarDoc doc;
+        const uint16_t id = AddKeyedPicture(doc, path, nullptr, c.key);
+        ASSERT_NE(id, 0);
+        const auto data = doc.GetBinCache().FindItem(id)->Data();
+        const std::vector<uint8_t> bytes(data.begin(), data.end());
+        if (c.alphas.empty()) {
+            EXPECT_EQ(bytes, png) << c.key;
+            continue;
+        }
+        const auto picture = platform::DecodePicture(bytes);
+        ASSERT_TRUE(picture) << c.key;
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(picture->Pixel(x, 0) >> 24, c.alphas[size_t(x)]) << c.key << " " << x;
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
