@@ -223,6 +223,23 @@ TEST(ObjectDispatch, ATurnedGroupDrawsItsMembersTurnedAndKeepsItsRecord) {
     EXPECT_FALSE((*docmodel::GroupMembers(group))[0]->transform.has_value());
 }
 
+TEST(ObjectDispatch, ATurnedPresetShapeDrawsTurned) {
+    for (int16_t rotation : {0, 900}) {
+        Scene sc;
+        ObjectRecord shape;
+        shape.setKind(docmodel::kPreset);
+        shape.rect = shape.bounds = shape.frame = {10, 25, 50, 35};
+        auto* d = shape.as<docmodel::PresetData>();
+        d->shapeType = 5;  // with its apex adjust at 0: a right triangle, its right angle bottom left
+        d->shapeRect = shape.rect;
+        docmodel::InitSolidFill(d->fill, RGB(255, 0, 0), 0);
+        if (rotation) shape.transform.emplace().rotation = rotation;
+        render::DrawObject(sc.s.p(), &shape, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(32, 24) == RGB(255, 0, 0), rotation != 0) << rotation;  // above the wide box
+        EXPECT_EQ(sc.s.At(12, 32) == RGB(255, 0, 0), rotation == 0) << rotation;  // by the right angle
+    }
+}
+
 TEST(GroupFills, MembersDeriveFromTheKeyAndKeepTheirStoredFills) {
     Scene sc;
     ObjectRecord group;
