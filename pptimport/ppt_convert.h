@@ -134,6 +134,8 @@ int32_t PptToModel(int32_t v);
 int32_t ConnectorBend(int32_t a, int32_t b, int32_t v);
 // A free-form's points fitted into its anchor.
 void FitPointsToAnchor(std::vector<POINT>& points, const RECT& anchor);
+// The path points of a freeform's vertices (already placed), flagged from its segment bytes.
+std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const std::vector<POINT>& pts);
 // The rounded box's two corner values from adjust value `adjust` and the prepared rectangle.
 std::pair<int16_t, int16_t> RoundedCorners(int32_t adjust, const RECT& r);
 // Adds a pattern picture to the document's pictures with its two palette colours replaced. The file

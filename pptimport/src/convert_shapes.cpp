@@ -586,6 +586,8 @@ ObjectPtr ConvertActionButton(const drawObject& shape) {
     return obj;
 }
 
+}  // namespace
+
 // Path point flags from the segment bytes.
 std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const std::vector<POINT>& pts) {
     const size_t count = pts.size();
@@ -609,12 +611,14 @@ std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const s
         pos += 4;
         if (pos >= seg.size()) break;
         ++i, ++k;
-        if (i + 1 >= count) break;
+        if (i >= count) break;
     }
     out.front().flags |= 0x01;
     out.back().flags |= 0x18;
     return out;
 }
+
+namespace {
 
 ObjectPtr ConvertFreeform(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape) {
     const auto& vertices = shape.Vertices();

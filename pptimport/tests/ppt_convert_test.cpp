@@ -267,6 +267,17 @@ TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
     EXPECT_EQ(RoundedCorners(5400, {0, 0, 100, 200}), (std::pair<int16_t, int16_t>{250, 500}));
 }
 
+TEST(PptConvertShapes, AFreeformClosedAfterItsLastVertexIsClosed) {
+    // Three vertices, each reached by an escaped line segment, then close and end.
+    auto shape = CreateShapeObject(2560);
+    const ByteVec segments = U16s({9, 9, 2, 0x4000, 0xAC00, 0x0001, 0xAC00, 0x0001, 0xAC00, 0x6001, 0x8000});
+    shape->SetVertices(3, Cat({U16s({0, 0, 100, 0, 50, 80}), segments}));
+    const auto points = FreeformPoints(*shape, {{0, 0}, {100, 0}, {50, 80}});
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].flags & 0x01, 0x01);
+    EXPECT_EQ(points[2].flags & 0x2018, 0x2018);  // the subpath ends closed: a filled shape
+}
+
 TEST(PptConvertShapes, ActionsByKind) {
     CPowerPointReader reader;
     struct Case {
