@@ -33,6 +33,9 @@ struct ObjectGeometrySeams {
 ObjectGeometrySeams& GeometrySeams();
 // The seams with the preset-shape builder and flip folding installed (what GeometrySeams starts with).
 ObjectGeometrySeams PresetShapeSeams();
+// The drawing object of a preset shape (kind 24) with the shape's transform applied and its geometry
+// updated; null when none can be built.
+docmodel::ObjectPtr BuildPresetShapeObject(const ObjectRecord& shape, bool noText);
 
 // Most cells an array walks, however many its grid claims.
 inline constexpr int kMaxArrayCells = 32767;

@@ -137,12 +137,18 @@ int32_t PptToModel(int32_t v);
 int32_t ConnectorBend(int32_t a, int32_t b, int32_t v);
 // A free-form's points fitted into its anchor.
 void FitPointsToAnchor(std::vector<POINT>& points, const RECT& anchor);
+// The path points of a freeform's vertices (already placed), flagged from its segment bytes.
+std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const std::vector<POINT>& pts);
 // The rounded box's two corner values from adjust value `adjust` and the prepared rectangle.
 std::pair<int16_t, int16_t> RoundedCorners(int32_t adjust, const RECT& r);
 // Adds a pattern picture to the document's pictures with its two palette colours replaced. The file
 // (the reader's shared picture) is never written; only a BMP has its palette at byte 54, other
 // formats are added as they are.
 uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path, uint32_t fore, uint32_t back);
+// Adds a raster picture to the document's pictures with every pixel of `key` (a COLORREF) made
+// transparent, as a PNG; a picture that cannot be decoded, or has no pixel of that colour, is added
+// as it is. The file itself is never written.
+uint16_t AddKeyedPicture(docmodel::CVelmarDoc& doc, const std::string& path, const char16_t* name, uint32_t key);
 // Inserts a field code into the runs: in place of the first "*", else in front.
 void InsertPptField(int placeholderType, PptConvertedText& text);
 // Line spacing of a paragraph format from its stored value.

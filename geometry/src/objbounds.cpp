@@ -125,20 +125,26 @@ void UpdateDimensionLineRect(ObjectRecord& obj) {
 }
 
 void UpdatePresetShapeGeometry(ObjectRecord& obj) {
-    const auto& build = GeometrySeams().createShapeObject;
-    if (!build) return;
-    docmodel::ObjectPtr shape = build(obj, false);
-    if (!shape) return;
-    if (HasTransform(Get(obj.transform))) {
-        UpdateObjectGeometry(*shape, true, true);
-        DocumentObject built(*shape), model(obj);
-        TransformObjectLike(built, model);
-    }
-    UpdateObjectGeometry(*shape, true, true);
-    obj.rect = shape->rect;
+    docmodel::ObjectPtr shape = BuildPresetShapeObject(obj, false);
+    if (shape) obj.rect = shape->rect;
 }
 
 }  // namespace
+
+docmodel::ObjectPtr BuildPresetShapeObject(const ObjectRecord& shape, bool noText) {
+    const auto& build = GeometrySeams().createShapeObject;
+    if (!build) return nullptr;
+    docmodel::ObjectPtr built = build(shape, noText);
+    if (!built) return nullptr;
+    if (HasTransform(Get(shape.transform))) {
+        UpdateObjectGeometry(*built, true, true);
+        ObjectRecord& model = const_cast<ObjectRecord&>(shape);  // only read by the transform
+        DocumentObject object(*built), like(model);
+        TransformObjectLike(object, like);
+    }
+    UpdateObjectGeometry(*built, true, true);
+    return built;
+}
 
 int32_t GetLinePointAngle(POINT p, POINT q) {
     if (p.x == q.x && p.y == q.y) return 0;

@@ -13,6 +13,7 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/transform.h"
 #include "platform/codepage.h"
+#include "platform/image.h"
 #include "platform/paths.h"
 #include "platform/services.h"
 #include "pptimport/ppt_reader.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr double kUnitFactor = 28.44088933327778;
 constexpr double kEmuFactor = 0.017917760279965004;
 constexpr uint32_t kSchemeFlag = 0x8000000;
+constexpr uint16_t kPngKind = 12;
 
 // Truncation toward zero into the range of T: crafted coordinates must not overflow the cast.
 template <class T = int32_t>
@@ -182,6 +184,25 @@ uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path
     }
     const int kind = GetPictureType(path);
     return doc.GetBinCache().AddItem(std::move(bytes), kind < 0 ? uint16_t{kBinKindUnknown} : static_cast<uint16_t>(kind), 0, KWString(), 0);
+}
+
+uint16_t AddKeyedPicture(docmodel::CVelmarDoc& doc, const std::string& path, const char16_t* name, uint32_t key) {
+    std::optional<platform::Picture> picture = platform::DecodePictureFile(path);
+    if (!picture || picture->IsEmpty()) return doc.GetBinCache().AddFile(KString(path), name);
+    // The key is red in the low byte; pixels are 0xAARRGGBB.
+    const uint32_t rgb = (key & 0xFF) << 16 | (key & 0xFF00) | (key >> 16 & 0xFF);
+    bool keyed = false;
+    for (int f = 0; f < picture->FrameCount(); ++f) {
+        picture->SelectFrame(f);
+        for (uint32_t& px : picture->Pixels())
+            if ((px & 0xFFFFFF) == rgb && (px >> 24) != 0) px = rgb, keyed = true;
+    }
+    picture->SelectFrame(0);
+    picture->SetFormat(32, true);
+    std::vector<uint8_t> png;
+    if (!keyed || !platform::EncodePicture(*picture, "image/png", png))
+        return doc.GetBinCache().AddFile(KString(path), name);
+    return doc.GetBinCache().AddItem(std::move(png), kPngKind, 0, KWString(), 0);
 }
 
 int32_t PptToModel(int32_t v) {
@@ -565,6 +586,8 @@ ObjectPtr ConvertActionButton(const drawObject& shape) {
     return obj;
 }
 
+}  // namespace
+
 // Path point flags from the segment bytes.
 std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const std::vector<POINT>& pts) {
     const size_t count = pts.size();
@@ -588,12 +611,14 @@ std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const s
         pos += 4;
         if (pos >= seg.size()) break;
         ++i, ++k;
-        if (i + 1 >= count) break;
+        if (i >= count) break;
     }
     out.front().flags |= 0x01;
     out.back().flags |= 0x18;
     return out;
 }
+
+namespace {
 
 ObjectPtr ConvertFreeform(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape) {
     const auto& vertices = shape.Vertices();
@@ -642,7 +667,6 @@ std::string MediaPath(const ConvertRun& run, const std::u16string& stored) {
 }
 
 ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape, bool& done) {
-    (void)page;
     done = false;
     const std::string* file = shape.GetPictureFileName();
     if (!file) return nullptr;
@@ -681,12 +705,21 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
         return obj;
     }
     const std::u16string* name = shape.GetPictureName();
-    const uint16_t id = run.doc.GetBinCache().AddFile(KString(*file), name ? name->c_str() : nullptr);
+    const char16_t* label = name ? name->c_str() : nullptr;
+    // The model has no transparent colour for pictures: a raster picture that names one is stored
+    // with that colour made transparent.
+    uint32_t key = 0;
+    const bool keyed = dynamic_cast<const drawObjPictureFrame*>(&shape) && shape.GetParameterSet().FindValue(263, key) &&
+                       ((key >> 24) == 0 || (key >> 24) == (kSchemeFlag >> 24)) && GetPictureType(*file) != 21;
+    if (keyed) key = ResolvePptSchemeColor(&page, key, nullptr);
+    const uint16_t id = keyed ? AddKeyedPicture(run.doc, *file, label, key)
+                              : run.doc.GetBinCache().AddFile(KString(*file), label);
     if (!id) return nullptr;
     ObjectPtr obj = NewObject(docmodel::kPicture, rect);
     auto* d = obj->as<docmodel::PictureData>();
     d->itemNumber = id;
-    d->pictureType = static_cast<int16_t>(GetPictureType(*file));
+    const CVelmarCacheItem* stored = run.doc.GetBinCache().FindItem(id);
+    d->pictureType = static_cast<int16_t>(stored && keyed ? stored->GetKind() : GetPictureType(*file));
     RECT crop;
     BinPictureInfo info;
     CVelmarCacheItem* item = run.doc.GetBinCache().FindItem(id);

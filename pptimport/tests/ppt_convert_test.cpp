@@ -10,6 +10,8 @@
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/tests/support/ppt_builder.h"
+#include "platform/image.h"
+#include "platform/tests/picture_fixtures.h"
 
 using namespace ppttest;
 using namespace pptimport;
@@ -227,6 +229,32 @@ TEST(PptConvertShapes, PatternColoursGoIntoACopyOfABitmapOnly) {
     std::filesystem::remove(jpegPath);
 }
 
+TEST(PptConvertShapes, APicturesTransparentColourBecomesClear) {
+    // White, red, white-ish: only the exact colour of the key turns clear.
+    const std::vector<uint8_t> png = fixtures::Png(3, 1, {0xFFFFFFFF, 0xFFFF0000, 0xFFFFFFFE}, false);
+    const auto path = (std::filesystem::temp_directory_path() / "pemora-keyed-test.png").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    struct Case {
+        uint32_t key;
+        std::vector<uint32_t> alphas;  // empty: added unchanged
+    };
+    for (const Case& c : {Case{0xFFFFFF, {0, 0xFF, 0xFF}}, Case{0x0000FF, {0xFF, 0, 0xFF}}, Case{0x00FF00, {}}}) {
+        CVelmarDoc doc;
+        const uint16_t id = AddKeyedPicture(doc, path, nullptr, c.key);
+        ASSERT_NE(id, 0);
+        const auto data = doc.GetBinCache().FindItem(id)->Data();
+        const std::vector<uint8_t> bytes(data.begin(), data.end());
+        if (c.alphas.empty()) {
+            EXPECT_EQ(bytes, png) << c.key;
+            continue;
+        }
+        const auto picture = platform::DecodePicture(bytes);
+        ASSERT_TRUE(picture) << c.key;
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(picture->Pixel(x, 0) >> 24, c.alphas[size_t(x)]) << c.key << " " << x;
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
     // The y axis has no extent: it stays; x scales by a ratio in floating point.
     std::vector<POINT> pts{{0, 5}, {3, 5}, {9, 5}};
@@ -237,6 +265,17 @@ TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
     EXPECT_EQ(RoundedCorners(10800, {0, 0, 0, 0}), (std::pair<int16_t, int16_t>{1000, 1000}));
     EXPECT_EQ(RoundedCorners(5400, {0, 0, 200, 100}), (std::pair<int16_t, int16_t>{500, 250}));
     EXPECT_EQ(RoundedCorners(5400, {0, 0, 100, 200}), (std::pair<int16_t, int16_t>{250, 500}));
+}
+
+TEST(PptConvertShapes, AFreeformClosedAfterItsLastVertexIsClosed) {
+    // Three vertices, each reached by an escaped line segment, then close and end.
+    auto shape = CreateShapeObject(2560);
+    const ByteVec segments = U16s({9, 9, 2, 0x4000, 0xAC00, 0x0001, 0xAC00, 0x0001, 0xAC00, 0x6001, 0x8000});
+    shape->SetVertices(3, Cat({U16s({0, 0, 100, 0, 50, 80}), segments}));
+    const auto points = FreeformPoints(*shape, {{0, 0}, {100, 0}, {50, 80}});
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].flags & 0x01, 0x01);
+    EXPECT_EQ(points[2].flags & 0x2018, 0x2018);  // the subpath ends closed: a filled shape
 }
 
 TEST(PptConvertShapes, ActionsByKind) {

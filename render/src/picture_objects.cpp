@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "docmodel/bin_cache.h"
+#include "docmodel/native_reader.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
@@ -314,8 +315,7 @@ void DrawOleObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx,
     if (!ctx.draw) return;
     const RECT r = DeviceRectOf(obj.rect, *ctx.draw, dx, dy);
     if (!ctx.draw->IsAreaVisible(r)) return;
-    const auto* pic = obj.as<docmodel::PictureData>();
-    if (pic && pic->itemNumber > 0) DrawMetafileObject(p, pic->itemNumber, r, ctx);
+    if (const int32_t id = docmodel::OleItemId(obj); id > 0) DrawMetafileObject(p, id, r, ctx);
 }
 
 void FreeRenderImages() {

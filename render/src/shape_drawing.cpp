@@ -500,9 +500,9 @@ void DrawActionButton(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t 
 
 void DrawPresetShape(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
     auto* shape = obj.as<docmodel::PresetData>();
-    auto& make = geometry::GeometrySeams().createShapeObject;
-    if (!shape || !make || !ctx.draw) return;
-    docmodel::ObjectPtr path = make(obj, true);
+    if (!shape || !ctx.draw) return;
+    // The built outline is drawn turned and skewed as the shape is.
+    docmodel::ObjectPtr path = geometry::BuildPresetShapeObject(obj, true);
     if (!path) return;
     const bool inner = shape->shapeType >= 61 && shape->shapeType <= 63;
     if (inner) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "docmodel/native_reader.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "fill_support.h"
@@ -220,6 +221,23 @@ TEST(ObjectDispatch, ATurnedGroupDrawsItsMembersTurnedAndKeepsItsRecord) {
     EXPECT_EQ(sc.s.At(15, 30), RGB(255, 255, 255));
     EXPECT_EQ(group.transform->rotation, 900);
     EXPECT_FALSE((*docmodel::GroupMembers(group))[0]->transform.has_value());
+}
+
+TEST(ObjectDispatch, ATurnedPresetShapeDrawsTurned) {
+    for (int16_t rotation : {0, 900}) {
+        Scene sc;
+        ObjectRecord shape;
+        shape.setKind(docmodel::kPreset);
+        shape.rect = shape.bounds = shape.frame = {10, 25, 50, 35};
+        auto* d = shape.as<docmodel::PresetData>();
+        d->shapeType = 5;  // with its apex adjust at 0: a right triangle, its right angle bottom left
+        d->shapeRect = shape.rect;
+        docmodel::InitSolidFill(d->fill, RGB(255, 0, 0), 0);
+        if (rotation) shape.transform.emplace().rotation = rotation;
+        render::DrawObject(sc.s.p(), &shape, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(32, 24) == RGB(255, 0, 0), rotation != 0) << rotation;  // above the wide box
+        EXPECT_EQ(sc.s.At(12, 32) == RGB(255, 0, 0), rotation == 0) << rotation;  // by the right angle
+    }
 }
 
 TEST(GroupFills, MembersDeriveFromTheKeyAndKeepTheirStoredFills) {
@@ -530,13 +548,18 @@ TEST(Pictures, PictureFillsPaintInsideTheShape) {
     }
 }
 
-TEST(Pictures, MetafilePictureIsPlayedIntoItsRectangle) {
-    PictureScene ps;
+// A 10 x 10 metafile filled red.
+std::vector<uint8_t> RedMetafile() {
     mftest::EmfWriter e(10, 10);
     e.Rec(39, {1, 0, int32_t(RGB(255, 0, 0)), 0});
     e.Rec(37, {1});
     e.Rec(43, {0, 0, 10, 10});
-    const int id = ps.Add(e.Finish(), kBinKindMetafile);
+    return e.Finish();
+}
+
+TEST(Pictures, MetafilePictureIsPlayedIntoItsRectangle) {
+    PictureScene ps;
+    const int id = ps.Add(RedMetafile(), kBinKindMetafile);
     // On a painter over a DC and on one over an image alike.
     for (bool onImage : {false, true}) {
         Canvas canvas(60, 60);
@@ -547,6 +570,29 @@ TEST(Pictures, MetafilePictureIsPlayedIntoItsRectangle) {
         painter.reset();
         EXPECT_EQ(canvas.bmp.GetPixel(20, 20), RGB(255, 0, 0)) << onImage;
         EXPECT_EQ(canvas.bmp.GetPixel(40, 40), RGB(255, 255, 255)) << onImage;
+    }
+}
+
+TEST(Pictures, OleObjectsDrawTheirStoredPreview) {
+    PictureScene ps;
+    // The preview is a metafile or a raster picture; without one nothing is drawn.
+    const struct Case {
+        int item;
+        COLORREF inside;
+    } cases[] = {{ps.Add(RedMetafile(), kBinKindMetafile), RGB(255, 0, 0)},
+                 {ps.Add(fixtures::Png(4, 4, Pixels(16, 0xFF0000FF), false), 12), RGB(0, 0, 255)},
+                 {0, RGB(255, 255, 255)}};
+    for (const Case& c : cases) {
+        Canvas canvas(60, 60);
+        auto painter = std::make_unique<KGdiPlusPainter>(&canvas.bmp);
+        ObjectRecord obj;
+        obj.setKind(docmodel::kOle);
+        obj.rect = obj.bounds = obj.frame = {10, 10, 30, 30};
+        docmodel::SetOleItemId(obj, c.item);
+        render::DrawObject(*painter, &obj, ps.sc.ctx, 0, 0);
+        painter.reset();
+        EXPECT_EQ(canvas.bmp.GetPixel(20, 20), c.inside) << c.item;
+        EXPECT_EQ(canvas.bmp.GetPixel(40, 40), RGB(255, 255, 255)) << c.item;
     }
 }
 
