@@ -128,4 +128,16 @@ int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags) {
     return 1;
 }
 
+geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, const docmodel::PresetData& d) {
+    geometry::PresetShapeRecord r;
+    r.type = d.shapeType;
+    r.x1 = d.shapeRect.left;
+    r.y1 = d.shapeRect.top;
+    r.x2 = d.shapeRect.right;
+    r.y2 = d.shapeRect.bottom;
+    r.adjust = d.adjust;
+    r.transform = o.transform;
+    return r;
+}
+
 }  // namespace editing::detail

@@ -5,6 +5,7 @@
 
 #include "base/wintypes.h"
 #include "editing/editing_layer.h"
+#include "geometry/presethandles.h"
 
 namespace editing::detail {
 
@@ -24,6 +25,8 @@ void ShowMoveStatus(EditingLayer& layer, POINT offset);
 int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags);
 // The direction step of constrained drags (the block-constrain setting, in SnapAngle's modes).
 int ConstrainStep();
+// What the adjust-handle code reads of a preset shape (kind 24).
+geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, const docmodel::PresetData& d);
 // The device rectangle of two corners, ordered.
 RECT Band(POINT a, POINT b);
 
