@@ -35,6 +35,7 @@ namespace {
 constexpr int kHandleTolerancePx = 4;
 constexpr uint16_t kAdjustHandle = 0x8000;
 constexpr uint16_t kConnectorEndBit = 0x1000;
+constexpr uint16_t kTextOutlineHandle = 0x2000;
 constexpr int kTitleConnectorEnd = 6103;
 constexpr int kTitleConnectorMiddle = 6104;
 constexpr int kTitleExtension = 6105;
@@ -198,6 +199,46 @@ void PresetFeedback(EditingLayer& layer, docmodel::ObjectRecord& o, uint16_t cod
     AddDevicePaths(layer, runs, geometry::Get(o.transform), geometry::GetObjectCenter(o));
 }
 
+std::u16string SizeText(EditingLayer& layer, int64_t w0, int64_t h0, int64_t w1, int64_t h1);
+
+// A text object's outline (its point list, placed with its left edge and vertical middle on the
+// object's) fitted to the box the drag to p gives.
+void TextOutlineFeedback(EditingLayer& layer, docmodel::ObjectRecord& o, uint16_t code, POINT p, uint32_t flags,
+                         const DragTarget& target, EditingHost::Note& status) {
+    const auto* text = o.as<docmodel::TextData>();
+    if (!text || text->points.points.empty()) return;
+    RECT from{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const auto& q : text->points.points) {
+        from.left = std::min(from.left, q.x);
+        from.top = std::min(from.top, q.y);
+        from.right = std::max(from.right, q.x);
+        from.bottom = std::max(from.bottom, q.y);
+    }
+    const int64_t dx = int64_t{o.rect.left} - from.left;
+    const int64_t dy = (int64_t{o.rect.top} + o.rect.bottom) / 2 - (int64_t{from.top} + from.bottom) / 2;
+    const auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    from = {clamp(from.left + dx), clamp(from.top + dy), clamp(from.right + dx), clamp(from.bottom + dy)};
+    RECT to = from;
+    if (!ResizeBox(to, p, code & 0xFF, flags, target)) return;
+    const auto map = [](int64_t v, int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+        if (a1 == a0) return b0;
+        return static_cast<int32_t>(std::clamp<double>(b0 + double(v - a0) * (double(b1) - b0) / (double(a1) - a0),
+                                                       INT32_MIN, INT32_MAX));
+    };
+    std::vector<docmodel::PathPoint> points = text->points.points;
+    for (auto& q : points) {
+        q.x = map(q.x + dx, from.left, from.right, to.left, to.right);
+        q.y = map(q.y + dy, from.top, from.bottom, to.top, to.bottom);
+    }
+    geometry::PointRunSet runs;
+    AddRuns(layer, points, nullptr, {}, runs);
+    AddDevicePaths(layer, runs, target.transform, target.centre);
+    status.title = platform::LoadString(kTitleResize);
+    const auto extent = [](int32_t a, int32_t b) { return int64_t{b} - a + 1; };
+    status.text = SizeText(layer, extent(from.left, from.right), extent(from.top, from.bottom),
+                           extent(to.left, to.right), extent(to.top, to.bottom));
+}
+
 // A connector's route with segment handle `code` moved to p, flattened.
 void SegmentFeedback(EditingLayer& layer, docmodel::ObjectRecord& o, uint16_t code, POINT p) {
     std::vector<docmodel::PathPoint> route;
@@ -255,6 +296,10 @@ void BuildFeedback(EditingLayer& layer, POINT p, uint32_t flags, EditingHost::No
         PresetFeedback(layer, *o, h, p);
         return;
     }
+    if (o->kind == docmodel::kText && (h & kTextOutlineHandle)) {
+        TextOutlineFeedback(layer, *o, h, p, flags, target, status);
+        return;
+    }
     if (o->kind == docmodel::kLine) {
         const RECT& r = o->rect;
         std::array<POINT, 2> ends{{{r.left, r.top}, {r.right, r.bottom}}};
@@ -270,8 +315,18 @@ void BuildFeedback(EditingLayer& layer, POINT p, uint32_t flags, EditingHost::No
         if (!old) return;
         auto d = *old;
         ResizeDimension(d, p, h & 0xFFF, flags, target);
-        f.paths.push_back(DevicePolyline(layer, {d.start, d.end}));
-        if ((h & 0xF00) && !(h & 0xFF)) {
+        const auto ends = ExtensionEnds(d.start, d.end, d.extensions);
+        const bool extension = (h & 0xF00) && !(h & 0xFF);
+        // The extension lines, with the line itself or, for the extension handles, the two parallels.
+        f.paths.push_back(DevicePolyline(layer, {ends[0], ends[1]}));
+        f.paths.push_back(DevicePolyline(layer, {ends[3], ends[2]}));
+        if (extension) {
+            f.paths.push_back(DevicePolyline(layer, {ends[0], ends[3]}));
+            f.paths.push_back(DevicePolyline(layer, {ends[1], ends[2]}));
+        } else {
+            f.paths.push_back(DevicePolyline(layer, {d.start, d.end}));
+        }
+        if (extension) {
             status.title = platform::LoadString(kTitleExtension);
             status.text = SizeText(layer, old->extensions[0], old->extensions[1], d.extensions[0], d.extensions[1]);
         } else {
@@ -337,7 +392,9 @@ int ApplyHandleDrag(EditingLayer& layer, docmodel::ObjectRecord& o, uint16_t h, 
     } else {
         placed = o.rect;
         geometry::NormalizeRect(placed);
-        if (!ResizeBox(placed, p, h, flags, target)) return 0;
+        // A text object's outline handles resize its box as the box handles do.
+        const int boxCode = o.kind == docmodel::kText && (h & kTextOutlineHandle) ? h & 0xFF : h;
+        if (!ResizeBox(placed, p, boxCode, flags, target)) return 0;
         if (target.locked) return 0;
     }
     return layer.PlaceObject(o, placed, h, false);

@@ -111,14 +111,8 @@ void LoadValues(ShapeHandles& h) {
 
 // The handles of a dimension line: its two points, then the ends of its four extension lines.
 std::array<POINT, 6> DimensionHandles(const std::array<POINT, 2>& p, const std::array<int32_t, 4>& e) {
-    const int32_t a = geometry::GetLinePointAngle(p[0], p[1]);
-    const auto at = [](POINT o, int32_t angle, int32_t length) {
-        const POINT d = geometry::GetPolarPoint(angle, length);
-        return POINT{static_cast<LONG>(std::clamp<int64_t>(int64_t{o.x} + d.x, INT32_MIN, INT32_MAX)),
-                     static_cast<LONG>(std::clamp<int64_t>(int64_t{o.y} + d.y, INT32_MIN, INT32_MAX))};
-    };
-    return {p[0], p[1], at(p[0], a - 900, e[0]), at(p[0], a + 900, e[1]), at(p[1], a + 900, e[2]),
-            at(p[1], a - 900, e[3])};
+    const auto ends = ExtensionEnds(p[0], p[1], e);
+    return {p[0], p[1], ends[0], ends[1], ends[2], ends[3]};
 }
 
 // Where a drag of dimension handle `state` (2, 3 the points, 4-7 the extension lengths) to q puts it.

@@ -1,6 +1,7 @@
 #pragma once
 // Private: what the tool handlers share: device and document points, the rubber band and the
 // selection move with their XOR feedback.
+#include <array>
 #include <cstdint>
 
 #include "base/wintypes.h"
@@ -27,6 +28,9 @@ int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags);
 int ConstrainStep();
 // What the adjust-handle code reads of a preset shape (kind 24).
 geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, const docmodel::PresetData& d);
+// The outer ends of a dimension line's four extension lines: at the start below and above the line
+// (seen along it), then at the end above and below.
+std::array<POINT, 4> ExtensionEnds(POINT start, POINT end, const std::array<int32_t, 4>& lengths);
 // The device rectangle of two corners, ordered.
 RECT Band(POINT a, POINT b);
 

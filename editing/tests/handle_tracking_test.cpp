@@ -9,6 +9,7 @@
 #include "docmodel/kwstring.h"
 #include "platform/metafile.h"
 #include "editing/tool_states.h"
+#include "editing/tools.h"
 #include "geometry/presetshape.h"
 
 namespace {
@@ -232,6 +233,60 @@ TEST(HandleTracking, AConnectorSegmentDragShowsTheRouteWithTheSegmentMoved) {
     EXPECT_FALSE(FeedbackAlong(f, {handle.x, 140}, {handle.x, 220})) << "not the old one";
     f.Send(editing::kEvRelease, 0, &moved);
     EXPECT_EQ(HandleAt(f, *conn, 256).x, moved.x);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandleTracking, AnExtensionHandleShowsTheParallelThroughThePointer) {
+    HandleFixture f;
+    docmodel::ObjectRecord* dim = f.Add(docmodel::kDimension, {});
+    auto* d = dim->as<docmodel::DimensionData>();
+    POINT a{100, 200}, b{300, 200};
+    f.view.DeviceToDocPoints({&a, 1});
+    f.view.DeviceToDocPoints({&b, 1});
+    d->start = a;
+    d->end = b;
+    d->extensions = {f.Px(20), f.Px(10), f.Px(10), f.Px(20)};
+    geometry::UpdateObjectGeometry(*dim, true, true);
+    f.layer().SetSelection(&dim, 1);
+    POINT handle = HandleAt(f, *dim, 256);
+    f.Send(editing::kEvMove, 0, &handle);
+    ASSERT_EQ(f.layer().trackHandle, 256);
+    const int away = handle.y > 200 ? 30 : -30;
+    POINT to{handle.x, handle.y + away};
+    f.Send(editing::kEvPress, 0, &handle);
+    f.Send(editing::kEvMove, 0, &to);
+    EXPECT_TRUE(FeedbackAlong(f, {120, to.y}, {280, to.y}));
+    f.Send(editing::kEvRelease, 0, &to);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
+TEST(HandleTracking, ATextOutlineHandleShowsTheOutlineFittedToTheNewBox) {
+    HandleFixture f;
+    POINT a{100, 100}, b{200, 150};
+    f.view.DeviceToDocPoints({&a, 1});
+    f.view.DeviceToDocPoints({&b, 1});
+    docmodel::ObjectRecord* text = f.Add(docmodel::kText, {a.x, a.y, b.x, b.y});
+    text->rect = {a.x, a.y, b.x, b.y};
+    // A 60 x 20 pixel outline somewhere else: it is placed on the object's left edge and middle.
+    const int32_t w = f.Px(60), h = f.Px(20), x0 = 5000, y0 = 90000;
+    text->as<docmodel::TextData>()->points.points = {
+        {x0, y0, 3}, {x0 + w, y0, 2}, {x0 + w, y0 + h, 2}, {x0, y0 + h, 2}, {x0, y0, 0x2000 | 0x18}};
+    const RECT before = text->rect;
+    editing::EditingLayer& layer = f.layer();
+    layer.SetSelection(&text, 1);
+    layer.trackObject = text;
+    layer.trackHandle = 0x2000 | editing::kHandleRight;
+    layer.handle = {160, 125};
+    ASSERT_TRUE(editing::BeginHandleTracking(layer, {160, 125}, 0));
+    ASSERT_TRUE(editing::TrackHandleMove(layer, {260, 125}, 0));
+    EXPECT_TRUE(FeedbackAlong(f, {110, 115}, {250, 115})) << "the outline's top edge, stretched";
+    EXPECT_FALSE(FeedbackAlong(f, {110, 100}, {190, 100})) << "not the object's box";
+    editing::EndHandleTracking(layer, {260, 125}, 0);
+    EXPECT_GT(text->rect.right, before.right);
     EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
 }
 
