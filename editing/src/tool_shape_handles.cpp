@@ -205,11 +205,13 @@ void PlaceMarkers(EditingLayer& layer, ShapeHandles& h) {
 
 void ToggleMarkers(EditingLayer& layer, ShapeHandles& h) {
     FeedbackDC dc(layer.view());
+    const auto same = [&h](size_t i, size_t k) { return h.drawn[i].x == h.drawn[k].x && h.drawn[i].y == h.drawn[k].y; };
     for (size_t i = 0; dc && i < h.drawn.size(); ++i) {
-        const POINT& at = h.drawn[i];
-        // A handle that coincides with the previous one is drawn once.
-        if (i > 0 && at.x == h.drawn[i - 1].x && at.y == h.drawn[i - 1].y) continue;
-        DrawXorHandle(*dc.get(), at.x, at.y);
+        // A handle that coincides with the previous one is drawn once (with any earlier one among a
+        // shape's few handles), so that the second drawing does not erase it.
+        bool drawn = i > 0 && same(i, i - 1);
+        for (size_t k = 0; !drawn && h.drawn.size() <= 8 && k < i; ++k) drawn = same(i, k);
+        if (!drawn) DrawXorHandle(*dc.get(), h.drawn[i].x, h.drawn[i].y);
     }
     h.shown = !h.shown;
 }

@@ -279,3 +279,24 @@ TEST(ShapeHandles, AClickAwayFromTheHandlesGoesOnWithTheObjectClicked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShapeHandles, ADimensionLineWithoutExtensionLinesKeepsItsPointsMarked) {
+    HandleTool f([](HandleTool& t) {
+        docmodel::ObjectRecord* d = MakeDimension(t);
+        d->as<docmodel::DimensionData>()->extensions = {};
+        return d;
+    });
+    const platform::Bitmap shown = f.window->Shown();
+    for (const POINT at : {POINT{100, 200}, POINT{300, 200}}) {
+        bool marked = false;
+        for (int x = at.x - 6; x <= at.x + 6; ++x)
+            marked = marked || shown.GetPixel(x, at.y) != f.window->Backing().GetPixel(x, at.y);
+        EXPECT_TRUE(marked) << at.x;
+    }
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+}  // namespace
