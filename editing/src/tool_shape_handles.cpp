@@ -9,6 +9,7 @@
 
 #include "base/pointmath.h"
 #include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/point_edit.h"
@@ -481,6 +482,22 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             return 0;
         case kEvCurrentObject:
             return reinterpret_cast<intptr_t>(h.object);
+        case kEvObjectChanged:
+            if (h.object && point == h.object) Redraw(layer, [&] { LoadValues(h); });
+            return 0;
+        case kEvLeaveIfGone:
+        case kEvDocumentChanged:
+            if (!h.object) return 0;
+            if (layer.document() && layer.document()->IsObjectInPage(h.object)) {
+                if (code == kEvDocumentChanged) Redraw(layer, [&] { LoadValues(h); });
+                return 0;
+            }
+            // The object is gone: only the markers, kept in device units, are touched.
+            h.dragged = -1;
+            Draw(layer, false);
+            h = ShapeHandles{};
+            layer.trackState = 0;
+            return 0;
         default:
             return 0;
     }

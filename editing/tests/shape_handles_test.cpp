@@ -300,3 +300,22 @@ TEST(ShapeHandles, ADimensionLineWithoutExtensionLinesKeepsItsPointsMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShapeHandles, TheToolFollowsItsObjectChangingAndLeavesItWhenItIsGone) {
+    HandleTool f(MakeDimension);
+    auto* d = f.object->as<docmodel::DimensionData>();
+    d->end = f.Doc({360, 200});
+    f.Send(editing::kEvObjectChanged, 0, reinterpret_cast<POINT*>(f.object));
+    EXPECT_EQ(f.Drag({360, 200}, {380, 200}), 3) << "the handle went where the point is now";
+    f.Send(editing::kEvDocumentChanged);
+    EXPECT_EQ(f.Send(editing::kEvCurrentObject), reinterpret_cast<intptr_t>(f.object));
+    f.doc.DestroyObject(f.object, nullptr);
+    f.Send(editing::kEvDocumentChanged);
+    EXPECT_EQ(f.Send(editing::kEvCurrentObject), 0);
+    EXPECT_TRUE(f.OverlayClear());
+    f.Send(editing::kEvToolLeft);
+}
+
+}  // namespace
