@@ -20,6 +20,7 @@
 #include "geometry/geomath.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objectmove.h"
+#include "geometry/objectoutline.h"
 #include "geometry/transform.h"
 
 namespace editing {
@@ -32,8 +33,9 @@ struct ShapeHandles {
     docmodel::ObjectRecord* object = nullptr;
     bool wasEllipse = false;
     bool shown = false;
-    // Device positions of the markers as they are shown.
+    // Device positions of the markers as they are shown, and the outline drawn with them.
     std::vector<POINT> drawn;
+    std::vector<std::vector<POINT>> outline;
     // A rectangle's rounding while its corner is dragged: thousandths of half the width and height.
     int ratioX = 0, ratioY = 0;
     // A line's ends while one is dragged.
@@ -175,6 +177,38 @@ POINT EllipsePoint(const RECT& r, int angle) {
     return {static_cast<LONG>(std::lround(cx + ax * std::cos(t))), static_cast<LONG>(std::lround(cy - ay * std::sin(t)))};
 }
 
+// The outline the values give (none for members and copies), in device units.
+void PlaceOutline(EditingLayer& layer, ShapeHandles& h, const RECT& r) {
+    h.outline.clear();
+    std::vector<docmodel::PathPoint> path;
+    bool turned = false;
+    switch (h.object->kind) {
+        case docmodel::kLine:
+            path = {{h.lineEnds[0].x, h.lineEnds[0].y, 3}, {h.lineEnds[1].x, h.lineEnds[1].y, 0x18}};
+            break;
+        case docmodel::kRectangle:
+            geometry::BuildRoundRectPath(r, h.ratioY, h.ratioX, path);
+            break;
+        case docmodel::kPie:
+            geometry::BuildPiePath(*h.object, path);  // turned already
+            turned = true;
+            break;
+        case docmodel::kDimension:
+            geometry::BuildDimensionLineOutline(h.dimPoints[0], h.dimPoints[1], h.dimLengths, path);
+            break;
+        default:
+            return;
+    }
+    geometry::PointRunSet runs;
+    geometry::FlattenPath(path, runs, geometry::kFlattenFineness, 0, 0, 0, &layer.view().draw());
+    if (const auto* t = geometry::Get(h.object->transform); !turned && geometry::HasTransform(t))
+        geometry::ApplyTransformToPolyPolygon(runs, t, geometry::GetObjectCenter(*h.object));
+    for (auto& run : runs.runs) {
+        layer.view().DocToDevicePoints(run.points);
+        h.outline.push_back(std::move(run.points));
+    }
+}
+
 // Where the markers go, in device units; a moved member's or copy's marker sits under the pointer.
 void PlaceMarkers(EditingLayer& layer, ShapeHandles& h) {
     h.drawn.clear();
@@ -201,11 +235,13 @@ void PlaceMarkers(EditingLayer& layer, ShapeHandles& h) {
     if (const auto* t = geometry::Get(h.object->transform); geometry::HasTransform(t) && !MovesPlaces(*h.object))
         geometry::ApplyTransformToPoints(doc, t, geometry::GetObjectCenter(*h.object));
     for (const POINT& p : doc) h.drawn.push_back(ToDevice(layer, p));
+    PlaceOutline(layer, h, r);
     if (h.dragged >= 0 && static_cast<size_t>(h.dragged) < h.drawn.size()) h.drawn[static_cast<size_t>(h.dragged)] = h.marker;
 }
 
 void ToggleMarkers(EditingLayer& layer, ShapeHandles& h) {
     FeedbackDC dc(layer.view());
+    if (dc) DrawPolyPolygonXor(*dc.get(), h.outline);
     const auto same = [&h](size_t i, size_t k) { return h.drawn[i].x == h.drawn[k].x && h.drawn[i].y == h.drawn[k].y; };
     for (size_t i = 0; dc && i < h.drawn.size(); ++i) {
         // A handle that coincides with the previous one is drawn once (with any earlier one among a

@@ -319,3 +319,40 @@ TEST(ShapeHandles, TheToolFollowsItsObjectChangingAndLeavesItWhenItIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the overlay shows anything over the backing image near the device point.
+bool Shows(Fixture& f, POINT at) {
+    const platform::Bitmap shown = f.window->Shown();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (shown.GetPixel(at.x + dx, at.y + dy) != f.window->Backing().GetPixel(at.x + dx, at.y + dy)) return true;
+    return false;
+}
+
+TEST(ShapeHandles, TheOutlineFollowsTheDraggedValues) {
+    HandleTool f([](HandleTool& t) {
+        const POINT a = t.Doc({100, 100}), b = t.Doc({200, 150});
+        return t.Add(docmodel::kLine, {a.x, a.y, b.x, b.y});
+    });
+    EXPECT_TRUE(Shows(f, {150, 125})) << "the line's middle";
+    POINT end{200, 150}, to{300, 250};
+    f.Send(editing::kEvPress, 0, &end);
+    f.Send(editing::kEvMove, 0, &to);
+    EXPECT_TRUE(Shows(f, {200, 175})) << "the middle of the line as dragged";
+    EXPECT_FALSE(Shows(f, {150, 125}));
+    f.Send(editing::kEvRelease, 0, &to);
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+TEST(ShapeHandles, AnEnteredEllipseShowsItsWholeOutline) {
+    PieFixture f;
+    EXPECT_TRUE(Shows(f, {300, 200})) << "the top of the ellipse";
+    EXPECT_TRUE(Shows(f, {200, 250})) << "its left";
+    f.Send(editing::kEvToolLeft);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
+}  // namespace
