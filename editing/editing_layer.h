@@ -295,6 +295,7 @@ class EditingLayer final : public render::ViewEditingState {
     int32_t editCell = -1;
     docmodel::ObjectRecord* editTable = nullptr;
     docmodel::ObjectRecord* bandObject = nullptr;
+    uint32_t hoverFlags = 0;  // input flags of the last pointer event
     docmodel::ObjectRecord* hoverTextObject = nullptr;
     docmodel::ObjectRecord* hoverTextGroup = nullptr;
     POINT handlePress{};  // device pixels

@@ -2,6 +2,7 @@
 // The property record that changes the selected objects' attributes at once, and picture cropping.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "docmodel/records.h"
 #include "render/velmar_view.h"
@@ -10,6 +11,8 @@ namespace editing {
 
 enum PropertyMask : uint32_t {
     kPropLine = 0x10,
+    kPropLineAndFill = 0x20,  // the line record and the fill
+    kPropStyle = 0x40,        // the shadow (none removes it)
     kPropCrop = 0x100,
     kPropSize = 0x400,
     kPropPosition = 0x800,
@@ -26,6 +29,8 @@ struct PropertyRecord {
     int16_t arrayRows = 0, arrayColumns = 0;
     int32_t arraySpacingX = 0, arraySpacingY = 0;
     docmodel::LineRecord line;
+    std::optional<docmodel::FillRecord> fill;
+    std::optional<docmodel::ShadowRecord> shadow;
     render::ObjectPlacement size, position;
     int rotation = 0;
     // Crop margins in picture pixels: left, right, top, bottom, each only when given.

@@ -2,6 +2,7 @@
 // The tools' own tracking values, one set per process as the tool state block is; tests reset them.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/wintypes.h"
@@ -35,8 +36,29 @@ struct PolylineTracking {
     std::vector<EditPoint> vertices;
     POINT delta{};  // device: press minus pointer, the curve handle's offset
     int moves = 0;
+    POINT rubberTo{};  // device: the pointer the rubber segment runs to
+    // The rubber feedback as last drawn (device): black polylines, and the curve handle's dotted
+    // line with its squares.
     bool rubberShown = false;
-    POINT rubberFrom{}, rubberTo{};
+    std::vector<std::vector<POINT>> rubber;
+    bool handleLineShown = false;
+    POINT handleFrom{}, handleTo{}, handleAt{};
+    // The last vertex's markers as last drawn (device).
+    bool markersShown = false;
+    EditPoint markers;
+    // A drag of the last vertex: 1 the vertex, 2 its incoming, 3 its outgoing handle; the vertex as
+    // the drag found it and the last target (document).
+    int part = 0;
+    EditPoint saved;
+    POINT lastTracked{};
+};
+
+// The apply-format tool's format, taken from the first object it was used on.
+struct FormatTracking {
+    bool taken = false;
+    std::optional<docmodel::LineRecord> line;
+    std::optional<docmodel::FillRecord> fill;
+    std::optional<docmodel::ShadowRecord> shadow;
 };
 
 struct ToolTracking {
@@ -58,8 +80,10 @@ struct ToolTracking {
     int arcStart = 0, arcEnd = 0;
 
     HandleFeedback handleFeedback;
+    HandleFeedback classPreview;  // the class tool's outline in the band
     ConnectorTracking connector;
     PolylineTracking polyline;
+    FormatTracking format;
     // The dimension-line tool's work record: start, end (document) and four extension lengths.
     docmodel::DimensionData dimension;
     bool dimensionShown = false;

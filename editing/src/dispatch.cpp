@@ -91,7 +91,10 @@ bool TableStrokeRunning(const EditingLayer& layer) {
 intptr_t EditingLayer::OnInputEvent(uint32_t code, uint32_t argument, void* point) {
     docmodel::DrawToolState& tools = docmodel::ToolState();
     const uint16_t event = static_cast<uint16_t>(code);
-    if (event >= kEvMove && event <= kEvReleaseRight && point) lastHover = DevicePointOf(point);
+    if (event >= kEvMove && event <= kEvReleaseRight && point) {
+        lastHover = DevicePointOf(point);
+        hoverFlags = argument;
+    }
     switch (event) {
         case kEvDelete:
             if (selCount_ > 0 && DeleteSelection() > 0) {

@@ -497,11 +497,7 @@ intptr_t OnCropTool(EditingLayer& layer, uint32_t code, uint32_t argument, void*
 int UpdateHover(EditingLayer& layer, POINT device, bool press) {
     layer.hoverTextObject = nullptr;
     if (!layer.IsEditingText()) layer.hoverTextGroup = nullptr;
-    if (docmodel::ToolState().toolMode == 23) {
-        layer.trackHandle = 0;
-        layer.SetCursor(layer.toolCursor);
-        return 0;
-    }
+    if (docmodel::ToolState().toolMode == 23) return HoverApplyFormat(layer, device);
     for (int i = 0; i < layer.selectionCount(); ++i) {
         docmodel::ObjectRecord* o = layer.GetSelectedAt(i);
         if (!o) continue;
@@ -531,21 +527,7 @@ int UpdateHover(EditingLayer& layer, POINT device, bool press) {
             return 1;
         }
     }
-    layer.trackHandle = 0;
-    const uint16_t mode = docmodel::ToolState().toolMode;
-    if (mode != kModeSelect && mode != kModeCrop) {
-        layer.SetCursor(layer.toolCursor);
-        return 0;
-    }
-    std::vector<docmodel::ObjectRecord*> under;
-    if (layer.document())
-        geometry::FindObjectsAt(*layer.document(), layer.view().draw(), ToDoc(layer, device), under,
-                                geometry::kHitOutline | geometry::kHitInterior | geometry::kHitTopmostOnly, 1);
-    if (!under.empty() || layer.HitTestSelection(device, true, nullptr))
-        layer.SetCursor(9);
-    else
-        layer.SetCursor(layer.toolCursor);
-    return 0;
+    return HoverWithoutHandle(layer, device, layer.hoverFlags);
 }
 
 bool BeginHandleTracking(EditingLayer& layer, POINT device, uint32_t flags) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "docmodel/object_ops.h"
+#include "editing/src/tool_support.h"
 #include "editing/unit_text.h"
 #include "editing/xor_drawing.h"
 #include "geometry/bezier.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kPointTolerancePx = 4;
 constexpr int kSegmentTolerancePx = 2;
 constexpr uint32_t kFlagToggle = 0x40000;
-// The angle step of constrained drags.
-constexpr int kConstrainMode = 2;
 constexpr int kStatusSelected = 6160;
 constexpr int kStatusSelectedMany = 6161;
 constexpr int kStatusMoved = 6162;
@@ -395,7 +394,7 @@ void PointEditor::MoveSelected(POINT offset, bool redraw) {
 void PointEditor::MoveHandle(int code, uint32_t flags, POINT device, EditPoint& record) {
     const EditPoint& saved = points_[static_cast<size_t>(editIndex_)];
     POINT offset = Sub(ToDocument(device), record.anchor);
-    if (flags & kFlagToggle) offset = geometry::SnapVectorAngle(offset, kConstrainMode);
+    if (flags & kFlagToggle) offset = geometry::SnapVectorAngle(offset, detail::ConstrainStep());
     if (code == kHitHandleOut) {
         record.handleOut = Add(record.anchor, offset);
         record.handleIn = saved.handleIn;
@@ -435,7 +434,7 @@ int PointEditor::DragEditPoints(int code, uint32_t flags, POINT device) {
     if (code == kHitSelectedPoint) {
         POINT p = ToDocument(device);
         POINT d = Sub(p, lastTracked_);
-        if (flags & kFlagToggle) d = geometry::SnapVectorAngle(d, kConstrainMode);
+        if (flags & kFlagToggle) d = geometry::SnapVectorAngle(d, detail::ConstrainStep());
         if (snap) {
             p = Add(lastTracked_, d);
             snap(p, flags);
@@ -479,7 +478,7 @@ int PointEditor::ReleaseEditDrag(int code, uint32_t flags, POINT device) {
     if (code == kHitPoint) return 1;
     if (code == kHitSelectedPoint) {
         POINT d = Sub(ToDocument(device), lastTracked_);
-        if (flags & kFlagToggle) d = geometry::SnapVectorAngle(d, kConstrainMode);
+        if (flags & kFlagToggle) d = geometry::SnapVectorAngle(d, detail::ConstrainStep());
         HideEditPoints();
         MoveSelected(d, false);
     } else if (code == kHitHandleIn || code == kHitHandleOut) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "docmodel/attrib_blocks.h"
 #include "docmodel/bin_cache.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -130,10 +131,15 @@ int EditingLayer::ApplyObjectProperties(const PropertyRecord& record) {
                 a->grid.rowStep = record.arraySpacingY;
             }
         }
+        if (record.mask & kPropLineAndFill) {
+            if (record.fill) docmodel::SetObjectFill(*o, *record.fill, docmodel::kFillOwn, false);
+            ApplyLine(*o, record.line, 0);
+        }
         if (record.mask & kPropLine) ApplyLine(*o, record.line, 0);
         if (record.mask & kPropSize) view_.ResizeObject(*o, record.size);
         if (record.mask & kPropTransform) view_.ApplyAtCentre(*o, record.rotation);
         if (record.mask & kPropPosition) view_.MoveObject(*o, record.position);
+        if (record.mask & kPropStyle) docmodel::SetObjectShadow(*o, record.shadow ? &*record.shadow : nullptr);
         if ((record.mask & kPropCrop) && o->kind == docmodel::kPicture) CropPicture(*o, record.cropGiven, record.crop);
         geometry::UpdateObjectGeometry(*o, true, true);
         InvalidateObjectArea(before);

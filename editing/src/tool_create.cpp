@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/pointmath.h"
+#include "docmodel/designs.h"
 #include "docmodel/object_create.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
@@ -16,6 +17,7 @@
 #include "editing/xor_drawing.h"
 #include "geometry/geomath.h"
 #include "geometry/objectgeometry.h"
+#include "geometry/objectoutline.h"
 #include "platform/dc.h"
 #include "platform/services.h"
 #include "shell/app_environment.h"
@@ -84,6 +86,21 @@ std::vector<POINT> ArcPreview(POINT centre, SIZE radii, int start, int sweep, bo
     return out;
 }
 
+std::pair<int16_t, int16_t> PolygonOf(uint16_t sub);
+
+// The polygon or star of the sub-type in the device band, as the shape will be drawn.
+void DrawPolygonPreview(platform::DeviceContext& dc, const RECT& band) {
+    if (band.left == band.right || band.top == band.bottom) return;
+    const auto [corners, style] = PolygonOf(docmodel::ToolState().subType);
+    geometry::PointRunSet runs;
+    geometry::GetRegularPolygonOutline(corners, style, band, runs, 0, 0);
+    for (geometry::PointRun& run : runs.runs) {
+        if (run.points.size() >= 2 && (run.points.front().x != run.points.back().x || run.points.front().y != run.points.back().y))
+            run.points.push_back(run.points.front());
+        DrawPolylineXor(dc, run.points, false);
+    }
+}
+
 void ShowCreateFeedback(EditingLayer& layer, bool show) {
     ToolTracking& t = Tracking();
     if (t.feedbackShown == show) return;
@@ -106,6 +123,8 @@ void ShowCreateFeedback(EditingLayer& layer, bool show) {
         DrawPolylineXor(*dc.get(), arc, false);
     } else if (mode >= 9 && mode <= 11) {
         DrawEllipseXor(*dc.get(), band);
+    } else if (mode == 8) {
+        DrawPolygonPreview(*dc.get(), band);
     } else {
         DrawRubberRect(*dc.get(), band);
     }
@@ -202,6 +221,9 @@ docmodel::ObjectRecord* CreateFor(EditingLayer& layer, uint32_t argument, const 
                 line.startEnd = first;
                 line.endEnd = second;
                 line.startSize = line.endSize = 4;
+                // Arrows are drawn in the page scheme's line colour.
+                docmodel::ColorRecord colour;
+                if (docmodel::GetSchemeColor(doc, 4, colour)) line.color = colour;
             }
             return docmodel::AddLineObject(doc, {pts.a.x, pts.a.y, pts.b.x, pts.b.y}, &line);
         }
@@ -426,10 +448,48 @@ namespace {
 constexpr int32_t kDefaultClassSize = 6450;
 constexpr int32_t kShortestClassSide = 645;
 
+// The class tool's preview: the outline of a temporary object of the class in the band, dotted.
+void BuildClassPreview(EditingLayer& layer) {
+    ToolTracking& t = Tracking();
+    std::vector<std::vector<POINT>>& paths = t.classPreview.paths;
+    paths.clear();
+    docmodel::CVelmarDoc* doc = layer.document();
+    if (!doc || t.press.x == t.rubberEnd.x || t.press.y == t.rubberEnd.y) return;
+    const RECT band = Normalised(ToDoc(layer, t.press), ToDoc(layer, t.rubberEnd));
+    const docmodel::DrawToolState& tools = docmodel::ToolState();
+    docmodel::ObjectPtr temp = docmodel::CreateObjectOfClass(*doc, tools.subType, tools.variant, &band);
+    if (!temp) return;
+    geometry::UpdateObjectGeometry(*temp, true, true);
+    // A path gives its own points; anything else the outline path made of it.
+    docmodel::ObjectPtr merged;
+    const docmodel::ObjectRecord* source = temp.get();
+    if (temp->kind != docmodel::kShape) {
+        merged = geometry::CreateMergedPathObject(*temp);
+        source = merged.get();
+    }
+    if (!source) return;
+    geometry::PointRunSet runs;
+    int mode = 0;
+    geometry::GetObjectPolygons(*source, runs, 0, 0, layer.view().draw(), mode);
+    for (geometry::PointRun& run : runs.runs)
+        if (run.points.size() >= 2) paths.push_back(std::move(run.points));
+}
+
+void ShowClassPreview(EditingLayer& layer, bool show) {
+    ToolTracking& t = Tracking();
+    if (t.feedbackShown == show) return;
+    if (show) BuildClassPreview(layer);
+    FeedbackDC dc(layer.view());
+    if (dc)
+        for (const auto& path : t.classPreview.paths) DrawPolylineXor(*dc.get(), path, true);
+    t.feedbackShown = show;
+}
+
 // Text boxes and class objects are drawn as a band; the text-box tool selects like the selection
 // tool when the band makes no object.
 intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point, bool textBox) {
     ToolTracking& t = Tracking();
+    const HideFeedback show = textBox ? &ShowRubberBand : &ShowClassPreview;
     const POINT p = PointArg(point);
     switch (code) {
         case kEvPress:
@@ -440,19 +500,20 @@ intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* p
             t.feedbackShown = false;
             layer.trackState = 1;
             if (!textBox) layer.RefreshSelection();
-            ShowRubberBand(layer, true);
+            show(layer, true);
             return 0;
         case kEvMove:
             if (layer.trackState != 1) return 0;
-            ShowRubberBand(layer, false);
+            show(layer, false);
             TrackRubberEnd(layer, p, argument);
-            ShowRubberBand(layer, true);
+            show(layer, true);
             t.pending = false;
             return 0;
         case kEvRelease:
         case kEvReleaseRight: {
             if (layer.trackState != 1) return 0;
-            ShowRubberBand(layer, false);
+            show(layer, false);
+            t.classPreview = {};
             TrackRubberEnd(layer, p, argument);
             layer.trackState = 0;
             RECT band = Normalised(ToDoc(layer, t.press), ToDoc(layer, t.rubberEnd));
@@ -480,9 +541,11 @@ intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* p
                            kMessageNoNewObject);
         }
         case kEvCancel:
-            return CancelTracking(layer, &ShowRubberBand);
+            return CancelTracking(layer, show);
         case kEvToolLeft:
-            return LeaveTool(layer, &ShowRubberBand);
+            LeaveTool(layer, show);
+            t.classPreview = {};
+            return 0;
         case kEvToolEntered:
             layer.trackState = 0;
             layer.SetCursor(textBox ? 16 : 18);
@@ -491,7 +554,7 @@ intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* p
         case kEvEraseFeedbackDC:
         case kEvDrawFeedback:
         case kEvDrawFeedbackDC:
-            if (layer.trackState == 1) ShowRubberBand(layer, code == kEvDrawFeedback || code == kEvDrawFeedbackDC);
+            if (layer.trackState == 1) show(layer, code == kEvDrawFeedback || code == kEvDrawFeedbackDC);
             return 0;
         case kEvAlive:
             return textBox ? 1 : 0;

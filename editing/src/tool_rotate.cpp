@@ -33,7 +33,6 @@ constexpr int kMessageNoSelection = 6191;
 constexpr int kMessageCannotRotate = 6617;
 constexpr uint16_t kRotateLocked = 32;
 constexpr uint16_t kOrigin = kHandleMove;
-constexpr int kConstrainStep = 2;
 constexpr int kStatusAngle = 6951;
 constexpr int kStatusOrigin = 6954;
 constexpr std::array<uint16_t, 4> kCorners = {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft};
@@ -202,7 +201,7 @@ int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, b
     int r = s.transform.rotation + a - s.startAngle;
     if (r < 0) r += 3600;
     if (r >= 3600) r -= 3600;
-    if (flags & kConstrain) r = geometry::SnapAngle(r, kConstrainStep) % 3600;
+    if (flags & kConstrain) r = geometry::SnapAngle(r, ConstrainStep()) % 3600;
     s.transform.rotation = static_cast<int16_t>(r);
     return 1;
 }

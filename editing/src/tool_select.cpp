@@ -1,6 +1,9 @@
 // The selection tool: click selection, the rubber band and moving the selection.
+#include "docmodel/attrib_blocks.h"
+#include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
+#include "editing/properties.h"
 #include "editing/src/tool_support.h"
 #include "editing/tool_states.h"
 #include "editing/tools.h"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr int32_t kStateBand = 1;
 constexpr int32_t kStateMove = kHandleMove;
+constexpr int kCursorOverText = 21;
 
 void BeginSelectDrag(EditingLayer& layer, uint32_t flags, POINT device) {
     ToolTracking& t = Tracking();
@@ -87,6 +91,14 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             t.feedbackShown = t.moveShown = false;
             t.moveOffset = {};
             layer.trackState = kStateBand;
+            if (layer.cursor == kCursorOverText && layer.hoverTextObject &&
+                docmodel::ToolState().toolMode == kModeSelect) {
+                // A press on an object's text opens it for editing.
+                docmodel::ObjectRecord* text = layer.hoverTextObject;
+                layer.SetSelection(&text, 1);
+                layer.TrackTextCursor(text, -1, false);
+                layer.trackState = kTrackIdle;
+            }
             return 0;
         case kEvMove:
             if (layer.trackState <= kTrackIdle) return 0;
@@ -133,6 +145,37 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
 
 // The apply-format tool selects as the selection tool does; no format is ever taken in this system,
 // so nothing is applied.
+namespace {
+
+constexpr int kCursorFormatEmpty = 33;
+constexpr int kCursorFormatTaken = 34;
+
+// The line, fill and shadow of the object, as the tool's format.
+void TakeFormat(docmodel::ObjectRecord& o) {
+    FormatTracking& f = Tracking().format;
+    f = {};
+    f.taken = true;
+    if (const docmodel::LineRecord* line = docmodel::FindObjectAttribBlock(o)) f.line = *line;
+    if (const docmodel::FillRecord* fill = docmodel::FindObjectStyleBlock(o, false)) f.fill = *fill;
+    if (o.transform && o.transform->shadow) f.shadow = *o.transform->shadow;
+}
+
+int ApplyFormat(EditingLayer& layer) {
+    const FormatTracking& f = Tracking().format;
+    PropertyRecord record;
+    record.mask = kPropStyle;
+    if (f.line) {
+        record.mask |= kPropLineAndFill;
+        record.line = *f.line;
+    }
+    record.fill = f.fill;
+    record.shadow = f.shadow;
+    return layer.ApplyObjectProperties(record);
+}
+
+}  // namespace
+
+// The first object clicked gives the format; every object clicked after it takes it.
 intptr_t OnApplyFormatTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
     switch (code) {
         case kEvCancel:
@@ -143,8 +186,23 @@ intptr_t OnApplyFormatTool(EditingLayer& layer, uint32_t code, uint32_t argument
                 layer.host()->OnToolReset(0);
             }
             return 0;
+        case kEvRelease:
+        case kEvReleaseRight: {
+            const intptr_t r = OnSelectTool(layer, code, argument, point);
+            docmodel::ObjectRecord* first = layer.selectionCount() > 0 ? layer.GetSelectedAt(0) : nullptr;
+            if (!first) return r;
+            if (!Tracking().format.taken) {
+                TakeFormat(*first);
+                layer.toolCursor = kCursorFormatTaken;
+                layer.SetCursor(kCursorFormatTaken);
+            } else {
+                ApplyFormat(layer);
+            }
+            return r;
+        }
         case kEvToolEntered:
-            layer.SetCursor(33);
+            layer.toolCursor = Tracking().format.taken ? kCursorFormatTaken : kCursorFormatEmpty;
+            layer.SetCursor(layer.toolCursor);
             if (layer.selectionCount() == 0) layer.RestorePreviousSelection();
             layer.trackState = kTrackIdle;
             return 0;

@@ -22,6 +22,8 @@ void ForgetToolTracking(const render::CVelmarView& view) {
     t.polyline = {};
     t.stroke.clear();
     t.handleFeedback = {};
+    t.classPreview = {};
+    t.format = {};
     if (t.pointView == &view) {
         t.pointEditor.reset();
         t.pointView = nullptr;

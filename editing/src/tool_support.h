@@ -31,6 +31,10 @@ geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, cons
 // The outer ends of a dimension line's four extension lines: at the start below and above the line
 // (seen along it), then at the end above and below.
 std::array<POINT, 4> ExtensionEnds(POINT start, POINT end, const std::array<int32_t, 4>& lengths);
+// The hover's cursor where no handle is under the pointer (texts, tables, objects), and the
+// apply-format tool's, which has no handles. Both answer 0.
+int HoverWithoutHandle(EditingLayer& layer, POINT device, uint32_t flags);
+int HoverApplyFormat(EditingLayer& layer, POINT device);
 // The device rectangle of two corners, ordered.
 RECT Band(POINT a, POINT b);
 

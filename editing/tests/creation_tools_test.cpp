@@ -60,6 +60,43 @@ TEST(CreationTools, ByMode) {
     }
 }
 
+// Pixels of the area that the feedback layer changes.
+int ChangedIn(const Fixture& f, RECT area) {
+    int n = 0;
+    for (LONG y = area.top; y <= area.bottom; ++y)
+        for (LONG x = area.left; x <= area.right; ++x)
+            if (f.window->Shown().GetPixel(x, y) != f.window->Backing().GetPixel(x, y)) ++n;
+    return n;
+}
+
+// While the band is dragged the preview is the shape to be made: a polygon or a class object leaves
+// the band's corners alone but draws on its top edge's middle; a rectangle takes the corners.
+TEST(CreationTools, PreviewsAreDrawnAsTheirShapes) {
+    const struct {
+        const char* what;
+        uint16_t mode, sub, variant;
+        bool corner;
+    } cases[] = {
+        {"rectangle", 7, 0, 0, true},
+        {"pentagon", 8, 125, 0, false},
+        {"diamond of the preset-shape class", 21, 4, docmodel::kClassPresetShape, false},
+    };
+    const POINT from{100, 100}, to{300, 260};
+    for (const auto& c : cases) {
+        CreateFixture f(c.mode, c.sub);
+        f.tools().variant = c.variant;
+        f.Send(editing::kEvPress, 0, const_cast<POINT*>(&from));
+        POINT at = to;
+        f.Send(editing::kEvMove, 0, &at);
+        EXPECT_EQ(ChangedIn(f, {from.x - 1, from.y - 1, from.x + 2, from.y + 2}) > 0, c.corner) << c.what;
+        EXPECT_EQ(ChangedIn(f, {to.x - 2, from.y - 1, to.x + 1, from.y + 2}) > 0, c.corner) << c.what;
+        EXPECT_GT(ChangedIn(f, {195, from.y - 1, 205, from.y + 3}), 0) << c.what;
+        f.Send(editing::kEvRelease, 0, &at);
+        EXPECT_EQ(f.Count(), 1u) << c.what;
+        EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits()) << c.what;
+    }
+}
+
 TEST(CreationTools, LineArrowsBySubType) {
     const struct {
         uint16_t sub;
@@ -67,12 +104,19 @@ TEST(CreationTools, LineArrowsBySubType) {
     } cases[] = {{150, 0, 9}, {151, 9, 9}, {157, 29, 29}, {164, 9, 31}};
     for (const auto& c : cases) {
         CreateFixture f(3, c.sub);
+        for (docmodel::PageRecord* page : {f.doc.currentPage(), f.doc.slides().at(f.doc.slides().current)}) {
+            page->colourScheme.colors.resize(8);
+            page->colourScheme.colors[4].entry = {12, 34, 56, 0, 1, 0, 0};
+        }
         f.Drag({100, 100}, {300, 120});
         ASSERT_EQ(f.Count(), 1u);
         const auto& line = f.Last()->as<docmodel::LineData>()->line;
         EXPECT_EQ(line.startEnd, c.first) << c.sub;
         EXPECT_EQ(line.endEnd, c.second) << c.sub;
         EXPECT_EQ(line.endSize, 4) << c.sub;
+        // Arrowed lines take the line colour of the page's scheme.
+        EXPECT_EQ(line.color.entry.red, 12) << c.sub;
+        EXPECT_EQ(line.color.entry.blue, 56) << c.sub;
     }
 }
 

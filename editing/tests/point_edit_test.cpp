@@ -6,6 +6,8 @@
 #include "docmodel/object_ops.h"
 #include "editing/tests/view_fixture.h"
 #include "geometry/objectgeometry.h"
+#include "platform/settings.h"
+#include "shell/app_environment.h"
 
 namespace {
 
@@ -82,6 +84,33 @@ TEST(PointEdit, PressOnASelectedPointCountsDownBeforeItDrags) {
     EXPECT_GT(f.editor.work()[1].anchor.x, x);
     EXPECT_EQ(f.editor.CancelEditDrag(4), 1);
     EXPECT_EQ(f.editor.work()[1].anchor.x, x);
+}
+
+// A constrained drag steps its direction by the block-constrain setting: 45 degrees unless it says 90.
+TEST(PointEdit, ConstrainedDragsFollowTheBlockConstrainStep) {
+    for (const int step : {0, 1}) {
+        platform::MemorySettingsStore store;
+        docmodel::DocEnvironment docEnvironment;
+        shell::CAppEnvironment env{store, docEnvironment};
+        env.ints().blockConstrain = step;
+        shell::TheEnvironment() = &env;
+        {
+            PathFixture f(kSquare);
+            f.editor.BeginPointEdit(f.path, {});
+            f.editor.SelectEditPoint(1, 0);
+            const POINT p = f.Device({20000, 0});
+            ASSERT_EQ(f.editor.HitEditPoint(p), editing::kHitSelectedPoint);
+            f.editor.DragEditPoints(4, 0x40000, {p.x + 8, p.y + 8});  // starts the drag
+            f.editor.DragEditPoints(4, 0x40000, {p.x + 40, p.y + 28});
+            const POINT moved = f.editor.work()[1].anchor;
+            EXPECT_GT(moved.x, 20000) << step;
+            if (step == 1)
+                EXPECT_EQ(moved.y, 0) << "only sideways";
+            else
+                EXPECT_NEAR(moved.y, moved.x - 20000, 200) << "along the diagonal";
+        }
+        shell::TheEnvironment() = nullptr;
+    }
 }
 
 TEST(PointEdit, ClickOnTheClosingSegmentSelectsItsEnds) {

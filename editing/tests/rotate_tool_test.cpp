@@ -6,6 +6,8 @@
 #include "base/pointmath.h"
 #include "editing/tests/fixture.h"
 #include "editing/tool_states.h"
+#include "platform/settings.h"
+#include "shell/app_environment.h"
 
 namespace {
 
@@ -50,6 +52,23 @@ TEST(RotateTool, ConstrainedTurnsStepAndTurnsPastZeroWrap) {
     f.TurnCorner(topLeft, 100, 0x40000);  // clockwise past 0 from about 1530
     EXPECT_GT(f.Rotation(), 1800);
     EXPECT_EQ(f.Rotation() % 450, 0);
+}
+
+// The step follows the block-constrain setting: 1 turns by right angles only.
+TEST(RotateTool, ConstrainedTurnsFollowTheBlockConstrainStep) {
+    platform::MemorySettingsStore store;
+    docmodel::DocEnvironment docEnvironment;
+    shell::CAppEnvironment env{store, docEnvironment};
+    env.ints().blockConstrain = 1;
+    shell::TheEnvironment() = &env;
+    {
+        RotateFixture f;
+        const POINT topLeft = f.ToDevice({f.box->rect.left, f.box->rect.top});
+        f.TurnCorner(topLeft, 100, 0x40000);
+        EXPECT_NE(f.Rotation(), 0);
+        EXPECT_EQ(f.Rotation() % 900, 0);
+    }
+    shell::TheEnvironment() = nullptr;
 }
 
 TEST(RotateTool, CancelAndLeavingLeaveTheObjectAndNoFeedback) {

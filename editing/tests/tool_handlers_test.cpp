@@ -131,4 +131,91 @@ TEST(PointEditTool, DraggingAPointMovesItAndLeavingKeepsTheEdit) {
     EXPECT_GT(path->as<docmodel::PathData>()->points[2].x, 2 * u);
 }
 
+// The apply-format tool: the first object clicked gives its line, fill and shadow; the next ones take
+// them, each change with its undo snapshot.
+TEST(ApplyFormatTool, TakesTheFirstObjectsFormatAndAppliesItToTheNext) {
+    ToolFixture f;
+    docmodel::ObjectRecord* source = f.AddBoxPx(100, 100, 100, 80);
+    docmodel::ObjectRecord* target = f.AddBoxPx(400, 100, 100, 80);
+    docmodel::LineRecord line;
+    line.style = 3;
+    line.width = 800;
+    line.color.entry = {10, 20, 30, 0, 1, 0, 0};
+    docmodel::ObjectLine(*source)->operator=(line);
+    docmodel::SolidFill red;
+    red.color.entry = {255, 0, 0, 0, 1, 0, 0};
+    docmodel::ObjectFill(*source)->body = red;
+    const docmodel::FillRecord targetFill = *docmodel::ObjectFill(*target);
+
+    f.Mode(23);
+    EXPECT_EQ(f.layer().cursor, 33);
+    f.Click({150, 140});
+    EXPECT_EQ(f.layer().cursor, 34);
+    EXPECT_TRUE(f.undo.empty()) << "taking a format changes nothing";
+    EXPECT_EQ(docmodel::ObjectFill(*target)->type(), targetFill.type());
+    EXPECT_NE(*docmodel::ObjectLine(*target), line);
+
+    f.Click({450, 140});
+    EXPECT_EQ(*docmodel::ObjectLine(*target), line);
+    const auto* fill = std::get_if<docmodel::SolidFill>(&docmodel::ObjectFill(*target)->body);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->color, red.color);
+    EXPECT_EQ(f.undo.size(), 1u);
+    // Entered again, the tool still holds its format.
+    f.Mode(0);
+    f.Mode(23);
+    EXPECT_EQ(f.layer().cursor, 34);
+}
+
+// The hover without a handle: a text box's laid-out text gives 21 (9 when a constrained pointer
+// passes over an unselected one), any other object 9, a table its own cursors, nothing the tool's.
+TEST(Hover, TextsObjectsAndTables) {
+    ToolFixture f;
+    docmodel::ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
+    auto& frame = box->as<docmodel::TextBoxData>()->frame.emplace();
+    frame.textBox = {0, 0, box->rect.right - box->rect.left, box->rect.bottom - box->rect.top};
+    f.AddBoxPx(100, 300, 200, 80);
+    docmodel::ObjectRecord* table = f.Add(docmodel::kTable, {f.Px(400), f.Px(100), f.Px(600), f.Px(200)});
+    auto* t = table->as<docmodel::TableData>();
+    t->columns = 2;
+    t->rows = 1;
+    t->cells.resize(2);
+    t->cells[0].rect = {f.Px(400), f.Px(100), f.Px(500), f.Px(200)};
+    t->cells[1].rect = {f.Px(500), f.Px(100), f.Px(600), f.Px(200)};
+    for (auto& cell : t->cells) cell.fill.body = docmodel::SolidFill{};
+    geometry::UpdateObjectGeometry(*table, true, true);
+    f.Mode(0);
+    const struct {
+        const char* what;
+        POINT at;
+        uint32_t flags;
+        int cursor;
+        bool text;
+    } cases[] = {
+        {"a text box's text", {200, 140}, 0, 21, true},
+        {"constrained over an unselected text", {200, 140}, editing::kConstrain, 9, false},
+        {"a rectangle", {200, 340}, 0, 9, false},
+        {"a table cell", {450, 150}, 0, 21, false},
+        {"nothing", {800, 600}, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        POINT p = c.at;
+        f.Send(editing::kEvMove, c.flags, &p);
+        EXPECT_EQ(f.layer().cursor, c.cursor) << c.what;
+        EXPECT_EQ(f.layer().hoverTextObject, c.text ? box : nullptr) << c.what;
+    }
+    // A press on the text opens it for editing.
+    f.Click({200, 140});
+    EXPECT_TRUE(f.layer().IsEditingText());
+    EXPECT_EQ(f.layer().GetSelectedAt(0), box);
+    f.Send(editing::kEvCancel);
+    // The apply-format tool with a format shows 34 over a text.
+    f.Mode(23);
+    f.Click({200, 340});
+    POINT over{200, 140};
+    f.Send(editing::kEvMove, 0, &over);
+    EXPECT_EQ(f.layer().cursor, 34);
+    EXPECT_EQ(f.layer().hoverTextObject, box);
+}
+
 }  // namespace

@@ -167,15 +167,23 @@ struct DeviceContext::Impl {
 
     double Sx() const { return double(s.vpExt.cx) / (s.winExt.cx ? s.winExt.cx : 1); }
     double Sy() const { return double(s.vpExt.cy) / (s.winExt.cy ? s.winExt.cy : 1); }
+    // Device coordinates stay within +-2^28, far beyond any surface, so sizes and sums of damaged
+    // coordinates cannot overflow.
+    static int Far(double v) {
+        constexpr double kFar = double(1 << 28);
+        return int(std::lround(std::clamp(v, -kFar, kFar)));
+    }
     QPoint Dev(int x, int y) const {
-        if (s.mapMode == MM_TEXT) return QPoint(x - s.winOrg.x + s.vpOrg.x, y - s.winOrg.y + s.vpOrg.y);
-        return QPoint(int(std::lround((x - s.winOrg.x) * Sx())) + s.vpOrg.x,
-                      int(std::lround((y - s.winOrg.y) * Sy())) + s.vpOrg.y);
+        if (s.mapMode == MM_TEXT)
+            return QPoint(Far(double(x) - s.winOrg.x + s.vpOrg.x), Far(double(y) - s.winOrg.y + s.vpOrg.y));
+        return QPoint(Far(std::round((double(x) - s.winOrg.x) * Sx()) + s.vpOrg.x),
+                      Far(std::round((double(y) - s.winOrg.y) * Sy()) + s.vpOrg.y));
     }
     POINT Log(int x, int y) const {
-        if (s.mapMode == MM_TEXT) return {x - s.vpOrg.x + s.winOrg.x, y - s.vpOrg.y + s.winOrg.y};
-        return {int(std::lround((x - s.vpOrg.x) / Sx())) + s.winOrg.x,
-                int(std::lround((y - s.vpOrg.y) / Sy())) + s.winOrg.y};
+        if (s.mapMode == MM_TEXT)
+            return {Far(double(x) - s.vpOrg.x + s.winOrg.x), Far(double(y) - s.vpOrg.y + s.winOrg.y)};
+        return {Far(std::round((double(x) - s.vpOrg.x) / Sx()) + s.winOrg.x),
+                Far(std::round((double(y) - s.vpOrg.y) / Sy()) + s.winOrg.y)};
     }
     // Device rectangle of two logical corners, ordered.
     QRect DevRect(int l, int t, int r, int b) const {
@@ -183,7 +191,7 @@ struct DeviceContext::Impl {
         return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
                      QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
     }
-    int DevPenWidth() const { return int(std::lround(std::abs(s.pen.width * Sx()))); }
+    int DevPenWidth() const { return Far(std::abs(s.pen.width * Sx())); }
     bool PenIsNull() const { return s.pen.style == PS_NULL; }
     // Pens of width 0 or 1 are one pixel wide at any scale.
     bool Cosmetic() const { return s.pen.width <= 1 || DevPenWidth() <= 1; }

@@ -110,8 +110,7 @@ TEST(DcPens, ThinPensDashWithTheirOwnPatternsWidePensStaySolid) {
 
 TEST(DcPens, FarOffThinLinesDrawTheirVisiblePartInPhase) {
     // A dotted line from far left keeps the pattern it would have had walked from its start.
-    const int far = 1 << 30;
-    const int start = -(far - far % 6);  // a whole number of dot periods before x = 0
+    const int start = -(6 << 24);  // a whole number of dot periods before x = 0
     Canvas near(12, 1), distant(12, 1);
     for (Canvas* c : {&near, &distant}) {
         c->dc.SetBkMode(TRANSPARENT);
@@ -124,6 +123,7 @@ TEST(DcPens, FarOffThinLinesDrawTheirVisiblePartInPhase) {
     EXPECT_EQ(distant.Pic(), near.Pic());
 
     // A rectangle of damaged coordinates comes back at once with only its visible edges.
+    const int far = 1 << 30;
     Canvas r(6, 6);
     r.dc.SelectBrush(Brush::Null());
     r.dc.Rectangle(-far, 2, far, far);
