@@ -243,8 +243,10 @@ class EditingLayer final : public render::ViewEditingState {
     int PlaceObject(docmodel::ObjectRecord& object, const RECT& target, uint32_t flags, bool copy);
     docmodel::ObjectRecord* PlaceObjectCopy(docmodel::ObjectRecord& object, const docmodel::ObjectTransform& t,
                                             POINT about, bool copy);
-    // The preset shape's text rectangle recomputed for the object, with its kind data recorded first.
-    int ApplyToObject(docmodel::ObjectRecord& object);
+    // The preset shape's text rectangle recomputed for the object, with its kind data recorded first;
+    // given adjust values (and the shape's box) are written after the record.
+    int ApplyToObject(docmodel::ObjectRecord& object, const std::array<int32_t, 8>* adjust = nullptr,
+                      const RECT* shapeBox = nullptr);
     int ReflowSelectedText(bool flag);
     int ApplyAttributeToSelection(const TextFormatChange* record);
     // The number of objects changed; protected and locked ones are reported.

@@ -97,7 +97,7 @@ void ResetToolTracking();
 // The rotation tool's object and feedback.
 void ResetRotateTool();
 // The shape-handle tool's object.
-void ForgetPieHandles();
+void ForgetShapeHandles();
 // Drops every tool value that refers to the view or its document (the view is going).
 void ForgetToolTracking(const render::CVelmarView& view);
 // The point editor of the view (made for it at first use).

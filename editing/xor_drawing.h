@@ -2,6 +2,7 @@
 // Feedback drawn in XOR modes on the view window's feedback layer, so that drawing the same thing
 // again erases it. Every routine works on a given DC in device pixels and restores what it selects.
 #include <span>
+#include <vector>
 
 #include "base/wintypes.h"
 #include "editing/edit_points.h"
@@ -45,6 +46,8 @@ void DrawRubberRect(platform::DeviceContext& dc, const RECT& band);
 void DrawRubberLine(platform::DeviceContext& dc, POINT a, POINT b);
 // A black (or dotted) polyline.
 void DrawPolylineXor(platform::DeviceContext& dc, std::span<const POINT> points, bool dotted);
+// Each run as a one-pixel solid blue polyline.
+void DrawPolyPolygonXor(platform::DeviceContext& dc, std::span<const std::vector<POINT>> runs);
 // The markers of one vertex, its points in device pixels: the inverted square at the vertex, dotted
 // lines to its present handles and inverted squares at handles apart from it. Erasing (show false)
 // draws the same in the reverse order.

@@ -267,10 +267,15 @@ docmodel::ObjectRecord* EditingLayer::PlaceObjectCopy(docmodel::ObjectRecord& ob
     return o;
 }
 
-int EditingLayer::ApplyToObject(docmodel::ObjectRecord& object) {
+int EditingLayer::ApplyToObject(docmodel::ObjectRecord& object, const std::array<int32_t, 8>* adjust,
+                                const RECT* shapeBox) {
     if (object.protection != 0 || IsObjectLocked(object)) return 0;
     docmodel::ObjectRecord* self = &object;
     RecordUndoKindData(1, &self);
+    if (auto* preset = object.as<docmodel::PresetData>(); preset && object.kind == docmodel::kPreset) {
+        if (adjust) preset->adjust = *adjust;
+        if (shapeBox) preset->shapeRect = *shapeBox;
+    }
     RecalcAndInvalidate(object, true);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
+#include "editing/src/tool_support.h"
 #include "geometry/connector.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/presethandles.h"
@@ -36,17 +37,6 @@ POINT Polar(POINT p, int32_t length, double angle) {
             static_cast<int32_t>(std::lround(p.y + length * std::sin(r)))};
 }
 
-geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, const docmodel::PresetData& d) {
-    geometry::PresetShapeRecord r;
-    r.type = d.shapeType;
-    r.x1 = d.shapeRect.left;
-    r.y1 = d.shapeRect.top;
-    r.x2 = d.shapeRect.right;
-    r.y2 = d.shapeRect.bottom;
-    r.adjust = d.adjust;
-    r.transform = o.transform;
-    return r;
-}
 
 }  // namespace
 
@@ -112,7 +102,7 @@ int EditingLayer::BuildDrawPath(docmodel::ObjectRecord& object, HandleRecord& ou
             if (wide) Add(out, cx, r.bottom, kHandleBottom);
             Add(out, r.right, r.bottom, kHandleBottomRight);
             if (const auto* p = object.as<docmodel::PresetData>(); p && object.kind == docmodel::kPreset) {
-                const geometry::PresetShapeRecord record = PresetRecordOf(object, *p);
+                const geometry::PresetShapeRecord record = detail::PresetRecordOf(object, *p);
                 std::array<POINT, 3> adjust{};
                 const int n = geometry::GetPresetShapeHandles(&record, adjust);
                 for (int i = 0; i < n && i < 3; ++i)

@@ -13,7 +13,7 @@ void ResetToolTracking() {
     Tracking() = ToolTracking{};
     GlobalPointEditState() = {};
     ResetRotateTool();
-    ForgetPieHandles();
+    ForgetShapeHandles();
 }
 
 void ForgetToolTracking(const render::CVelmarView& view) {
@@ -30,7 +30,7 @@ void ForgetToolTracking(const render::CVelmarView& view) {
         GlobalPointEditState() = {};
     }
     ResetRotateTool();
-    ForgetPieHandles();
+    ForgetShapeHandles();
 }
 
 PointEditor& PointEditorFor(render::CVelmarView& view) {

@@ -6,6 +6,7 @@
 #include "editing/tool_states.h"
 #include "editing/xor_drawing.h"
 #include "editing/unit_text.h"
+#include "geometry/geomath.h"
 #include "geometry/objectgeometry.h"
 #include "platform/strings.h"
 #include "shell/app_environment.h"
@@ -126,6 +127,28 @@ int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags) {
     move.duplicate = (flags & kCopyOrSymmetric) != 0;
     layer.MoveSelectionBy(move);
     return 1;
+}
+
+geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, const docmodel::PresetData& d) {
+    geometry::PresetShapeRecord r;
+    r.type = d.shapeType;
+    r.x1 = d.shapeRect.left;
+    r.y1 = d.shapeRect.top;
+    r.x2 = d.shapeRect.right;
+    r.y2 = d.shapeRect.bottom;
+    r.adjust = d.adjust;
+    r.transform = o.transform;
+    return r;
+}
+
+std::array<POINT, 4> ExtensionEnds(POINT start, POINT end, const std::array<int32_t, 4>& e) {
+    const int32_t a = geometry::GetLinePointAngle(start, end);
+    const auto at = [](POINT o, int32_t angle, int32_t length) {
+        const POINT d = geometry::GetPolarPoint(angle, length);
+        return POINT{static_cast<LONG>(std::clamp<int64_t>(int64_t{o.x} + d.x, INT32_MIN, INT32_MAX)),
+                     static_cast<LONG>(std::clamp<int64_t>(int64_t{o.y} + d.y, INT32_MIN, INT32_MAX))};
+    };
+    return {at(start, a - 900, e[0]), at(start, a + 900, e[1]), at(end, a + 900, e[2]), at(end, a - 900, e[3])};
 }
 
 }  // namespace editing::detail

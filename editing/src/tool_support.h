@@ -1,10 +1,12 @@
 #pragma once
 // Private: what the tool handlers share: device and document points, the rubber band and the
 // selection move with their XOR feedback.
+#include <array>
 #include <cstdint>
 
 #include "base/wintypes.h"
 #include "editing/editing_layer.h"
+#include "geometry/presethandles.h"
 
 namespace editing::detail {
 
@@ -24,6 +26,11 @@ void ShowMoveStatus(EditingLayer& layer, POINT offset);
 int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags);
 // The direction step of constrained drags (the block-constrain setting, in SnapAngle's modes).
 int ConstrainStep();
+// What the adjust-handle code reads of a preset shape (kind 24).
+geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, const docmodel::PresetData& d);
+// The outer ends of a dimension line's four extension lines: at the start below and above the line
+// (seen along it), then at the end above and below.
+std::array<POINT, 4> ExtensionEnds(POINT start, POINT end, const std::array<int32_t, 4>& lengths);
 // The hover's cursor where no handle is under the pointer (texts, tables, objects), and the
 // apply-format tool's, which has no handles. Both answer 0.
 int HoverWithoutHandle(EditingLayer& layer, POINT device, uint32_t flags);

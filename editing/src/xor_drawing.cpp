@@ -106,6 +106,12 @@ void DrawPolylineXor(platform::DeviceContext& dc, std::span<const POINT> points,
     dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
+void DrawPolyPolygonXor(platform::DeviceContext& dc, std::span<const std::vector<POINT>> runs) {
+    XorState s(dc, platform::Pen{platform::PS_SOLID, 1, RGB(0, 0, 255)}, platform::Brush::Null());
+    for (const auto& run : runs)
+        if (run.size() >= 2) dc.Polyline(run.data(), static_cast<int>(run.size()));
+}
+
 void DrawLineHandles(platform::DeviceContext& dc, const EditPoint& v, bool show) {
     const bool in = v.hasHandleIn(), out = v.hasHandleOut();
     const auto squares = [&] {

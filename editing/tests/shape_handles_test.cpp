@@ -107,3 +107,252 @@ TEST(ShapeHandles, ALineEndFollowsItsHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tool entered on one object, with drags by device points.
+struct HandleTool : Fixture {
+    explicit HandleTool(docmodel::ObjectRecord* (*make)(HandleTool&)) {
+        editing::ResetToolTracking();
+        object = make(*this);
+        layer().SetSelection(&object, 1);
+        tools().toolMode = editing::kModeShapeHandles;
+        Send(editing::kEvToolEntered);
+    }
+    ~HandleTool() { editing::ResetToolTracking(); }
+    // The state the press gave.
+    int Drag(POINT from, POINT to, uint32_t flags = 0) {
+        Send(editing::kEvPress, flags, &from);
+        const int state = layer().trackState;
+        Send(editing::kEvMove, flags, &to);
+        Send(editing::kEvRelease, flags, &to);
+        return state;
+    }
+    POINT Doc(POINT device) const {
+        view.DeviceToDocPoints({&device, 1});
+        return device;
+    }
+    bool OverlayClear() { return window->Shown().GetBits() == window->Backing().GetBits(); }
+    docmodel::ObjectRecord* object = nullptr;
+};
+
+docmodel::ObjectRecord* AddMember(docmodel::ObjectRecord& group, HandleTool& f, RECT device) {
+    docmodel::ObjectPtr m = docmodel::CreateDrawObject(0);
+    m->setKind(docmodel::kRectangle);
+    const POINT a = f.Doc({device.left, device.top}), b = f.Doc({device.right, device.bottom});
+    m->rect = m->frame = m->bounds = {a.x, a.y, b.x, b.y};
+    docmodel::ObjectRecord* raw = m.get();
+    group.as<docmodel::GroupData>()->members.push_back(std::move(m));
+    return raw;
+}
+
+docmodel::ObjectRecord* MakeGroup(HandleTool& f) {
+    docmodel::ObjectRecord* g = f.Add(docmodel::kGroup, {});
+    AddMember(*g, f, {100, 100, 160, 140});
+    AddMember(*g, f, {200, 100, 260, 140});
+    geometry::UpdateObjectGeometry(*g, true, true);
+    return g;
+}
+
+// Three copies of a 40 x 40 pixel box, 100 pixels apart.
+docmodel::ObjectRecord* MakeArray(HandleTool& f) {
+    docmodel::ObjectRecord* a = f.Add(docmodel::kArray, {});
+    auto* data = a->as<docmodel::ArrayData>();
+    data->templ = docmodel::CreateDrawObject(0);
+    data->templ->setKind(docmodel::kRectangle);
+    const POINT p = f.Doc({100, 300}), q = f.Doc({140, 340});
+    data->templ->rect = data->templ->frame = data->templ->bounds = {p.x, p.y, q.x, q.y};
+    data->grid.columns = 3;
+    data->grid.rows = 1;
+    data->grid.columnStep = f.Px(100);
+    geometry::UpdateObjectGeometry(*a, true, true);
+    return a;
+}
+
+// From (100, 200) to (300, 200) with extension lines of 20, 10, 10 and 20 pixels: the first and
+// last below the line, the other two above.
+docmodel::ObjectRecord* MakeDimension(HandleTool& f) {
+    docmodel::ObjectRecord* d = f.Add(docmodel::kDimension, {});
+    auto* data = d->as<docmodel::DimensionData>();
+    data->start = f.Doc({100, 200});
+    data->end = f.Doc({300, 200});
+    data->extensions = {f.Px(20), f.Px(10), f.Px(10), f.Px(20)};
+    geometry::UpdateObjectGeometry(*d, true, true);
+    return d;
+}
+
+TEST(ShapeHandles, AGroupMemberMovesToWhereItsHandleIsLet) {
+    HandleTool f(MakeGroup);
+    docmodel::ObjectRecord* second = geometry::GetGroupMember(*f.object, 1);
+    const RECT before = second->rect;
+    EXPECT_EQ(f.Drag({200, 100}, {230, 150}), 3);
+    const POINT to = f.Doc({230, 150});
+    EXPECT_NEAR(second->rect.left, to.x, f.Px(2));
+    EXPECT_NEAR(second->rect.top, to.y, f.Px(2));
+    EXPECT_EQ(second->rect.right - second->rect.left, before.right - before.left) << "moved, not resized";
+    EXPECT_EQ(geometry::GetGroupMember(*f.object, 0)->rect.left, f.Doc({100, 100}).x);
+    EXPECT_GE(f.object->rect.bottom, second->rect.bottom) << "the group takes in its moved member";
+    ASSERT_EQ(f.undo.size(), 1u);
+    // The handle went with the member: it is pressed where the member now is.
+    EXPECT_EQ(f.Drag(f.ToDevice({second->rect.left, second->rect.top}), {200, 100}), 3);
+    EXPECT_EQ(f.undo.size(), 2u);
+    f.Send(editing::kEvToolLeft);
+    EXPECT_EQ(f.layer().GetSelectedAt(0), f.object);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+TEST(ShapeHandles, ACancelledMemberDragLeavesTheGroupAndItsMarkers) {
+    HandleTool f(MakeGroup);
+    const RECT before = geometry::GetGroupMember(*f.object, 0)->rect;
+    POINT from{100, 100}, to{150, 180};
+    f.Send(editing::kEvPress, 0, &from);
+    f.Send(editing::kEvMove, 0, &to);
+    EXPECT_NE(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+    f.Send(editing::kEvCancel);
+    f.Send(editing::kEvRelease, 0, &to);
+    EXPECT_TRUE(geometry::GetGroupMember(*f.object, 0)->rect == before);
+    EXPECT_TRUE(f.undo.empty());
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear()) << "the moved marker went with the drag";
+}
+
+TEST(ShapeHandles, AnArrayCopyMovedGetsItsOwnOffset) {
+    HandleTool f(MakeArray);
+    auto* data = f.object->as<docmodel::ArrayData>();
+    EXPECT_EQ(f.Drag({200, 300}, {210, 330}), 3);
+    ASSERT_EQ(data->grid.offsets.size(), 3u);
+    EXPECT_NEAR(data->grid.offsets[1].x, f.Px(10), f.Px(2));
+    EXPECT_NEAR(data->grid.offsets[1].y, f.Px(30), f.Px(2));
+    EXPECT_EQ(data->grid.offsets[0].x, 0);
+    EXPECT_EQ(data->grid.offsets[2].y, 0);
+    EXPECT_EQ(f.undo.size(), 1u);
+    // The handle sits on the moved copy; a drag back takes the offset away again.
+    EXPECT_EQ(f.Drag(f.ToDevice(f.Doc({210, 330})), {200, 300}), 3);
+    EXPECT_NEAR(data->grid.offsets[1].x, 0, f.Px(2));
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+TEST(ShapeHandles, AnArrayGridLargerThanItWalksGetsNoOffsetTable) {
+    HandleTool f([](HandleTool& t) {
+        docmodel::ObjectRecord* a = MakeArray(t);
+        a->as<docmodel::ArrayData>()->grid.rows = 300;  // 900 cells claimed
+        a->as<docmodel::ArrayData>()->grid.columns = 200;
+        return a;
+    });
+    auto* data = f.object->as<docmodel::ArrayData>();
+    EXPECT_EQ(f.Drag({200, 300}, {210, 330}), 3);
+    EXPECT_TRUE(data->grid.offsets.empty());
+    EXPECT_TRUE(f.undo.empty());
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+TEST(ShapeHandles, DimensionHandlesMoveItsPointsAndSetItsExtensionLengths) {
+    HandleTool f(MakeDimension);
+    auto* d = f.object->as<docmodel::DimensionData>();
+    struct Case {
+        POINT from, to;
+        int state;
+    };
+    // The second point, then the first extension (below the first point) and the third (above the second).
+    const Case cases[] = {{{300, 200}, {340, 200}, 3}, {{100, 220}, {100, 250}, 4}, {{340, 190}, {360, 160}, 6}};
+    for (const Case& c : cases) EXPECT_EQ(f.Drag(c.from, c.to), c.state);
+    EXPECT_NEAR(d->end.x, f.Doc({340, 200}).x, f.Px(2));
+    EXPECT_EQ(d->start.x, f.Doc({100, 200}).x);
+    EXPECT_NEAR(d->extensions[0], f.Px(50), f.Px(2));
+    EXPECT_NEAR(d->extensions[2], f.Px(40), f.Px(2)) << "measured across the line, not along it";
+    EXPECT_EQ(d->extensions[1], f.Px(10));
+    EXPECT_EQ(f.undo.size(), 3u);
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+TEST(ShapeHandles, AClickAwayFromTheHandlesGoesOnWithTheObjectClicked) {
+    HandleTool f(MakeDimension);
+    docmodel::ObjectRecord* box = f.AddBoxPx(500, 500, 100, 100);
+    f.Click({550, 550});
+    EXPECT_EQ(f.Send(editing::kEvCurrentObject), reinterpret_cast<intptr_t>(box));
+    f.Click({800, 800});
+    EXPECT_EQ(f.Send(editing::kEvCurrentObject), 0);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShapeHandles, ADimensionLineWithoutExtensionLinesKeepsItsPointsMarked) {
+    HandleTool f([](HandleTool& t) {
+        docmodel::ObjectRecord* d = MakeDimension(t);
+        d->as<docmodel::DimensionData>()->extensions = {};
+        return d;
+    });
+    const platform::Bitmap shown = f.window->Shown();
+    for (const POINT at : {POINT{100, 200}, POINT{300, 200}}) {
+        bool marked = false;
+        for (int x = at.x - 6; x <= at.x + 6; ++x)
+            marked = marked || shown.GetPixel(x, at.y) != f.window->Backing().GetPixel(x, at.y);
+        EXPECT_TRUE(marked) << at.x;
+    }
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShapeHandles, TheToolFollowsItsObjectChangingAndLeavesItWhenItIsGone) {
+    HandleTool f(MakeDimension);
+    auto* d = f.object->as<docmodel::DimensionData>();
+    d->end = f.Doc({360, 200});
+    f.Send(editing::kEvObjectChanged, 0, reinterpret_cast<POINT*>(f.object));
+    EXPECT_EQ(f.Drag({360, 200}, {380, 200}), 3) << "the handle went where the point is now";
+    f.Send(editing::kEvDocumentChanged);
+    EXPECT_EQ(f.Send(editing::kEvCurrentObject), reinterpret_cast<intptr_t>(f.object));
+    f.doc.DestroyObject(f.object, nullptr);
+    f.Send(editing::kEvDocumentChanged);
+    EXPECT_EQ(f.Send(editing::kEvCurrentObject), 0);
+    EXPECT_TRUE(f.OverlayClear());
+    f.Send(editing::kEvToolLeft);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the overlay shows anything over the backing image near the device point.
+bool Shows(Fixture& f, POINT at) {
+    const platform::Bitmap shown = f.window->Shown();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (shown.GetPixel(at.x + dx, at.y + dy) != f.window->Backing().GetPixel(at.x + dx, at.y + dy)) return true;
+    return false;
+}
+
+TEST(ShapeHandles, TheOutlineFollowsTheDraggedValues) {
+    HandleTool f([](HandleTool& t) {
+        const POINT a = t.Doc({100, 100}), b = t.Doc({200, 150});
+        return t.Add(docmodel::kLine, {a.x, a.y, b.x, b.y});
+    });
+    EXPECT_TRUE(Shows(f, {150, 125})) << "the line's middle";
+    POINT end{200, 150}, to{300, 250};
+    f.Send(editing::kEvPress, 0, &end);
+    f.Send(editing::kEvMove, 0, &to);
+    EXPECT_TRUE(Shows(f, {200, 175})) << "the middle of the line as dragged";
+    EXPECT_FALSE(Shows(f, {150, 125}));
+    f.Send(editing::kEvRelease, 0, &to);
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear());
+}
+
+TEST(ShapeHandles, AnEnteredEllipseShowsItsWholeOutline) {
+    PieFixture f;
+    EXPECT_TRUE(Shows(f, {300, 200})) << "the top of the ellipse";
+    EXPECT_TRUE(Shows(f, {200, 250})) << "its left";
+    f.Send(editing::kEvToolLeft);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
+}  // namespace
