@@ -202,7 +202,7 @@ class StoredTextReader {
         current_ = paragraphs_ == 0 ? doc_.first() : doc_.NewParag(doc_.last(), nullptr, false);
         ++paragraphs_;
         ZParagFormat f;
-        f.flags = static_cast<uint16_t>(a.Int("Format", 9, 0, 0xFFFF));
+        f.flags = static_cast<uint16_t>(a.Int("Format", 0, 0, 0xFFFF));
         f.level = a.Int("Indent", 0, 0, ZTextDoc::kLevels - 1);
         f.bulletType = static_cast<uint16_t>(a.Int("BulletType", 0, 0, 0xFFFF));
         f.bulletCode = static_cast<uint16_t>(a.Int("BulletCode", 0, 0, 0xFFFF));

@@ -84,6 +84,22 @@ TEST(TextStorage, SaveLoadSaveIsUnchangedAndKeepsEveryStyleBit) {
     EXPECT_EQ(flags, kAttrStrike | kAttrEmboss);
 }
 
+TEST(TextStorage, AParagraphWithoutFormatFlagsKeepsThemThroughSaveAndLoad) {
+    // The writer leaves a zero flag word out, so a missing "Format" must read back as zero.
+    std::string sample(kSample);
+    sample.replace(sample.find("  </TEXTOBJ>"), 0, "    <P Format=\"0\">\n      <DF pointSize=\"12\"/>\n    </P>\n");
+    ZObjectText t(nullptr, nullptr);
+    t.Load(sample);
+    std::string first, second;
+    ASSERT_TRUE(t.SaveXml(first));
+    ZObjectText again(nullptr, nullptr);
+    again.Load(first);
+    again.SaveXml(second);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(again.doc().last()->format().flags, 0);
+    EXPECT_EQ(again.doc().first()->format().flags, 9);
+}
+
 TEST(TextStorage, XmlOnlyWhenTheDeclarationComesFirst) {
     const struct {
         std::string_view bytes;
