@@ -67,18 +67,23 @@ TEST(TextStorage, ReadsParagraphsRunsAndTheirFormats) {
     EXPECT_FALSE(plain->GetAttrib().IsFlag(kAttrBold));
 }
 
-TEST(TextStorage, SaveLoadSaveIsUnchangedAndKeepsEveryStyleBit) {
+// Loads the sample, saves it, loads the saved form into `again` and saves that: both saves equal.
+void ExpectSaveLoadSaveUnchanged(const std::string& sample, ZObjectText& again) {
     ZObjectText t(nullptr, nullptr);
-    std::string sample(kSample);
-    // Strike-out and emboss ride along with the other six bits.
-    sample.replace(sample.find("Attrib=\"8\""), 10, "Attrib=\"132\"");
     t.Load(sample);
     std::string first, second;
     ASSERT_TRUE(t.SaveXml(first));
-    ZObjectText again(nullptr, nullptr);
     again.Load(first);
     again.SaveXml(second);
     EXPECT_EQ(first, second);
+}
+
+TEST(TextStorage, SaveLoadSaveIsUnchangedAndKeepsEveryStyleBit) {
+    std::string sample(kSample);
+    // Strike-out and emboss ride along with the other six bits.
+    sample.replace(sample.find("Attrib=\"8\""), 10, "Attrib=\"132\"");
+    ZObjectText again(nullptr, nullptr);
+    ExpectSaveLoadSaveUnchanged(sample, again);
     EXPECT_EQ(PlainOf(again), u"Title [1]\nBold 가나");
     const uint16_t flags = static_cast<uint16_t>(again.doc().first()->next()->chars().At(0).format->GetAttrib().GetFlags());
     EXPECT_EQ(flags, kAttrStrike | kAttrEmboss);
@@ -88,14 +93,8 @@ TEST(TextStorage, AParagraphWithoutFormatFlagsKeepsThemThroughSaveAndLoad) {
     // The writer leaves a zero flag word out, so a missing "Format" must read back as zero.
     std::string sample(kSample);
     sample.replace(sample.find("  </TEXTOBJ>"), 0, "    <P Format=\"0\">\n      <DF pointSize=\"12\"/>\n    </P>\n");
-    ZObjectText t(nullptr, nullptr);
-    t.Load(sample);
-    std::string first, second;
-    ASSERT_TRUE(t.SaveXml(first));
     ZObjectText again(nullptr, nullptr);
-    again.Load(first);
-    again.SaveXml(second);
-    EXPECT_EQ(first, second);
+    ExpectSaveLoadSaveUnchanged(sample, again);
     EXPECT_EQ(again.doc().last()->format().flags, 0);
     EXPECT_EQ(again.doc().first()->format().flags, 9);
 }
