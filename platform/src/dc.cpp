@@ -6,6 +6,7 @@
 
 #include <QPolygon>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -167,19 +168,31 @@ struct DeviceContext::Impl {
 
     double Sx() const { return double(s.vpExt.cx) / (s.winExt.cx ? s.winExt.cx : 1); }
     double Sy() const { return double(s.vpExt.cy) / (s.winExt.cy ? s.winExt.cy : 1); }
+    // Device coordinates saturate far beyond any surface, so that damaged extents and origins can neither
+    // overflow here nor in the widths and lengths taken from them.
+    static constexpr double kDevLimit = double(1 << 30);
+    static int Saturated(double v) { return int(std::clamp(v, -kDevLimit, kDevLimit)); }
     QPoint Dev(int x, int y) const {
-        if (s.mapMode == MM_TEXT) return QPoint(x - s.winOrg.x + s.vpOrg.x, y - s.winOrg.y + s.vpOrg.y);
-        return QPoint(int(std::lround((x - s.winOrg.x) * Sx())) + s.vpOrg.x,
-                      int(std::lround((y - s.winOrg.y) * Sy())) + s.vpOrg.y);
+        if (s.mapMode == MM_TEXT)
+            return QPoint(Saturated(double(x) - s.winOrg.x + s.vpOrg.x),
+                          Saturated(double(y) - s.winOrg.y + s.vpOrg.y));
+        return QPoint(Saturated(std::round((double(x) - s.winOrg.x) * Sx()) + s.vpOrg.x),
+                      Saturated(std::round((double(y) - s.winOrg.y) * Sy()) + s.vpOrg.y));
     }
     POINT Log(int x, int y) const {
-        if (s.mapMode == MM_TEXT) return {x - s.vpOrg.x + s.winOrg.x, y - s.vpOrg.y + s.winOrg.y};
-        return {int(std::lround((x - s.vpOrg.x) / Sx())) + s.winOrg.x,
-                int(std::lround((y - s.vpOrg.y) / Sy())) + s.winOrg.y};
+        const auto fit = [](double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); };
+        if (s.mapMode == MM_TEXT)
+            return {fit(double(x) - s.vpOrg.x + s.winOrg.x), fit(double(y) - s.vpOrg.y + s.winOrg.y)};
+        return {fit(std::round((double(x) - s.vpOrg.x) / Sx()) + s.winOrg.x),
+                fit(std::round((double(y) - s.vpOrg.y) / Sy()) + s.winOrg.y)};
     }
-    // Device rectangle of two logical corners, ordered.
+    // Device rectangle of two logical corners, ordered; held to half the point range so that its width and
+    // height stay representable.
     QRect DevRect(int l, int t, int r, int b) const {
+        const auto half = [](int v) { return std::clamp(v, -(1 << 29), 1 << 29); };
         QPoint a = Dev(l, t), c = Dev(r, b);
+        a = QPoint(half(a.x()), half(a.y()));
+        c = QPoint(half(c.x()), half(c.y()));
         return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
                      QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
     }

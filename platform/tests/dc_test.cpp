@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,31 @@ TEST(DcPens, FarOffThinLinesDrawTheirVisiblePartInPhase) {
     d.dc.MoveTo(-far, -far);
     d.dc.LineTo(far, far);
     EXPECT_EQ(d.Pic(), "#....\n.#...\n..#..\n...#.\n....#\n");
+}
+
+TEST(DcState, DamagedOriginsAndExtentsSaturateInsteadOfOverflowing) {
+    // Origins and scales from a damaged metafile push logical corners past the integer range.
+    const int big = INT_MAX - 2;
+    Canvas t(4, 4);
+    t.dc.SetViewportOrg(big, 0);
+    POINT p[] = {{big, 1}, {-big, 1}};
+    t.dc.LPtoDP(p, 2);
+    EXPECT_GE(p[0].x, 1 << 29);  // far right, not wrapped round to the left
+    EXPECT_EQ(p[1].x, 0);
+    t.dc.DPtoLP(p, 2);
+    EXPECT_EQ(p[1].x, -big);
+    t.dc.SetWindowOrg(-big, 0);
+    t.dc.DPtoLP(p, 2);  // back beyond the lower end: held there
+    EXPECT_EQ(p[1].x, INT_MIN);
+
+    Canvas s(4, 4);  // a huge scale fills the surface, it does not wrap to nothing
+    s.dc.SetMapMode(MM_ANISOTROPIC);
+    s.dc.SetWindowExt(1, 1);
+    s.dc.SetViewportExt(big, big);
+    s.dc.SelectPen(Pen::Null());
+    s.dc.SelectBrush(Brush::Solid(0));
+    s.dc.Rectangle(-big, -big, big, big);
+    EXPECT_EQ(s.Pic(), "####\n####\n####\n####\n");
 }
 
 TEST(DcPens, CosmeticPenStaysOnePixelUnderScaling) {
