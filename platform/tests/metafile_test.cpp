@@ -864,6 +864,9 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         {0x4008, 0x0501, image},
         {0x401B, 1, Cat(Words({0, 2}, {0, 0, 2, 1}), Words({3}, {0, 0, 100, 0, 0, 100}))},
     };
+    // A damaged head claiming 16384 x 16384 pixels in a record of a few bytes.
+    const std::vector<PlusRecord> hugeImage = {
+        {0x4008, 0x0501, Words({0xDBC01002u, 1, 16384, 16384, 65536, 0x0026200A, 0})}, imageDrawn[1]};
     struct Case {
         const char* name;
         bool dual;
@@ -874,6 +877,7 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         {"dual picture", true, TriangleFill(0, 0), kWhite, kWhite},
         {"fill of an object never made", false, TriangleFill(0, 5), kWhite, kWhite},
         {"bitmap image", false, imageDrawn, kRed, kBlue},
+        {"image of the largest size without its rows", false, hugeImage, kWhite, kWhite},
         {"ellipse", false, {{0x400E, 0x8000, Words({0xFFFF0000u}, {0, 0, 100, 100})}}, kRed, kRed},
     };
     for (const Case& k : cases) {
