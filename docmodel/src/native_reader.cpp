@@ -123,7 +123,7 @@ class NativeReader {
   public:
     NativeReader(CVelmarDoc& doc, NativeFileExtras& extras, std::vector<uint8_t> bytes,
                  NativeProgress* progress)
-        : doc_(doc), x_(extras), file_(std::move(bytes)), progress_(progress) {}
+        : doc_(doc), x_(extras), file_(std::move(bytes)), progress_(progress), readBudget_(file_.size()) {}
 
     int Run(int mode);
     int RunLibrary();
@@ -201,6 +201,14 @@ class NativeReader {
     NativeProgress* progress_;
     uint16_t v_ = 0;
     bool fileFonts_ = false;  // the file stores language-font entries of its own
+    // Bytes of nested objects and table cells still to be read. Each takes its own bytes in a sound
+    // file, so no more than the file holds are read, however often damaged offsets point at one chunk.
+    uint64_t readBudget_;
+    bool Spend(uint64_t n) {
+        if (n > readBudget_) return false;
+        readBudget_ -= n;
+        return true;
+    }
 };
 
 uint64_t NativeReader::ReadFillData(uint64_t base, FillRecord& fill, uint32_t pointer) {
@@ -392,7 +400,7 @@ ObjectPtr NativeReader::ReadNestedAt(uint64_t parentRec, uint64_t start, uint64_
     ChunkHead head;
     // A nested chunk lies inside its parent, past the parent's record start, and within the depth limit.
     if (depth >= kMaxObjectNesting || start <= parentRec || start >= chunkEnd || !Head(start, head) ||
-        head.tag != kTagMember)
+        head.tag != kTagMember || !Spend(kHeadSize + kObjectImageSize))
         return nullptr;
     const uint64_t end = head.length >= kHeadSize ? start + head.length : start + kHeadSize;
     if (end > chunkEnd) return nullptr;
@@ -584,7 +592,8 @@ void NativeReader::ReadKindData(uint64_t recStart, uint64_t chunkEnd, ObjectReco
             auto* d = obj.as<TableData>();
             const int64_t cells = int64_t(std::max<int16_t>(d->columns, 0)) * std::max<int16_t>(d->rows, 0);
             if (k.pointers[0] == 0 || cells <= 0 ||
-                !Fits(recStart + k.pointers[0], uint64_t(cells) * kTableCellSize))
+                !Fits(recStart + k.pointers[0], uint64_t(cells) * kTableCellSize) ||
+                !Spend(uint64_t(cells) * kTableCellSize))
                 break;
             d->cells.resize(static_cast<size_t>(cells));
             uint64_t pos = recStart + k.pointers[0];

@@ -3,6 +3,7 @@
 #include "base/karchive.h"
 #include "base/kfile.h"
 #include "docmodel/native_reader.h"
+#include "docmodel/record_io.h"
 #include "docmodel/tests/support/native_composer.h"
 
 namespace docmodel {
@@ -250,6 +251,43 @@ TEST(NativeReader, NestedChunksStayInsideTheirParentAndWithinTheDepthLimit) {
         EXPECT_EQ(d.result, 0) << c.what;
         EXPECT_EQ(d.doc.slides().at(0)->objectCount(), 0) << c.what;
     }
+}
+
+// A table whose two cells both hold the same nested table, `depth` levels down.
+ObjectChunk SharedCellTables(int depth) {
+    ObjectChunk t(18, kBox);
+    t.Set16(88, 2);
+    t.Set16(90, 1);
+    const uint32_t cells = t.AppendZeros(2 * 288);
+    t.Set32(84, cells);
+    if (depth > 0) {
+        ObjectChunk inner = SharedCellTables(depth - 1);
+        inner.SetTag(113);
+        const uint32_t at = t.AppendChunk(inner);
+        t.Set32(cells + 272, at);
+        t.Set32(cells + 288 + 272, at);
+    }
+    return t;
+}
+
+size_t CountObjects(const ObjectRecord& o) {
+    size_t n = 1;
+    if (const auto* t = o.as<TableData>())
+        for (const auto& cell : t->cells)
+            if (cell.content) n += CountObjects(*cell.content);
+    return n;
+}
+
+TEST(NativeReader, SharedNestedChunksReadNoMoreObjectsThanTheFileHolds) {
+    // Two references a level, thirty levels deep: doubling at each level would never end.
+    const std::vector<uint8_t> file = OneSlide({SharedCellTables(30)}).Build();
+    Opened o;
+    Open(o, file);
+    ASSERT_EQ(o.result, 0);
+    ASSERT_EQ(o.doc.slides().at(0)->objectCount(), 1);
+    const size_t read = CountObjects(FirstObject(o));
+    EXPECT_GT(read, 30u);  // every level once
+    EXPECT_LE(read, file.size() / (ObjectChunk::kHead + kObjectImageSize));
 }
 
 TEST(NativeReader, LinkSitesAreReadUpToTheirRoom) {

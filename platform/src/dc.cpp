@@ -6,6 +6,7 @@
 
 #include <QPolygon>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -151,6 +152,14 @@ const Font& DefaultFont() {
     return g_defaultFont;
 }
 
+// x + w held to the integer range: extents from damaged records may run past it.
+int Reach(int x, int w) {
+    return int(std::clamp<int64_t>(int64_t(x) + w, INT_MIN, INT_MAX));
+}
+
+// Stretches up to this many device pixels are scaled whole; larger ones only where they show.
+constexpr int64_t kMaxScaledPixels = int64_t(1) << 24;
+
 }  // namespace
 
 void ReleaseDefaultFont() {
@@ -167,31 +176,38 @@ struct DeviceContext::Impl {
 
     double Sx() const { return double(s.vpExt.cx) / (s.winExt.cx ? s.winExt.cx : 1); }
     double Sy() const { return double(s.vpExt.cy) / (s.winExt.cy ? s.winExt.cy : 1); }
-    // Device coordinates stay within +-2^28, far beyond any surface, so sizes and sums of damaged
-    // coordinates cannot overflow.
-    static int Far(double v) {
-        constexpr double kFar = double(1 << 28);
-        return int(std::lround(std::clamp(v, -kFar, kFar)));
-    }
+    // Device coordinates saturate far beyond any surface, so that damaged extents and origins can neither
+    // overflow here nor in the widths and lengths taken from them.
+    static constexpr double kDevLimit = double(1 << 30);
+    static int Saturated(double v) { return int(std::clamp(v, -kDevLimit, kDevLimit)); }
     QPoint Dev(int x, int y) const {
         if (s.mapMode == MM_TEXT)
-            return QPoint(Far(double(x) - s.winOrg.x + s.vpOrg.x), Far(double(y) - s.winOrg.y + s.vpOrg.y));
-        return QPoint(Far(std::round((double(x) - s.winOrg.x) * Sx()) + s.vpOrg.x),
-                      Far(std::round((double(y) - s.winOrg.y) * Sy()) + s.vpOrg.y));
+            return QPoint(Saturated(double(x) - s.winOrg.x + s.vpOrg.x),
+                          Saturated(double(y) - s.winOrg.y + s.vpOrg.y));
+        return QPoint(Saturated(std::round((double(x) - s.winOrg.x) * Sx()) + s.vpOrg.x),
+                      Saturated(std::round((double(y) - s.winOrg.y) * Sy()) + s.vpOrg.y));
     }
     POINT Log(int x, int y) const {
+        const auto fit = [](double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); };
         if (s.mapMode == MM_TEXT)
-            return {Far(double(x) - s.vpOrg.x + s.winOrg.x), Far(double(y) - s.vpOrg.y + s.winOrg.y)};
-        return {Far(std::round((double(x) - s.vpOrg.x) / Sx()) + s.winOrg.x),
-                Far(std::round((double(y) - s.vpOrg.y) / Sy()) + s.winOrg.y)};
+            return {fit(double(x) - s.vpOrg.x + s.winOrg.x), fit(double(y) - s.vpOrg.y + s.winOrg.y)};
+        return {fit(std::round((double(x) - s.vpOrg.x) / Sx()) + s.winOrg.x),
+                fit(std::round((double(y) - s.vpOrg.y) / Sy()) + s.winOrg.y)};
     }
-    // Device rectangle of two logical corners, ordered.
+    // Device rectangle of two logical corners, ordered; held to half the point range so that its width and
+    // height stay representable.
     QRect DevRect(int l, int t, int r, int b) const {
-        QPoint a = Dev(l, t), c = Dev(r, b);
+        const QPoint a = HeldDev(l, t), c = HeldDev(r, b);
         return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
                      QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
     }
-    int DevPenWidth() const { return Far(std::abs(s.pen.width * Sx())); }
+    // A device point held to half the point range, as rectangles are, so that sizes between two of
+    // them stay representable.
+    QPoint HeldDev(int x, int y) const {
+        const QPoint p = Dev(x, y);
+        return QPoint(std::clamp(p.x(), -(1 << 29), 1 << 29), std::clamp(p.y(), -(1 << 29), 1 << 29));
+    }
+    int DevPenWidth() const { return Saturated(std::round(std::abs(s.pen.width * Sx()))); }
     bool PenIsNull() const { return s.pen.style == PS_NULL; }
     // Pens of width 0 or 1 are one pixel wide at any scale.
     bool Cosmetic() const { return s.pen.width <= 1 || DevPenWidth() <= 1; }
@@ -944,7 +960,7 @@ bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* 
 bool DeviceContext::PatBlt(int x, int y, int w, int h, DWORD rop) {
     const uint8_t op = uint8_t(rop >> 16);
     if (RopUsesSource(op)) return false;
-    return d_->ApplyRop3(d_->DevRect(x, y, x + w, y + h), op, nullptr);
+    return d_->ApplyRop3(d_->DevRect(x, y, Reach(x, w), Reach(y, h)), op, nullptr);
 }
 
 // Source pixels of a device rectangle, with what lies outside the surface black.
@@ -998,7 +1014,7 @@ static bool CopyRows(QImage& to, const QRegion* clip, const QRect& surface, cons
 
 bool DeviceContext::BitBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, DWORD rop) {
     const uint8_t op = uint8_t(rop >> 16);
-    const QRect dst = d_->DevRect(x, y, x + w, y + h);
+    const QRect dst = d_->DevRect(x, y, Reach(x, w), Reach(y, h));
     if (!RopUsesSource(op)) return d_->ApplyRop3(dst, op, nullptr);
     if (!src || !src->Surface()) return false;
     if (op == 0xCC && d_->s.bitmap.Impl() && src->Surface() != d_->s.bitmap.Impl()) {
@@ -1034,9 +1050,37 @@ static QImage ScaleSource(const QImage& img, int w, int h, bool smooth) {
     return out.convertToFormat(img.format());
 }
 
+// The source scaled to `dst`, mirrored as asked; `at` is where the image lands. A stretch too large to
+// scale whole (a damaged placement, or a zoom far in) is made only where it meets the surface, each
+// pixel from the source pixel the whole stretch puts there.
+static QImage ScaleInto(const QImage& img, const QRect& dst, bool mirrorX, bool mirrorY, bool smooth,
+                        const QRect& surface, QRect& at) {
+    if (int64_t(dst.width()) * dst.height() <= kMaxScaledPixels) {
+        at = dst;
+        return ScaleSource(img, mirrorX ? -dst.width() : dst.width(), mirrorY ? -dst.height() : dst.height(),
+                           smooth);
+    }
+    at = dst.intersected(surface);
+    if (at.isEmpty() || img.isNull()) return at = QRect(), QImage();
+    QImage window(at.size(), img.format());
+    if (window.isNull()) return at = QRect(), QImage();
+    const auto sample = [](int64_t to, int64_t length, int64_t source, bool mirror) {
+        const int64_t d = mirror ? length - 1 - to : to;
+        return int(std::min<int64_t>(source - 1, int64_t((d + 0.5) * double(source) / double(length))));
+    };
+    for (int y = 0; y < at.height(); ++y) {
+        const int sy = sample(at.top() - dst.top() + y, dst.height(), img.height(), mirrorY);
+        const auto* srow = reinterpret_cast<const uint32_t*>(img.constScanLine(sy));
+        auto* drow = reinterpret_cast<uint32_t*>(window.scanLine(y));
+        for (int x = 0; x < at.width(); ++x)
+            drow[x] = srow[sample(at.left() - dst.left() + x, dst.width(), img.width(), mirrorX)];
+    }
+    return window;
+}
+
 // Device rectangle and signed device size of a logical (x, y, w, h): negative sizes mean mirroring.
 static QRect SignedDevRect(const DeviceContext::Impl& d, int x, int y, int w, int h, int* dw, int* dh) {
-    const QPoint a = d.Dev(x, y), b = d.Dev(x + w, y + h);
+    const QPoint a = d.HeldDev(x, y), b = d.HeldDev(Reach(x, w), Reach(y, h));
     *dw = b.x() - a.x();
     *dh = b.y() - a.y();
     // A negative extent covers the pixels from x + w + 1 up to x.
@@ -1051,15 +1095,16 @@ bool DeviceContext::Impl::Stretch(int x, int y, int w, int h, const QImage& srcI
     if (dst.isEmpty() || srcRect.isEmpty()) return false;
     const QImage part = srcImg.copy(srcRect.normalized());
     const bool mirrorX = (dw < 0) != (srcRect.width() < 0), mirrorY = (dh < 0) != (srcRect.height() < 0);
-    const QImage scaled = ScaleSource(part, mirrorX ? -dst.width() : dst.width(),
-                                      mirrorY ? -dst.height() : dst.height(), s.stretchMode == HALFTONE);
-    return ApplyRop3(dst, uint8_t(rop >> 16), &scaled);
+    QRect at;
+    const QImage scaled =
+        ScaleInto(part, dst, mirrorX, mirrorY, s.stretchMode == HALFTONE, SurfaceRect(), at);
+    return ApplyRop3(at, uint8_t(rop >> 16), &scaled);
 }
 
 bool DeviceContext::StretchBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, int sw,
                                int sh, DWORD rop) {
     const uint8_t op = uint8_t(rop >> 16);
-    if (!RopUsesSource(op)) return d_->ApplyRop3(d_->DevRect(x, y, x + w, y + h), op, nullptr);
+    if (!RopUsesSource(op)) return d_->ApplyRop3(d_->DevRect(x, y, Reach(x, w), Reach(y, h)), op, nullptr);
     if (!src || !src->Surface()) return false;
     int sdw = 0, sdh = 0;
     QRect sr = SignedDevRect(*src->d_, sx, sy, sw, sh, &sdw, &sdh);
@@ -1137,7 +1182,7 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
     if (!QRect(0, 0, src->CurrentBitmap().Width(), src->CurrentBitmap().Height()).contains(sr)) return false;
     SurfaceImpl* surf = d_->s.bitmap.Impl();
     if (!surf) return false;
-    const QRect dst = d_->DevRect(x, y, x + w, y + h);
+    const QRect dst = d_->DevRect(x, y, Reach(x, w), Reach(y, h));
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     const uint32_t ca = blend.SourceConstantAlpha;
     auto mul = [](uint32_t v, uint32_t a) { return (v * a + 127) / 255; };
@@ -1145,8 +1190,10 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
     QImage& from = src->Surface()->Pixels();
     const bool inPlace = !perPixel && src->Surface() != surf && from.format() == QImage::Format_RGB32 &&
                          sr.size() == dst.size();
-    const QImage scaled =
-        inPlace ? QImage() : ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
+    QRect at = dst;
+    const QImage scaled = inPlace ? QImage()
+                                  : ScaleInto(SourcePixels(*src, sr), dst, false, false, false,
+                                              d_->SurfaceRect(), at);
     QImage& im = surf->Pixels();
     if (inPlace) {
         const uint32_t ia = 255 - mul(255, ca);
@@ -1174,11 +1221,11 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
         if (scaled.format() == QImage::Format_RGB32) {
             // An opaque source makes every byte, alpha included, the same blend: plain loops over bytes.
             const uint32_t ia = 255 - sa;
-            for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+            for (const QRect& r : d_->ClipArea().intersected(QRegion(at))) {
                 for (int yy = r.top(); yy <= r.bottom(); ++yy) {
                     auto* line = reinterpret_cast<uint8_t*>(im.scanLine(yy)) + size_t(r.left()) * 4;
                     const auto* srow =
-                        scaled.constScanLine(yy - dst.top()) + size_t(r.left() - dst.left()) * 4;
+                        scaled.constScanLine(yy - at.top()) + size_t(r.left() - at.left()) * 4;
                     const int n = r.width() * 4;
                     BlendBytes(line, srow, n, ca, ia);
                     if (!alpha)
@@ -1187,12 +1234,12 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
             }
             return true;
         }
-        for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+        for (const QRect& r : d_->ClipArea().intersected(QRegion(at))) {
             for (int yy = r.top(); yy <= r.bottom(); ++yy) {
                 auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));
-                const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - dst.top()));
+                const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - at.top()));
                 for (int xx = r.left(); xx <= r.right(); ++xx) {
-                    const uint32_t sp = srow[xx - dst.left()], dp = line[xx];
+                    const uint32_t sp = srow[xx - at.left()], dp = line[xx];
                     auto ch = [&](int shift) {
                         return std::min<uint32_t>(255, uint32_t(srcPart[(sp >> shift) & 0xFF]) +
                                                            dstPart[(dp >> shift) & 0xFF])
@@ -1206,12 +1253,12 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, const DeviceContext* 
         }
         return true;
     }
-    for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+    for (const QRect& r : d_->ClipArea().intersected(QRegion(at))) {
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));
-            const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - dst.top()));
+            const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - at.top()));
             for (int xx = r.left(); xx <= r.right(); ++xx) {
-                const uint32_t sp = srow[xx - dst.left()], dp = line[xx];
+                const uint32_t sp = srow[xx - at.left()], dp = line[xx];
                 const uint32_t sa = mul(perPixel ? qAlpha(sp) : 255, ca);
                 auto ch = [&](int shift) {
                     const uint32_t sc = mul((sp >> shift) & 0xFF, ca), dc = (dp >> shift) & 0xFF;
@@ -1233,16 +1280,18 @@ bool DeviceContext::TransparentBlt(int x, int y, int w, int h, const DeviceConte
     SurfaceImpl* surf = d_->s.bitmap.Impl();
     if (!surf) return false;
     const QRect sr(src->d_->Dev(sx, sy), QSize(sw, sh));
-    const QRect dst = d_->DevRect(x, y, x + w, y + h);
-    const QImage scaled = ScaleSource(SourcePixels(*src, sr), dst.width(), dst.height(), false);
+    const QRect dst = d_->DevRect(x, y, Reach(x, w), Reach(y, h));
+    QRect at;
+    const QImage scaled =
+        ScaleInto(SourcePixels(*src, sr), dst, false, false, false, d_->SurfaceRect(), at);
     const uint32_t key = ToQColor(transparent).rgb() & 0xFFFFFF;
     QImage& im = surf->Pixels();
-    for (const QRect& r : d_->ClipArea().intersected(QRegion(dst))) {
+    for (const QRect& r : d_->ClipArea().intersected(QRegion(at))) {
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             auto* line = reinterpret_cast<uint32_t*>(im.scanLine(yy));
-            const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - dst.top()));
+            const auto* srow = reinterpret_cast<const uint32_t*>(scaled.constScanLine(yy - at.top()));
             for (int xx = r.left(); xx <= r.right(); ++xx) {
-                const uint32_t sp = srow[xx - dst.left()];
+                const uint32_t sp = srow[xx - at.left()];
                 if ((sp & 0xFFFFFF) != key) line[xx] = sp | 0xFF000000u;
             }
         }

@@ -220,12 +220,13 @@ std::optional<PlusImage> ReadImage(Cursor& c) {
     const int32_t w = c.I32(), h = c.I32(), stride = c.I32();
     const uint32_t format = c.U32(), kind = c.U32();
     if (!c.ok() || type != 1 || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    // The pixels are made only once the record is known to hold them: a damaged size alone may ask
+    // for a gigabyte.
     if (kind == 1) {
         auto pic = DecodePicture(c.Take(c.left()));
         if (!pic || pic->IsEmpty() || pic->Width() > kMaxImageSide || pic->Height() > kMaxImageSide)
             return std::nullopt;
-        px.assign(size_t(pic->Width()) * size_t(pic->Height()) * 4, 0);
+        std::vector<uint8_t> px(size_t(pic->Width()) * size_t(pic->Height()) * 4, 0);
         const auto src = pic->Pixels();
         for (size_t i = 0; i < src.size() && i * 4 < px.size(); ++i) {
             const uint32_t p = src[i], a = p >> 24;
@@ -242,6 +243,7 @@ std::optional<PlusImage> ReadImage(Cursor& c) {
     if (kind != 0 || bytes == 0 || stride < w * bytes) return std::nullopt;
     auto rows = c.Take(uint64_t(stride) * uint64_t(h));
     if (!c.ok()) return std::nullopt;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     const bool alpha = format != 0x0022009 && bytes == 4, premultiplied = format == 0x00E200B;
     for (int64_t y = 0; y < h; ++y) {
         for (int64_t x = 0; x < w; ++x) {

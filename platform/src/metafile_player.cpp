@@ -450,19 +450,20 @@ void Player::Restore(int which) {
 }
 
 bool Player::Put(size_t index, Object o) {
-    if (index >= table_.size()) return false;
+    if (index >= tableLimit_) return false;
+    if (index >= table_.size()) table_.resize(index + 1);
     table_[index] = std::move(o);
     return true;
 }
 
 int Player::PutFree(Object o) {
-    for (size_t i = 0; i < table_.size(); ++i) {
-        if (std::holds_alternative<std::monostate>(table_[i])) {
-            table_[i] = std::move(o);
-            return int(i);
-        }
-    }
-    return -1;
+    size_t i = firstFree_;
+    while (i < table_.size() && !std::holds_alternative<std::monostate>(table_[i])) ++i;
+    if (i >= tableLimit_) return -1;
+    if (i == table_.size()) table_.emplace_back();
+    table_[i] = std::move(o);
+    firstFree_ = i + 1;
+    return int(i);
 }
 
 const Object* Player::Get(size_t index) const {
@@ -486,8 +487,9 @@ void Player::SelectObject(const Object& o) {
 }
 
 bool Player::Delete(size_t index) {
-    if (index >= table_.size()) return false;
-    table_[index] = std::monostate{};
+    if (index >= tableLimit_) return false;
+    if (index < table_.size()) table_[index] = std::monostate{};
+    firstFree_ = std::min(firstFree_, index);
     return true;
 }
 

@@ -153,9 +153,14 @@ class Player {
     void SelectDefaultPalette() { s_.palette.reset(); }
     bool BkOpaque() const { return s_.bkMode == OPAQUE; }
 
-    // Object table: indexes are checked against its size.
-    void ResizeTable(size_t n) { table_.assign(n, Object{}); }
-    size_t TableSize() const { return table_.size(); }
+    // Object table: indexes are checked against the size the header declares. Its slots are made as
+    // objects fill them, so a declared size far beyond what the records make costs nothing.
+    void ResizeTable(size_t n) {
+        table_.clear();
+        tableLimit_ = n;
+        firstFree_ = 0;
+    }
+    size_t TableSize() const { return tableLimit_; }
     bool Put(size_t index, Object o);
     int PutFree(Object o);  // lowest free slot, -1 when full
     const Object* Get(size_t index) const;
@@ -290,6 +295,8 @@ class Player {
     State s_;
     std::vector<State> saved_;
     std::vector<Object> table_;
+    size_t tableLimit_ = 0;
+    size_t firstFree_ = 0;  // every slot below it holds an object
     bool recording_ = false;
     std::vector<Figure> path_;
 };

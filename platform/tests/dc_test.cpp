@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,31 @@ TEST(DcPens, FarOffThinLinesDrawTheirVisiblePartInPhase) {
     d.dc.MoveTo(-far, -far);
     d.dc.LineTo(far, far);
     EXPECT_EQ(d.Pic(), "#....\n.#...\n..#..\n...#.\n....#\n");
+}
+
+TEST(DcState, DamagedOriginsAndExtentsSaturateInsteadOfOverflowing) {
+    // Origins and scales from a damaged metafile push logical corners past the integer range.
+    const int big = INT_MAX - 2;
+    Canvas t(4, 4);
+    t.dc.SetViewportOrg(big, 0);
+    POINT p[] = {{big, 1}, {-big, 1}};
+    t.dc.LPtoDP(p, 2);
+    EXPECT_GE(p[0].x, 1 << 29);  // far right, not wrapped round to the left
+    EXPECT_EQ(p[1].x, 0);
+    t.dc.DPtoLP(p, 2);
+    EXPECT_EQ(p[1].x, -big);
+    t.dc.SetWindowOrg(-big, 0);
+    t.dc.DPtoLP(p, 2);  // back beyond the lower end: held there
+    EXPECT_EQ(p[1].x, INT_MIN);
+
+    Canvas s(4, 4);  // a huge scale fills the surface, it does not wrap to nothing
+    s.dc.SetMapMode(MM_ANISOTROPIC);
+    s.dc.SetWindowExt(1, 1);
+    s.dc.SetViewportExt(big, big);
+    s.dc.SelectPen(Pen::Null());
+    s.dc.SelectBrush(Brush::Solid(0));
+    s.dc.Rectangle(-big, -big, big, big);
+    EXPECT_EQ(s.Pic(), "####\n####\n####\n####\n");
 }
 
 TEST(DcPens, CosmeticPenStaysOnePixelUnderScaling) {
@@ -334,6 +360,37 @@ TEST(DcBlit, StretchDIBitsCountsSourceRowsFromTheBottom) {
     one.dc.StretchDIBits(0, 0, 1, 1, 0, 0, 1, 1, bits, header, SRCCOPY);
     EXPECT_EQ(one.bmp.GetPixel(0, 0), RGB(0, 0, 255));
     EXPECT_EQ(one.dc.StretchDIBits(0, 0, 1, 1, 0, 0, 1, 1, std::span(bits).first(3), header, SRCCOPY), 0);
+}
+
+TEST(DcBlit, StretchesFarBeyondTheSurfaceScaleOnlyWhatShows) {
+    // The 1x2 bitmap from above, stretched to 40000 pixels a side around a 4x4 surface: the boundary
+    // between its rows still lands where the whole stretch puts it.
+    std::vector<uint8_t> header(40, 0);
+    header[0] = 40, header[4] = 1, header[8] = 2, header[12] = 1, header[14] = 24;
+    const std::vector<uint8_t> bits = {255, 0, 0, 0, 0, 0, 255, 0};
+    Canvas c(4, 4);
+    EXPECT_EQ(c.dc.StretchDIBits(-20000, -19998, 40000, 40000, 0, 0, 1, 2, bits, header, SRCCOPY), 2);
+    EXPECT_EQ(c.bmp.GetPixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(c.bmp.GetPixel(3, 1), RGB(255, 0, 0));
+    EXPECT_EQ(c.bmp.GetPixel(0, 2), RGB(0, 0, 255));
+    EXPECT_EQ(c.bmp.GetPixel(3, 3), RGB(0, 0, 255));
+
+    Canvas m(4, 4);  // mirrored both ways, ends near the integer range
+    m.dc.StretchDIBits(INT_MAX - 2, 20002, -(INT_MAX - 2), -40000, 0, 0, 1, 2, bits, header, SRCCOPY);
+    EXPECT_EQ(m.bmp.GetPixel(1, 0), RGB(0, 0, 255));
+    EXPECT_EQ(m.bmp.GetPixel(1, 3), RGB(255, 0, 0));
+
+    // Blends and keyed copies of a 1x2 source (black over magenta) stretched as far.
+    Bitmap two(1, 2);
+    two.SetPixel(0, 0, 0);
+    two.SetPixel(0, 1, RGB(255, 0, 255));
+    DeviceContext from(two);
+    Canvas a(4, 4), k(4, 4);
+    EXPECT_TRUE(
+        a.dc.AlphaBlend(-20000, -19998, 40000, 40000, &from, 0, 0, 1, 2, BLENDFUNCTION{0, 0, 255, 0}));
+    EXPECT_EQ(a.Pic(), "####\n####\noooo\noooo\n");
+    EXPECT_TRUE(k.dc.TransparentBlt(-20000, -19998, 40000, 40000, &from, 0, 0, 1, 2, RGB(255, 0, 255)));
+    EXPECT_EQ(k.Pic(), "####\n####\n....\n....\n");
 }
 
 TEST(DcState, MappingSaveRestoreAndPixels) {

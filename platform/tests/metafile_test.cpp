@@ -546,6 +546,35 @@ TEST(WmfPlayer, DeletedSlotIsReusedByTheNextObject) {
     EXPECT_EQ(c.At(5, 5), RGB(0, 255, 0));
 }
 
+TEST(MetafilePlayers, LargestDeclaredTablesHoldWhatTheRecordsMake) {
+    // A damaged header may declare the largest table with thousands of objects made into it: each
+    // takes the lowest free slot, and a slot at the table's far end is still there.
+    WmfWriter w(0xFFFF);
+    for (int i = 0; i < 4000; ++i) w.Rec(0x02FC, {0, 0, 0xFF, 0});  // blue brushes into slots 0..3999
+    w.Rec(0x01F0, {5});                                               // delete slot 5
+    w.Rec(0x02FC, {0, 0xFF, 0, 0});                                   // red takes slot 5
+    w.Rec(0x02FC, {0, 0xFF00, 0, 0});                                 // green takes slot 4000
+    w.Rec(0x012D, {5});
+    w.Rec(0x041B, {10, 5, 0, 0});
+    w.Rec(0x012D, {4000});
+    w.Rec(0x041B, {10, 10, 0, 5});
+    Canvas c(10, 10);
+    const MetafileStats s = PlayWinMetafile(c.dc, w.Finish());
+    EXPECT_EQ(s.skipped, 0);
+    EXPECT_EQ(c.At(2, 5), kRed);
+    EXPECT_EQ(c.At(7, 5), RGB(0, 255, 0));
+
+    EmfWriter e(10, 10, 0xFFFF);
+    e.Rec(kCreateBrush, {0xFFFE, 0, int32_t(kRed), 0});
+    e.Rec(kCreateBrush, {0xFFFF, 0, int32_t(kBlue), 0});  // past the table
+    e.Rec(kSelectObject, {0xFFFE});
+    e.Rec(kSelectObject, {kNullPen});
+    e.Rec(kRectangle, {0, 0, 10, 10});
+    Canvas d(10, 10);
+    EXPECT_EQ(PlayEmf(d, e.Finish()).skipped, 1);
+    EXPECT_EQ(d.At(5, 5), kRed);
+}
+
 TEST(WmfPlayer, PlaysOnTheCallersMappingAndLeavesItAsItWas) {
     WmfWriter w;
     w.Rec(0x020C, {100, 100});
@@ -835,6 +864,9 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         {0x4008, 0x0501, image},
         {0x401B, 1, Cat(Words({0, 2}, {0, 0, 2, 1}), Words({3}, {0, 0, 100, 0, 0, 100}))},
     };
+    // A damaged head claiming 16384 x 16384 pixels in a record of a few bytes.
+    const std::vector<PlusRecord> hugeImage = {
+        {0x4008, 0x0501, Words({0xDBC01002u, 1, 16384, 16384, 65536, 0x0026200A, 0})}, imageDrawn[1]};
     struct Case {
         const char* name;
         bool dual;
@@ -845,6 +877,7 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         {"dual picture", true, TriangleFill(0, 0), kWhite, kWhite},
         {"fill of an object never made", false, TriangleFill(0, 5), kWhite, kWhite},
         {"bitmap image", false, imageDrawn, kRed, kBlue},
+        {"image of the largest size without its rows", false, hugeImage, kWhite, kWhite},
         {"ellipse", false, {{0x400E, 0x8000, Words({0xFFFF0000u}, {0, 0, 100, 100})}}, kRed, kRed},
     };
     for (const Case& k : cases) {
