@@ -42,6 +42,7 @@ TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
         {u"Book Antiqua", "P052"},
         {u"Palatino", "P052"},
         {u"Century Schoolbook", "C059"},
+        {u"Century Gothic", "URW Gothic"},
         {u"Wingdings", "Symbola"},
         {u"Symbol", "Symbola"},
         {u"NanumMyeongjo", "NanumMyeongjo"},  // installed faces stand for themselves
