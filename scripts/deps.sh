@@ -3,6 +3,7 @@ PEMORA_PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang libcl
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6 fonts-symbola
   libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
   fonts-nanum fonts-liberation2 fonts-liberation fonts-symbola fonts-crosextra-carlito fonts-crosextra-caladea
+  fonts-dejavu-core fonts-urw-base35
   desktop-file-utils shared-mime-info dpkg-dev fakeroot poppler-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   gstreamer1.0-libav gstreamer1.0-alsa timgm6mb-soundfont)

@@ -778,13 +778,15 @@ bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
     QPainter* p = d_->Begin();
     if (!p) return d_->s.bitmap.Impl() != nullptr;
     const QRect r = d_->DevRect(left, top, right, bottom);  // right and bottom already excluded
-    if (r.width() <= 0 || r.height() <= 0) return true;
+    // Sizes in 64 bits: a damaged rectangle may span more than an int holds.
+    const int64_t w = int64_t{r.right()} - r.left() + 1, h = int64_t{r.bottom()} - r.top() + 1;
+    if (w <= 0 || h <= 0) return true;
     if (d_->PenIsNull()) {
         // Without a pen the filled area loses one more pixel on the right and bottom.
-        if (brush && r.width() > 1 && r.height() > 1) p->fillRect(r.adjusted(0, 0, -1, -1), *brush);
+        if (brush && w > 1 && h > 1) p->fillRect(r.adjusted(0, 0, -1, -1), *brush);
         return true;
     }
-    if (brush && r.width() > 2 && r.height() > 2) p->fillRect(r.adjusted(1, 1, -1, -1), *brush);
+    if (brush && w > 2 && h > 2) p->fillRect(r.adjusted(1, 1, -1, -1), *brush);
     if (d_->OwnThinLines()) {
         const QPoint a = r.topLeft(), b = r.bottomRight();
         d_->ThinPolyline(QPolygon({a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y()), a}));
@@ -793,7 +795,7 @@ bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
     if (d_->Cosmetic())
         d_->Stroke(*p, [&] { p->drawRect(r.adjusted(0, 0, -1, -1)); });
     else
-        d_->Stroke(*p, [&] { p->drawRect(QRectF(r).adjusted(0, 0, -1, -1)); });
+        d_->Stroke(*p, [&] { p->drawRect(QRectF(r.left(), r.top(), double(w) - 1, double(h) - 1)); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Faces that presentations and the program name, and the installed families drawn in their place:
 // Korean faces from the Nanum family, Latin faces from families with the same advance widths
-// (Liberation, Liberation Sans Narrow, Carlito, Caladea), so that lines break where they broke for the author.
+// (Liberation, Liberation Sans Narrow, Carlito, Caladea, the URW clones), or failing that the nearest in width
+// (DejaVu Sans for Verdana), so that lines break where they broke for the author.
 #include "platform/src/font_substitutes.h"
 
 namespace platform {
@@ -29,9 +30,11 @@ const std::span<const FaceSubstitute> FaceSubstitutes() {
         {"Malgun Gothic", "NanumBarunGothic"},
         {"Arial", "Liberation Sans"},
         {"Arial Narrow", "Liberation Sans Narrow"},
+        {"Arial Unicode MS", "Liberation Sans"},
         {"Helvetica", "Liberation Sans"},
         {"Tahoma", "Liberation Sans"},
-        {"Verdana", "Liberation Sans"},
+        {"Verdana", "DejaVu Sans"},
+        {"Bitstream Vera Sans", "DejaVu Sans"},
         {"MS Sans Serif", "Liberation Sans"},
         {"Microsoft Sans Serif", "Liberation Sans"},
         {"Segoe UI", "Liberation Sans"},
@@ -41,6 +44,12 @@ const std::span<const FaceSubstitute> FaceSubstitutes() {
         {"Times", "Liberation Serif"},
         {"Georgia", "Liberation Serif"},
         {"Cambria", "Caladea"},
+        {"Palatino", "P052"},
+        {"Palatino Linotype", "P052"},
+        {"Book Antiqua", "P052"},
+        {"Century Schoolbook", "C059"},
+        {"Bookman Old Style", "URW Bookman"},
+        {"Century Gothic", "URW Gothic"},
         {"Courier New", "Liberation Mono"},
         {"Courier", "Liberation Mono"},
         {"Lucida Console", "Liberation Mono"},

@@ -38,7 +38,11 @@ TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
         {u"Calibri", "Carlito"},
         {u"Cambria", "Caladea"},
         {u"Tahoma", "Liberation Sans"},
-        {u"Verdana", "Liberation Sans"},
+        {u"Verdana", "DejaVu Sans"},
+        {u"Book Antiqua", "P052"},
+        {u"Palatino", "P052"},
+        {u"Century Schoolbook", "C059"},
+        {u"Century Gothic", "URW Gothic"},
         {u"Wingdings", "Symbola"},
         {u"Symbol", "Symbola"},
         {u"NanumMyeongjo", "NanumMyeongjo"},  // installed faces stand for themselves
@@ -47,9 +51,11 @@ TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
     };
     for (const Case& k : cases) {
         EXPECT_EQ(ResolveFaceName(FromUtf16(k.face)), k.family);
-        // The family drawn is the one resolved.
+        // The family drawn is the one resolved (Qt names the foundry of a family installed twice).
         const Font f = Font::FromLogFont(Request(k.face, -16));
-        EXPECT_EQ(QFontInfo(FontFor(f)).family().toStdString(), k.family);
+        std::string drawn = QFontInfo(FontFor(f)).family().toStdString();
+        if (const size_t at = drawn.find(" ["); at != std::string::npos) drawn.resize(at);
+        EXPECT_EQ(drawn, k.family);
     }
     EXPECT_TRUE(IsFaceAvailable(FromUtf16(u"굴림")));
     EXPECT_FALSE(IsFaceAvailable("No Such Face"));
