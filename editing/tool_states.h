@@ -20,7 +20,15 @@ class PointEditor;
 // The feedback of a handle drag: device polylines drawn in XOR.
 struct HandleFeedback {
     std::vector<std::vector<POINT>> paths;
+    // The site a dragged connector end goes onto, marked in device units.
+    bool site = false;
+    POINT siteAt{};
+    bool siteBlue = false;
     bool shown = false;
+    void Clear() {
+        paths.clear();
+        site = false;
+    }
 };
 
 // The connector tool's ends (device points for free ends, marked 0x8000 in the side word), the site

@@ -36,6 +36,9 @@ class FeedbackDC {
 void DrawFilledHandle(platform::DeviceContext& dc, int x, int y);
 // A hollow 8 x 8 square centred on (x, y).
 void DrawXorHandle(platform::DeviceContext& dc, int x, int y);
+// The marker of a connection site: a hollow 8 x 8 square centred on (x, y) in a 2-pixel pen, blue
+// for the sites so marked, else black.
+void DrawSiteMarker(platform::DeviceContext& dc, int x, int y, bool blue);
 // A one-pixel blue dotted line.
 void DrawDottedLineXor(platform::DeviceContext& dc, POINT a, POINT b);
 // Inverts the 8 x 8 square whose top-left corner is (x, y).

@@ -48,7 +48,9 @@ HandleFeedback& Feedback() {
 void DrawFeedbackPaths(EditingLayer& layer) {
     FeedbackDC dc(layer.view());
     if (!dc) return;
-    for (const auto& path : Feedback().paths) DrawPolylineXor(*dc.get(), path, true);
+    const HandleFeedback& f = Feedback();
+    for (const auto& path : f.paths) DrawPolylineXor(*dc.get(), path, true);
+    if (f.site) DrawSiteMarker(*dc.get(), f.siteAt.x, f.siteAt.y, f.siteBlue);
 }
 
 // Cursor codes of handle codes.
@@ -262,7 +264,7 @@ std::u16string SizeText(EditingLayer& layer, int64_t w0, int64_t h0, int64_t w1,
 // Builds the feedback polylines of the drag to p and its status title and text.
 void BuildFeedback(EditingLayer& layer, POINT p, uint32_t flags, EditingHost::Note& status) {
     HandleFeedback& f = Feedback();
-    f.paths.clear();
+    f.Clear();
     status = {};
     status.point = p;
     docmodel::ObjectRecord* o = layer.trackObject;
@@ -284,7 +286,12 @@ void BuildFeedback(EditingLayer& layer, POINT p, uint32_t flags, EditingHost::No
         const docmodel::ConnectorEnd& other = start ? c->end : c->start;
         // The end goes onto the site under the pointer; a free far end mirrors it under 0x20000.
         POINT at = p;
-        if (SiteHit hit; layer.HitTestObject(p, hit, o, 0) && hit.object) at = {hit.x, hit.y};
+        if (SiteHit hit; layer.HitTestObject(p, hit, o, 0) && hit.object) {
+            at = {hit.x, hit.y};
+            f.site = true;
+            f.siteAt = ToDevice(layer, at);
+            f.siteBlue = (hit.site & 0x4000) != 0;
+        }
         POINT far{other.x, other.y};
         if ((flags & kCopyOrSymmetric) && !other.object.object)
             far = {static_cast<LONG>(std::clamp<int64_t>(int64_t{far.x} - (int64_t{at.x} - moved.x), INT32_MIN, INT32_MAX)),
@@ -467,7 +474,7 @@ intptr_t OnCropTool(EditingLayer& layer, uint32_t code, uint32_t argument, void*
             if (layer.trackState == kTrackCrop) {
                 docmodel::ObjectRecord* o = layer.trackObject;
                 ShowHandleFeedback(layer, false);
-                Feedback().paths.clear();
+                Feedback().Clear();
                 if (o && (p.x != layer.handlePress.x || p.y != layer.handlePress.y)) {
                     if (o->kind == docmodel::kPicture)
                         ApplyCrop(layer, *o, TrackedPoint(layer, p, argument), argument);
@@ -558,7 +565,7 @@ bool TrackHandleMove(EditingLayer& layer, POINT device, uint32_t flags) {
 
 void EndHandleTracking(EditingLayer& layer, POINT device, uint32_t flags) {
     ShowHandleFeedback(layer, false);
-    Feedback().paths.clear();
+    Feedback().Clear();
     if (device.x == layer.handlePress.x && device.y == layer.handlePress.y) return;
     if (!layer.trackObject) return;
     ApplyHandleDrag(layer, *layer.trackObject, layer.trackHandle, ReleasePoint(layer, device, flags), flags);

@@ -1,8 +1,9 @@
 // The shape-handle tool: a pie's start and end angles are dragged by their handles on the ellipse, a
 // rectangle's corner rounding by its corner handles, a line's ends, a dimension line's points and
-// extension lengths, and where a group's members or an array's copies sit. An ellipse entered becomes
-// a full pie, and turns back into the ellipse when it is left still full.
+// extension lengths, where a group's members or an array's copies sit, and a table's grid lines. An
+// ellipse entered becomes a full pie, and turns back into the ellipse when it is left still full.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -21,7 +22,10 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/objectmove.h"
 #include "geometry/objectoutline.h"
+#include "geometry/tableedit.h"
+#include "geometry/tabletools.h"
 #include "geometry/transform.h"
+#include "platform/dc.h"
 
 namespace editing {
 
@@ -36,6 +40,10 @@ struct ShapeHandles {
     // Device positions of the markers as they are shown, and the outline drawn with them.
     std::vector<POINT> drawn;
     std::vector<std::vector<POINT>> outline;
+    // A pie's angles while one is dragged, the end within one turn after the start.
+    int pieStart = 0, pieEnd = 0;
+    // The moved grid line of a table as dragged, in device units (none outside a drag).
+    std::vector<std::vector<POINT>> gridLines;
     // A rectangle's rounding while its corner is dragged: thousandths of half the width and height.
     int ratioX = 0, ratioY = 0;
     // A line's ends while one is dragged.
@@ -55,6 +63,10 @@ bool IsPie(const docmodel::ObjectRecord& o) {
     return o.kind == docmodel::kPie;
 }
 
+bool IsTable(const docmodel::ObjectRecord& o) {
+    return o.kind == docmodel::kTable;
+}
+
 bool MovesPlaces(const docmodel::ObjectRecord& o) {
     return o.kind == docmodel::kGroup || o.kind == docmodel::kArray;
 }
@@ -68,6 +80,7 @@ bool Accepts(const docmodel::ObjectRecord& o) {
         case docmodel::kDimension:
         case docmodel::kGroup:
         case docmodel::kArray:
+        case docmodel::kTable:
             return true;
         default:
             return false;
@@ -86,6 +99,11 @@ void LoadValues(ShapeHandles& h) {
         h.dimPoints = {d->start, d->end};
         h.dimLengths = d->extensions;
     }
+    if (const auto* e = o.as<docmodel::EllipseData>(); e && IsPie(o)) {
+        h.pieStart = e->startAngle;
+        h.pieEnd = e->endAngle;
+    }
+    h.gridLines.clear();
     h.places.clear();
     h.cells.clear();
     if (o.kind == docmodel::kGroup) {
@@ -190,9 +208,20 @@ void PlaceOutline(EditingLayer& layer, ShapeHandles& h, const RECT& r) {
             geometry::BuildRoundRectPath(r, h.ratioY, h.ratioX, path);
             break;
         case docmodel::kPie:
-            geometry::BuildPiePath(*h.object, path);  // turned already
+            if (auto* e = h.object->as<docmodel::EllipseData>()) {
+                // The outline of the angles as dragged; the object keeps its own until the release.
+                const int16_t start = e->startAngle, end = e->endAngle;
+                e->startAngle = static_cast<int16_t>(h.pieStart);
+                e->endAngle = static_cast<int16_t>(h.pieEnd);
+                geometry::BuildPiePath(*h.object, path);  // turned already
+                e->startAngle = start;
+                e->endAngle = end;
+            }
             turned = true;
             break;
+        case docmodel::kTable:
+            h.outline = h.gridLines;
+            return;
         case docmodel::kDimension:
             geometry::BuildDimensionLineOutline(h.dimPoints[0], h.dimPoints[1], h.dimLengths, path);
             break;
@@ -217,11 +246,11 @@ void PlaceMarkers(EditingLayer& layer, ShapeHandles& h) {
     std::vector<POINT> doc;
     if (MovesPlaces(*h.object)) {
         doc = h.places;
+    } else if (IsTable(*h.object)) {
+        // A table has no markers: only a dragged grid line shows.
     } else if (IsPie(*h.object)) {
-        const auto* e = h.object->as<docmodel::EllipseData>();
-        if (!e) return;
-        doc.push_back(EllipsePoint(r, e->startAngle));
-        if ((e->startAngle - e->endAngle) % 3600 != 0) doc.push_back(EllipsePoint(r, e->endAngle));
+        doc.push_back(EllipsePoint(r, h.pieStart));
+        if ((h.pieStart - h.pieEnd) % 3600 != 0) doc.push_back(EllipsePoint(r, h.pieEnd));
     } else if (h.object->kind == docmodel::kLine) {
         doc.assign(h.lineEnds.begin(), h.lineEnds.end());
     } else if (h.object->kind == docmodel::kDimension) {
@@ -239,17 +268,21 @@ void PlaceMarkers(EditingLayer& layer, ShapeHandles& h) {
     if (h.dragged >= 0 && static_cast<size_t>(h.dragged) < h.drawn.size()) h.drawn[static_cast<size_t>(h.dragged)] = h.marker;
 }
 
-void ToggleMarkers(EditingLayer& layer, ShapeHandles& h) {
-    FeedbackDC dc(layer.view());
-    if (dc) DrawPolyPolygonXor(*dc.get(), h.outline);
+void PaintMarkers(platform::DeviceContext& dc, const ShapeHandles& h) {
+    DrawPolyPolygonXor(dc, h.outline);
     const auto same = [&h](size_t i, size_t k) { return h.drawn[i].x == h.drawn[k].x && h.drawn[i].y == h.drawn[k].y; };
-    for (size_t i = 0; dc && i < h.drawn.size(); ++i) {
+    for (size_t i = 0; i < h.drawn.size(); ++i) {
         // A handle that coincides with the previous one is drawn once (with any earlier one among a
         // shape's few handles), so that the second drawing does not erase it.
         bool drawn = i > 0 && same(i, i - 1);
         for (size_t k = 0; !drawn && h.drawn.size() <= 8 && k < i; ++k) drawn = same(i, k);
-        if (!drawn) DrawXorHandle(*dc.get(), h.drawn[i].x, h.drawn[i].y);
+        if (!drawn) DrawXorHandle(dc, h.drawn[i].x, h.drawn[i].y);
     }
+}
+
+void ToggleMarkers(EditingLayer& layer, ShapeHandles& h) {
+    FeedbackDC dc(layer.view());
+    if (dc) PaintMarkers(*dc.get(), h);
     h.shown = !h.shown;
 }
 
@@ -293,13 +326,62 @@ POINT DragPoint(EditingLayer& layer, const ShapeHandles& h, POINT device, uint32
     POINT q = ToDoc(layer, device);
     if (!MovesPlaces(*h.object) && geometry::HasTransform(geometry::Get(h.object->transform)))
         geometry::UndoTransformOnPoints({&q, 1}, geometry::Get(h.object->transform), geometry::GetObjectCenter(*h.object));
-    if (h.object->kind == docmodel::kLine || h.object->kind == docmodel::kDimension || MovesPlaces(*h.object))
+    if (h.object->kind == docmodel::kLine || h.object->kind == docmodel::kDimension || MovesPlaces(*h.object) ||
+        IsTable(*h.object))
         layer.SnapToGrid(q, (flags & kInvertSnap) != 0);
     return q;
 }
 
 void Changed(EditingLayer& layer, docmodel::ObjectRecord& o) {
     layer.RecalcAndInvalidate(o, true);
+    layer.view().OnObjectsChanged(true, -1, true, true);
+}
+
+geometry::TableViewContext GridContext(EditingLayer& layer) {
+    geometry::TableViewContext context;
+    context.zoom = &layer.view().draw();
+    context.currentTable = layer.editTable;
+    return context;
+}
+
+// The moved grid line `line` as a drag to q shows it.
+std::vector<std::vector<POINT>> GridFeedback(EditingLayer& layer, const ShapeHandles& h, int line, uint32_t flags, POINT q) {
+    geometry::GridFeedbackList list;
+    geometry::BuildGridLineFeedback(GridContext(layer), *h.object, line, flags, q, list);
+    std::vector<std::vector<POINT>> runs;
+    const auto same = [](const std::vector<POINT>& run, const std::array<POINT, 2>& item) {
+        return run[0].x == item[0].x && run[0].y == item[0].y && run[1].x == item[1].x && run[1].y == item[1].y;
+    };
+    // Cells sharing an edge give it once each; drawn twice in XOR it would vanish.
+    for (const auto& item : list.items)
+        if (std::none_of(runs.begin(), runs.end(), [&](const auto& run) { return same(run, item); }))
+            runs.emplace_back(item.begin(), item.end());
+    return runs;
+}
+
+void CommitGridLine(EditingLayer& layer, ShapeHandles& h, int line, uint32_t flags, POINT q) {
+    if (!geometry::MoveGridLineTo(GridContext(layer), *h.object, line, flags, q)) return;
+    layer.view().InvalidateObject(*h.object, false);
+    layer.view().OnObjectsChanged(true, -1, true, true);
+}
+
+// The pie's end brought within one turn after its start.
+int PieEndAfter(int start, int end) {
+    if (end < start) return end + 3600;
+    if (end > start + 3600) return end - 3600;
+    return end;
+}
+
+void CommitPie(EditingLayer& layer, ShapeHandles& h) {
+    auto* e = h.object->as<docmodel::EllipseData>();
+    int end = h.pieEnd;
+    if (h.pieStart >= end) end += 3600;
+    if (h.pieStart + 3600 < end) end -= 3600;
+    if (!e || (e->startAngle == h.pieStart && e->endAngle == end)) return;
+    layer.RecordUndoPie(*h.object);
+    e->startAngle = static_cast<int16_t>(h.pieStart);
+    e->endAngle = static_cast<int16_t>(end);
+    layer.RecalcAndInvalidate(*h.object, true);
     layer.view().OnObjectsChanged(true, -1, true, true);
 }
 
@@ -392,6 +474,11 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
         case kEvPress: {
             if (!h.object) return 0;
             layer.trackState = 1;
+            if (IsTable(*h.object)) {
+                const int line = geometry::HitTestGridLine(GridContext(layer), *h.object, ToDoc(layer, p));
+                if (line >= 0) layer.trackState = line + 2;
+                return 0;
+            }
             const size_t n = h.drawn.size();
             for (size_t i = 0; i < n && layer.trackState == 1; ++i) {
                 const POINT& at = h.drawn[i];
@@ -428,6 +515,18 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
                         CommitPlace(layer, h, static_cast<size_t>(layer.trackState - 2), q);
                         h.dragged = -1;
                         LoadValues(h);
+                    });
+                    layer.trackState = 0;
+                }
+                return 0;
+            }
+            if (IsTable(*h.object)) {
+                const int line = layer.trackState - 2;
+                Redraw(layer, [&] { h.gridLines = GridFeedback(layer, h, line, argument, q); });
+                if (code == kEvRelease) {
+                    Redraw(layer, [&] {
+                        h.gridLines.clear();
+                        CommitGridLine(layer, h, line, argument, q);
                     });
                     layer.trackState = 0;
                 }
@@ -484,16 +583,24 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
                 }
                 return 0;
             }
-            auto* e = h.object->as<docmodel::EllipseData>();
-            if (!e) return 0;
+            if (!IsPie(*h.object) || layer.trackState > 3) return 0;
             const int angle = GetLinePointAngle({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, q);
-            int16_t& target = layer.trackState == 2 ? e->startAngle : e->endAngle;
-            if (target != angle) Redraw(layer, [&] {
-                    if (code == kEvRelease) layer.RecordUndoPie(*h.object);
-                    target = static_cast<int16_t>(angle);
-                    layer.RecalcAndInvalidate(*h.object, false);
+            if (angle >= 0 && angle <= 3600) {
+                int start = h.pieStart, end = h.pieEnd;
+                (layer.trackState == 2 ? start : end) = angle;
+                end = PieEndAfter(start, end);
+                if (start != h.pieStart || end != h.pieEnd) Redraw(layer, [&] {
+                        h.pieStart = start;
+                        h.pieEnd = end;
+                    });
+            }
+            if (code == kEvRelease) {
+                Redraw(layer, [&] {
+                    CommitPie(layer, h);
+                    LoadValues(h);
                 });
-            if (code == kEvRelease) layer.trackState = 0;
+                layer.trackState = 0;
+            }
             return 0;
         }
         case kEvToolLeft:
@@ -515,6 +622,13 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
         case kEvDrawFeedback:
         case kEvDrawFeedbackDC:
             Draw(layer, true);
+            return 0;
+        case kEvDrawOverlay:
+            // The handles as shown go onto the given DC; without one they are erased.
+            if (point && h.object && h.shown)
+                PaintMarkers(*static_cast<platform::DeviceContext*>(point), h);
+            else if (!point)
+                Draw(layer, false);
             return 0;
         case kEvCurrentObject:
             return reinterpret_cast<intptr_t>(h.object);

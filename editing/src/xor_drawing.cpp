@@ -65,6 +65,11 @@ void DrawXorHandle(platform::DeviceContext& dc, int x, int y) {
     dc.Rectangle(x - 4, y - 4, x + 4, y + 4);
 }
 
+void DrawSiteMarker(platform::DeviceContext& dc, int x, int y, bool blue) {
+    XorState s(dc, platform::Pen{platform::PS_SOLID, 2, blue ? RGB(0, 0, 255) : RGB(0, 0, 0)}, platform::Brush::Null());
+    dc.Rectangle(x - 4, y - 4, x + 4, y + 4);
+}
+
 void DrawDottedLineXor(platform::DeviceContext& dc, POINT a, POINT b) {
     XorState s(dc, platform::Pen{platform::PS_DOT, 1, RGB(0, 0, 255)}, platform::Brush::Null());
     dc.MoveTo(a.x, a.y);

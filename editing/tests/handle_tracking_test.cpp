@@ -291,3 +291,35 @@ TEST(HandleTracking, ATextOutlineHandleShowsTheOutlineFittedToTheNewBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dragged connector end shows a marker on the site it would go onto, and none off every site.
+TEST(HandleTracking, AConnectorEndDragMarksTheSiteUnderThePointer) {
+    HandleFixture f;
+    f.AddBoxPx(100, 100, 80, 60);
+    f.AddBoxPx(400, 200, 80, 60);
+    docmodel::ObjectRecord* c = f.AddBoxPx(400, 400, 80, 60);
+    f.tools().toolMode = 14;
+    f.Send(editing::kEvToolEntered);
+    f.Drag({180, 130}, {400, 230});
+    ASSERT_EQ(f.layer().selectionCount(), 1);
+    docmodel::ObjectRecord* conn = f.layer().GetSelectedAt(0);
+    f.Send(editing::kEvToolLeft);
+    f.tools().toolMode = editing::kModeSelect;
+    POINT handle = HandleAt(f, *conn, editing::kHandleConnectorEnd | editing::kHandleAttached);
+    f.Send(editing::kEvMove, 0, &handle);
+    f.Send(editing::kEvPress, 0, &handle);
+    POINT free{300, 560};
+    f.Send(editing::kEvMove, 0, &free);
+    EXPECT_FALSE(FeedbackAlong(f, {free.x - 4, free.y + 4}, {free.x + 4, free.y + 4})) << "no marker off the sites";
+    POINT over{404, 432};  // within 8 pixels of the third box's left site (400, 430)
+    f.Send(editing::kEvMove, 0, &over);
+    EXPECT_TRUE(FeedbackAlong(f, {396, 434}, {404, 434})) << "the marker's lower side";
+    EXPECT_TRUE(FeedbackAlong(f, {404, 426}, {404, 434})) << "its right side";
+    f.Send(editing::kEvRelease, 0, &over);
+    EXPECT_EQ(conn->as<docmodel::ConnectorData>()->end.object.object, c);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include "editing/tests/fixture.h"
 #include "editing/tool_states.h"
+#include "geometry/objectgeometry.h"
+#include "platform/dc.h"
 
 namespace {
 
@@ -353,6 +355,105 @@ TEST(ShapeHandles, AnEnteredEllipseShowsItsWholeOutline) {
     EXPECT_TRUE(Shows(f, {200, 250})) << "its left";
     f.Send(editing::kEvToolLeft);
     EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
+}  // namespace
+
+namespace {
+
+// A dragged pie handle changes only what the handles show: a cancel leaves the object's angles and
+// shows them again; a release gives them to the object.
+TEST(ShapeHandles, APieDragTakesItsAnglesOnlyWhenReleased) {
+    PieFixture f;
+    const auto* e = f.ellipse->as<docmodel::EllipseData>();
+    POINT start{400, 250}, top{300, 150};
+    f.Send(editing::kEvPress, 0, &start);
+    f.Send(editing::kEvMove, 0, &top);
+    EXPECT_EQ(e->startAngle, 0) << "not written while dragging";
+    EXPECT_EQ(e->endAngle, 3600);
+    EXPECT_FALSE(Shows(f, {371, 215})) << "the cut-off quarter is not outlined";
+    f.Send(editing::kEvCancel);
+    EXPECT_EQ(e->startAngle, 0);
+    EXPECT_EQ(e->endAngle, 3600);
+    EXPECT_TRUE(f.undo.empty());
+    EXPECT_TRUE(Shows(f, {371, 215})) << "the whole ellipse is outlined again";
+
+    f.Send(editing::kEvPress, 0, &start);
+    f.Send(editing::kEvMove, 0, &top);
+    f.Send(editing::kEvRelease, 0, &top);
+    EXPECT_NEAR(e->startAngle, 900, 10);
+    EXPECT_GT(e->endAngle, e->startAngle) << "the end lies after the start";
+    EXPECT_LE(e->endAngle, e->startAngle + 3600);
+    EXPECT_EQ(f.undo.size(), 1u);
+    f.Send(editing::kEvToolLeft);
+    EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
+// A table's grid lines are its handles: the line under the press is dragged with its line drawn, and
+// the release moves it (the frame stays, as cells have no rectangles of their own).
+TEST(ShapeHandles, ATableGridLineIsDraggedAndLetGo) {
+    HandleTool f([](HandleTool& t) {
+        const POINT a = t.Doc({400, 100}), b = t.Doc({600, 200});
+        docmodel::ObjectRecord* table = t.Add(docmodel::kTable, {a.x, a.y, b.x, b.y});
+        auto* data = table->as<docmodel::TableData>();
+        data->columns = 2;
+        data->rows = 1;
+        data->cells.resize(2);
+        data->cells[0].rect = {a.x, a.y, (a.x + b.x) / 2, b.y};
+        data->cells[1].rect = {(a.x + b.x) / 2, a.y, b.x, b.y};
+        geometry::UpdateObjectGeometry(*table, true, true);
+        return table;
+    });
+    EXPECT_TRUE(f.OverlayClear()) << "no markers for a table";
+    const RECT before = f.object->frame;
+    RECT edge = before;
+    f.view.DocToDeviceRect(edge);
+    POINT away{(edge.left + edge.right) / 2, (edge.top + edge.bottom) / 2};
+    f.Send(editing::kEvPress, 0, &away);
+    EXPECT_EQ(f.layer().trackState, 1) << "no grid line there";
+    f.Send(editing::kEvCancel);
+
+    POINT line{edge.right, (edge.top + edge.bottom) / 2}, to{edge.right + 20, line.y};
+    f.Send(editing::kEvPress, 0, &line);
+    EXPECT_EQ(f.layer().trackState, 2) << "line 0 + 2";
+    f.Send(editing::kEvMove, 0, &to);
+    EXPECT_TRUE(Shows(f, line)) << "the dragged line is drawn";
+    f.Send(editing::kEvCancel);
+    EXPECT_TRUE(f.OverlayClear()) << "a cancel erases it";
+
+    f.Send(editing::kEvPress, 0, &line);
+    f.Send(editing::kEvMove, 0, &to);
+    f.Send(editing::kEvRelease, 0, &to);
+    EXPECT_EQ(f.layer().trackState, 0);
+    EXPECT_TRUE(f.OverlayClear());
+    EXPECT_EQ(f.object->frame.right, before.right);
+    f.Send(editing::kEvToolLeft);
+    EXPECT_EQ(f.layer().GetSelectedAt(0), f.object);
+}
+
+}  // namespace
+
+namespace {
+
+// The overlay event draws the handles as shown onto the DC it brings, and erases them without one.
+TEST(ShapeHandles, TheHandlesGoOntoAGivenDC) {
+    HandleTool f([](HandleTool& t) {
+        const POINT a = t.Doc({100, 100}), b = t.Doc({200, 150});
+        return t.Add(docmodel::kLine, {a.x, a.y, b.x, b.y});
+    });
+    platform::Bitmap canvas{300, 300};
+    canvas.Fill(0xFFFFFFFF);
+    {
+        platform::DeviceContext dc(canvas);
+        f.layer().DispatchToolEvent(editing::kEvDrawOverlay, 0, &dc);
+    }
+    EXPECT_NE(canvas.GetPixel(96, 100), canvas.GetPixel(20, 20)) << "the first end's marker";
+    EXPECT_NE(canvas.GetPixel(150, 125), canvas.GetPixel(20, 20)) << "the line's middle";
+    EXPECT_FALSE(f.OverlayClear()) << "the window keeps its handles";
+    f.Send(editing::kEvDrawOverlay, 0, nullptr);
+    EXPECT_TRUE(f.OverlayClear());
+    f.Send(editing::kEvToolLeft);
+    EXPECT_TRUE(f.OverlayClear());
 }
 
 }  // namespace
