@@ -41,8 +41,10 @@ intptr_t OnCropTool(EditingLayer& layer, uint32_t code, uint32_t argument, void*
 intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point);
 
 // The common handler's hover and handle tracking (device points). UpdateHover answers the handle
-// under the point (0 none) and keeps it for BeginHandleTracking.
-int UpdateHover(EditingLayer& layer, POINT devicePoint, bool press);
+// under the point (0 none) and keeps it for BeginHandleTracking. Away from the handles the cursor is
+// `preset`; a negative one asks the text being edited (its frame band), and the hover chooses when
+// that gives 0.
+int UpdateHover(EditingLayer& layer, POINT devicePoint, bool press, int preset = -1);
 bool BeginHandleTracking(EditingLayer& layer, POINT devicePoint, uint32_t flags);
 // The tracked point moved; true when the feedback was redrawn.
 bool TrackHandleMove(EditingLayer& layer, POINT devicePoint, uint32_t flags);

@@ -501,10 +501,10 @@ intptr_t OnCropTool(EditingLayer& layer, uint32_t code, uint32_t argument, void*
     }
 }
 
-int UpdateHover(EditingLayer& layer, POINT device, bool press) {
+int UpdateHover(EditingLayer& layer, POINT device, bool press, int preset) {
     layer.hoverTextObject = nullptr;
     if (!layer.IsEditingText()) layer.hoverTextGroup = nullptr;
-    if (docmodel::ToolState().toolMode == 23) return HoverApplyFormat(layer, device);
+    if (docmodel::ToolState().toolMode == 23) return HoverApplyFormat(layer, device, preset);
     for (int i = 0; i < layer.selectionCount(); ++i) {
         docmodel::ObjectRecord* o = layer.GetSelectedAt(i);
         if (!o) continue;
@@ -534,7 +534,7 @@ int UpdateHover(EditingLayer& layer, POINT device, bool press) {
             return 1;
         }
     }
-    return HoverWithoutHandle(layer, device, layer.hoverFlags);
+    return HoverWithoutHandle(layer, device, layer.hoverFlags, preset);
 }
 
 bool BeginHandleTracking(EditingLayer& layer, POINT device, uint32_t flags) {

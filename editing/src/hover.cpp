@@ -1,4 +1,5 @@
-// The hover's cursor where no handle lies under the pointer: objects' texts and tables.
+// The hover's cursor where no handle lies under the pointer: a preset one, the edited text's frame
+// band, objects' texts and tables.
 #include <vector>
 
 #include "docmodel/velmar_doc.h"
@@ -49,10 +50,21 @@ int TableCursor(EditingLayer& layer, docmodel::ObjectRecord& table, POINT doc) {
     return geometry::HitTestTable(context, table, doc, false);
 }
 
+// The cursor asked for before the hover chooses one: the preset, or the edited text's answer.
+int PresetCursor(EditingLayer& layer, POINT device, int preset) {
+    if (preset >= 0) return preset;
+    if (!layer.IsEditingText()) return 0;
+    return static_cast<int>(layer.OnTextEditCommand(kEvBandQuery, 0, &device));
+}
+
 }  // namespace
 
-int HoverApplyFormat(EditingLayer& layer, POINT device) {
+int HoverApplyFormat(EditingLayer& layer, POINT device, int preset) {
     layer.trackHandle = 0;
+    if (const int code = PresetCursor(layer, device, preset)) {
+        layer.SetCursor(code);
+        return 0;
+    }
     int cursor = layer.toolCursor;
     const POINT doc = ToDoc(layer, device);
     if (Tracking().format.taken) {
@@ -70,8 +82,12 @@ int HoverApplyFormat(EditingLayer& layer, POINT device) {
     return 0;
 }
 
-int HoverWithoutHandle(EditingLayer& layer, POINT device, uint32_t flags) {
+int HoverWithoutHandle(EditingLayer& layer, POINT device, uint32_t flags, int preset) {
     layer.trackHandle = 0;
+    if (const int code = PresetCursor(layer, device, preset)) {
+        layer.SetCursor(code);
+        return 0;
+    }
     const uint16_t mode = docmodel::ToolState().toolMode;
     if (mode != kModeSelect && mode != kModeCrop) {
         layer.SetCursor(layer.toolCursor);

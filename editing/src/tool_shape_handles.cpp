@@ -428,6 +428,24 @@ void CommitDimension(EditingLayer& layer, ShapeHandles& h) {
     Changed(layer, *h.object);
 }
 
+// The handle state a device point hits: a handle's number + 2 (the eight rounding handles give their
+// corner), a table's grid line + 2, or 0. For members and copies, `marker` is the handle's number.
+int HitHandle(EditingLayer& layer, const ShapeHandles& h, POINT device, int& marker) {
+    marker = -1;
+    if (IsTable(*h.object)) {
+        const int line = geometry::HitTestGridLine(GridContext(layer), *h.object, ToDoc(layer, device));
+        return line >= 0 ? line + 2 : 0;
+    }
+    const size_t n = h.drawn.size();
+    for (size_t i = 0; i < n; ++i) {
+        const POINT& at = h.drawn[i];
+        if (std::abs(at.x - device.x) > 4 || std::abs(at.y - device.y) > 4) continue;
+        if (MovesPlaces(*h.object)) marker = static_cast<int>(i);
+        return n == 8 && !MovesPlaces(*h.object) ? static_cast<int>(i / 2) + 2 : static_cast<int>(i) + 2;
+    }
+    return 0;
+}
+
 // A click away from the handles selects what it hits, and the tool goes on with that object.
 void Reselect(EditingLayer& layer, POINT device) {
     OnTrackEvent(layer, kEvToolLeft, 0, nullptr);
@@ -473,27 +491,24 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
         }
         case kEvPress: {
             if (!h.object) return 0;
-            layer.trackState = 1;
-            if (IsTable(*h.object)) {
-                const int line = geometry::HitTestGridLine(GridContext(layer), *h.object, ToDoc(layer, p));
-                if (line >= 0) layer.trackState = line + 2;
-                return 0;
-            }
-            const size_t n = h.drawn.size();
-            for (size_t i = 0; i < n && layer.trackState == 1; ++i) {
-                const POINT& at = h.drawn[i];
-                if (std::abs(at.x - p.x) > 4 || std::abs(at.y - p.y) > 4) continue;
-                layer.trackState = n == 8 && !MovesPlaces(*h.object) ? static_cast<int>(i / 2) + 2 : static_cast<int>(i) + 2;
-                if (MovesPlaces(*h.object)) {
-                    h.dragged = static_cast<int>(i);
-                    h.marker = at;
-                }
+            int marker = -1;
+            layer.trackState = std::max(HitHandle(layer, h, p, marker), 1);
+            if (marker >= 0) {
+                h.dragged = marker;
+                h.marker = h.drawn[static_cast<size_t>(marker)];
             }
             return 0;
         }
         case kEvMove:
         case kEvRelease: {
             if (!h.object || layer.trackState < 2) {
+                if (code == kEvMove) {
+                    int marker = -1;
+                    layer.SetCursor(h.object && HitHandle(layer, h, p, marker) >= 2 ? 9 : 1);
+                    EditingHost::Note note;
+                    note.point = ToDoc(layer, p);
+                    layer.Notify(2, note);
+                }
                 if (code == kEvRelease) {
                     if (h.object && layer.trackState == 1 && !layer.HitTestSelection(p, false, nullptr)) {
                         layer.trackState = 0;
@@ -586,6 +601,9 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             if (!IsPie(*h.object) || layer.trackState > 3) return 0;
             const int angle = GetLinePointAngle({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, q);
             if (angle >= 0 && angle <= 3600) {
+                EditingHost::Note note;
+                note.value = angle;
+                layer.Notify(11, note);
                 int start = h.pieStart, end = h.pieEnd;
                 (layer.trackState == 2 ? start : end) = angle;
                 end = PieEndAfter(start, end);

@@ -33,8 +33,8 @@ geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, cons
 std::array<POINT, 4> ExtensionEnds(POINT start, POINT end, const std::array<int32_t, 4>& lengths);
 // The hover's cursor where no handle is under the pointer (texts, tables, objects), and the
 // apply-format tool's, which has no handles. Both answer 0.
-int HoverWithoutHandle(EditingLayer& layer, POINT device, uint32_t flags);
-int HoverApplyFormat(EditingLayer& layer, POINT device);
+int HoverWithoutHandle(EditingLayer& layer, POINT device, uint32_t flags, int preset);
+int HoverApplyFormat(EditingLayer& layer, POINT device, int preset);
 // The device rectangle of two corners, ordered.
 RECT Band(POINT a, POINT b);
 

@@ -3,6 +3,7 @@
 
 #include "editing/tests/fixture.h"
 #include "editing/tool_states.h"
+#include "editing/tools.h"
 #include "geometry/objectgeometry.h"
 #include "platform/dc.h"
 
@@ -44,6 +45,50 @@ TEST(ShapeHandles, DraggingTheStartHandleCutsThePie) {
     f.Send(editing::kEvToolLeft);
     EXPECT_EQ(f.ellipse->kind, docmodel::kPie);
     EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
+}
+
+// The host hears each angle a pie handle is dragged or let go at.
+TEST(ShapeHandles, APieDragReportsItsAngles) {
+    PieFixture f;
+    POINT start{400, 250}, top{300, 150}, left{200, 250};
+    f.Send(editing::kEvPress, 0, &start);
+    f.hooks.notes.clear();
+    f.Send(editing::kEvMove, 0, &top);
+    ASSERT_TRUE(f.hooks.Last(11));
+    EXPECT_NEAR(f.hooks.Last(11)->value, 900, 10);
+    f.Send(editing::kEvRelease, 0, &left);
+    EXPECT_NEAR(f.hooks.Last(11)->value, 1800, 10) << "the release angle";
+    EXPECT_NEAR(f.ellipse->as<docmodel::EllipseData>()->startAngle, 1800, 10);
+    f.Send(editing::kEvToolLeft);
+}
+
+// Moving without a drag shows whether a handle is under the pointer and reports where it is. Idle
+// moves reach the tool itself only when called directly: the layer's common handler answers them.
+TEST(ShapeHandles, MovesOffADragShowTheHandleCursorAndReportThePoint) {
+    PieFixture f;
+    const struct {
+        POINT at;
+        int cursor;
+    } cases[] = {{{400, 250}, 9}, {{404, 246}, 9}, {{405, 250}, 1}, {{300, 250}, 1}};
+    for (const auto& c : cases) {
+        POINT at = c.at;
+        f.hooks.notes.clear();
+        editing::OnTrackEvent(f.layer(), editing::kEvMove, 0, &at);
+        EXPECT_EQ(f.hooks.cursors.back(), c.cursor) << c.at.x << "," << c.at.y;
+        ASSERT_TRUE(f.hooks.Last(2));
+        f.view.DeviceToDocPoints({&at, 1});
+        EXPECT_EQ(f.hooks.Last(2)->point.x, at.x);
+        EXPECT_EQ(f.hooks.Last(2)->point.y, at.y);
+        EXPECT_EQ(f.layer().trackState, 0);
+    }
+    // After a press away from the handles (state 1) the layer passes moves on to the tool.
+    POINT away{300, 250}, handle{400, 250};
+    f.Send(editing::kEvPress, 0, &away);
+    ASSERT_EQ(f.layer().trackState, 1);
+    f.Send(editing::kEvMove, 0, &handle);
+    EXPECT_EQ(f.hooks.cursors.back(), 9);
+    EXPECT_EQ(f.layer().trackState, 1);
+    f.Send(editing::kEvToolLeft);
 }
 
 }  // namespace

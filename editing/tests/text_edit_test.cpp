@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editing/tools.h"
 #include "fixture.h"
 #include "platform/edit_input.h"
 #include "platform/edit_window.h"
@@ -48,6 +49,33 @@ TEST(TextEditing, APressOnTheFrameBandRemembersTheEditedObject) {
     f.Send(kEvPress, 0, &band);
     EXPECT_EQ(f.layer().bandObject, box);
     EXPECT_FALSE(f.layer().IsEditingText());
+}
+
+// Away from the handles the hover takes a preset cursor, or asks the edited text, whose frame band
+// shows the move cursor in any tool; the tool's own cursor stays elsewhere.
+TEST(TextEditing, TheHoverAsksTheEditedTextForItsFrameBand) {
+    Fixture f;
+    ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
+    f.layer().toolCursor = 15;
+    const struct {
+        uint16_t mode;
+        bool editing;
+        POINT at;
+        int preset, cursor;
+    } cases[] = {
+        {kModeLine, true, {96, 140}, -1, 9},    {kModeLine, true, {150, 140}, -1, 15},
+        {kModeLine, false, {96, 140}, -1, 15},  {kModeLine, true, {96, 140}, 30, 30},
+        {kModeSelect, false, {600, 600}, 28, 28},
+    };
+    for (const auto& c : cases) {
+        if (c.editing && !f.layer().IsEditingText()) f.layer().TrackTextCursor(box, -1, false);
+        if (!c.editing && f.layer().IsEditingText()) f.layer().EndTextEdit(true);
+        f.layer().SetSelection(nullptr, 0);
+        f.tools().toolMode = c.mode;
+        EXPECT_EQ(UpdateHover(f.layer(), c.at, false, c.preset), 0);
+        EXPECT_EQ(f.hooks.cursors.back(), c.cursor) << c.mode << " " << c.at.x << " preset " << c.preset;
+    }
+    f.tools().toolMode = kModeSelect;
 }
 
 TEST(TextEditing, TableCellsOutsideTheGridRefuseAndCellsGetTheirOwnTextBox) {
