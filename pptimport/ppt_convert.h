@@ -153,6 +153,8 @@ uint16_t AddKeyedPicture(docmodel::CVelmarDoc& doc, const std::string& path, con
 void InsertPptField(int placeholderType, PptConvertedText& text);
 // Line spacing of a paragraph format from its stored value.
 int32_t ConvertPptLineSpacing(int32_t stored);
+// The engine's line gap for a fixed line spacing (negative, eighths of a point) at a point size.
+int32_t ConvertPptFixedLineSpacing(int32_t stored, int32_t pointSize);
 // A paragraph's gap before or after, per cent of its first line, from its stored value and point size.
 int32_t ConvertPptParagraphGap(int32_t stored, int32_t pointSize);
 struct PptBullet {

@@ -110,12 +110,41 @@ int32_t ConvertPptLineSpacing(int32_t stored) {
     return stored < 0 ? 65436 : stored - 100;
 }
 
+namespace {
+
+// The engine's line height for a point size: the face's pixel height at the layout's 96 per inch,
+// times 1.2236328125, rounded.
+int64_t EngineLineHeight(int32_t pointSize) {
+    const int64_t pixels = 96 * int64_t{pointSize > 0 ? pointSize : 18} * 10 / 72 / 10;
+    return std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(pixels) * 1.2236328125 + 0.5));
+}
+
+// The per cent of the engine's line that gives a length of whole layout pixels: the engine takes its
+// share of the line and cuts it toward zero, so it is the least per cent that still reaches them.
+int64_t PercentOfLine(int64_t pixels, int64_t line) {
+    const int64_t percent = (std::abs(pixels) * 100 + line - 1) / line;
+    return pixels < 0 ? -percent : percent;
+}
+
+// Eighths of a point in whole layout pixels (a sixth of a pixel each), to the nearest.
+int64_t EighthsToPixels(int64_t eighths) { return (eighths + 3) / 6; }
+
+}  // namespace
+
 int32_t ConvertPptParagraphGap(int32_t stored, int32_t pointSize) {
     if (stored >= 0) return std::min(stored, 900);
-    // A negative gap is fixed, in eighths of a point; the engine's gap is per cent of the line, whose
-    // height is about 1.2 times the point size: per cent = eighths * 100 / (8 * 1.2 * size).
-    const int64_t size = pointSize > 0 ? pointSize : 18;
-    return static_cast<int32_t>(std::min<int64_t>(900, (-int64_t{stored} * 1000 + size * 48) / (size * 96)));
+    // A negative gap is fixed, in eighths of a point; a per cent rounded from an estimated line lost up
+    // to a pixel at each paragraph.
+    const int64_t line = EngineLineHeight(pointSize);
+    return static_cast<int32_t>(std::min<int64_t>(900, PercentOfLine(EighthsToPixels(-int64_t{stored}), line)));
+}
+
+int32_t ConvertPptFixedLineSpacing(int32_t stored, int32_t pointSize) {
+    // Fixed, in eighths of a point from one line to the next: the engine's line plus its gap.
+    if (stored >= 0) return 0;
+    const int64_t line = EngineLineHeight(pointSize);
+    const int64_t percent = PercentOfLine(EighthsToPixels(-int64_t{stored}) - line, line);
+    return static_cast<int32_t>(std::clamp<int64_t>(percent, -100, 900));
 }
 
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face) {
@@ -258,10 +287,11 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                 format.alignment = a == 1 ? 4 : a == 2 ? 2 : a == 3 ? 256 : a == 4 ? 512 : 1;
             }
             if (pi.setMask & CParaInfo::kLineSpacing) {
-                // A fixed spacing in points has no counterpart in the engine, whose gaps are per cent of
-                // the line: its code read as a gap (-100) would lay every line on the one before.
+                // A fixed spacing becomes the engine's gap per cent of the line: its code read as a gap
+                // (-100) would lay every line on the one before.
                 const int32_t spacing = ConvertPptLineSpacing(pi.lineSpacing);
-                format.lineSpacing = spacing == 65436 ? 0 : spacing;
+                format.lineSpacing = spacing == 65436 ? ConvertPptFixedLineSpacing(pi.lineSpacing, format.pointSize)
+                                                      : spacing;
             }
             const int32_t gapSize = ci.setMask & CCharInfo::kSize ? ci.GetSize() : 18;
             if (pi.setMask & CParaInfo::kSpaceBefore) format.spaceBefore = ConvertPptParagraphGap(pi.spaceBefore, gapSize);

@@ -12,6 +12,7 @@
 #include "pptimport/tests/support/ppt_builder.h"
 #include "platform/image.h"
 #include "platform/tests/picture_fixtures.h"
+#include "richtext/char_format.h"
 
 using namespace ppttest;
 using namespace pptimport;
@@ -380,6 +381,28 @@ TEST(PptConvertText, BulletsLinksSpacingAndSplits) {
     EXPECT_EQ(SplitWideTextAt(first, text, u'\t'), 0);
 }
 
+// Fixed gaps and fixed line spacing land on the nearest whole layout pixel once the engine takes its
+// share of its own line and cuts it: a per cent reckoned from 1.2 x the size left 11-point text a pixel
+// short at every gap, and a fixed line spacing was dropped, each line keeping the face's own height.
+TEST(PptConvert, FixedGapsAndLineSpacingLandOnTheNearestPixel) {
+    for (int size = 8; size <= 60; ++size) {
+        richtext::ZCharAttrib a;
+        a.SetPointSizeTenths(size * 10);
+        const int line = richtext::ZTextMetrics(nullptr, a, nullptr).LineHeight(u'a');
+        for (int eighths : {24, 40, 48, 57, 96, 114, 150}) {
+            const int percent = ConvertPptParagraphGap(-eighths, size);
+            EXPECT_EQ(line * percent / 100, (eighths + 3) / 6) << size << " pt, " << eighths << " eighths";
+        }
+        // From 0.8 to 1.5 times the size, as a title's or a body's spacing is set.
+        for (int eighths = size * 8 * 8 / 10; eighths <= size * 8 * 3 / 2; eighths += 7) {
+            const int gap = ConvertPptFixedLineSpacing(-eighths, size);
+            EXPECT_EQ(line + line * gap / 100, (eighths + 3) / 6) << size << " pt, spacing " << eighths;
+        }
+    }
+    EXPECT_EQ(ConvertPptFixedLineSpacing(-30000, 10), 900);  // capped
+    EXPECT_EQ(ConvertPptFixedLineSpacing(-1, 40), -100);
+}
+
 TEST(PptConvertText, StorageFormOfParagraphsRunsAndLinks) {
     PptConvertedText t;
     PptTextRun hello{u"Hello world"};
@@ -606,7 +629,8 @@ TEST(PptConvertFile, FixedLineSpacingKeepsLinesApart) {
     const ByteVec runs = Atom(4001, Cat({U32s({3}), U16s({0}), U32s({0x1000}), U16s({uint16_t(-370)}), U32s({3}), U32s({0})}));
     const PptConvertedText t = ConvertTextWithRuns(u"A\rB", runs);
     ASSERT_EQ(t.runs.size(), 2u);
-    for (const PptTextRun& r : t.runs) EXPECT_EQ(r.lineSpacing, 0);
+    // 370 eighths are 62 layout pixels from line to line: the default 18-point line (29) and 114 % of it.
+    for (const PptTextRun& r : t.runs) EXPECT_EQ(r.lineSpacing, 114);
 }
 
 TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
