@@ -1,5 +1,6 @@
 #pragma once
 // What the driver, the shape conversion and the text conversion share inside the import.
+#include <array>
 #include <map>
 #include <vector>
 
@@ -22,7 +23,15 @@ struct ConvertRun {
     // The vertical anchor of every converted text box, for the slides' placeholders that follow
     // their master's (a text box keeps its anchor only in its stored text).
     std::map<const docmodel::ObjectRecord*, uint16_t> textAnchors;
+    // The crop margins (left, top, right, bottom) each picture item was first used with, and the items
+    // made for the same picture under other margins: an item holds one crop for every frame it shows.
+    std::map<uint16_t, std::array<int, 4>> itemCrops;
+    std::map<std::pair<uint16_t, std::array<int, 4>>, uint16_t> recropped;
 };
+
+// The item a picture shown under the given crop margins (left, top, right, bottom) draws from: the
+// picture's item when no frame showed it under other margins, else an item of its own with the same bytes.
+uint16_t ItemForCrop(ConvertRun& run, uint16_t id, const std::array<int, 4>& margins);
 
 // Master units to document units.
 int32_t PptToModel(int32_t v);

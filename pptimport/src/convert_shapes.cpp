@@ -618,6 +618,23 @@ std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const s
     return out;
 }
 
+uint16_t ItemForCrop(ConvertRun& run, uint16_t id, const std::array<int, 4>& margins) {
+    const auto [first, fresh] = run.itemCrops.emplace(id, margins);
+    if (fresh || first->second == margins) return id;
+    uint16_t& other = run.recropped[{id, margins}];
+    if (other) return other;
+    CVelmarDocBinCache& cache = run.doc.GetBinCache();
+    const CVelmarCacheItem* item = cache.FindItem(id);
+    const uint16_t free = cache.NextFreeId();
+    if (!item || !free) return id;
+    std::vector<uint8_t> copy(item->Data().begin(), item->Data().end());
+    other = cache.Append(std::make_unique<CVelmarCacheItem>(item->GetKind(), item->GetFlags(), free, std::move(copy),
+                                                              item->GetName()));
+    if (!other) return id;
+    run.itemCrops.emplace(other, margins);
+    return other;
+}
+
 namespace {
 
 ObjectPtr ConvertFreeform(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape) {
@@ -712,32 +729,37 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
     const bool keyed = dynamic_cast<const drawObjPictureFrame*>(&shape) && shape.GetParameterSet().FindValue(263, key) &&
                        ((key >> 24) == 0 || (key >> 24) == (kSchemeFlag >> 24)) && GetPictureType(*file) != 21;
     if (keyed) key = ResolvePptSchemeColor(&page, key, nullptr);
-    const uint16_t id = keyed ? AddKeyedPicture(run.doc, *file, label, key)
+    uint16_t id = keyed ? AddKeyedPicture(run.doc, *file, label, key)
                               : run.doc.GetBinCache().AddFile(KString(*file), label);
     if (!id) return nullptr;
-    ObjectPtr obj = NewObject(docmodel::kPicture, rect);
-    auto* d = obj->as<docmodel::PictureData>();
-    d->itemNumber = id;
-    const CVelmarCacheItem* stored = run.doc.GetBinCache().FindItem(id);
-    d->pictureType = static_cast<int16_t>(stored && keyed ? stored->GetKind() : GetPictureType(*file));
     RECT crop;
+    std::array<int, 4> margins{};  // left, top, right, bottom
+    int w = 0, h = 0;
     BinPictureInfo info;
     CVelmarCacheItem* item = run.doc.GetBinCache().FindItem(id);
-    if (shape.GetCropRect(crop) && item && item->GetPictureInfo(info)) {
-        const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
+    const bool cropped = shape.GetCropRect(crop) && item && item->GetPictureInfo(info);
+    if (cropped) {
+        // The item's own size, not the size its present crop leaves.
+        w = item->GetWidth();
+        h = item->GetHeight();
         // Crop values are signed 16.16 fractions of the picture's side.
         auto margin = [](int32_t c, int side) {
             return c ? Truncate<int>(static_cast<double>(c) / 65536 * (side + 1.0) + 0.5) : 0;
         };
-        const int left = margin(crop.left, w), right = margin(crop.right, w);
-        const int top = margin(crop.top, h), bottom = margin(crop.bottom, h);
+        margins = {margin(crop.left, w), margin(crop.top, h), margin(crop.right, w), margin(crop.bottom, h)};
+    }
+    id = ItemForCrop(run, id, margins);
+    item = run.doc.GetBinCache().FindItem(id);
+    if (!item) return nullptr;
+    ObjectPtr obj = NewObject(docmodel::kPicture, rect);
+    auto* d = obj->as<docmodel::PictureData>();
+    d->itemNumber = id;
+    d->pictureType = static_cast<int16_t>(keyed ? item->GetKind() : GetPictureType(*file));
+    if (cropped) {
         SetAreaLong(*obj, kPictureWidthAt, w);
         SetAreaLong(*obj, kPictureWidthAt + 4, h);
-        SetAreaLong(*obj, kCropAt, left);
-        SetAreaLong(*obj, kCropAt + 4, top);
-        SetAreaLong(*obj, kCropAt + 8, right);
-        SetAreaLong(*obj, kCropAt + 12, bottom);
-        item->SetCropMargins(left, right, top, bottom);
+        for (size_t i = 0; i < 4; ++i) SetAreaLong(*obj, kCropAt + 4 * i, margins[i]);
+        item->SetCropMargins(margins[0], margins[2], margins[1], margins[3]);
     }
     if (const auto* pic = dynamic_cast<const drawObjPictureFrame*>(&shape)) {
         const PictureProperties& p = pic->Picture();

@@ -9,6 +9,7 @@
 #include "docmodel/velmar_doc.h"
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
+#include "pptimport/src/convert_internal.h"
 #include "pptimport/tests/support/ppt_builder.h"
 #include "platform/image.h"
 #include "platform/tests/picture_fixtures.h"
@@ -254,6 +255,26 @@ TEST(PptConvertShapes, APicturesTransparentColourBecomesClear) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(picture->Pixel(x, 0) >> 24, c.alphas[size_t(x)]) << c.key << " " << x;
     }
     std::filesystem::remove(path);
+}
+
+TEST(PptConvertShapes, OnePictureUnderTwoCropsDrawsFromTwoItems) {
+    // The bin cache merges equal bytes, and an item holds a single crop: a second frame showing the
+    // picture under other margins must not recrop the first.
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {});
+    CVelmarDoc doc;
+    const std::vector<uint8_t> png = fixtures::Png(4, 2, std::vector<uint32_t>(8, 0xFF0000FF), false);
+    const uint16_t id = doc.GetBinCache().AddItem(png, kBinKindUnknown, 0, KWString(u"p.png"), 0);
+    ASSERT_NE(id, 0);
+    ConvertRun run{doc, *reader, ""};
+    EXPECT_EQ(ItemForCrop(run, id, {1, 0, 2, 0}), id);
+    EXPECT_EQ(ItemForCrop(run, id, {1, 0, 2, 0}), id);
+    const uint16_t whole = ItemForCrop(run, id, {});
+    ASSERT_NE(whole, 0);
+    EXPECT_NE(whole, id);
+    EXPECT_EQ(ItemForCrop(run, id, {}), whole);
+    const auto bytes = doc.GetBinCache().FindItem(whole)->Data();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), png);
+    EXPECT_NE(ItemForCrop(run, id, {0, 1, 0, 0}), whole);
 }
 
 TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
