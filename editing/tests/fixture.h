@@ -121,6 +121,19 @@ struct Fixture {
     intptr_t Send(uint16_t code, uint32_t argument = 0, POINT* point = nullptr) {
         return layer().DispatchToolEvent(code, argument, point);
     }
+    void Mode(uint16_t mode) {
+        tools().toolMode = mode;
+        Send(kEvToolEntered);
+    }
+    // A press, `steps` moves along the straight line and a release.
+    void Drag(POINT from, POINT to, uint32_t flags = 0, int steps = 4) {
+        Send(kEvPress, flags, &from);
+        for (int i = 1; i <= steps; ++i) {
+            POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+            Send(kEvMove, flags, &p);
+        }
+        Send(kEvRelease, flags, &to);
+    }
     intptr_t Click(POINT device, uint32_t flags = 0) {
         const intptr_t r = Send(kEvPress, flags, &device);
         Send(kEvRelease, flags, &device);

@@ -19,18 +19,6 @@ struct StatusFixture : Fixture {
         layer().unitWord = 1;  // cm
     }
     ~StatusFixture() { editing::ResetToolTracking(); }
-    void Mode(uint16_t mode) {
-        tools().toolMode = mode;
-        Send(editing::kEvToolEntered);
-    }
-    void Drag(POINT from, POINT to, uint32_t flags = 0, int steps = 3) {
-        Send(editing::kEvPress, flags, &from);
-        for (int i = 1; i <= steps; ++i) {
-            POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
-            Send(editing::kEvMove, flags, &p);
-        }
-        Send(editing::kEvRelease, flags, &to);
-    }
     std::u16string Pos(POINT p) const {
         const editing::EditingLayer& l = const_cast<StatusFixture*>(this)->layer();
         return l.FormatPosX(p.x) + u"," + l.FormatPosY(p.y);
@@ -64,7 +52,7 @@ TEST(StatusText, AMoveReportsTheCornerBeforeAndAfterInTheUnit) {
     f.Mode(editing::kModeSelect);
     f.layer().SetSelection(&box, 1);
     const POINT corner{box->rect.left, box->rect.top};
-    f.Drag({130, 120}, {168, 120});
+    f.Drag({130, 120}, {168, 120}, 0, 3);
     ASSERT_GT(box->rect.left, corner.x);
     const auto* note = f.hooks.Last(6);
     ASSERT_NE(note, nullptr);

@@ -14,18 +14,6 @@ using editing::test::Fixture;
 struct ToolFixture : Fixture {
     ToolFixture() { editing::ResetToolTracking(); }
     ~ToolFixture() { editing::ResetToolTracking(); }
-    void Mode(uint16_t mode) {
-        tools().toolMode = mode;
-        Send(editing::kEvToolEntered);
-    }
-    void Drag(POINT from, POINT to, uint32_t flags = 0, int steps = 4) {
-        Send(editing::kEvPress, flags, &from);
-        for (int i = 1; i <= steps; ++i) {
-            POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
-            Send(editing::kEvMove, flags, &p);
-        }
-        Send(editing::kEvRelease, flags, &to);
-    }
 };
 
 TEST(SelectTool, MovesTheSelectionByTwoPixelsButNotByOne) {
