@@ -651,6 +651,17 @@ TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
     }
 }
 
+TEST(PptConvertFile, ARunsBulletGivenOnlyByItsFontIsNoNumbering) {
+    // Bullet mask 2 (a bullet font alone) numbers a master style level, but a run keeps its character.
+    const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({0x82}), U16s({0x1, 0x2022}), U32s({2}),
+                                         U32s({0})}));
+    const PptConvertedText t = ConvertTextWithRuns(u"A", runs);
+    ASSERT_FALSE(t.runs.empty());
+    EXPECT_EQ(t.runs[0].bulletKind, 5);
+    EXPECT_EQ(t.runs[0].bulletChar, 0x2022);
+    EXPECT_EQ(MapPptStyleBullet(2, 0x2022, u"Arial").kind, 2);
+}
+
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {
     for (const uint32_t wrap : {0u, 2u}) {
         const ByteVec shape = Container(
