@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "docmodel/object_ops.h"
+#include "geometry/objectgeometry.h"
 #include "geometry/objectoutline.h"
 #include "geometry/presetshade.h"
 #include "geometry/presetshape.h"
@@ -95,6 +96,18 @@ TEST(PresetBuild, ObjectGeometryReachesPresetShapesThroughItsSeams) {
     ASSERT_NE(path, nullptr);
     EXPECT_NE(path.get(), src.get());
     EXPECT_FALSE(path->as<docmodel::PathData>() == nullptr && path->kind != docmodel::kGroup);
+}
+
+// Rounded rectangles and ellipses are single rectangle parts: a geometry update of the preset must
+// keep them where the preset stands, not at the origin with no size.
+TEST(PresetBuild, RectangleAndEllipsePartsKeepThePresetsPlace) {
+    for (int type : {2, 3}) {
+        auto src = Source(type, {100, 200, 2260, 1280});
+        ASSERT_NE(BuildPresetShapeObject(*src, false), nullptr) << type;
+        EXPECT_EQ(BuildPresetShapeObject(*src, false)->frame, (RECT{100, 200, 2259, 1279})) << type;
+        UpdateObjectGeometry(*src, false, true);
+        EXPECT_EQ(src->frame, (RECT{100, 200, 2259, 1279})) << type;
+    }
 }
 
 TEST(PresetBuild, ShadedCube) {

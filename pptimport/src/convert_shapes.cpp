@@ -252,8 +252,21 @@ ColorEntry ConvertPptColor(const CPptDrawObjectCtrl* page, const drawObject* sha
     return Palette(MapPptSchemeColorIndex((c >> 24) & 7));
 }
 
+namespace {
+
+// The page whose scheme a page shows: its master's when it follows the master's scheme, as its palette
+// does; its own unused scheme would give other colours than its fills and texts.
+const CPptDrawObjectCtrl* ShownSchemePage(const CPptDrawObjectCtrl* page) {
+    if (!page || !(page->slideFlags & 2) || !(page->masterRef & 0x80000000)) return page;
+    const CPptDrawObjectCtrl* master = page->Reader().GetMasterPageById(page->masterRef);
+    return master && master->HasColorScheme() ? master : page;
+}
+
+}  // namespace
+
 uint32_t ResolvePptSchemeColor(const CPptDrawObjectCtrl* page, uint32_t c, const CPptDrawObjectCtrl* other) {
     if (!(c & kSchemeFlag)) return c & 0xFFFFFF;
+    page = ShownSchemePage(page);
     uint32_t v = page ? page->GetSchemeColor(static_cast<int>(c & 7)) : 0;
     if (v == 0 && other) v = other->GetSchemeColor(static_cast<int>(c & 7));
     return v;
@@ -344,7 +357,7 @@ void ConvertPptLine(const CPptDrawObjectCtrl* page, LineRecord& line, const draw
     line.typeCode = WidthClass(shape.GetLineStyle(), line.width);
     const uint32_t c = shape.Props().lineColor;
     uint32_t rgb = c & 0xFFFFFF;
-    if ((c & kSchemeFlag) && page) rgb = page->GetSchemeColor(static_cast<int>(c & 7));
+    if ((c & kSchemeFlag) && page) rgb = ShownSchemePage(page)->GetSchemeColor(static_cast<int>(c & 7));
     line.color = ColourRecord(Rgb(rgb));
     uint32_t sw = 0, sl = 0, ew = 0, el = 0;
     const uint32_t startKind = shape.GetLineStartArrow(sw, sl), endKind = shape.GetLineEndArrow(ew, el);

@@ -47,6 +47,8 @@ bool CParaInfo::ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptS
     TraceF("Paragraph Block length=%d, depth=%d", length, depth);
     if (master)
         if (const CPptStyle* level = master->GetLevel(depth)) CopyFrom(level->paraInfo);
+    // The style's set mask replaces the run's, but the depth is the run's own and stays given.
+    setMask |= kDepth;
     return ParseMasks(data, pos);
 }
 

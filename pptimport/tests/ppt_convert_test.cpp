@@ -559,6 +559,28 @@ TEST(PptConvertFile, APagesOnlyColourSchemeIsTaken) {
     EXPECT_EQ(colours[1].entry.green, 0);  // the text colour, s3
 }
 
+TEST(PptConvertFile, LinesOfASlideThatFollowsItsMastersSchemeTakeTheMastersColours) {
+    // Scheme colour 6 is red on the master and cyan in the slide's own scheme, which the slide does not
+    // show (flag 2: it follows the master's scheme).
+    const ByteVec masterScheme = Atom(2032, U32s({0xFFFFFF, 0, 0x808080, 0, 0, 0, 0x0000FF, 0}), 1);
+    const ByteVec ownScheme = Atom(2032, U32s({0xFFFFFF, 0, 0x808080, 0, 0, 0, 0xCADF00, 0}), 1);
+    const ByteVec line = Container(0xF004, {Sp(20, 0xA00, 20),
+                                            Atom(0xF00B, Cat({U16s({448}), U32s({0x08000006}), U16s({511}),
+                                                              U32s({0x80008})}), 2),
+                                            ClientAnchor(0, 0, 576, 288)});
+    for (const uint32_t flags : {2u, 0u}) {
+        const ByteVec slideAtom = Atom(1007, U32s({0, 0, 0, kMasterId, 0, flags}));
+        auto reader = OpenFile({Page(1016, SlideAtom(0), {}, {masterScheme})},
+                               {Page(1006, slideAtom, {line}, {ownScheme})});
+        CVelmarDoc doc;
+        ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+        const auto* data = doc.slides().at(0)->objects.at(0)->as<docmodel::LineData>();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->line.color.entry.red, flags ? 0xFF : 0x00) << flags;
+        EXPECT_EQ(data->line.color.entry.green, flags ? 0x00 : 0xDF) << flags;
+    }
+}
+
 TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
     auto reader = OpenFile({Page(1016, SlideAtom(0), {})},
                            {Page(1006, SlideAtom(kMasterId), {TextShape(20, u"Title", 0), TextShape(21, u"Body", 1)})});
@@ -627,6 +649,17 @@ TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
         EXPECT_EQ(t.runs[0].bulletColour->blue, c.blue) << c.paraMask;
         EXPECT_NE(WritePptTextStorage(t).find("BulletColor=\""), std::string::npos) << c.paraMask;
     }
+}
+
+TEST(PptConvertFile, ARunsBulletGivenOnlyByItsFontIsNoNumbering) {
+    // Bullet mask 2 (a bullet font alone) numbers a master style level, but a run keeps its character.
+    const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({0x82}), U16s({0x1, 0x2022}), U32s({2}),
+                                         U32s({0})}));
+    const PptConvertedText t = ConvertTextWithRuns(u"A", runs);
+    ASSERT_FALSE(t.runs.empty());
+    EXPECT_EQ(t.runs[0].bulletKind, 5);
+    EXPECT_EQ(t.runs[0].bulletChar, 0x2022);
+    EXPECT_EQ(MapPptStyleBullet(2, 0x2022, u"Arial").kind, 2);
 }
 
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {

@@ -165,6 +165,11 @@ TEST(TextRuns, RunsStartFromTheMasterLevelOfTheirDepth) {
     EXPECT_EQ(p.lineSpacing, 150);
     EXPECT_EQ(p.spaceBefore, 6);
     EXPECT_EQ(p.setMask & 0x27u, 0x27u);
+    // The master level's set mask replaces the run's, yet the run's depth stays given: a text merged
+    // without its style (inside a group) keeps its paragraph's level.
+    CParaInfo merged;
+    merged.Merge(p);
+    EXPECT_EQ(merged.GetDepth(), 1);
     EXPECT_EQ(t.charRuns[0].size, 20);
     EXPECT_EQ(t.charRuns[1].size, 32);
     EXPECT_EQ(t.charRuns[1].color, 0xFE000000u);

@@ -252,7 +252,7 @@ int DrawObjectWithShadow(KPainter& p, ObjectRecord& object, DrawContext& ctx, in
     if (!(ctx.flags & (kDrawShadowPass | kDrawCounting)) && shadow && geometry::ShadowHasOffset(*shadow)) {
         SavedFlags saved(ctx);
         if (!(ctx.flags & kDrawOverride)) {
-            ctx.overrideColour = ShadowColour(*shadow);
+            ctx.overrideColour = ShadowColour(*shadow, ctx);
             if (ctx.flags & kDrawNonColour) MakeGreyColour(ctx.overrideColour, !(ctx.flags & kDrawGreyscale));
         }
         ctx.flags |= kDrawShadowPass | kDrawOverride;

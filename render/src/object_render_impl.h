@@ -17,8 +17,9 @@ inline RECT MovedRect(const RECT& r, int32_t dx, int32_t dy) {
     return {AddClamped(r.left, dx), AddClamped(r.top, dy), AddClamped(r.right, dx), AddClamped(r.bottom, dy)};
 }
 
-// The shadow's colour: the colour record that opens the shadow record's plain bytes at 12.
-docmodel::ColorRecord ShadowColour(const docmodel::ShadowRecord& shadow);
+// The shadow's colour: the colour record that opens the shadow record's plain bytes at 12. A palette
+// colour carries the palette's red, green and blue, since the shadow pass draws the stored ones.
+docmodel::ColorRecord ShadowColour(const docmodel::ShadowRecord& shadow, const DrawContext& ctx);
 
 // A text box's fill and border, without its text.
 void DrawTextBoxFrame(KPainter& painter, docmodel::ObjectRecord& object, DrawContext& ctx, int32_t dx, int32_t dy);

@@ -141,15 +141,23 @@ std::vector<PathPoint> MappedPoints(std::span<const PathPoint> points, const geo
 
 }  // namespace
 
-docmodel::ColorRecord ShadowColour(const docmodel::ShadowRecord& shadow) {
-    return docmodel::GetShadowColour(shadow);
+docmodel::ColorRecord ShadowColour(const docmodel::ShadowRecord& shadow, const DrawContext& ctx) {
+    docmodel::ColorRecord colour = docmodel::GetShadowColour(shadow);
+    docmodel::ColorRecord entry;
+    if (colour.entry.marker == docmodel::kPaletteMarker && ctx.draw &&
+        GetPaletteEntry(*ctx.draw, static_cast<int16_t>(colour.entry.paletteIndex), entry)) {
+        colour.entry.red = entry.entry.red;
+        colour.entry.green = entry.entry.green;
+        colour.entry.blue = entry.entry.blue;
+    }
+    return colour;
 }
 
 int MakeShadowStyle(LineRecord* line, FillRecord* fill, const ObjectRecord& owner, const DrawContext& ctx) {
     docmodel::ColorRecord colour = ctx.overrideColour;
     if (owner.transform && owner.transform->shadow) {
         const auto& s = *owner.transform->shadow;
-        if (s.xOffset != 0 || s.yOffset != 0) colour = ShadowColour(s);
+        if (s.xOffset != 0 || s.yOffset != 0) colour = ShadowColour(s, ctx);
     }
     if (fill) {
         docmodel::InitFillFromColor(*fill, colour, 0, 0);

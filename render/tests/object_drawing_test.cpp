@@ -209,6 +209,42 @@ TEST(ObjectShadow, AShadowedGroupCastsOneCopyInWhichMembersKeepOwnShadowColours)
     EXPECT_EQ(sc.s.At(32, 32), RGB(0, 0, 0));        // but is drawn beside b itself
 }
 
+// A shadow in a palette colour stores white beside its index; the shadow pass must draw the palette's
+// colour, both for an object's own shadow and for the copy a shadowed group casts.
+TEST(ObjectShadow, APaletteColourShadowTakesThePalettesColour) {
+    const docmodel::ColorRecord palette[1] = {[] {
+        docmodel::ColorRecord c;
+        c.entry.blue = 255;
+        c.entry.kind = 1;
+        return c;
+    }()};
+    const auto paletteShadow = [](ObjectRecord& obj, int32_t x) {
+        GiveShadow(obj, x, x, RGB(255, 255, 255));
+        obj.transform->shadow->plain12[5] = docmodel::kPaletteMarker;
+        obj.transform->shadow->plain12[6] = 0;
+        obj.transform->shadow->plain12[7] = 0;
+    };
+    {
+        Scene sc;
+        sc.draw.SetContext(palette);
+        auto obj = Rect({10, 10, 30, 30}, RGB(255, 0, 0));
+        paletteShadow(*obj, 6);
+        render::DrawObject(sc.s.p(), obj.get(), sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(33, 33), RGB(0, 0, 255));
+    }
+    {
+        Scene sc;
+        sc.draw.SetContext(palette);
+        ObjectRecord group;
+        group.setKind(docmodel::kGroup);
+        group.rect = group.bounds = group.frame = {10, 10, 30, 30};
+        docmodel::GroupMembers(group)->push_back(Rect({10, 10, 30, 30}, RGB(255, 0, 0)));
+        paletteShadow(group, 6);
+        render::DrawObject(sc.s.p(), &group, sc.ctx, 0, 0);
+        EXPECT_EQ(sc.s.At(33, 33), RGB(0, 0, 255));
+    }
+}
+
 TEST(ObjectDispatch, ATurnedGroupDrawsItsMembersTurnedAndKeepsItsRecord) {
     Scene sc;
     ObjectRecord group;
