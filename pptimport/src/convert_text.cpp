@@ -43,10 +43,12 @@ int FaceCode(ConvertRun& run, const CCharInfo& c) {
     return run.doc.AddFontFaceSet(faces, valid, 0, scripts);
 }
 
-// Bullet of a run: the face rules, then a numbering or picture bullet of the extension lists.
+// Bullet of a run: the face rules, then a numbering or picture bullet of the extension lists. A run
+// numbers only by its extension: its mask tells which flag bits it gives, so a level giving only
+// the bullet's font flag (mask 2) keeps the round bullet it inherits.
 PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placeholderType, int level, int extIndex,
-                          int mask, uint16_t ch, const std::u16string& face) {
-    PptBullet b = MapPptStyleBullet(mask, ch, face);
+                          int, uint16_t ch, const std::u16string& face) {
+    PptBullet b = MapPptFaceBullet(ch, face);
     const TextExtension* entry = nullptr;
     const TextExtensionList* list = nullptr;
     int at = extIndex;
@@ -149,6 +151,10 @@ int32_t ConvertPptFixedLineSpacing(int32_t stored, int32_t pointSize) {
 
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face) {
     if (mask == 2) return {2, 0};
+    return MapPptFaceBullet(ch, face);
+}
+
+PptBullet MapPptFaceBullet(uint16_t ch, const std::u16string& face) {
     PptBullet b{3, ch};
     if (face == u"Monotype Sorts") {
         switch (ch) {

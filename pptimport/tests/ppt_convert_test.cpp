@@ -629,6 +629,15 @@ TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
     }
 }
 
+TEST(PptConvertFile, ARunGivingOnlyItsBulletsFontFlagKeepsARoundBullet) {
+    // Flags word: bullet on; only the font flag is given (mask 2), with the character 8226.
+    const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({0x82}), U16s({0x1, 0x2022}), U32s({2}), U32s({0})}));
+    const PptConvertedText t = ConvertTextWithRuns(u"A", runs);
+    ASSERT_FALSE(t.runs.empty());
+    EXPECT_EQ(t.runs[0].bulletKind, 5);
+    EXPECT_EQ(t.runs[0].bulletChar, 8226);
+}
+
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {
     for (const uint32_t wrap : {0u, 2u}) {
         const ByteVec shape = Container(
