@@ -43,34 +43,12 @@ int FaceCode(ConvertRun& run, const CCharInfo& c) {
     return run.doc.AddFontFaceSet(faces, valid, 0, scripts);
 }
 
-// The bullet character a bullet face stands for.
-PptBullet FaceBullet(uint16_t ch, const std::u16string& face) {
-    PptBullet b{3, ch};
-    if (face == u"Monotype Sorts") {
-        switch (ch) {
-            case 50: b.ch = 61490; break;
-            case 110: case 61550: b.ch = 9632; break;
-            case 117: b.ch = 9670; break;
-            case 118: b.ch = 61558; break;
-            case 232: b.ch = 10145; break;
-            default: b = {5, 8226}; break;
-        }
-    } else if (face == u"Wingdings 2") {
-        b.ch = 61615;
-    } else if (face == u"Wingdings 3") {
-        b.ch = 61672;
-    } else if (face == u"Wingdings") {
-        b.kind = 5;
-    }
-    if (b.ch == 8226) b.kind = 5;
-    return b;
-}
-
-// Bullet of a run: the face rules, then a numbering or picture bullet of the extension lists. A run's
-// bullet mask makes no numbering of its own (that rule is a master style level's).
+// Bullet of a run: the face rules, then a numbering or picture bullet of the extension lists. A run
+// numbers only by its extension: its mask tells which flag bits it gives, so a level giving only
+// the bullet's font flag (mask 2) keeps the round bullet it inherits.
 PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placeholderType, int level, int extIndex,
                           uint16_t ch, const std::u16string& face) {
-    PptBullet b = FaceBullet(ch, face);
+    PptBullet b = MapPptFaceBullet(ch, face);
     const TextExtension* entry = nullptr;
     const TextExtensionList* list = nullptr;
     int at = extIndex;
@@ -173,7 +151,29 @@ int32_t ConvertPptFixedLineSpacing(int32_t stored, int32_t pointSize) {
 
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face) {
     if (mask == 2) return {2, 0};
-    return FaceBullet(ch, face);
+    return MapPptFaceBullet(ch, face);
+}
+
+PptBullet MapPptFaceBullet(uint16_t ch, const std::u16string& face) {
+    PptBullet b{3, ch};
+    if (face == u"Monotype Sorts") {
+        switch (ch) {
+            case 50: b.ch = 61490; break;
+            case 110: case 61550: b.ch = 9632; break;
+            case 117: b.ch = 9670; break;
+            case 118: b.ch = 61558; break;
+            case 232: b.ch = 10145; break;
+            default: b = {5, 8226}; break;
+        }
+    } else if (face == u"Wingdings 2") {
+        b.ch = 61615;
+    } else if (face == u"Wingdings 3") {
+        b.ch = 61672;
+    } else if (face == u"Wingdings") {
+        b.kind = 5;
+    }
+    if (b.ch == 8226) b.kind = 5;
+    return b;
 }
 
 void ConvertPptTextLink(uint8_t action, uint8_t jump, std::u16string& target, uint16_t& kind, uint16_t& value) {

@@ -20,6 +20,7 @@ constexpr uint16_t kOutlineTextRefAtom = 3998;
 constexpr uint16_t kBaseTextPropAtom = 4002;
 constexpr uint16_t kTextRulerAtom = 4006;
 constexpr uint16_t kSlideNumberMCAtom = 4056;
+constexpr uint16_t kDateTimeMCAtom = 4087;  // a date in one of the fixed formats
 constexpr uint16_t kGenericDateMCAtom = 4088;
 constexpr uint16_t kHeaderMCAtom = 4089;
 constexpr uint16_t kFooterMCAtom = 4090;
@@ -196,6 +197,7 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
             case kSlideNumberMCAtom:
                 text_.textKind = 8;
                 break;
+            case kDateTimeMCAtom:
             case kGenericDateMCAtom:
                 text_.textKind = 7;
                 break;

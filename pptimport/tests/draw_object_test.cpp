@@ -221,6 +221,18 @@ TEST_F(ClientTextbox, OwnTextWithRunsFieldsAndHyperlinks) {
     ASSERT_EQ(shape->GetTextInteractionRanges().size(), 1u);  // only the partner of the interaction
 }
 
+TEST_F(ClientTextbox, FieldAtomsNameTheFieldOfTheText) {
+    const struct {
+        uint16_t atom;
+        int32_t kind;
+    } cases[] = {{4056, 8}, {4087, 7}, {4088, 7}, {4089, 5}, {4090, 6}};
+    for (const auto& c : cases) {
+        shape = CreateShapeObject(1);
+        Walk({Atom(3999, U32s({4})), Atom(4000, Utf16(u"*")), Atom(c.atom, U32s({0, 0}))});
+        EXPECT_EQ(shape->GetPlaceholderType(), c.kind) << c.atom;
+    }
+}
+
 TEST_F(ClientTextbox, RulerLevelsFollowEachOther) {
     // Tabs: two stops; levels: only level 1 given (margin 100, indent 50).
     Walk({Atom(4006, Cat({U32s({0x1 | 0x4 | 0x8 | 0x100}), U16s({7}), U16s({2, 1134, 0, 2268, 3}),

@@ -136,6 +136,35 @@ TEST(PptPictures, EachKindWrittenWithItsExtensionAndBytes) {
     }
 }
 
+// Big-endian words, as the older Macintosh pictures store them.
+ByteVec Be16s(std::initializer_list<uint16_t> words) {
+    ByteVec out;
+    for (uint16_t w : words) out.push_back(uint8_t(w >> 8)), out.push_back(uint8_t(w));
+    return out;
+}
+
+TEST(PptPictures, APictOfOnePixelMapBecomesABitmap) {
+    // Eight 8-bit pixels in one packed row (four of value 0, four of value 1) over a device's colour
+    // table, whose entries give no values: red, then blue.
+    const ByteVec pict = Cat({Be16s({0, 0, 0, 1, 8, 0x0011, 0x02FF, 0x0C00}), ByteVec(24, 0),
+                              Be16s({0x0001, 10, 0, 0, 1, 8}),
+                              Be16s({0x0098, 0x8008, 0, 0, 1, 8, 0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 8, 1, 8}),
+                              ByteVec(12, 0), Be16s({0, 0, 0x8000, 1, 0, 0xFFFF, 0, 0, 0, 0, 0, 0xFFFF}),
+                              Be16s({0, 0, 1, 8, 0, 0, 1, 8, 0}), ByteVec{4, 0xFD, 0, 0xFD, 1, 0}, Be16s({0x00FF})});
+    auto s = OpenPictures({Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true)});
+    const std::string* path = s.reader->GetPictureFilePath(1);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Ext(*path), ".bmp");
+    const ByteVec got = FileBytes(*path);
+    ASSERT_EQ(got.size(), 54u + 24u);
+    EXPECT_EQ(got[18], 8);  // width
+    EXPECT_EQ(got[22], 1);  // height
+    for (size_t x = 0; x < 8; ++x) {
+        const ByteVec want = x < 4 ? ByteVec{0, 0, 0xFF} : ByteVec{0xFF, 0, 0};  // blue, green, red
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin() + long(54 + 3 * x))) << x;
+    }
+}
+
 TEST(PptPictures, FailedPicturesKeepTheirPlace) {
     const ByteVec jpeg(5000, 0xD8);
     const ByteVec bad =
