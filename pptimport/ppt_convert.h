@@ -161,6 +161,8 @@ struct PptBullet {
     uint16_t kind = 0, ch = 0;
 };
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face);
+// The bullet a face and character stand for, whatever the mask.
+PptBullet MapPptFaceBullet(uint16_t ch, const std::u16string& face);
 void ConvertPptTextLink(uint8_t action, uint8_t jump, std::u16string& target, uint16_t& kind, uint16_t& value);
 int SplitWideTextAt(std::u16string& first, std::u16string& text, char16_t ch);
 

@@ -39,14 +39,19 @@ int FaceCode(ConvertRun& run, const CCharInfo& c) {
     if (c.setMask & CCharInfo::kEngFont)
         if (const std::u16string* f = run.reader.GetFontName(c.GetEngFontNo()))
             faces[1] = platform::FromUtf16(*f, platform::CodePage::Utf8), valid |= 0x2000000;
+    // The face of symbol codes (U+F0xx) in the run, as the file names it.
+    if (c.setMask & CCharInfo::kSymbolFont)
+        if (const std::u16string* f = run.reader.GetFontName(c.GetSymbolFontNo()))
+            faces[2] = platform::FromUtf16(*f, platform::CodePage::Utf8), valid |= 0x4000000;
     uint32_t scripts = 0;
     return run.doc.AddFontFaceSet(faces, valid, 0, scripts);
 }
 
-// Bullet of a run: the face rules, then a numbering or picture bullet of the extension lists.
+// Bullet of a run: the face rules, then a numbering or picture bullet of the extension lists. A run's
+// bullet mask only says which of its bullet flags it gives (2: the face alone), so it numbers nothing.
 PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placeholderType, int level, int extIndex,
-                          int mask, uint16_t ch, const std::u16string& face) {
-    PptBullet b = MapPptStyleBullet(mask, ch, face);
+                          uint16_t ch, const std::u16string& face) {
+    PptBullet b = MapPptFaceBullet(ch, face);
     const TextExtension* entry = nullptr;
     const TextExtensionList* list = nullptr;
     int at = extIndex;
@@ -149,6 +154,10 @@ int32_t ConvertPptFixedLineSpacing(int32_t stored, int32_t pointSize) {
 
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face) {
     if (mask == 2) return {2, 0};
+    return MapPptFaceBullet(ch, face);
+}
+
+PptBullet MapPptFaceBullet(uint16_t ch, const std::u16string& face) {
     PptBullet b{3, ch};
     if (face == u"Monotype Sorts") {
         switch (ch) {
@@ -308,7 +317,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                 if (mask) {
                     const std::u16string* face = run.reader.GetFontName(static_cast<int32_t>(font));
                     const PptBullet b = MapPptRunBullet(run, shape, placeholderType, format.level, (ci.style >> 10) & 0x3F,
-                                                        mask, ch, face ? *face : std::u16string());
+                                                        ch, face ? *face : std::u16string());
                     format.bulletKind = b.kind, format.bulletChar = b.ch;
                     format.bulletSize = std::min<uint32_t>(size, 100);
                     // Masks 1, 3, 5, 9 ... give no colour of their own unless one is stored: the run's.

@@ -14,6 +14,7 @@
 #include "platform/image.h"
 #include "platform/tests/picture_fixtures.h"
 #include "richtext/char_format.h"
+#include "richtext/doc_text.h"
 
 using namespace ppttest;
 using namespace pptimport;
@@ -559,6 +560,25 @@ TEST(PptConvertFile, APagesOnlyColourSchemeIsTaken) {
     EXPECT_EQ(colours[1].entry.green, 0);  // the text colour, s3
 }
 
+TEST(PptConvertFile, LinesOfASlideFollowingItsMastersSchemeTakeTheMastersColours) {
+    // The master's line colour (entry 1) is blue, the slide's own, not shown, black; the slide's flags
+    // say it follows its master. A box outlined in scheme colour 1.
+    const ByteVec masterScheme = Atom(2032, U32s({0xFFFFFF, 0xFF0000, 0, 0, 0, 0, 0, 0}), 1);
+    const ByteVec ownScheme = Atom(2032, U32s({0xFFFFFF, 0x000000, 0, 0, 0, 0, 0, 0}), 1);
+    const ByteVec box = Container(0xF004, {Sp(30, 0xA00, 1),
+                                           Atom(0xF00B, Cat({U16s({448}), U32s({0x8000001}), U16s({511}), U32s({0x80008})}), 2),
+                                           ClientAnchor(0, 0, 100, 100)});
+    for (const uint32_t flags : {2u, 0u}) {
+        auto reader = OpenFile({Page(1016, SlideAtom(0), {}, {masterScheme})},
+                               {Page(1006, Atom(1007, U32s({0, 0, 0, kMasterId, 0, flags})), {box}, {ownScheme})});
+        CVelmarDoc doc;
+        ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+        const docmodel::LineRecord* line = docmodel::ObjectLine(*doc.slides().at(0)->objects.at(0));
+        ASSERT_TRUE(line) << flags;
+        EXPECT_EQ(line->color.entry.blue, flags ? 0xFF : 0) << flags;
+    }
+}
+
 TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
     auto reader = OpenFile({Page(1016, SlideAtom(0), {})},
                            {Page(1006, SlideAtom(kMasterId), {TextShape(20, u"Title", 0), TextShape(21, u"Body", 1)})});
@@ -573,18 +593,36 @@ TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
 }
 
 // The converted text of a slide's one text box holding `text` with the given style-run atom.
-PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs) {
+// A text of a slide's shape with its stored runs, converted into the given document; docExtra goes
+// into the document container.
+PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs, CVelmarDoc& doc,
+                                     const ByteVec& docExtra = {}) {
     const ByteVec shape =
         Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
                            Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(text)), runs}))});
-    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
-    CVelmarDoc doc;
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})}, docExtra);
     Recorder texts;
     SinkScope scope(&texts);
     EXPECT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
     const docmodel::PageRecord* slide = doc.slides().at(0);
     if (!slide || slide->objects.empty()) return {};
     return texts.texts[slide->objects.front().get()];
+}
+
+PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs) {
+    CVelmarDoc doc;
+    return ConvertTextWithRuns(text, runs, doc);
+}
+
+// The document's font list: fonts 0, 1 ... by name.
+ByteVec FontList(std::initializer_list<std::u16string> names) {
+    std::vector<ByteVec> fonts;
+    for (const std::u16string& name : names) {
+        ByteVec body = Utf16(name);
+        body.resize(68, 0);
+        fonts.push_back(Atom(4023, body));
+    }
+    return Container(1010, {Container(2005, fonts)});
 }
 
 TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
@@ -627,6 +665,32 @@ TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
         EXPECT_EQ(t.runs[0].bulletColour->blue, c.blue) << c.paraMask;
         EXPECT_NE(WritePptTextStorage(t).find("BulletColor=\""), std::string::npos) << c.paraMask;
     }
+}
+
+TEST(PptConvertFile, ARunsSymbolFaceJoinsItsFaceSet) {
+    // The run names Arial as its face and Wingdings for its symbol codes.
+    const ByteVec runs = Atom(4001, Cat({U32s({4}), U16s({0}), U32s({0}), U32s({4}), U32s({0x810000}), U16s({0, 1})}));
+    docmodel::TextServicesMaker() = [] { return std::make_unique<richtext::ZDocTextEngine>(); };
+    CVelmarDoc doc;
+    docmodel::TextServicesMaker() = nullptr;
+    const PptConvertedText t = ConvertTextWithRuns(u"a\uF0E8b", runs, doc, FontList({u"Arial", u"Wingdings"}));
+    ASSERT_FALSE(t.runs.empty());
+    ASSERT_TRUE(doc.textServices());
+    const auto faces = doc.textServices()->FacesOf(0, t.runs[0].faceCode);
+    EXPECT_EQ(faces[1], "Arial");
+    EXPECT_EQ(faces[2], "Wingdings");
+}
+
+TEST(PptConvertFile, ARunGivingOnlyItsBulletsFaceKeepsItsBulletCharacter) {
+    // Bullet flags 7 with mask 2 (the face alone is given), character 0xE8 in Wingdings: an arrow,
+    // not a number.
+    const ByteVec runs =
+        Atom(4001, Cat({U32s({2}), U16s({0}), U32s({0x92}), U16s({7, 0xE8, 1}), U32s({2}), U32s({0})}));
+    CVelmarDoc doc;
+    const PptConvertedText t = ConvertTextWithRuns(u"A", runs, doc, FontList({u"Arial", u"Wingdings"}));
+    ASSERT_FALSE(t.runs.empty());
+    EXPECT_EQ(t.runs[0].bulletKind, 5);
+    EXPECT_EQ(t.runs[0].bulletChar, 0xE8);
 }
 
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {
