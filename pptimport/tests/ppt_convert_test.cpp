@@ -647,14 +647,16 @@ TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
 }
 
 TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
-    // One paragraph with a bullet (flags: on, own colour), stored red; then one in the run's blue
-    // text colour, its bullet stating no colour of its own.
+    // One paragraph with a bullet (flags: on, own colour), stored red; then ones in the run's blue
+    // text colour, their bullets stating no colour of their own, storing none or not saying they have one.
     const struct {
         uint32_t paraMask;
         ByteVec fields;
         uint8_t red, blue;
     } cases[] = {{0xA7, Cat({U16s({0x5, 0x2022}), U32s({0xFE0000FF})}), 0xFF, 0},
-                 {0x81, U16s({0x1, 0x2022}), 0, 0xFF}};
+                 {0x81, U16s({0x1, 0x2022}), 0, 0xFF},
+                 {0x92, U16s({0x1, 0x2022, 0}), 0, 0xFF},
+                 {0xB2, Cat({U16s({0x1, 0x2022, 0}), U32s({0})}), 0, 0xFF}};
     for (const auto& c : cases) {
         const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({c.paraMask}), c.fields, U32s({2}),
                                              U32s({0x40000}), U32s({0xFEFF0000})}));
