@@ -150,6 +150,7 @@ struct CCharInfo {
     uint16_t GetSize() const { return size; }
     uint16_t GetKorFontNo() const { return korFontNo; }
     uint16_t GetEngFontNo() const { return engFontNo; }
+    uint16_t GetSymbolFontNo() const { return symbolFontNo; }
 };
 
 // One text of a slide list or of a shape's own text box. Runs are kept in text order.

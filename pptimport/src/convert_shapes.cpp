@@ -168,6 +168,18 @@ uint32_t ResolveThroughPalette(docmodel::CVelmarDoc* doc, uint32_t c) {
     return uint32_t(e.red) | uint32_t(e.green) << 8 | uint32_t(e.blue) << 16;
 }
 
+// The page whose colour scheme a slide shows, as its converted palette takes it: the master's when the
+// slide follows its master's scheme or has none of its own. Masters keep their own.
+const CPptDrawObjectCtrl* SchemeSourcePage(const CPptDrawObjectCtrl* page) {
+    if (!page || !(static_cast<uint32_t>(page->masterRef) & 0x80000000u)) return page;
+    const CPowerPointReader& reader = page->Reader();
+    for (int32_t i = 0; i < reader.GetMasterListCount(); ++i)
+        if (reader.GetMasterPage(i) == page) return page;
+    const CPptDrawObjectCtrl* master = reader.GetMasterPageById(page->masterRef);
+    if (master && master->HasColorScheme() && ((page->slideFlags & 2) || !page->HasColorScheme())) return master;
+    return page;
+}
+
 }  // namespace
 
 uint16_t AddRecolouredPattern(docmodel::CVelmarDoc& doc, const std::string& path, uint32_t fore, uint32_t back) {
@@ -252,22 +264,9 @@ ColorEntry ConvertPptColor(const CPptDrawObjectCtrl* page, const drawObject* sha
     return Palette(MapPptSchemeColorIndex((c >> 24) & 7));
 }
 
-namespace {
-
-// The page whose scheme a page shows: its master's when it follows the master's scheme, as its palette
-// does; its own unused scheme would give other colours than its fills and texts.
-const CPptDrawObjectCtrl* ShownSchemePage(const CPptDrawObjectCtrl* page) {
-    if (!page || !(page->slideFlags & 2) || !(page->masterRef & 0x80000000)) return page;
-    const CPptDrawObjectCtrl* master = page->Reader().GetMasterPageById(page->masterRef);
-    return master && master->HasColorScheme() ? master : page;
-}
-
-}  // namespace
-
 uint32_t ResolvePptSchemeColor(const CPptDrawObjectCtrl* page, uint32_t c, const CPptDrawObjectCtrl* other) {
     if (!(c & kSchemeFlag)) return c & 0xFFFFFF;
-    page = ShownSchemePage(page);
-    uint32_t v = page ? page->GetSchemeColor(static_cast<int>(c & 7)) : 0;
+    uint32_t v = page ? SchemeSourcePage(page)->GetSchemeColor(static_cast<int>(c & 7)) : 0;
     if (v == 0 && other) v = other->GetSchemeColor(static_cast<int>(c & 7));
     return v;
 }
@@ -357,7 +356,7 @@ void ConvertPptLine(const CPptDrawObjectCtrl* page, LineRecord& line, const draw
     line.typeCode = WidthClass(shape.GetLineStyle(), line.width);
     const uint32_t c = shape.Props().lineColor;
     uint32_t rgb = c & 0xFFFFFF;
-    if ((c & kSchemeFlag) && page) rgb = ShownSchemePage(page)->GetSchemeColor(static_cast<int>(c & 7));
+    if ((c & kSchemeFlag) && page) rgb = SchemeSourcePage(page)->GetSchemeColor(static_cast<int>(c & 7));
     line.color = ColourRecord(Rgb(rgb));
     uint32_t sw = 0, sl = 0, ew = 0, el = 0;
     const uint32_t startKind = shape.GetLineStartArrow(sw, sl), endKind = shape.GetLineEndArrow(ew, el);

@@ -39,6 +39,10 @@ int FaceCode(ConvertRun& run, const CCharInfo& c) {
     if (c.setMask & CCharInfo::kEngFont)
         if (const std::u16string* f = run.reader.GetFontName(c.GetEngFontNo()))
             faces[1] = platform::FromUtf16(*f, platform::CodePage::Utf8), valid |= 0x2000000;
+    // The face of symbol codes (U+F0xx) in the run, as the file names it.
+    if (c.setMask & CCharInfo::kSymbolFont)
+        if (const std::u16string* f = run.reader.GetFontName(c.GetSymbolFontNo()))
+            faces[2] = platform::FromUtf16(*f, platform::CodePage::Utf8), valid |= 0x4000000;
     uint32_t scripts = 0;
     return run.doc.AddFontFaceSet(faces, valid, 0, scripts);
 }
@@ -318,7 +322,11 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                     format.bulletKind = b.kind, format.bulletChar = b.ch;
                     format.bulletSize = std::min<uint32_t>(size, 100);
                     // Masks 1, 3, 5, 9 ... give no colour of their own unless one is stored: the run's.
-                    const bool orDefault = (mask & 1) && mask != 7;
+                    // Nor does a format that stores no bullet colour, or does not say its bullet has
+                    // one (mask bit 2): its zero would be the background's scheme entry and hide the
+                    // bullet.
+                    const bool orDefault = ((mask & 1) && mask != 7) || !(mask & 4) ||
+                                           !(pi.setMask & CParaInfo::kBulletColor);
                     if (orDefault && colour == 0) {
                         if (ci.setMask & CCharInfo::kColor) format.bulletColour = format.colour;
                     } else {

@@ -14,6 +14,7 @@
 #include "platform/image.h"
 #include "platform/tests/picture_fixtures.h"
 #include "richtext/char_format.h"
+#include "richtext/doc_text.h"
 
 using namespace ppttest;
 using namespace pptimport;
@@ -595,18 +596,36 @@ TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
 }
 
 // The converted text of a slide's one text box holding `text` with the given style-run atom.
-PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs) {
+// A text of a slide's shape with its stored runs, converted into the given document; docExtra goes
+// into the document container.
+PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs, CVelmarDoc& doc,
+                                     const ByteVec& docExtra = {}) {
     const ByteVec shape =
         Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
                            Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(text)), runs}))});
-    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
-    CVelmarDoc doc;
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})}, docExtra);
     Recorder texts;
     SinkScope scope(&texts);
     EXPECT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
     const docmodel::PageRecord* slide = doc.slides().at(0);
     if (!slide || slide->objects.empty()) return {};
     return texts.texts[slide->objects.front().get()];
+}
+
+PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs) {
+    CVelmarDoc doc;
+    return ConvertTextWithRuns(text, runs, doc);
+}
+
+// The document's font list: fonts 0, 1 ... by name.
+ByteVec FontList(std::initializer_list<std::u16string> names) {
+    std::vector<ByteVec> fonts;
+    for (const std::u16string& name : names) {
+        ByteVec body = Utf16(name);
+        body.resize(68, 0);
+        fonts.push_back(Atom(4023, body));
+    }
+    return Container(1010, {Container(2005, fonts)});
 }
 
 TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
@@ -631,14 +650,16 @@ TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
 }
 
 TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
-    // One paragraph with a bullet (flags: on, own colour), stored red; then one in the run's blue
-    // text colour, its bullet stating no colour of its own.
+    // One paragraph with a bullet (flags: on, own colour), stored red; then ones in the run's blue
+    // text colour, their bullets stating no colour of their own, storing none or not saying they have one.
     const struct {
         uint32_t paraMask;
         ByteVec fields;
         uint8_t red, blue;
     } cases[] = {{0xA7, Cat({U16s({0x5, 0x2022}), U32s({0xFE0000FF})}), 0xFF, 0},
-                 {0x81, U16s({0x1, 0x2022}), 0, 0xFF}};
+                 {0x81, U16s({0x1, 0x2022}), 0, 0xFF},
+                 {0x92, U16s({0x1, 0x2022, 0}), 0, 0xFF},
+                 {0xB2, Cat({U16s({0x1, 0x2022, 0}), U32s({0})}), 0, 0xFF}};
     for (const auto& c : cases) {
         const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({c.paraMask}), c.fields, U32s({2}),
                                              U32s({0x40000}), U32s({0xFEFF0000})}));

@@ -352,6 +352,12 @@ std::string ZLanguageFontTable::ResolveFace(KPainter* painter, int faceCode, uin
     const std::string candidate = FaceForChar(faceCode, ch, true);
     int index = -1;
     if (!candidate.empty() && IsUsableFace(painter, candidate, ch, index)) return give(candidate, index);
+    // A symbol code its face lacks is drawn in the symbol face the text names, before any alternate.
+    if (ch >= 0xF000 && ch <= 0xF0FF) {
+        const std::string symbol = FaceForLang(faceCode, 0x2, true);
+        index = -1;
+        if (!symbol.empty() && IsUsableFace(painter, symbol, ch, index)) return give(symbol, index);
+    }
     for (const ZAlterFtObj& alt : CharLanguageClass(ch) == 8 ? KoreanAlternateFonts() : LatinAlternateFonts())
         if (IsUsableFace(painter, alt.face, ch, alt.fontIndex)) return give(alt.face, alt.fontIndex);
     if (ch >= 0xF000 && ch <= 0xF0FF) return give("Symbol", defaultFontIndex);

@@ -54,6 +54,10 @@ TEST_F(RealFonts, ResolverUsesTheCharacterMapsOfInstalledFaces) {
     EXPECT_EQ(t.ResolveFace(&painter, gulim, u'A', nullptr), A(u"굴림"));
     EXPECT_EQ(t.ResolveFace(&painter, wingdings, 0xF06C, nullptr), "Wingdings");
     EXPECT_EQ(t.ResolveFace(&painter, wingdings, u'l', nullptr), "Wingdings");
+    // A symbol code the text's faces lack goes to the symbol face the text names, not to Symbol.
+    const int symbolFace = t.AddEntryText(u"kr=Arial,en=Arial,sy=Wingdings");
+    EXPECT_EQ(t.ResolveFace(&painter, symbolFace, 0xF0E8, nullptr), "Wingdings");
+    EXPECT_EQ(t.ResolveFace(&painter, symbolFace, u'A', nullptr), "Arial");
     // Arial (drawn by a Latin family) has no Hangul: Korean text goes to a Korean alternate.
     const int arial = t.AddEntryText(u"kr=Arial,en=Arial");
     EXPECT_NE(t.ResolveFace(&painter, arial, u'가', nullptr), "Arial");
