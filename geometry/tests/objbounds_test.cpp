@@ -173,6 +173,11 @@ TEST(ObjectBounds, FitToTextResizesToTheLaidOutBoxAndKeepsTheMargins) {
     frame.textBox = {200, 300, 5200, 1800};
     EXPECT_EQ(FitObjectToText(*box), 1);
     EXPECT_TRUE((box->rect == RECT{200, 300, 5400, 1900}));
+    // Keeping its width, only the height follows the text.
+    frame.insets.flags = 1 | 2 | 4;
+    frame.textBox = {0, 0, 100, 1000};
+    EXPECT_EQ(FitObjectToText(*box), 1);
+    EXPECT_TRUE((box->rect == RECT{200, 300, 5400, 1400}));
     frame.insets.flags = 1;  // not asked to fit
     frame.textBox = {0, 0, 100, 100};
     EXPECT_EQ(FitObjectToText(*box), 0);
