@@ -508,11 +508,10 @@ int FitObjectToText(ObjectRecord& obj) {
     }
     if (!(flags & 4)) return 0;
     if (flags & 2) box.right = Width(area);
-    const RECT current = GetObjectRect(obj);
-    const RECT d{ClampToInt(int64_t{area.left} + box.left - current.left),
-                 ClampToInt(int64_t{area.top} + box.top - current.top),
-                 ClampToInt(int64_t{area.left} + box.right - current.right),
-                 ClampToInt(int64_t{area.top} + box.bottom - current.bottom)};
+    // The object keeps its margins around the text: fitted to the bare text box, its text would move
+    // in by the margins at every fit.
+    const RECT d{box.left, box.top, ClampToInt(int64_t{area.left} + box.right - area.right),
+                 ClampToInt(int64_t{area.top} + box.bottom - area.bottom)};
     if (!d.left && !d.top && !d.right && !d.bottom) return 0;
     if (!ResizeObjectEdges(obj, d)) ResizeObject(obj, d, GetObjectRect(obj));
     return 1;

@@ -159,15 +159,25 @@ TEST(ObjectBounds, EmptyTextGetsTheDefaultInsetsWrittenBack) {
     EXPECT_EQ(obj->textLayout->insets, DefaultInsets());
 }
 
-TEST(ObjectBounds, FitToTextResizesToTheLaidOutBox) {
+TEST(ObjectBounds, FitToTextResizesToTheLaidOutBoxAndKeepsTheMargins) {
     auto box = Make(15, {0, 0, 10000, 10000});
     auto& frame = box->as<docmodel::TextBoxData>()->frame.emplace();
-    frame.insets = {1 | 4, 100, 100, 100, 100};
+    frame.insets = {1 | 4, 100, 50, 100, 50};
     frame.textBox = {0, 0, 5000, 2000};
     EXPECT_EQ(FitObjectToText(*box), 1);
-    EXPECT_EQ(box->rect.left, 100);
-    EXPECT_EQ(box->rect.right, 5100);
-    EXPECT_EQ(box->rect.bottom, 2100);
+    EXPECT_TRUE((box->rect == RECT{0, 0, 5200, 2100}));
+    // The text stays where it was: a second fit has nothing to change.
+    EXPECT_TRUE((ApplyInsets(box->rect, frame.insets) == RECT{100, 50, 5100, 2050}));
+    EXPECT_EQ(FitObjectToText(*box), 0);
+    // Text placed lower right in its frame takes the object's left and top edges with it.
+    frame.textBox = {200, 300, 5200, 1800};
+    EXPECT_EQ(FitObjectToText(*box), 1);
+    EXPECT_TRUE((box->rect == RECT{200, 300, 5400, 1900}));
+    // Keeping its width, only the height follows the text.
+    frame.insets.flags = 1 | 2 | 4;
+    frame.textBox = {0, 0, 100, 1000};
+    EXPECT_EQ(FitObjectToText(*box), 1);
+    EXPECT_TRUE((box->rect == RECT{200, 300, 5400, 1400}));
     frame.insets.flags = 1;  // not asked to fit
     frame.textBox = {0, 0, 100, 100};
     EXPECT_EQ(FitObjectToText(*box), 0);
