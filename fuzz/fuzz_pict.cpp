@@ -1,11 +1,11 @@
-// The import's reader of Macintosh pictures that hold one pixel map, on arbitrary bytes.
+// Macintosh pictures, as PowerPoint files hold them, drawn into bitmap files from arbitrary bytes.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "pptimport/src/pict_bitmap.h"
+#include "pptimport/src/pict_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    (void)pptimport::PictBitmapAsBmp(std::span<const uint8_t>(data, size));
+    (void)pptimport::PictBitmapFile(std::span<const uint8_t>(data, size));
     return 0;
 }

@@ -109,6 +109,7 @@ ObjectPtr CVelmarBasicShape::MakePartObject(const CBasicShapeObj& shape, POINT o
         case kPartEllipse: {
             ObjectPtr obj = NewObject(docmodel::kEllipse);
             if (!obj) return nullptr;
+            // Rectangles and ellipses are defined by their rectangle: the frame follows it.
             obj->rect = obj->frame = Moved(outline.rect, origin);
             auto* d = obj->as<docmodel::EllipseData>();
             d->startAngle = 0, d->endAngle = 3600, d->arcStyle = 0;
@@ -120,6 +121,7 @@ ObjectPtr CVelmarBasicShape::MakePartObject(const CBasicShapeObj& shape, POINT o
         case kPartRoundRect: {
             ObjectPtr obj = NewObject(docmodel::kRectangle);
             if (!obj) return nullptr;
+            // Rectangles and ellipses are defined by their rectangle: the frame follows it.
             obj->rect = obj->frame = Moved(outline.rect, origin);
             auto* d = obj->as<docmodel::RectData>();
             if (outline.code == kPartRoundRect) {

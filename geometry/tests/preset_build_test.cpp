@@ -89,6 +89,13 @@ TEST(PresetBuild, TheRecordsOwnAdjustsServeWhenNoneArePassed) {
 }
 
 TEST(PresetBuild, ObjectGeometryReachesPresetShapesThroughItsSeams) {
+    // A rounded rectangle's one part keeps its place when its geometry is brought up to date.
+    auto rounded = Source(2, {100, 200, 2260, 1280});
+    const PresetShapeParams corners = Defaults(2);
+    std::copy(corners.adjust.begin(), corners.adjust.end(), rounded->as<docmodel::PresetData>()->adjust.begin());
+    UpdateObjectGeometry(*rounded, false, true);
+    EXPECT_EQ(rounded->rect, (RECT{100, 200, 2259, 1279}));
+
     auto src = Source(13, {100, 200, 21701, 21801});
     const PresetShapeParams params = Defaults(13);
     std::copy(params.adjust.begin(), params.adjust.end(), src->as<docmodel::PresetData>()->adjust.begin());

@@ -6,7 +6,7 @@
 
 #include "pptimport/ppt_page.h"
 #include "pptimport/src/inflate.h"
-#include "pptimport/src/pict_bitmap.h"
+#include "pptimport/src/pict_picture.h"
 #include "pptimport/src/record_cursor.h"
 #include "pptimport/src/temp_files.h"
 
@@ -124,9 +124,9 @@ bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> recor
             break;
         case kPict:
             ext = "pct", data = MetafileData(body, u, limit);
-            // The model draws no such picture; one that is a single pixel map is drawn as a bitmap.
+            // The picture service reads no Macintosh pictures: those that show bitmaps are kept as one.
             if (data)
-                if (auto bmp = PictBitmapAsBmp(*data)) ext = "bmp", data = std::move(bmp);
+                if (auto bmp = PictBitmapFile(*data)) ext = "bmp", data = std::move(bmp);
             break;
         case kJpeg:
             ext = "jpg";

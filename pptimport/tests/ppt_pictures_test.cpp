@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/image.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/temp_files.h"
 #include "pptimport/tests/support/ppt_builder.h"
@@ -163,6 +164,53 @@ TEST(PptPictures, APictOfOnePixelMapBecomesABitmap) {
         const ByteVec want = x < 4 ? ByteVec{0, 0, 0xFF} : ByteVec{0xFF, 0, 0};  // blue, green, red
         EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin() + long(54 + 3 * x))) << x;
     }
+}
+
+// Big-endian words, as Macintosh pictures store them.
+ByteVec Be16(std::initializer_list<int> words) {
+    ByteVec out;
+    for (int w : words) out.push_back(uint8_t(uint16_t(w) >> 8)), out.push_back(uint8_t(w));
+    return out;
+}
+
+// A picture of 8 x 4 points: a 2 x 2 indexed bitmap doubled onto the left half, one row of a
+// 32-bit bitmap whose planes are run-length packed, and a green line along the bottom right.
+ByteVec MacPicture() {
+    const ByteVec pixmap8 = Be16({0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 8, 1, 8, 0, 0, 0, 0, 0, 0});
+    const ByteVec pixmap32 = Be16({0, 4, 0, 0, 0x48, 0, 0x48, 0, 16, 32, 3, 8, 0, 0, 0, 0, 0, 0});
+    return Cat({Be16({0, 0, 0, 4, 8, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0),
+                // Indexed rows shorter than 8 bytes are stored as they are.
+                Be16({0x98, 0x8002, 0, 0, 2, 2}), pixmap8, Be16({0, 0, 0, 1}),
+                Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2, 0, 0, 4, 4, 0}), ByteVec{0, 1, 1, 0},
+                Be16({0x9A, 0, 0xFF, 0x8008, 0, 0, 1, 2}), pixmap32, Be16({0, 0, 1, 2, 0, 4, 1, 6, 0}),
+                ByteVec{7, 5, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00},
+                Be16({0x1A, 0, 0x8080, 0, 0x20, 3, 6, 3, 7, 0xFF})});
+}
+
+TEST(PptPictures, MacPicturesOfBitmapsAreKeptAsBitmaps) {
+    const ByteVec pict = MacPicture();
+    const ByteVec cut(pict.begin(), pict.begin() + 60);  // ends inside the first bitmap
+    auto s = OpenPictures({Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true),
+                           Metafile(0x542, Deflate(cut), uint32_t(cut.size()), true)});
+    const std::string* path = s.reader->GetPictureFilePath(1);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Ext(*path), ".bmp");
+    const auto picture = platform::DecodePictureFile(*path);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 8);
+    ASSERT_EQ(picture->Height(), 4);
+    const uint32_t red = 0xFF0000, blue = 0x0000FF, white = 0xFFFFFF;
+    const uint32_t want[4][8] = {{red, red, blue, blue, 0x00FF00, red, white, white},
+                                 {red, red, blue, blue, white, white, white, white},
+                                 {blue, blue, red, red, white, white, white, white},
+                                 {blue, blue, red, red, white, white, 0x008000, 0x008000}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, want[y][x]) << x << "," << y;
+    // A picture whose bitmap is not all there keeps its own kind and bytes.
+    path = s.reader->GetPictureFilePath(2);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Ext(*path), ".pct");
+    EXPECT_EQ(FileBytes(*path), cut);
 }
 
 TEST(PptPictures, FailedPicturesKeepTheirPlace) {

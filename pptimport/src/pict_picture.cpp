@@ -1,0 +1,417 @@
+#include "pptimport/src/pict_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace pptimport {
+namespace {
+
+constexpr int64_t kMaxPixels = int64_t{1} << 23;
+// Pixels written over the whole picture: damaged records drawing the frame again and again stop here.
+constexpr int64_t kWorkBudget = int64_t{1} << 28;
+constexpr int kMaxPen = 64;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// Big-endian reads that stop at the end of the bytes and remember that they did.
+class Reader {
+  public:
+    explicit Reader(Bytes b) : b_(b) {}
+    bool ok() const { return ok_; }
+    size_t pos() const { return pos_; }
+    size_t left() const { return b_.size() - pos_; }
+    void Skip(size_t n) {
+        if (n > left()) ok_ = false, n = left();
+        pos_ += n;
+    }
+    uint8_t U8() {
+        if (left() < 1) return ok_ = false, 0;
+        return b_[pos_++];
+    }
+    uint16_t U16() {
+        const uint16_t hi = U8();
+        return static_cast<uint16_t>(hi << 8 | U8());
+    }
+    int16_t I16() { return static_cast<int16_t>(U16()); }
+    uint32_t U32() {
+        const uint32_t hi = U16();
+        return hi << 16 | U16();
+    }
+    Bytes Take(size_t n) {
+        if (n > left()) ok_ = false, n = left();
+        Bytes out = b_.subspan(pos_, n);
+        pos_ += n;
+        return out;
+    }
+
+  private:
+    Bytes b_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+struct Rect {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+Rect ReadRect(Reader& r) {
+    Rect q;
+    q.top = r.I16(), q.left = r.I16(), q.bottom = r.I16(), q.right = r.I16();
+    return q;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom), std::min(a.right, b.right)};
+}
+
+uint32_t Rgb48(Reader& r) {
+    const uint32_t red = r.U16() >> 8, green = r.U16() >> 8, blue = r.U16() >> 8;
+    return red << 16 | green << 8 | blue;
+}
+
+// The eight colours of the old colour records.
+uint32_t OldColour(uint32_t code) {
+    switch (code) {
+        case 30: return kWhite;
+        case 69: return 0xFFFF00;
+        case 137: return 0xFF00FF;
+        case 205: return 0xFF0000;
+        case 273: return 0x00FFFF;
+        case 341: return 0x00FF00;
+        case 409: return 0x0000FF;
+        default: return 0;
+    }
+}
+
+// Run-length rows: a count below 128 copies count + 1 units, above 128 repeats one unit 257 - count
+// times (units of two bytes for 16-bit pixels).
+std::vector<uint8_t> UnpackBits(Bytes src, size_t want, size_t unit) {
+    std::vector<uint8_t> out;
+    out.reserve(want);
+    size_t i = 0;
+    while (i < src.size() && out.size() < want) {
+        const uint8_t c = src[i++];
+        if (c < 128) {
+            const size_t n = std::min((size_t{c} + 1) * unit, src.size() - i);
+            out.insert(out.end(), src.begin() + long(i), src.begin() + long(i + n));
+            i += n;
+        } else if (c > 128) {
+            if (src.size() - i < unit) break;
+            for (int k = 0; k < 257 - c; ++k) out.insert(out.end(), src.begin() + long(i), src.begin() + long(i + unit));
+            i += unit;
+        }
+    }
+    out.resize(want, 0);
+    return out;
+}
+
+class Canvas {
+  public:
+    explicit Canvas(const Rect& frame) : frame_(frame), clip_(frame), px_(size_t(frame.Width()) * size_t(frame.Height()), kWhite) {}
+
+    void SetClip(const Rect& r) { clip_ = Intersect(r, frame_); }
+    bool Spent() const { return work_ > kWorkBudget; }
+
+    void Fill(const Rect& r, uint32_t colour) {
+        const Rect a = Intersect(r, clip_);
+        if (a.Empty()) return;
+        work_ += int64_t{a.Width()} * a.Height();
+        if (Spent()) return;
+        for (int y = a.top; y < a.bottom; ++y)
+            std::fill_n(At(a.left, y), a.Width(), colour);
+    }
+
+    void Frame(const Rect& r, int penH, int penV, uint32_t colour) {
+        if (r.Empty() || penH <= 0 || penV <= 0) return;
+        Fill({r.top, r.left, std::min(r.bottom, r.top + penV), r.right}, colour);
+        Fill({std::max(r.top, r.bottom - penV), r.left, r.bottom, r.right}, colour);
+        Fill({r.top, r.left, r.bottom, std::min(r.right, r.left + penH)}, colour);
+        Fill({r.top, std::max(r.left, r.right - penH), r.bottom, r.right}, colour);
+    }
+
+    // The pen hangs below and to the right of each point it passes.
+    void Line(int x0, int y0, int x1, int y1, int penH, int penV, uint32_t colour) {
+        if (penH <= 0 || penV <= 0) return;
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            Fill({y0, x0, y0 + penV, x0 + penH}, colour);
+            if ((x0 == x1 && y0 == y1) || Spent()) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) err += dy, x0 += sx;
+            if (e2 <= dx) err += dx, y0 += sy;
+        }
+    }
+
+    // Bitmap pixels (0xRRGGBB, `width` to a row) of `src` scaled onto `dst`; `skipWhite` leaves white
+    // pixels out, as the transparent transfer modes do.
+    void Blit(const std::vector<uint32_t>& pixels, int width, const Rect& bounds, const Rect& src, const Rect& dst,
+              bool skipWhite) {
+        const Rect s = Intersect(src, bounds);
+        const Rect a = Intersect(dst, clip_);
+        if (s.Empty() || a.Empty() || src.Empty() || dst.Empty()) return;
+        work_ += int64_t{a.Width()} * a.Height();
+        if (Spent()) return;
+        for (int y = a.top; y < a.bottom; ++y) {
+            const int64_t sy = src.top + int64_t{y - dst.top} * src.Height() / dst.Height();
+            if (sy < s.top || sy >= s.bottom) continue;
+            uint32_t* row = At(0, y);
+            for (int x = a.left; x < a.right; ++x) {
+                const int64_t sx = src.left + int64_t{x - dst.left} * src.Width() / dst.Width();
+                if (sx < s.left || sx >= s.right) continue;
+                const uint32_t c = pixels[size_t(sy - bounds.top) * size_t(width) + size_t(sx - bounds.left)];
+                if (skipWhite && c == kWhite) continue;
+                row[x - frame_.left] = c;
+            }
+        }
+        drewBitmap_ = true;
+    }
+
+    bool DrewBitmap() const { return drewBitmap_; }
+
+    std::vector<uint8_t> BmpFile() const {
+        const int w = frame_.Width(), h = frame_.Height();
+        const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
+        const size_t size = 54 + stride * size_t(h);
+        std::vector<uint8_t> out;
+        out.reserve(size);
+        auto put = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+        };
+        out.push_back('B'), out.push_back('M');
+        put(uint32_t(size), 4), put(0, 4), put(54, 4);
+        put(40, 4), put(uint32_t(w), 4), put(uint32_t(h), 4), put(1, 2), put(24, 2);
+        put(0, 4), put(uint32_t(stride * size_t(h)), 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+        for (int y = h - 1; y >= 0; --y) {
+            const uint32_t* row = px_.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x) put(row[x], 3);
+            out.resize(out.size() + stride - size_t(w) * 3, 0);
+        }
+        return out;
+    }
+
+  private:
+    uint32_t* At(int x, int y) { return px_.data() + size_t(y - frame_.top) * size_t(frame_.Width()) + size_t(x - frame_.left); }
+
+    Rect frame_, clip_;
+    std::vector<uint32_t> px_;
+    int64_t work_ = 0;
+    bool drewBitmap_ = false;
+};
+
+// One bitmap record (0x90, 0x91, 0x98, 0x99, 0x9A, 0x9B) drawn on the canvas; false when its bytes are
+// not all there.
+bool DrawBitmap(Reader& r, uint16_t op, Canvas& canvas) {
+    const bool direct = op == 0x9A || op == 0x9B;
+    if (direct) r.Skip(4);
+    const uint16_t rowWord = r.U16();
+    const bool pixmap = direct || (rowWord & 0x8000);
+    const size_t rowBytes = rowWord & 0x3FFF;
+    const Rect bounds = ReadRect(r);
+    int packType = 0, pixelSize = 1, cmpCount = 1;
+    std::array<uint32_t, 256> palette{};
+    if (pixmap) {
+        r.Skip(2);
+        packType = r.U16();
+        r.Skip(14);
+        pixelSize = r.U16();
+        cmpCount = r.U16();
+        r.Skip(14);
+        if (!direct) {
+            r.Skip(4);
+            const bool byPosition = r.U16() & 0x8000;
+            const int count = r.U16() + 1;
+            for (int i = 0; i < count && r.ok(); ++i) {
+                const uint16_t value = r.U16();
+                const uint32_t c = Rgb48(r);
+                const int at = byPosition ? i : value;
+                if (at >= 0 && at < 256) palette[size_t(at)] = c;
+            }
+        }
+    } else {
+        palette[0] = kWhite;
+    }
+    const Rect src = ReadRect(r), dst = ReadRect(r);
+    const uint16_t mode = r.U16() & ~0x40;  // the dither flag
+    if (op == 0x91 || op == 0x99 || op == 0x9B) {
+        const uint16_t size = r.U16();
+        r.Skip(size >= 2 ? size - 2u : 0u);
+    }
+    const int w = bounds.Width(), h = bounds.Height();
+    if (!r.ok() || bounds.Empty() || int64_t{w} * h > kMaxPixels) return false;
+    const bool indexed = pixelSize == 1 || pixelSize == 2 || pixelSize == 4 || pixelSize == 8;
+    if (!indexed && pixelSize != 16 && pixelSize != 32) return false;
+    if (pixelSize == 32 && cmpCount != 3 && cmpCount != 4) cmpCount = 4;
+    if (indexed && size_t(w) * size_t(pixelSize) > rowBytes * 8) return false;
+    // Bytes of one unpacked row, and how its pixels lie in it.
+    const bool packed = rowBytes >= 8 && !(direct && (packType == 1 || packType == 2));
+    const bool triplets = pixelSize == 32 && packType == 2;
+    const bool planar = pixelSize == 32 && packed;
+    size_t row = rowBytes, need = 0;
+    if (triplets) row = need = size_t(w) * 3;
+    else if (planar) row = need = size_t(w) * size_t(cmpCount);
+    else if (pixelSize == 32) need = size_t(w) * 4;
+    else if (pixelSize == 16) need = size_t(w) * 2;
+    if (row < need) return false;
+    const size_t unit = pixelSize == 16 ? 2 : 1;
+    // Every row takes at least a byte: rows that are not there are refused before any are made.
+    if (r.left() < (packed ? size_t(h) : row * size_t(h))) return false;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        std::vector<uint8_t> bytes;
+        if (packed) {
+            const size_t count = rowBytes > 250 ? r.U16() : r.U8();
+            bytes = UnpackBits(r.Take(count), row, unit);
+        } else {
+            const Bytes raw = r.Take(row);
+            bytes.assign(raw.begin(), raw.end());
+            bytes.resize(row, 0);
+        }
+        if (!r.ok()) return false;
+        uint32_t* out = pixels.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            const size_t ux = size_t(x);
+            if (indexed) {
+                const size_t bit = ux * size_t(pixelSize);
+                const int shift = 8 - pixelSize - int(bit % 8);
+                out[x] = palette[(bytes[bit / 8] >> shift) & ((1u << pixelSize) - 1)];
+            } else if (pixelSize == 16) {
+                const uint32_t v = uint32_t(bytes[2 * ux]) << 8 | bytes[2 * ux + 1];
+                auto five = [](uint32_t c) { return (c << 3) | (c >> 2); };
+                out[x] = five((v >> 10) & 31) << 16 | five((v >> 5) & 31) << 8 | five(v & 31);
+            } else if (triplets) {
+                out[x] = uint32_t(bytes[3 * ux]) << 16 | uint32_t(bytes[3 * ux + 1]) << 8 | bytes[3 * ux + 2];
+            } else if (planar) {
+                // Planes of one component after another, the alpha plane first when there are four.
+                const size_t first = size_t(cmpCount - 3) * size_t(w);
+                out[x] = uint32_t(bytes[first + ux]) << 16 | uint32_t(bytes[first + size_t(w) + ux]) << 8 |
+                         bytes[first + 2 * size_t(w) + ux];
+            } else {
+                out[x] = uint32_t(bytes[4 * ux + 1]) << 16 | uint32_t(bytes[4 * ux + 2]) << 8 | bytes[4 * ux + 3];
+            }
+        }
+    }
+    // Source-or and transparent modes leave the white of the source out.
+    canvas.Blit(pixels, w, bounds, src, dst, mode == 1 || mode == 36);
+    return true;
+}
+
+// Data lengths of the records that are skipped: -1 for a 16-bit length in front, -4 for a 16-bit size
+// that counts itself (polygons, regions), -2 for a 32-bit length, -3 for records not known.
+int SkipLength(uint16_t op) {
+    switch (op) {
+        case 0x00: case 0x1C: case 0x1E: return 0;
+        case 0x11: return 2;
+        case 0x02: case 0x09: case 0x0A: case 0x10: return 8;
+        case 0x03: case 0x05: case 0x08: case 0x0D: case 0x15: case 0x16: case 0xA0: return 2;
+        case 0x04: return 1;
+        case 0x06: case 0x0B: case 0x0C: case 0x0E: case 0x0F: return 4;
+        case 0x1A: case 0x1B: case 0x1D: case 0x1F: return 6;
+        default: break;
+    }
+    if (op >= 0x17 && op <= 0x19) return 0;
+    if ((op >= 0x24 && op <= 0x27) || (op >= 0x2C && op <= 0x2F)) return -1;
+    if ((op >= 0x30 && op <= 0x37) || (op >= 0x40 && op <= 0x47) || (op >= 0x50 && op <= 0x57)) return 8;
+    if ((op >= 0x38 && op <= 0x3F) || (op >= 0x48 && op <= 0x4F) || (op >= 0x58 && op <= 0x5F)) return 0;
+    if (op >= 0x60 && op <= 0x67) return 12;
+    if (op >= 0x68 && op <= 0x6F) return 4;
+    if ((op >= 0x70 && op <= 0x77) || (op >= 0x80 && op <= 0x87)) return -4;
+    if ((op >= 0x78 && op <= 0x7F) || (op >= 0x88 && op <= 0x8F)) return 0;
+    if ((op >= 0x92 && op <= 0x97) || (op >= 0x9C && op <= 0x9F) || (op >= 0xA2 && op <= 0xAF)) return -1;
+    if (op >= 0xB0 && op <= 0xCF) return 0;
+    if (op >= 0xD0 && op <= 0xFE) return -2;
+    if (op >= 0x100 && op <= 0x7FFF) return (op >> 8) * 2;
+    if (op >= 0x8000 && op <= 0x80FF) return 0;
+    if (op >= 0x8100) return -2;
+    return -3;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
+    // Files keep a 512-byte block of their own in front of the picture.
+    auto isVersion2 = [](Bytes b) { return b.size() >= 14 && b[10] == 0 && b[11] == 0x11 && b[12] == 2 && b[13] == 0xFF; };
+    if (!isVersion2(pict) && pict.size() > 512 && isVersion2(pict.subspan(512))) pict = pict.subspan(512);
+    if (!isVersion2(pict)) return std::nullopt;
+    Reader r(pict);
+    r.Skip(2);
+    const Rect frame = ReadRect(r);
+    if (frame.Empty() || int64_t{frame.Width()} * frame.Height() > kMaxPixels) return std::nullopt;
+    r.Skip(4);
+    Canvas canvas(frame);
+    uint32_t fore = 0, back = kWhite;
+    int penH = 1, penV = 1, penX = 0, penY = 0;
+    Rect last;
+    while (r.ok() && r.left() >= 2 && !canvas.Spent()) {
+        if (r.pos() & 1) r.Skip(1);
+        const uint16_t op = r.U16();
+        if (!r.ok() || op == 0xFF) break;
+        switch (op) {
+            case 0x01: {
+                const uint16_t size = r.U16();
+                Reader region(r.Take(size >= 2 ? size - 2u : 0u));
+                const Rect box = ReadRect(region);
+                if (region.ok()) canvas.SetClip(box);
+                continue;
+            }
+            case 0x07:
+                penV = std::clamp<int>(r.I16(), 0, kMaxPen), penH = std::clamp<int>(r.I16(), 0, kMaxPen);
+                continue;
+            case 0x0E: fore = OldColour(r.U32()); continue;
+            case 0x0F: back = OldColour(r.U32()); continue;
+            case 0x1A: fore = Rgb48(r); continue;
+            case 0x1B: back = Rgb48(r); continue;
+            case 0x20: case 0x21: case 0x22: case 0x23: {
+                // Lines from a given point or from the pen, to a point or by a short offset.
+                if (op == 0x20 || op == 0x22) penY = r.I16(), penX = r.I16();
+                int x1, y1;
+                if (op <= 0x21) {
+                    y1 = r.I16(), x1 = r.I16();
+                } else {
+                    const int dx = static_cast<int8_t>(r.U8()), dy = static_cast<int8_t>(r.U8());
+                    x1 = penX + dx, y1 = penY + dy;
+                }
+                if (r.ok()) canvas.Line(penX, penY, x1, y1, penH, penV, fore);
+                penX = x1, penY = y1;
+                continue;
+            }
+            case 0x28: r.Skip(4); r.Skip(r.U8()); continue;
+            case 0x29: case 0x2A: r.Skip(1); r.Skip(r.U8()); continue;
+            case 0x2B: r.Skip(2); r.Skip(r.U8()); continue;
+            case 0xA1: r.Skip(2); r.Skip(r.U16()); continue;
+            case 0x90: case 0x91: case 0x98: case 0x99: case 0x9A: case 0x9B:
+                if (!DrawBitmap(r, op, canvas)) r.Skip(r.left());
+                continue;
+            default: break;
+        }
+        if (op >= 0x30 && op <= 0x3F) {
+            if (op <= 0x37) last = ReadRect(r);
+            if (!r.ok()) break;
+            const int verb = op & 7;
+            if (verb == 0) canvas.Frame(last, penH, penV, fore);
+            else if (verb == 1) canvas.Fill(last, fore);
+            else if (verb == 2) canvas.Fill(last, back);
+            continue;
+        }
+        const int length = SkipLength(op);
+        if (length == -3) break;
+        if (length >= 0) {
+            r.Skip(size_t(length));
+        } else if (length == -1) {
+            r.Skip(r.U16());
+        } else if (length == -4) {
+            const uint16_t size = r.U16();
+            r.Skip(size >= 2 ? size - 2u : 0u);
+        } else {
+            r.Skip(r.U32());
+        }
+    }
+    if (!canvas.DrewBitmap()) return std::nullopt;
+    return canvas.BmpFile();
+}
+
+}  // namespace pptimport

@@ -1,0 +1,18 @@
+#pragma once
+// Macintosh pictures (QuickDraw drawing records) as the bitmaps they show: the picture service reads no
+// such pictures, while those that presentations hold are mostly scanned or plotted bitmaps with a few
+// lines and frames drawn over them.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pptimport/src/record_cursor.h"
+
+namespace pptimport {
+
+// A 24-bit bitmap file of a version 2 picture, drawn at its frame on white: its bitmaps, lines and
+// rectangles (text and other shapes are left out). Nothing when the bytes are no such picture, when
+// it draws no bitmap, or when its frame is empty or too large.
+std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict);
+
+}  // namespace pptimport
