@@ -109,7 +109,8 @@ ObjectPtr CVelmarBasicShape::MakePartObject(const CBasicShapeObj& shape, POINT o
         case kPartEllipse: {
             ObjectPtr obj = NewObject(docmodel::kEllipse);
             if (!obj) return nullptr;
-            obj->frame = Moved(outline.rect, origin);
+            // The rectangle too: a geometry update takes the frame from it.
+            obj->rect = obj->frame = Moved(outline.rect, origin);
             auto* d = obj->as<docmodel::EllipseData>();
             d->startAngle = 0, d->endAngle = 3600, d->arcStyle = 0;
             d->line = line;
@@ -120,7 +121,7 @@ ObjectPtr CVelmarBasicShape::MakePartObject(const CBasicShapeObj& shape, POINT o
         case kPartRoundRect: {
             ObjectPtr obj = NewObject(docmodel::kRectangle);
             if (!obj) return nullptr;
-            obj->frame = Moved(outline.rect, origin);
+            obj->rect = obj->frame = Moved(outline.rect, origin);
             auto* d = obj->as<docmodel::RectData>();
             if (outline.code == kPartRoundRect) {
                 const RECT box{shape.x1(), shape.y1(), shape.x2(), shape.y2()};

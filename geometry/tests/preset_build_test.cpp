@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "docmodel/object_ops.h"
+#include "geometry/objectgeometry.h"
 #include "geometry/objectoutline.h"
 #include "geometry/presetshade.h"
 #include "geometry/presetshape.h"
@@ -95,6 +96,21 @@ TEST(PresetBuild, ObjectGeometryReachesPresetShapesThroughItsSeams) {
     ASSERT_NE(path, nullptr);
     EXPECT_NE(path.get(), src.get());
     EXPECT_FALSE(path->as<docmodel::PathData>() == nullptr && path->kind != docmodel::kGroup);
+}
+
+// A geometry update of the built part takes its frame from its rectangle: rectangle, rounded
+// rectangle and ellipse parts must keep their place through it, and so must the preset itself.
+TEST(PresetBuild, RectangleAndEllipsePartsKeepTheirFrameThroughAGeometryUpdate) {
+    for (int type : {1, 2, 3}) {
+        auto src = Source(type, {100, 200, 2260, 1280});
+        const PresetShapeParams params = Defaults(type);
+        std::copy(params.adjust.begin(), params.adjust.end(), src->as<docmodel::PresetData>()->adjust.begin());
+        auto built = BuildPresetShapeObject(*src, true);
+        ASSERT_NE(built, nullptr) << type;
+        EXPECT_EQ(built->frame, (RECT{100, 200, 2259, 1279})) << type;
+        UpdateObjectGeometry(*src, false, false);
+        EXPECT_EQ(src->frame, (RECT{100, 200, 2259, 1279})) << type;
+    }
 }
 
 TEST(PresetBuild, ShadedCube) {
