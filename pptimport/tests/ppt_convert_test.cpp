@@ -573,11 +573,9 @@ TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
 }
 
 // The converted text of a slide's one text box holding `text` with the given style-run atom.
-PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs) {
-    const ByteVec shape =
-        Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
-                           Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(text)), runs}))});
-    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
+// The converted text of the first object of a one-slide file with that master and that shape.
+PptConvertedText FirstSlideText(const ByteVec& master, const ByteVec& shape) {
+    auto reader = OpenFile({master}, {Page(1006, SlideAtom(kMasterId), {shape})});
     CVelmarDoc doc;
     Recorder texts;
     SinkScope scope(&texts);
@@ -585,6 +583,13 @@ PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& 
     const docmodel::PageRecord* slide = doc.slides().at(0);
     if (!slide || slide->objects.empty()) return {};
     return texts.texts[slide->objects.front().get()];
+}
+
+PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs) {
+    const ByteVec shape =
+        Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(text)), runs}))});
+    return FirstSlideText(Page(1016, SlideAtom(0), {}), shape);
 }
 
 TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
@@ -609,14 +614,15 @@ TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
 }
 
 TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
-    // One paragraph with a bullet (flags: on, own colour), stored red; then one in the run's blue
-    // text colour, its bullet stating no colour of its own.
+    // One paragraph with a bullet (flags: on, own colour), stored red; then two in the run's blue
+    // text colour, their bullets stating no colour of their own (the second only a face).
     const struct {
         uint32_t paraMask;
         ByteVec fields;
         uint8_t red, blue;
     } cases[] = {{0xA7, Cat({U16s({0x5, 0x2022}), U32s({0xFE0000FF})}), 0xFF, 0},
-                 {0x81, U16s({0x1, 0x2022}), 0, 0xFF}};
+                 {0x81, U16s({0x1, 0x2022}), 0, 0xFF},
+                 {0x82, U16s({0x3, 0x2022}), 0, 0xFF}};
     for (const auto& c : cases) {
         const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({c.paraMask}), c.fields, U32s({2}),
                                              U32s({0x40000}), U32s({0xFEFF0000})}));
@@ -627,6 +633,30 @@ TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
         EXPECT_EQ(t.runs[0].bulletColour->blue, c.blue) << c.paraMask;
         EXPECT_NE(WritePptTextStorage(t).find("BulletColor=\""), std::string::npos) << c.paraMask;
     }
+}
+
+// A body text numbered by its own extension records: their numbering and first number stand before
+// the master's body levels (which here give none), and the first number opens the list only.
+TEST(PptConvertFile, ABodyTextsOwnNumberingAndFirstNumberReachTheStorageForm) {
+    // Extension entry 0: numbering word (has-number 1, scheme 1: capital letters) and first number 3.
+    const ByteVec numbering = Atom(4012, Cat({U32s({0x3800000}), U16s({0xFFFF, 1, 1, 3}), ByteVec(8, 0)}));
+    const ByteVec tags = Container(0xF011, {Container(5000, {Container(5002, {Container(5003, {numbering})})})});
+    // Both paragraphs bulleted (flags word 1, character 0x2022); one plain character run.
+    const ByteVec runs = Atom(4001, Cat({U32s({4}), U16s({0}), U32s({0x81}), U16s({0x1, 0x2022}), U32s({4}), U32s({0})}));
+    const ByteVec shape =
+        Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288), tags,
+                           Atom(0xF00D, Cat({Atom(3999, U32s({1})), Atom(4000, Utf16(u"A\rB")), runs}))});
+    const PptConvertedText t = FirstSlideText(Page(1016, SlideAtom(0), {}), shape);
+    ASSERT_GE(t.runs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(t.runs[i].bulletKind, 2) << i;
+        EXPECT_EQ(t.runs[i].bulletChar, MapAutoNumberScheme(0x10001)) << i;
+        EXPECT_EQ(t.runs[i].startNumber, 3) << i;
+    }
+    const std::string form = WritePptTextStorage(t);
+    const size_t at = form.find("StartNum=\"3\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(form.find("StartNum", at + 1), std::string::npos);
 }
 
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {
