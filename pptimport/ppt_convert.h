@@ -50,6 +50,7 @@ struct PptTextRun {
     int32_t spaceBefore = 0, spaceAfter = 0;
     uint16_t bulletKind = 0;   // 0 none, 2 numbered, 3 symbol, 4 picture, 5 round
     uint16_t bulletChar = 0;
+    uint16_t startNumber = 0;  // numbered bullets: the list's first number, 0 when not given
     uint32_t bulletSize = 100;
     std::optional<docmodel::ColorEntry> bulletColour;  // none: the bullet takes the text's colour
 };
@@ -159,6 +160,7 @@ int32_t ConvertPptFixedLineSpacing(int32_t stored, int32_t pointSize);
 int32_t ConvertPptParagraphGap(int32_t stored, int32_t pointSize);
 struct PptBullet {
     uint16_t kind = 0, ch = 0;
+    uint16_t start = 0;  // a numbered list's first number, 0 when not given
 };
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face);
 // The bullet a character of a face stands for, whatever the mask.

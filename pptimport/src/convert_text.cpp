@@ -56,11 +56,16 @@ PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placehol
     const TextExtension* entry = nullptr;
     const TextExtensionList* list = nullptr;
     int at = extIndex;
-    if (placeholderType == 3) list = &const_cast<CPowerPointReader&>(run.reader).MasterTextExtension(0), at = level;
+    // A title or body text's own entry (numbering it gave its paragraphs) comes before its master's level.
+    const TextExtensionList& own = shape.TextExtensions();
+    const bool ownEntry = at >= 0 && static_cast<size_t>(at) < own.size() && own[static_cast<size_t>(at)].kind != 0;
+    if (ownEntry) list = &own;
+    else if (placeholderType == 3) list = &const_cast<CPowerPointReader&>(run.reader).MasterTextExtension(0), at = level;
     else if (placeholderType == 4) list = &const_cast<CPowerPointReader&>(run.reader).MasterTextExtension(1), at = level;
-    else list = &shape.TextExtensions();
+    else list = &own;
     if (at >= 0 && static_cast<size_t>(at) < list->size()) entry = &(*list)[static_cast<size_t>(at)];
-    if (entry && entry->kind == 2 && entry->value > 0) b = {2, static_cast<uint16_t>(entry->value)};
+    if (entry && entry->kind == 2 && entry->value > 0)
+        b = {2, static_cast<uint16_t>(entry->value), static_cast<uint16_t>(std::min<uint32_t>(entry->start, 0xFFFF))};
     else if (entry && entry->kind == 4) b = {4, 11};
     return b;
 }
@@ -319,14 +324,15 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                     const std::u16string* face = run.reader.GetFontName(static_cast<int32_t>(font));
                     const PptBullet b = MapPptRunBullet(run, shape, placeholderType, format.level, (ci.style >> 10) & 0x3F,
                                                         ch, face ? *face : std::u16string());
-                    format.bulletKind = b.kind, format.bulletChar = b.ch;
+                    format.bulletKind = b.kind, format.bulletChar = b.ch, format.startNumber = b.start;
                     format.bulletSize = std::min<uint32_t>(size, 100);
                     // Masks 1, 3, 5, 9 ... give no colour of their own unless one is stored: the run's.
                     // Nor does a format that stores no bullet colour, or does not say its bullet has
                     // one (mask bit 2): its zero would be the background's scheme entry and hide the
                     // bullet.
                     const bool orDefault = ((mask & 1) && mask != 7) || !(mask & 4) ||
-                                           !(pi.setMask & CParaInfo::kBulletColor);
+                                           !(pi.setMask & CParaInfo::kBulletColor) ||
+                                           !(pi.bulletFlags & 0x4);
                     if (orDefault && colour == 0) {
                         if (ci.setMask & CCharInfo::kColor) format.bulletColour = format.colour;
                     } else {

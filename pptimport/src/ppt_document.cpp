@@ -61,7 +61,9 @@ int32_t GuidePosition(int32_t pos) {
 void CFontNameCtrl::AddFont(int32_t index, std::span<const uint8_t> body, uint32_t recordLength) {
     if (recordLength <= 32) return;
     std::u16string name;
-    for (size_t i = 0; i + 1 < body.size() && name.size() < 16; i += 2) {
+    // The record's name field holds 32 characters: faces of longer names than 16 ("Century
+    // Schoolbook", "Palatino Linotype") must reach the font table whole.
+    for (size_t i = 0; i + 1 < body.size() && name.size() < 32; i += 2) {
         const char16_t c = char16_t(U16At(body, i));
         if (c == 0) break;
         name.push_back(c);

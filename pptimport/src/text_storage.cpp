@@ -36,12 +36,15 @@ std::string Pairs(const std::vector<std::pair<int32_t, int32_t>>& pairs, bool sw
 
 // The format word holds the alignment and the vertical anchor bits (0x08 top, 0x10 bottom, 0x20
 // middle); the text's own anchor, with its horizontal part, stands in the first paragraph.
-std::string ParagraphAttributes(const PptTextRun& r, uint16_t anchor, bool first) {
+// `listStart`: the paragraph opens a numbered list, the only place its start number is written (the
+// engine restarts the count at every paragraph that gives one).
+std::string ParagraphAttributes(const PptTextRun& r, uint16_t anchor, bool first, bool listStart) {
     std::string a;
     if (r.level > 0) a += AppendXmlIntAttribute("Indent", r.level);
     a += AppendXmlIntAttribute("Format", r.alignment | (first ? anchor : anchor & 0x38));
     if (r.bulletKind) a += AppendXmlIntAttribute("BulletType", r.bulletKind);
     if (r.bulletChar) a += AppendXmlIntAttribute("BulletCode", r.bulletChar);
+    if (r.bulletKind == 2 && r.startNumber && listStart) a += AppendXmlIntAttribute("StartNum", r.startNumber);
     if (r.bulletKind && r.bulletSize) a += AppendXmlIntAttribute("BulletSize", static_cast<int32_t>(r.bulletSize));
     if (r.bulletKind && r.bulletColour)
         if (const std::string c = richtext::ColourToText(TextColour(*r.bulletColour)); !c.empty())
@@ -113,11 +116,14 @@ std::string WritePptTextStorage(const PptConvertedText& text) {
         const std::string virt = AppendXmlIntAttribute("virtual", 0);
         f.StartElement("TEXTOBJ", &virt);
         bool open = false;
+        const PptTextRun* previous = nullptr;  // the previous paragraph's first run
         for (size_t i = 0; i < text.runs.size(); ++i) {
             const PptTextRun& r = text.runs[i];
             if (r.newParagraph || !open) {
                 if (open) f.EndElement();
-                const std::string para = ParagraphAttributes(r, text.anchor, !open);
+                const bool listStart = !previous || previous->bulletKind != 2 || previous->level < r.level;
+                const std::string para = ParagraphAttributes(r, text.anchor, !open, listStart);
+                previous = &r;
                 f.StartElement("P", &para);
                 open = true;
                 // A paragraph without characters carries its format in "DF".

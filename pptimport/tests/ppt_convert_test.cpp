@@ -59,7 +59,7 @@ ByteVec SlideInfo(uint8_t effect, uint8_t direction) {
 
 // A document of masters and slides; each slide is (master id, shapes).
 std::unique_ptr<CPowerPointReader> OpenFile(std::vector<ByteVec> masters, std::vector<ByteVec> slides,
-                                            const ByteVec& docExtra = {}) {
+                                            const ByteVec& docExtra = {}, std::map<std::string, ByteVec> streams = {}) {
     std::vector<std::pair<uint32_t, uint32_t>> masterRefs, slideRefs;
     DocStream d;
     std::vector<ByteVec> lists;
@@ -78,7 +78,7 @@ std::unique_ptr<CPowerPointReader> OpenFile(std::vector<ByteVec> masters, std::v
     for (auto& [r, bytes] : objects) d.AddObject(r, bytes);
     d.Commit();
     auto reader = std::make_unique<CPowerPointReader>();
-    EXPECT_EQ(reader->OpenStorage(Storage(d), "/nowhere/t.ppt"), 0);
+    EXPECT_EQ(reader->OpenStorage(Storage(d, std::move(streams)), "/nowhere/t.ppt"), 0);
     return reader;
 }
 
@@ -276,6 +276,45 @@ TEST(PptConvertShapes, OnePictureUnderTwoCropsDrawsFromTwoItems) {
     const auto bytes = doc.GetBinCache().FindItem(whole)->Data();
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), png);
     EXPECT_NE(ItemForCrop(run, id, {0, 1, 0, 0}), whole);
+}
+
+// A picture frame that gives a line shows it as an unfilled rectangle on the picture's frame, the two
+// grouped; without a line the picture stays alone.
+TEST(PptConvertShapes, APictureFramesLineBecomesItsBorder) {
+    const std::vector<uint8_t> png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFF0000FF), false);
+    const ByteVec blip = Atom(0xF01E, Cat({ByteVec(16, 7), ByteVec{0xFF}, ByteVec(png.begin(), png.end())}), 0x6E0);
+    const ByteVec entry = Atom(0xF007, Cat({ByteVec{6, 6}, ByteVec(16, 7), U16s({0}), U32s({uint32_t(blip.size()), 1, 0}),
+                                            ByteVec{0, 0, 0, 0}}), 6);
+    const ByteVec store = Container(1035, {Container(0xF000, {Container(0xF001, {entry}, 1)})});
+    for (const bool lined : {true, false}) {
+        // Picture 1, line on (bits 0x80008) in red, 2 points wide.
+        const ByteVec lineProps = lined ? Cat({U16s({448}), U32s({0xFE0000FF}), U16s({459}), U32s({25400}),
+                                               U16s({511}), U32s({0x80008})})
+                                        : ByteVec{};
+        const ByteVec props = Cat({U16s({260}), U32s({1}), lineProps});
+        const ByteVec shape = Container(0xF004, {Sp(20, 0xA00, 75), Atom(0xF00B, props, lined ? 4 : 1),
+                                                 ClientAnchor(0, 0, 576, 288)});
+        auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})}, store,
+                               {{"Pictures", blip}});
+        CVelmarDoc doc;
+        ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+        const auto& objects = doc.slides().at(0)->objects;
+        ASSERT_EQ(objects.size(), 1u) << lined;
+        if (!lined) {
+            EXPECT_EQ(objects[0]->kind, docmodel::kPicture);
+            continue;
+        }
+        ASSERT_EQ(objects[0]->kind, docmodel::kGroup);
+        const docmodel::ObjectChain& members = *docmodel::GroupMembers(*objects[0]);
+        ASSERT_EQ(members.size(), 2u);
+        EXPECT_EQ(members[0]->kind, docmodel::kPicture);
+        ASSERT_EQ(members[1]->kind, docmodel::kRectangle);
+        EXPECT_EQ(members[1]->rect, members[0]->rect);
+        const auto* border = members[1]->as<docmodel::RectData>();
+        EXPECT_EQ(border->fill.type(), 0);
+        EXPECT_NE(border->line.style, 0);
+        EXPECT_EQ(border->line.width, 455);  // 25400 EMU in document units
+    }
 }
 
 TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
@@ -595,21 +634,31 @@ TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
     EXPECT_EQ(texts.texts.at(objects.at(1).get()).indents, (Pairs{{0, 4}, {5, 9}, {10, 14}, {15, 19}, {20, 24}}));
 }
 
-// The converted text of a slide's one text box holding `text` with the given style-run atom.
-// A text of a slide's shape with its stored runs, converted into the given document; docExtra goes
-// into the document container.
-PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs, CVelmarDoc& doc,
-                                     const ByteVec& docExtra = {}) {
-    const ByteVec shape =
-        Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
-                           Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(text)), runs}))});
-    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})}, docExtra);
+// The converted text of the first object of a one-slide file with that master and that shape, converted
+// into the given document; docExtra goes into the document container.
+PptConvertedText FirstSlideText(const ByteVec& master, const ByteVec& shape, CVelmarDoc& doc,
+                                const ByteVec& docExtra = {}) {
+    auto reader = OpenFile({master}, {Page(1006, SlideAtom(kMasterId), {shape})}, docExtra);
     Recorder texts;
     SinkScope scope(&texts);
     EXPECT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
     const docmodel::PageRecord* slide = doc.slides().at(0);
     if (!slide || slide->objects.empty()) return {};
     return texts.texts[slide->objects.front().get()];
+}
+
+PptConvertedText FirstSlideText(const ByteVec& master, const ByteVec& shape) {
+    CVelmarDoc doc;
+    return FirstSlideText(master, shape, doc);
+}
+
+// The converted text of a slide's one text box holding `text` with the given style-run atom.
+PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs, CVelmarDoc& doc,
+                                     const ByteVec& docExtra = {}) {
+    const ByteVec shape =
+        Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288),
+                           Atom(0xF00D, Cat({Atom(3999, U32s({4})), Atom(4000, Utf16(text)), runs}))});
+    return FirstSlideText(Page(1016, SlideAtom(0), {}), shape, doc, docExtra);
 }
 
 PptConvertedText ConvertTextWithRuns(const std::u16string& text, const ByteVec& runs) {
@@ -659,7 +708,8 @@ TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
     } cases[] = {{0xA7, Cat({U16s({0x5, 0x2022}), U32s({0xFE0000FF})}), 0xFF, 0},
                  {0x81, U16s({0x1, 0x2022}), 0, 0xFF},
                  {0x92, U16s({0x1, 0x2022, 0}), 0, 0xFF},
-                 {0xB2, Cat({U16s({0x1, 0x2022, 0}), U32s({0})}), 0, 0xFF}};
+                 {0xB2, Cat({U16s({0x1, 0x2022, 0}), U32s({0})}), 0, 0xFF},
+                 {0x82, U16s({0x3, 0x2022}), 0, 0xFF}};
     for (const auto& c : cases) {
         const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({c.paraMask}), c.fields, U32s({2}),
                                              U32s({0x40000}), U32s({0xFEFF0000})}));
@@ -681,6 +731,30 @@ TEST(PptConvertFile, ARunsBulletGivenOnlyByItsFontIsNoNumbering) {
     EXPECT_EQ(t.runs[0].bulletKind, 5);
     EXPECT_EQ(t.runs[0].bulletChar, 0x2022);
     EXPECT_EQ(MapPptStyleBullet(2, 0x2022, u"Arial").kind, 2);
+}
+
+// A body text numbered by its own extension records: their numbering and first number stand before
+// the master's body levels (which here give none), and the first number opens the list only.
+TEST(PptConvertFile, ABodyTextsOwnNumberingAndFirstNumberReachTheStorageForm) {
+    // Extension entry 0: numbering word (has-number 1, scheme 1: capital letters) and first number 3.
+    const ByteVec numbering = Atom(4012, Cat({U32s({0x3800000}), U16s({0xFFFF, 1, 1, 3}), ByteVec(8, 0)}));
+    const ByteVec tags = Container(0xF011, {Container(5000, {Container(5002, {Container(5003, {numbering})})})});
+    // Both paragraphs bulleted (flags word 1, character 0x2022); one plain character run.
+    const ByteVec runs = Atom(4001, Cat({U32s({4}), U16s({0}), U32s({0x81}), U16s({0x1, 0x2022}), U32s({4}), U32s({0})}));
+    const ByteVec shape =
+        Container(0xF004, {Sp(20, 0xA00, 202), ClientAnchor(0, 0, 576, 288), tags,
+                           Atom(0xF00D, Cat({Atom(3999, U32s({1})), Atom(4000, Utf16(u"A\rB")), runs}))});
+    const PptConvertedText t = FirstSlideText(Page(1016, SlideAtom(0), {}), shape);
+    ASSERT_GE(t.runs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(t.runs[i].bulletKind, 2) << i;
+        EXPECT_EQ(t.runs[i].bulletChar, MapAutoNumberScheme(0x10001)) << i;
+        EXPECT_EQ(t.runs[i].startNumber, 3) << i;
+    }
+    const std::string form = WritePptTextStorage(t);
+    const size_t at = form.find("StartNum=\"3\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(form.find("StartNum", at + 1), std::string::npos);
 }
 
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {

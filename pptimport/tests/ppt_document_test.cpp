@@ -79,14 +79,18 @@ TEST(PptDocument, GuidesKeepFiftyAndConvertPositions) {
     EXPECT_EQ(g.pos[1][1], -28440);
 }
 
-TEST(PptDocument, FontsTakeIndexesAndShortNames) {
+TEST(PptDocument, FontsTakeIndexesAndNamesOfTheirNameField) {
+    const std::u16string longest = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
     auto r = OpenDocument({Container(1010, {Container(2005, {FontEntity(u"Arial"), FontEntity(u"x", 32),
-                                                             FontEntity(u"ABCDEFGHIJKLMNOPQRST")})})});
+                                                             FontEntity(u"Century Schoolbook"),
+                                                             FontEntity(longest + u"6789", 76)})})});
     ASSERT_NE(r->GetFontName(0), nullptr);
     EXPECT_EQ(*r->GetFontName(0), u"Arial");
     EXPECT_EQ(r->GetFontName(1), nullptr);  // record too short: no font, but its index is used
     ASSERT_NE(r->GetFontName(2), nullptr);
-    EXPECT_EQ(*r->GetFontName(2), u"ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(*r->GetFontName(2), u"Century Schoolbook");
+    ASSERT_NE(r->GetFontName(3), nullptr);
+    EXPECT_EQ(*r->GetFontName(3), longest);  // no more than the field's 32 characters
 }
 
 TEST(PptDocument, FontOutsideItsCollectionEndsTheWalk) {
