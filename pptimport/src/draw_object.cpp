@@ -234,6 +234,7 @@ void drawObject::ReadTextRuler(std::span<const uint8_t> b) {
     };
     if (b.size() < 4) return;
     const uint32_t flags = U32At(b, 0);
+    rulerFlags_ = flags;
     pos = 4;
     int32_t v = 0;
     // Bit 1 announces the count of levels and bit 0 the default tab size, 16 bits each, before the tabs.
