@@ -141,6 +141,8 @@ class drawObject {
     bool GetIndentLevels(std::vector<RulerPair>& out) const;
     // The flags word of the text ruler: which of its values it gives (0 without a ruler).
     uint32_t RulerFlags() const { return rulerFlags_; }
+    // The ruler's default tab size in master units, 0 when it gives none.
+    int32_t RulerDefaultTab() const { return rulerDefaultTab_; }
     bool GetTabStops(std::vector<RulerPair>& out) const;
 
     bool AddShapeInteraction(const Interaction& i);
@@ -212,6 +214,7 @@ class drawObject {
     uint32_t oleObjectId_ = 0;
     std::vector<RulerPair> indents_;  // at most 5 (first-line indent, left margin)
     uint32_t rulerFlags_ = 0;
+    int32_t rulerDefaultTab_ = 0;
     std::vector<RulerPair> tabs_;     // at most 20 (position, kind)
     TextExtensionList textExtensions_;
 };

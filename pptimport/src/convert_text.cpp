@@ -404,7 +404,10 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
         // The tab stops of the first paragraph, from its own format or its style's.
         for (const auto& [at, kind] : firstParagraph->tabStops) out.tabs.emplace_back(RulerUnits(at), kind + 2);
     }
-    if (firstParagraph && (firstParagraph->setMask & CParaInfo::kDefaultTab) && firstParagraph->defaultTab > 0)
+    // The text's own ruler gives its default tab before its first paragraph or style does.
+    if (shape.RulerDefaultTab() > 0)
+        out.tabSize = std::max(1, RulerUnits(shape.RulerDefaultTab()));
+    else if (firstParagraph && (firstParagraph->setMask & CParaInfo::kDefaultTab) && firstParagraph->defaultTab > 0)
         out.tabSize = std::max(1, RulerUnits(firstParagraph->defaultTab));
     InsertPptField(placeholderType, out);
     if (PptTextSink* sink = CurrentPptTextSink()) sink->Store(obj, std::move(out));

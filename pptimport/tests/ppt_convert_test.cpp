@@ -615,17 +615,18 @@ TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
     EXPECT_EQ(t.tabSize, 5);
 }
 
-TEST(PptConvertFile, ARulerLeavingOutTheFirstLevelsMarginTakesTheStyles) {
-    // The master's body style: margin 271, indent 67. The text's ruler gives the first level's indent
-    // (238) only.
-    const ByteVec style = Atom(4003, Cat({U16s({1}), U32s({0x500}), U16s({271, 67}), U32s({0})}), 1);
-    const ByteVec ruler = Atom(4006, Cat({U32s({0x100}), U16s({238})}));
+TEST(PptConvertFile, ARulersOwnValuesComeFirstAndWhatItLeavesOutIsTheStyles) {
+    // The master's body style: margin 271, indent 67, default tab 283. The text's ruler gives a default
+    // tab of 635 and the first level's indent (238) only.
+    const ByteVec style = Atom(4003, Cat({U16s({1}), U32s({0x8500}), U16s({271, 67, 283}), U32s({0})}), 1);
+    const ByteVec ruler = Atom(4006, Cat({U32s({0x101}), U16s({635, 238})}));
     auto reader = OpenFile({Page(1016, SlideAtom(0), {}, {style})},
                            {Page(1006, SlideAtom(kMasterId), {TextShape(21, u"Body", 1, 0, ruler)})});
     const PptConvertedText t = ConvertFirstText(*reader);
     ASSERT_EQ(t.indents.size(), 5u);
     EXPECT_EQ(t.indents[0], (std::pair<int32_t, int32_t>{4, 5})) << "the ruler's indent, the style's margin";
     EXPECT_EQ(t.indents[1], (std::pair<int32_t, int32_t>{9, 5})) << "later levels follow the ruler's own";
+    EXPECT_EQ(t.tabSize, 11) << "the ruler's default tab";
 }
 
 TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
