@@ -45,8 +45,10 @@ bool CParaInfo::ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptS
     depth = d;
     setMask |= kDepth;
     TraceF("Paragraph Block length=%d, depth=%d", length, depth);
+    // The style's set mask replaces the run's, but the run's depth stays given: else every paragraph of
+    // a text with a master style would fall back to the first level.
     if (master)
-        if (const CPptStyle* level = master->GetLevel(depth)) CopyFrom(level->paraInfo);
+        if (const CPptStyle* level = master->GetLevel(depth)) CopyFrom(level->paraInfo), setMask |= kDepth;
     return ParseMasks(data, pos);
 }
 

@@ -165,6 +165,7 @@ TEST(TextRuns, RunsStartFromTheMasterLevelOfTheirDepth) {
     EXPECT_EQ(p.lineSpacing, 150);
     EXPECT_EQ(p.spaceBefore, 6);
     EXPECT_EQ(p.setMask & 0x27u, 0x27u);
+    EXPECT_TRUE(p.setMask & CParaInfo::kDepth) << "the run's depth stays given over the level's set mask";
     EXPECT_EQ(t.charRuns[0].size, 20);
     EXPECT_EQ(t.charRuns[1].size, 32);
     EXPECT_EQ(t.charRuns[1].color, 0xFE000000u);
