@@ -43,10 +43,34 @@ int FaceCode(ConvertRun& run, const CCharInfo& c) {
     return run.doc.AddFontFaceSet(faces, valid, 0, scripts);
 }
 
+// The bullet a face and character give.
+PptBullet MapPptBulletFace(uint16_t ch, const std::u16string& face) {
+    PptBullet b{3, ch};
+    if (face == u"Monotype Sorts") {
+        switch (ch) {
+            case 50: b.ch = 61490; break;
+            case 110: case 61550: b.ch = 9632; break;
+            case 117: b.ch = 9670; break;
+            case 118: b.ch = 61558; break;
+            case 232: b.ch = 10145; break;
+            default: b = {5, 8226}; break;
+        }
+    } else if (face == u"Wingdings 2") {
+        b.ch = 61615;
+    } else if (face == u"Wingdings 3") {
+        b.ch = 61672;
+    } else if (face == u"Wingdings") {
+        b.kind = 5;
+    }
+    if (b.ch == 8226) b.kind = 5;
+    return b;
+}
+
 // Bullet of a run: the face rules, then a numbering or picture bullet of the extension lists.
 PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placeholderType, int level, int extIndex,
-                          int mask, uint16_t ch, const std::u16string& face) {
-    PptBullet b = MapPptStyleBullet(mask, ch, face);
+                          uint16_t ch, const std::u16string& face) {
+    // Only a master style's bullet mask of 2 numbers its paragraphs; a run's bullet takes the face rules.
+    PptBullet b = MapPptBulletFace(ch, face);
     const TextExtension* entry = nullptr;
     const TextExtensionList* list = nullptr;
     int at = extIndex;
@@ -149,25 +173,7 @@ int32_t ConvertPptFixedLineSpacing(int32_t stored, int32_t pointSize) {
 
 PptBullet MapPptStyleBullet(int mask, uint16_t ch, const std::u16string& face) {
     if (mask == 2) return {2, 0};
-    PptBullet b{3, ch};
-    if (face == u"Monotype Sorts") {
-        switch (ch) {
-            case 50: b.ch = 61490; break;
-            case 110: case 61550: b.ch = 9632; break;
-            case 117: b.ch = 9670; break;
-            case 118: b.ch = 61558; break;
-            case 232: b.ch = 10145; break;
-            default: b = {5, 8226}; break;
-        }
-    } else if (face == u"Wingdings 2") {
-        b.ch = 61615;
-    } else if (face == u"Wingdings 3") {
-        b.ch = 61672;
-    } else if (face == u"Wingdings") {
-        b.kind = 5;
-    }
-    if (b.ch == 8226) b.kind = 5;
-    return b;
+    return MapPptBulletFace(ch, face);
 }
 
 void ConvertPptTextLink(uint8_t action, uint8_t jump, std::u16string& target, uint16_t& kind, uint16_t& value) {
@@ -308,7 +314,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                 if (mask) {
                     const std::u16string* face = run.reader.GetFontName(static_cast<int32_t>(font));
                     const PptBullet b = MapPptRunBullet(run, shape, placeholderType, format.level, (ci.style >> 10) & 0x3F,
-                                                        mask, ch, face ? *face : std::u16string());
+                                                        ch, face ? *face : std::u16string());
                     format.bulletKind = b.kind, format.bulletChar = b.ch;
                     format.bulletSize = std::min<uint32_t>(size, 100);
                     // Masks 1, 3, 5, 9 ... give no colour of their own unless one is stored: the run's.

@@ -650,6 +650,16 @@ TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
     }
 }
 
+TEST(PptConvertFile, ARunsBulletGivingOnlyItsFontIsNoNumbering) {
+    // Bullet flags on, the mask giving only the has-font bit (2), with its character 'v' and font.
+    const ByteVec runs = Atom(4001, Cat({U32s({2}), U16s({0}), U32s({0x92}), U16s({0xF, 0x76, 0}), U32s({2}),
+                                         U32s({0})}));
+    const PptConvertedText t = ConvertTextWithRuns(u"A", runs);
+    ASSERT_FALSE(t.runs.empty());
+    EXPECT_EQ(t.runs[0].bulletKind, 3);
+    EXPECT_EQ(t.runs[0].bulletChar, 0x76);
+}
+
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {
     for (const uint32_t wrap : {0u, 2u}) {
         const ByteVec shape = Container(
