@@ -139,6 +139,10 @@ class drawObject {
     const std::vector<Interaction>& GetTextInteractions() const { return text_.interactions; }
     const std::vector<InteractionRange>& GetTextInteractionRanges() const { return text_.ranges; }
     bool GetIndentLevels(std::vector<RulerPair>& out) const;
+    // The flags word of the text ruler: which of its values it gives (0 without a ruler).
+    uint32_t RulerFlags() const { return rulerFlags_; }
+    // The ruler's default tab size in master units, 0 when it gives none.
+    int32_t RulerDefaultTab() const { return rulerDefaultTab_; }
     bool GetTabStops(std::vector<RulerPair>& out) const;
 
     bool AddShapeInteraction(const Interaction& i);
@@ -209,6 +213,8 @@ class drawObject {
     std::vector<Interaction> interactions_;  // at most two
     uint32_t oleObjectId_ = 0;
     std::vector<RulerPair> indents_;  // at most 5 (first-line indent, left margin)
+    uint32_t rulerFlags_ = 0;
+    int32_t rulerDefaultTab_ = 0;
     std::vector<RulerPair> tabs_;     // at most 20 (position, kind)
     TextExtensionList textExtensions_;
 };

@@ -391,24 +391,31 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     }
     out.anchor = anchor;
     if (obj.kind == docmodel::kTextBox) run.textAnchors[&obj] = anchor;
+    // The first-line indent and margin of a level given by the text's paragraphs, else by its style's level.
+    auto levelIndents = [&](int32_t i) -> std::optional<std::pair<int32_t, int32_t>> {
+        if (const auto& own = ownIndents[size_t(i)]) return std::pair{RulerUnits(own->first), RulerUnits(own->second)};
+        const CPptStyle* s = style ? style->GetLevel(i) : nullptr;
+        if (s && (s->paraInfo.setMask & (CParaInfo::kBulletOffset | CParaInfo::kTextOffset)))
+            return std::pair{RulerUnits(s->paraInfo.bulletOffset), RulerUnits(s->paraInfo.textOffset)};
+        return std::nullopt;
+    };
     std::vector<RulerPair> pairs;
     if (shape.GetIndentLevels(pairs)) {
         for (const auto& q : pairs) out.indents.emplace_back(q.a, q.b);
+        // A ruler that leaves out the first level's indent or margin leaves that value to the paragraphs
+        // or the style, as a text without a ruler takes both from there: it does not put it at 0.
+        const uint32_t given = shape.RulerFlags();
+        if (const auto own = levelIndents(0); own && !out.indents.empty()) {
+            if (!(given & 0x100)) out.indents[0].first = own->first;
+            if (!(given & 0x8)) out.indents[0].second = own->second;
+        }
     } else {
         // Without a ruler of its own a text takes the first-line indent and margin of each level from
         // its paragraphs, else from its style's level; failing both a body text hangs its lines by 4
         // and other texts do not hang.
         const int32_t hang = shape.GetPlaceholderType() == 2 ? 4 : 0;
-        for (int32_t i = 0; i < 5; ++i) {
-            std::pair<int32_t, int32_t> pair{5 * i, 5 * i + hang};
-            const CPptStyle* s = style ? style->GetLevel(i) : nullptr;
-            if (ownIndents[size_t(i)]) {
-                pair = {RulerUnits(ownIndents[size_t(i)]->first), RulerUnits(ownIndents[size_t(i)]->second)};
-            } else if (s && (s->paraInfo.setMask & (CParaInfo::kBulletOffset | CParaInfo::kTextOffset))) {
-                pair = {RulerUnits(s->paraInfo.bulletOffset), RulerUnits(s->paraInfo.textOffset)};
-            }
-            out.indents.push_back(pair);
-        }
+        for (int32_t i = 0; i < 5; ++i)
+            out.indents.push_back(levelIndents(i).value_or(std::pair{5 * i, 5 * i + hang}));
     }
     pairs.clear();
     if (shape.GetTabStops(pairs)) {
@@ -417,7 +424,10 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
         // The tab stops of the first paragraph, from its own format or its style's.
         for (const auto& [at, kind] : firstParagraph->tabStops) out.tabs.emplace_back(RulerUnits(at), kind + 2);
     }
-    if (firstParagraph && (firstParagraph->setMask & CParaInfo::kDefaultTab) && firstParagraph->defaultTab > 0)
+    // The text's own ruler gives its default tab before its first paragraph or style does.
+    if (shape.RulerDefaultTab() > 0)
+        out.tabSize = std::max(1, RulerUnits(shape.RulerDefaultTab()));
+    else if (firstParagraph && (firstParagraph->setMask & CParaInfo::kDefaultTab) && firstParagraph->defaultTab > 0)
         out.tabSize = std::max(1, RulerUnits(firstParagraph->defaultTab));
     InsertPptField(placeholderType, out);
     if (PptTextSink* sink = CurrentPptTextSink()) sink->Store(obj, std::move(out));

@@ -236,11 +236,15 @@ void drawObject::ReadTextRuler(std::span<const uint8_t> b) {
     };
     if (b.size() < 4) return;
     const uint32_t flags = U32At(b, 0);
+    rulerFlags_ = flags;
     pos = 4;
     int32_t v = 0;
     // Bit 1 announces the count of levels and bit 0 the default tab size, 16 bits each, before the tabs.
     if (flags & 2 && !u16(v)) return;
-    if (flags & 1 && !u16(v)) return;
+    if (flags & 1) {
+        if (!u16(v)) return;
+        rulerDefaultTab_ = v;
+    }
     if (flags & 4) {
         int32_t count = 0;
         if (!u16(count)) return;

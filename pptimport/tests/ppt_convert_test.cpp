@@ -43,10 +43,12 @@ struct SinkScope {
     PptTextSink* before;
 };
 
-ByteVec TextShape(uint32_t id, const std::u16string& text, uint32_t type = 4, uint32_t anchor = 0) {
+// A text box; `more` holds further atoms of its text (a ruler, runs).
+ByteVec TextShape(uint32_t id, const std::u16string& text, uint32_t type = 4, uint32_t anchor = 0,
+                  const ByteVec& more = {}) {
     return Container(0xF004, {Sp(id, 0xA00, 202), Atom(0xF00B, Cat({U16s({135}), U32s({anchor})}), 1),
                               ClientAnchor(0, 0, 576, 288),
-                              Atom(0xF00D, Cat({Atom(3999, U32s({type})), Atom(4000, Utf16(text))}))});
+                              Atom(0xF00D, Cat({Atom(3999, U32s({type})), Atom(4000, Utf16(text)), more}))});
 }
 
 ByteVec SlideInfo(uint8_t effect, uint8_t direction) {
@@ -608,6 +610,17 @@ PptConvertedText FirstSlideText(const ByteVec& master, const ByteVec& shape, CVe
     return texts.texts[slide->objects.front().get()];
 }
 
+// The converted text of the first slide's first object.
+PptConvertedText ConvertFirstText(CPowerPointReader& reader) {
+    CVelmarDoc doc;
+    Recorder texts;
+    SinkScope scope(&texts);
+    EXPECT_EQ(ConvertPowerPoint(doc, reader, "t.ppt", 0, nullptr), 1);
+    const docmodel::PageRecord* slide = doc.slides().at(0);
+    if (!slide || slide->objects.empty()) return {};
+    return texts.texts[slide->objects.front().get()];
+}
+
 PptConvertedText FirstSlideText(const ByteVec& master, const ByteVec& shape) {
     CVelmarDoc doc;
     return FirstSlideText(master, shape, doc);
@@ -657,6 +670,20 @@ TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
     EXPECT_EQ(t.indents[1], (std::pair<int32_t, int32_t>{5, 9}));
     EXPECT_EQ(t.tabs, (Pairs{{10, 2}}));
     EXPECT_EQ(t.tabSize, 5);
+}
+
+TEST(PptConvertFile, ARulersOwnValuesComeFirstAndWhatItLeavesOutIsTheStyles) {
+    // The master's body style: margin 271, indent 67, default tab 283. The text's ruler gives a default
+    // tab of 635 and the first level's indent (238) only.
+    const ByteVec style = Atom(4003, Cat({U16s({1}), U32s({0x8500}), U16s({271, 67, 283}), U32s({0})}), 1);
+    const ByteVec ruler = Atom(4006, Cat({U32s({0x101}), U16s({635, 238})}));
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {}, {style})},
+                           {Page(1006, SlideAtom(kMasterId), {TextShape(21, u"Body", 1, 0, ruler)})});
+    const PptConvertedText t = ConvertFirstText(*reader);
+    ASSERT_EQ(t.indents.size(), 5u);
+    EXPECT_EQ(t.indents[0], (std::pair<int32_t, int32_t>{4, 5})) << "the ruler's indent, the style's margin";
+    EXPECT_EQ(t.indents[1], (std::pair<int32_t, int32_t>{9, 5})) << "later levels follow the ruler's own";
+    EXPECT_EQ(t.tabSize, 11) << "the ruler's default tab";
 }
 
 TEST(PptConvertFile, BulletColoursReachTheStorageForm) {

@@ -117,7 +117,9 @@ int ZTextDoc::NextTabStop(KPainter*, int x, int* kind, const ZTextViewSettings* 
     int bound = 0;
     for (int i = 0; i < userTabCount_; ++i) {
         const int stop = TabToPixels(userTabs_[size_t(i)].position, zoom, offset, numbers);
-        if (stop >= x) {
+        // A stop under the pen is passed, as the default stops are: else a second tab in a row, or a
+        // tab at a line start standing on a stop, would not move at all.
+        if (stop > x) {
             if (kind) *kind = std::clamp(userTabs_[size_t(i)].kind, 1, 5);
             return stop;
         }

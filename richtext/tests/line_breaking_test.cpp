@@ -98,6 +98,16 @@ TEST(TabStops, KindsPlaceTheTextAtTheStop) {
     }
 }
 
+TEST(TabStops, TabsInARowEachGoOnToTheNextStop) {
+    // Stops every 5 units (45 px at 96 dpi) from 0: the stop under the pen is passed.
+    TextFixture t(1000);
+    t.doc.SetUserTabs({{0, 2}, {5, 2}, {10, 2}, {15, 2}});
+    t.SetText(u"\t\tab\tc");
+    t.Layout();
+    EXPECT_EQ(t.Lefts(0)[2], 94) << "two tabs from the line start";
+    EXPECT_EQ(t.Lefts(0)[5], 139) << "a tab after text";
+}
+
 TEST(TabStops, StepIsNeverBelowOnePixel) {
     for (int size : {0, -5}) {
         TextFixture t(1000);
