@@ -788,6 +788,19 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
     return obj;
 }
 
+// A picture has no line of its own: the border a picture frame gives is an unfilled rectangle on its
+// frame, grouped with the picture. A turned picture keeps its plain form (pictures are not turned).
+ObjectPtr WithPictureBorder(const CPptDrawObjectCtrl& page, const drawObject& shape, ObjectPtr picture) {
+    if (!picture || (shape.GetLineBoolProps() & 0x80008) != 0x80008 || shape.GetRotation() != 0) return picture;
+    ObjectPtr border = NewObject(docmodel::kRectangle, picture->rect);
+    ConvertPptLine(&page, border->as<docmodel::RectData>()->line, shape);
+    ObjectPtr group = NewObject(docmodel::kGroup, {});
+    docmodel::AppendGroupChild(*group, std::move(picture));
+    docmodel::AppendGroupChild(*group, std::move(border));
+    geometry::UpdateObjectGeometry(*group, true, false);
+    return group;
+}
+
 ObjectPtr ConvertTextShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape,
                            int placeholderType, bool master, bool required, ObjectPtr existing, bool useStyle) {
     const CTextboxStr* box = shape.GetText();
@@ -931,6 +944,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
                 RecordShapeId(run, page, item, *shape, obj.get());
                 return obj;
             }
+            obj = WithPictureBorder(page, *shape, std::move(obj));
             break;
         }
         case 7:

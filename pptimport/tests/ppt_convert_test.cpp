@@ -61,7 +61,7 @@ ByteVec SlideInfo(uint8_t effect, uint8_t direction) {
 
 // A document of masters and slides; each slide is (master id, shapes).
 std::unique_ptr<CPowerPointReader> OpenFile(std::vector<ByteVec> masters, std::vector<ByteVec> slides,
-                                            const ByteVec& docExtra = {}) {
+                                            const ByteVec& docExtra = {}, std::map<std::string, ByteVec> streams = {}) {
     std::vector<std::pair<uint32_t, uint32_t>> masterRefs, slideRefs;
     DocStream d;
     std::vector<ByteVec> lists;
@@ -80,7 +80,7 @@ std::unique_ptr<CPowerPointReader> OpenFile(std::vector<ByteVec> masters, std::v
     for (auto& [r, bytes] : objects) d.AddObject(r, bytes);
     d.Commit();
     auto reader = std::make_unique<CPowerPointReader>();
-    EXPECT_EQ(reader->OpenStorage(Storage(d), "/nowhere/t.ppt"), 0);
+    EXPECT_EQ(reader->OpenStorage(Storage(d, std::move(streams)), "/nowhere/t.ppt"), 0);
     return reader;
 }
 
@@ -278,6 +278,45 @@ TEST(PptConvertShapes, OnePictureUnderTwoCropsDrawsFromTwoItems) {
     const auto bytes = doc.GetBinCache().FindItem(whole)->Data();
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), png);
     EXPECT_NE(ItemForCrop(run, id, {0, 1, 0, 0}), whole);
+}
+
+// A picture frame that gives a line shows it as an unfilled rectangle on the picture's frame, the two
+// grouped; without a line the picture stays alone.
+TEST(PptConvertShapes, APictureFramesLineBecomesItsBorder) {
+    const std::vector<uint8_t> png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFF0000FF), false);
+    const ByteVec blip = Atom(0xF01E, Cat({ByteVec(16, 7), ByteVec{0xFF}, ByteVec(png.begin(), png.end())}), 0x6E0);
+    const ByteVec entry = Atom(0xF007, Cat({ByteVec{6, 6}, ByteVec(16, 7), U16s({0}), U32s({uint32_t(blip.size()), 1, 0}),
+                                            ByteVec{0, 0, 0, 0}}), 6);
+    const ByteVec store = Container(1035, {Container(0xF000, {Container(0xF001, {entry}, 1)})});
+    for (const bool lined : {true, false}) {
+        // Picture 1, line on (bits 0x80008) in red, 2 points wide.
+        const ByteVec lineProps = lined ? Cat({U16s({448}), U32s({0xFE0000FF}), U16s({459}), U32s({25400}),
+                                               U16s({511}), U32s({0x80008})})
+                                        : ByteVec{};
+        const ByteVec props = Cat({U16s({260}), U32s({1}), lineProps});
+        const ByteVec shape = Container(0xF004, {Sp(20, 0xA00, 75), Atom(0xF00B, props, lined ? 4 : 1),
+                                                 ClientAnchor(0, 0, 576, 288)});
+        auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})}, store,
+                               {{"Pictures", blip}});
+        CVelmarDoc doc;
+        ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+        const auto& objects = doc.slides().at(0)->objects;
+        ASSERT_EQ(objects.size(), 1u) << lined;
+        if (!lined) {
+            EXPECT_EQ(objects[0]->kind, docmodel::kPicture);
+            continue;
+        }
+        ASSERT_EQ(objects[0]->kind, docmodel::kGroup);
+        const docmodel::ObjectChain& members = *docmodel::GroupMembers(*objects[0]);
+        ASSERT_EQ(members.size(), 2u);
+        EXPECT_EQ(members[0]->kind, docmodel::kPicture);
+        ASSERT_EQ(members[1]->kind, docmodel::kRectangle);
+        EXPECT_EQ(members[1]->rect, members[0]->rect);
+        const auto* border = members[1]->as<docmodel::RectData>();
+        EXPECT_EQ(border->fill.type(), 0);
+        EXPECT_NE(border->line.style, 0);
+        EXPECT_EQ(border->line.width, 455);  // 25400 EMU in document units
+    }
 }
 
 TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
