@@ -62,7 +62,29 @@ struct Measures {
     QFontMetricsF fm;
     TEXTMETRICA tm;
     int upem = 0, designAscent = 0, designDescent = 0;
+    float ascent = 0, descent = 0;  // the cell's, in pixels
 };
+
+// A face's cell as Windows text reckons it: the OS/2 table's Windows ascent and descent, in design
+// units. Qt reads those too, except for faces whose table asks for the typographic ones (Caladea,
+// standing in for Cambria), whose baselines and cells would then sit higher than their authors saw
+// them; only those faces get a cell here.
+struct Cell {
+    int upem = 0, ascent = 0, descent = 0;
+};
+
+std::optional<Cell> WindowsCell(const QRawFont& raw) {
+    if (!raw.isValid()) return std::nullopt;
+    const QByteArray head = raw.fontTable("head"), os2 = raw.fontTable("OS/2");
+    auto u16 = [](const QByteArray& t, int at) {
+        return at + 2 <= t.size() ? int(uint8_t(t[at])) << 8 | uint8_t(t[at + 1]) : 0;
+    };
+    constexpr int kUseTypoMetrics = 0x80;  // fsSelection bit 7
+    if (!(u16(os2, 62) & kUseTypoMetrics)) return std::nullopt;
+    const Cell c{u16(head, 18), u16(os2, 74), u16(os2, 76)};
+    if (c.upem <= 0 || c.ascent + c.descent <= 0) return std::nullopt;
+    return c;
+}
 
 // Per-font measures, kept beside the immutable font record.
 struct FontRecord : FontImpl {
@@ -140,7 +162,9 @@ Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
         ref.setPixelSize(1000);
         ref.setHintingPreference(QFont::PreferNoHinting);
         const QFontMetricsF rm(ref);
-        const double ratio = (rm.ascent() + rm.descent()) / 1000.0;
+        const std::optional<Cell> c = WindowsCell(QRawFont::fromFont(ref));
+        const double ratio =
+            c ? double(c->ascent + c->descent) / c->upem : (rm.ascent() + rm.descent()) / 1000.0;
         em = ratio > 0 ? cell / ratio : cell;
     }
     const int px = std::max(1, int(std::lround(em)));
@@ -153,9 +177,23 @@ Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
     rec->font = f;
 
     QFontMetricsF fm(f);
-    TEXTMETRICA tm;
-    tm.tmAscent = LONG(std::lround(fm.ascent()));
-    tm.tmDescent = LONG(std::lround(fm.descent()));
+    const QRawFont raw = QRawFont::fromFont(f);
+    Measures m{fm, TEXTMETRICA{}, 0, 0, 0, float(fm.ascent()), float(fm.descent())};
+    if (raw.isValid() && raw.pixelSize() > 0) {
+        m.upem = int(raw.unitsPerEm());
+        m.designAscent = int(std::lround(raw.ascent() * raw.unitsPerEm() / raw.pixelSize()));
+        m.designDescent = int(std::lround(raw.descent() * raw.unitsPerEm() / raw.pixelSize()));
+    }
+    if (const std::optional<Cell> c = WindowsCell(raw)) {
+        m.upem = c->upem;
+        m.designAscent = c->ascent;
+        m.designDescent = c->descent;
+        m.ascent = float(double(c->ascent) * px / c->upem);
+        m.descent = float(double(c->descent) * px / c->upem);
+    }
+    TEXTMETRICA& tm = m.tm;
+    tm.tmAscent = LONG(std::lround(m.ascent));
+    tm.tmDescent = LONG(std::lround(m.descent));
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - px);
     tm.tmExternalLeading = LONG(std::lround(std::max<qreal>(0, fm.leading())));
@@ -173,14 +211,6 @@ Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
     // Scalable outline font; the low bit marks a proportional face.
     tm.tmPitchAndFamily = BYTE(0x06 | (QFontInfo(f).fixedPitch() ? 0 : 1));
     tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = ScreenLogPixelsY();
-
-    const QRawFont raw = QRawFont::fromFont(f);
-    Measures m{fm, tm, 0, 0, 0};
-    if (raw.isValid() && raw.pixelSize() > 0) {
-        m.upem = int(raw.unitsPerEm());
-        m.designAscent = int(std::lround(raw.ascent() * raw.unitsPerEm() / raw.pixelSize()));
-        m.designDescent = int(std::lround(raw.descent() * raw.unitsPerEm() / raw.pixelSize()));
-    }
     rec->m.emplace(m);
     Font out;
     out.impl_ = std::move(rec);
@@ -237,10 +267,10 @@ float Font::EmPixels() const {
     return impl_ ? impl_->em : 0;
 }
 float Font::AscentF() const {
-    return impl_ ? float(MeasuresOf(*impl_).fm.ascent()) : 0;
+    return impl_ ? MeasuresOf(*impl_).ascent : 0;
 }
 float Font::DescentF() const {
-    return impl_ ? float(MeasuresOf(*impl_).fm.descent()) : 0;
+    return impl_ ? MeasuresOf(*impl_).descent : 0;
 }
 float Font::LineSpacingF() const {
     return impl_ ? float(MeasuresOf(*impl_).fm.lineSpacing()) : 0;

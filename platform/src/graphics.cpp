@@ -501,7 +501,7 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
             x = layout.x + (layout.width - w) / 2;
         else if (align == StringAlignment::Far)
             x = layout.x + layout.width - w - pad;
-        p->drawText(QPointF(x, y + fm.ascent()), line);
+        p->drawText(QPointF(x, y + font.AscentF()), line);
         y += float(fm.lineSpacing());
     }
     return Status::Ok;

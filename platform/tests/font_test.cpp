@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dc.h"
+#include "platform/graphics.h"
 #include "platform/src/qtbridge.h"
 
 using namespace platform;
@@ -88,6 +89,32 @@ TEST(FontService, HeightsMetricsAndExtentsOfKoreanAndLatinFaces) {
     bold.lfWeight = 700;
     EXPECT_GT(Font::FromLogFont(bold).Extent(u"abcdef").cx,
               Font::FromLogFont(Request(u"Arial", -20)).Extent(u"abcdef").cx);
+}
+
+TEST(FontService, FacesAskingForTypographicMetricsKeepTheirWindowsCell) {
+    // Cambria is drawn with Caladea, whose OS/2 table asks for typographic metrics; its cell is
+    // still 1050 + 250 units of 1000, and text whose top is given sits on that cell's baseline.
+    SetFixedScreenDpi(96);
+    const Font f = Font::FromLogFont(Request(u"Cambria", -100), FontRendering::Smooth);
+    ASSERT_EQ(f.Family(), "Caladea");
+    EXPECT_EQ(f.DesignUnitsPerEm(), 1000);
+    EXPECT_EQ(f.DesignAscent(), 1050);
+    EXPECT_EQ(f.DesignDescent(), 250);
+    EXPECT_FLOAT_EQ(f.AscentF(), 105.0f);
+    EXPECT_EQ(f.Metrics().tmAscent, 105);
+    EXPECT_EQ(f.Metrics().tmHeight, 130);
+    EXPECT_EQ(Font::FromLogFont(Request(u"Cambria", 130)).EmPixels(), 100.0f);  // a cell height
+
+    Bitmap bmp(120, 160);
+    bmp.Fill(0xFFFFFFFF);
+    Graphics g(bmp);
+    const StringFormat typographic = StringFormat::GenericTypographic();
+    g.DrawString(u"H", f, RectF{10, 0, 0, 0}, &typographic, GBrush::Solid(0xFF000000));
+    int bottom = -1;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 120; ++x)
+            if ((bmp.GetArgb(x, y) & 0xFF) < 128) bottom = y;
+    EXPECT_EQ(bottom, 104);  // the row above the baseline at 105
 }
 
 TEST(FontService, MeasuredWidthEqualsDrawnWidth) {
