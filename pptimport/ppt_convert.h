@@ -39,6 +39,8 @@ struct PptTextRun {
     std::u16string text;
     int32_t start = 0;  // where the run's characters begin in the shape's text
     bool newParagraph = false;
+    // The paragraph goes on after a line break (11) of the file: no bullet, no gap above.
+    bool continuation = false;
     uint16_t charStyle = 0;    // 0x08 bold, 0x01 italic, 0x02 underline, 0x80 emboss, 0x10 shadow,
                                // 0x20 superscript, 0x40 subscript
     int32_t pointSize = 0;     // 0 when not given

@@ -73,6 +73,9 @@ struct ZParagFormat {
     int16_t bulletSize = 0;
     uint16_t bulletCode = 0;
     ZTextColour bulletColour = NoBulletColour();
+    // The paragraph goes on from the one before after the author's line break: its first line starts
+    // at the margin, as wrapped lines do. Kept beside the block, not in its bytes.
+    bool continuation = false;
 
     static constexpr size_t kSize = 40;
     static ZTextColour NoBulletColour() {

@@ -806,8 +806,9 @@ ObjectPtr ConvertTextShape(ConvertRun& run, const CPptDrawObjectCtrl& page, cons
     const CTextboxStr* box = shape.GetText();
     std::u16string text = box ? box->text : std::u16string();
     if (required && text.empty()) return existing;
+    // A line break (11) stays itself: the text conversion continues its paragraph after it.
     for (char16_t& c : text)
-        if (c == u'\r' || c == 0x0B) c = u'\n';
+        if (c == u'\r') c = u'\n';
     ObjectPtr obj = std::move(existing);
     if (obj) {
         docmodel::InitTextLayout(*obj);

@@ -254,6 +254,9 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     int32_t level = -1, levelLeft = 0;
     if (!shape.FindTextRun(0, level, levelLeft)) level = -1, levelLeft = 0;
     bool formatsDue = true, newParagraph = false, endedWithBreak = false, first = true;
+    // A line break (11) ends the line, not the paragraph: what follows continues it.
+    bool continued = false, lineBreak = false;
+    size_t paragraphRun = 0;
     PptTextRun format;
     const CPptStyleItem* style = useStyle ? page.FindStyle(shape.GetTextType(), false) : nullptr;
     // Margins of paragraphs whose runs give one of their own (the other from the style), by level; the
@@ -261,18 +264,20 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     std::array<std::optional<std::pair<int32_t, int32_t>>, 5> ownIndents;
     std::optional<CParaInfo> firstParagraph;
     int32_t p = 0;
-    size_t nextLf = text.find(u'\n');
+    constexpr std::u16string_view kBreaks = u"\n\v";
+    size_t nextLf = text.find_first_of(kBreaks);
     while (p < n || (p == n && endedWithBreak)) {
         int32_t l = n - p;
         if (paraLeft > 0) l = std::min(l, paraLeft);
         if (charLeft > 0) l = std::min(l, charLeft);
         if (levelLeft > 0) l = std::min(l, levelLeft);
         // The next line feed is looked for once per paragraph, not once per run.
-        if (nextLf != std::u16string::npos && nextLf < static_cast<size_t>(p)) nextLf = text.find(u'\n', static_cast<size_t>(p));
+        if (nextLf != std::u16string::npos && nextLf < static_cast<size_t>(p)) nextLf = text.find_first_of(kBreaks, static_cast<size_t>(p));
         if (nextLf != std::u16string::npos) l = std::min<int32_t>(l, static_cast<int32_t>(nextLf) - p + 1);
         std::u16string chunk = text.substr(static_cast<size_t>(p), static_cast<size_t>(std::max(l, 0)));
         const bool lastChunk = p == n;
-        endedWithBreak = !chunk.empty() && chunk.back() == u'\n';
+        endedWithBreak = !chunk.empty() && (chunk.back() == u'\n' || chunk.back() == u'\v');
+        lineBreak = endedWithBreak && chunk.back() == u'\v';
         if (endedWithBreak) chunk.pop_back();
         for (char16_t& c : chunk)
             if (c == 160) c = u' ';
@@ -354,11 +359,21 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
         r.text = std::move(chunk);
         r.start = p;
         r.newParagraph = newParagraph || out.runs.empty();
-        newParagraph = false;
+        if (r.newParagraph && continued && !out.runs.empty()) {
+            // The gap after belongs to the paragraph's last line, the bullet and the gap before to
+            // its first.
+            r.continuation = true;
+            r.bulletKind = 0, r.bulletChar = 0, r.spaceBefore = 0;
+            out.runs[paragraphRun].spaceAfter = 0;
+        }
+        if (r.newParagraph) paragraphRun = out.runs.size();
+        newParagraph = continued = false;
         if (!r.text.empty() || r.newParagraph) out.runs.push_back(std::move(r));
         if (lastChunk) break;
         p += l;
+        bool paragraphEnds = false;
         if (paraLeft > 0 && (paraLeft -= l) == 0) {
+            paragraphEnds = true;
             ++paraIndex;
             paraLeft = paraIndex < box.paraRuns.size() ? box.paraRuns[paraIndex].length : 0;
             newParagraph = formatsDue = true;
@@ -370,9 +385,10 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
         }
         if (levelLeft > 0 && (levelLeft -= l) == 0) {
             if (!shape.FindTextRun(p, level, levelLeft)) level = -1, levelLeft = 0;
-            newParagraph = formatsDue = true;
+            newParagraph = formatsDue = paragraphEnds = true;
         }
         if (endedWithBreak) newParagraph = true;
+        continued = lineBreak && !paragraphEnds;
         if (l <= 0) break;
     }
     ConvertPptTextLinks(run, shape, out);

@@ -52,6 +52,7 @@ std::string ParagraphAttributes(const PptTextRun& r, uint16_t anchor, bool first
     if (r.lineSpacing) a += AppendXmlIntAttribute("LineGap", static_cast<int16_t>(r.lineSpacing));
     if (r.spaceBefore) a += AppendXmlIntAttribute("ParaTopGap", r.spaceBefore);
     if (r.spaceAfter) a += AppendXmlIntAttribute("ParaBottomGap", r.spaceAfter);
+    if (r.continuation) a += AppendXmlIntAttribute("Continuation", 1);
     return a;
 }
 

@@ -784,6 +784,32 @@ TEST(PptConvertFile, ABodyTextsOwnNumberingAndFirstNumberReachTheStorageForm) {
     EXPECT_EQ(form.find("StartNum", at + 1), std::string::npos);
 }
 
+// A line break (11) inside a bulleted paragraph with gaps before and after: the line after it goes on
+// in the same paragraph, without a bullet of its own and without the gaps between its lines.
+TEST(PptConvertFile, ALineBreakContinuesItsParagraph) {
+    const ByteVec bulleted = Cat({U16s({0}), U32s({0x6081}), U16s({0x1, 0x2022}), U16s({20, 30})});
+    const ByteVec runs = Atom(4001, Cat({U32s({8}), bulleted, U32s({6}), bulleted, U32s({14}), U32s({0})}));
+    const PptConvertedText t = ConvertTextWithRuns(u"One\vtwo\rThree", runs);
+    ASSERT_EQ(t.runs.size(), 3u);
+    const struct {
+        std::u16string text;
+        bool continuation, bullet;
+        int32_t before, after;
+    } expected[] = {{u"One", false, true, 20, 0}, {u"two", true, false, 0, 30}, {u"Three", false, true, 20, 30}};
+    for (size_t i = 0; i < 3; ++i) {
+        const PptTextRun& r = t.runs[i];
+        EXPECT_EQ(r.text, expected[i].text);
+        EXPECT_TRUE(r.newParagraph) << i;
+        EXPECT_EQ(r.continuation, expected[i].continuation) << i;
+        EXPECT_EQ(r.bulletKind != 0, expected[i].bullet) << i;
+        EXPECT_EQ(r.spaceBefore, expected[i].before) << i;
+        EXPECT_EQ(r.spaceAfter, expected[i].after) << i;
+    }
+    const std::string form = WritePptTextStorage(t);
+    EXPECT_EQ(form.find("Continuation=\"1\""), form.rfind("Continuation=\"1\""));
+    EXPECT_NE(form.find("Continuation=\"1\""), std::string::npos);
+}
+
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {
     for (const uint32_t wrap : {0u, 2u}) {
         const ByteVec shape = Container(

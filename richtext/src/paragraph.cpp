@@ -501,7 +501,7 @@ int ZTextEditParag::GetTextStartX(KPainter* painter, ZTextFormatCache*, ZTextVie
                                   bool scaleBullet) {
     const auto [b, first, other] = doc_->GetIndents(format_.level, view, 100);
     int bx = b;
-    int x = std::min(first, other);
+    int x = format_.continuation ? other : std::min(first, other);
     if (format_.bulletType != kBulletNone && doc_->formatter()) {
         const KWString text = doc_->formatter()->BulletText(&format_, doc_->GetListCounterById(index_));
         ZCharAttrib a = paragFormat_ ? paragFormat_->GetAttrib() : ZCharAttrib();

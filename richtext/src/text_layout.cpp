@@ -255,7 +255,7 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
     rec_->bulletX = 0;
     const ZParagFormat& pf = p_->format();
     auto [bulletX, first, other] = doc_->GetIndents(pf.level, view_, 100);
-    s_ = first;
+    s_ = pf.continuation ? other : first;
 
     ZCharFormat* outlineFormat = view_->outline ? pool_->Acquire(view_->defaultAttrib, ZTextColour(), 0) : nullptr;
     if (pf.bulletType != kBulletNone) {

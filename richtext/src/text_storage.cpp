@@ -212,6 +212,7 @@ class StoredTextReader {
         f.bottomGap = static_cast<int16_t>(a.Int("ParaBottomGap", 0, -32768, 32767));
         f.startNumber = static_cast<uint16_t>(a.Int("StartNum", 0, 0, 0xFFFF));
         if (const std::string* c = a.Find("BulletColor")) f.bulletColour = TextToColour(*c);
+        f.continuation = a.Int("Continuation", 0, 0, 1) != 0;
         current_->SetFormatRecordRaw(f);
     }
 
@@ -409,6 +410,7 @@ std::string SaveStoredText(const ZTextDoc& doc) {
         if (f.lineGap) a += AppendXmlIntAttribute("LineGap", f.lineGap);
         if (f.topGap) a += AppendXmlIntAttribute("ParaTopGap", f.topGap);
         if (f.bottomGap) a += AppendXmlIntAttribute("ParaBottomGap", f.bottomGap);
+        if (f.continuation) a += AppendXmlIntAttribute("Continuation", 1);
         out += line(2, "<P" + a + ">");
         const ZParagChars& chars = p->chars();
         if (chars.GetCount() == 0) out += line(3, "<DF" + RunAttributes(p->paragFormat(), true) + " />");

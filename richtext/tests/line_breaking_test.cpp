@@ -51,6 +51,20 @@ TEST(LineBreaking, LaterLinesStartAtTheOtherLinesIndent) {
     EXPECT_EQ(t.Lefts(0)[20], 37);
 }
 
+// A paragraph that goes on after the author's line break lines up with the wrapped lines, not with
+// the first line of a paragraph.
+TEST(LineBreaking, AContinuationStartsAtTheOtherLinesIndent) {
+    TextFixture t(200);
+    t.doc.SetIndentTableHanging(4);
+    t.SetText(u"ab\ncd");
+    ZParagFormat f = t.Parag(1)->format();
+    f.continuation = true;
+    t.Parag(1)->SetFormatRecordRaw(f);
+    t.Layout();
+    EXPECT_EQ(t.Lefts(0)[0], 0);
+    EXPECT_EQ(t.Lefts(1)[0], 37);
+}
+
 TEST(LineBreaking, ParagraphWithoutCandidatesEndsAndKeepsTheLimit) {
     TextFixture t(100);
     ZTextEditParag* p = t.Parag(0);

@@ -99,6 +99,15 @@ TEST(TextStorage, AParagraphWithoutFormatFlagsKeepsThemThroughSaveAndLoad) {
     EXPECT_EQ(again.doc().first()->format().flags, 9);
 }
 
+TEST(TextStorage, AContinuationKeepsItselfThroughSaveAndLoad) {
+    std::string sample(kSample);
+    sample.replace(sample.find(" LineGap=\"-20\""), 0, " Continuation=\"1\"");
+    ZObjectText again(nullptr, nullptr);
+    ExpectSaveLoadSaveUnchanged(sample, again);
+    EXPECT_FALSE(again.doc().first()->format().continuation);
+    EXPECT_TRUE(again.doc().last()->format().continuation);
+}
+
 TEST(TextStorage, XmlOnlyWhenTheDeclarationComesFirst) {
     const struct {
         std::string_view bytes;
