@@ -159,11 +159,14 @@ class Canvas {
         for (int y = a.top; y < a.bottom; ++y) {
             const int64_t sy = src.top + int64_t{y - dst.top} * src.Height() / dst.Height();
             if (sy < s.top || sy >= s.bottom) continue;
-            uint32_t* row = At(0, y);
+            uint32_t* row = At(frame_.left, y);
             for (int x = a.left; x < a.right; ++x) {
                 const int64_t sx = src.left + int64_t{x - dst.left} * src.Width() / dst.Width();
                 if (sx < s.left || sx >= s.right) continue;
-                const uint32_t c = pixels[size_t(sy - bounds.top) * size_t(width) + size_t(sx - bounds.left)];
+                // Pixels that fall short of the bitmap's bounds leave the rest undrawn.
+                const size_t at = size_t(sy - bounds.top) * size_t(width) + size_t(sx - bounds.left);
+                if (at >= pixels.size()) continue;
+                const uint32_t c = pixels[at];
                 if (skipWhite && c == kWhite) continue;
                 row[x - frame_.left] = c;
             }

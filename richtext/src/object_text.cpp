@@ -538,8 +538,11 @@ bool MakeObjectRegion(docmodel::ObjectRecord& objIn, platform::Region& out, docm
     return true;
 }
 
-void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx,
-                     std::vector<CSlideObjectAction>* links) {
+namespace {
+
+// Lays a text out in its frame, carrying out a pending fit to it, and paints it unless `paint` is off.
+void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx,
+                       std::vector<CSlideObjectAction>* links, bool paint) {
     if (!ctx.draw || !ObjectTextBody(obj)) return;
     if (frame.right < frame.left) std::swap(frame.left, frame.right);
     if (frame.bottom < frame.top) std::swap(frame.top, frame.bottom);
@@ -586,14 +589,21 @@ void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, rende
     live->doc().ExpandFields(&live->cache(), &view, fields);
     live->Layout(&p, width);
     if (!prompt) ApplyPendingTextAutoSize(obj, *live);
-    live->doc().Paint(&p, device, nullptr, 0, 0, &live->cache(), &view);
-    if (links)
+    if (paint) live->doc().Paint(&p, device, nullptr, 0, 0, &live->cache(), &view);
+    if (links && paint)
         for (ZTextEditParag* para = live->doc().first(); para; para = para->next())
             para->CollectLinkRegions(*links, &live->cache(), &view);
     live->doc().RestoreFields(&live->cache(), &view, fields);
     if (!fields.empty()) live->Layout(&p, width);
     view.colourOverride = 0;
     if (c) ReleaseSharedTextContainer(c);
+}
+
+}  // namespace
+
+void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx,
+                     std::vector<CSlideObjectAction>* links) {
+    LayOutTextInFrame(p, obj, frame, ctx, links, true);
 }
 
 int CollectObjectTextLinks(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx,
@@ -607,6 +617,11 @@ int CollectObjectTextLinks(KPainter& p, docmodel::ObjectRecord& obj, render::Dra
 
 void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,
                        int, int) {
+    // A box still to be fitted to its text is fitted before anything of it is drawn: else its frame,
+    // and the shadow pass drawn first of all, keep the size it had before.
+    const auto* box = obj.as<docmodel::TextBoxData>();
+    if (box && box->frame && (box->frame->insets.flags & 0x14) == 0x14)
+        LayOutTextInFrame(p, obj, Moved(TextBoxFrame(obj), dx, dy), ctx, nullptr, false);
     render::DrawTextBoxFrame(p, obj, ctx, dx, dy);
     DrawTextInFrame(p, obj, Moved(TextBoxFrame(obj), dx, dy), ctx);
 }

@@ -87,8 +87,9 @@ class StubPainter : public KPainter {
         ++shapes;
         return TRUE;
     }
-    BOOL Rectangle(int, int, int, int) override {
+    BOOL Rectangle(int l, int t, int r, int b) override {
         ++shapes;
+        rectangles.push_back({l, t, r, b});
         return TRUE;
     }
     BOOL Ellipse(int, int, int, int) override {
@@ -100,6 +101,7 @@ class StubPainter : public KPainter {
     std::vector<TextCall> texts;
     std::vector<LineCall> lines;
     std::vector<FillCall> fills;
+    std::vector<RECT> rectangles;
     int shapes = 0;
     int selects = 0;
     int measures = 0;

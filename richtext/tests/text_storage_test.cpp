@@ -234,6 +234,33 @@ TEST(ObjectTextDrawing, ShadowPassDrawsInTheDarkenedOverrideColour) {
     }
 }
 
+TEST(ObjectTextDrawing, ABoxStillToFitItsTextIsFittedBeforeItsFrameIsDrawn) {
+    // The shadow pass comes first: its frame must already have the fitted size the body is drawn at.
+    const struct {
+        uint16_t insetFlags;
+        bool fitted;
+    } cases[] = {{0x15, true}, {0x11, false}};
+    for (const auto& c : cases) {
+        const RECT rect{0, 0, 16384 * 2, 16384 * 3};
+        docmodel::ObjectRecord box = TextBox(rect, "fit", 9);
+        auto* data = box.as<docmodel::TextBoxData>();
+        data->frame.emplace().insets.flags = c.insetFlags;
+        data->secondFill.emplace();
+        docmodel::InitSolidFill(*data->secondFill, RGB(255, 0, 0), 0);
+        geometry::CVelmarDraw draw;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.flags |= render::kDrawShadowPass | render::kDrawOverride;
+        StubPainter painter;
+        DrawTextBoxObject(painter, box, ctx, 0, 0, 0, -1);
+        ASSERT_FALSE(painter.rectangles.empty()) << c.insetFlags;
+        const int drawnBottom = painter.rectangles.front().bottom;
+        EXPECT_EQ(box.rect.bottom < rect.bottom, c.fitted) << c.insetFlags;
+        EXPECT_EQ(drawnBottom < 96, c.fitted) << c.insetFlags;  // 3 inches tall unfitted, one line fitted
+        EXPECT_NEAR(drawnBottom, draw.DocToDevice(box.rect.bottom), 1) << c.insetFlags;
+    }
+}
+
 TEST(ObjectText, PlaceholderPromptsByKindAndMode) {
     const struct {
         int kind;
