@@ -159,13 +159,13 @@ class Canvas {
         for (int y = a.top; y < a.bottom; ++y) {
             const int64_t sy = src.top + int64_t{y - dst.top} * src.Height() / dst.Height();
             if (sy < s.top || sy >= s.bottom) continue;
-            uint32_t* row = At(0, y);
+            uint32_t* row = At(a.left, y);
             for (int x = a.left; x < a.right; ++x) {
                 const int64_t sx = src.left + int64_t{x - dst.left} * src.Width() / dst.Width();
                 if (sx < s.left || sx >= s.right) continue;
                 const uint32_t c = pixels[size_t(sy - bounds.top) * size_t(width) + size_t(sx - bounds.left)];
                 if (skipWhite && c == kWhite) continue;
-                row[x - frame_.left] = c;
+                row[x - a.left] = c;
             }
         }
         drewBitmap_ = true;
