@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/kfile.h"
 #include "base/paths.h"
 #include "docmodel/image_kit.h"
 #include "docmodel/picture_type.h"
+#include "platform/metafile.h"
 #include "platform/services.h"
 #include "platform/tempdir.h"
 
@@ -20,6 +22,22 @@ namespace {
 int g_tempFileCounter = 1;
 
 constexpr uint32_t kManyFramesFlag = 0x10000000;
+
+// The size in pixels at 96 per inch of a metafile that gives its size, else the extent of its bounds
+// in its own units; none when the bytes are no metafile or the size is empty.
+std::optional<SIZE> MetafilePixelSize(std::span<const uint8_t> data) {
+    const platform::MetafileInfo info = platform::QueryMetafile(data);
+    if (info.kind == platform::MetafileKind::None) return std::nullopt;
+    const auto pixels = [](int64_t himetric) { return (std::abs(himetric) * 96 + 1270) / 2540; };
+    const RECT& b = info.bounds;
+    int64_t cx = std::abs(int64_t{b.right} - b.left), cy = std::abs(int64_t{b.bottom} - b.top);
+    if (info.sizeHimetric.cx && info.sizeHimetric.cy) {
+        cx = pixels(info.sizeHimetric.cx);
+        cy = pixels(info.sizeHimetric.cy);
+    }
+    if (cx <= 0 || cy <= 0 || cx > INT_MAX || cy > INT_MAX) return std::nullopt;
+    return SIZE{static_cast<int32_t>(cx), static_cast<int32_t>(cy)};
+}
 
 // Only letters and digits of a stored name's extension reach a file name, so that no name can lead
 // outside the temporary folder.
@@ -247,6 +265,19 @@ BOOL CVelmarCacheItem::GetTransparency(int frameIndex, BOOL) {
 
 BOOL CVelmarCacheItem::GetPictureInfo(BinPictureInfo& info) {
     // Asked for every time a page with the picture is laid out: the whole decode happens once.
+    if (!info_ && kind_ == kBinKindMetafile) {
+        // A metafile is not decoded: its size comes from its head or its records' window.
+        const std::optional<SIZE> size = MetafilePixelSize(data_);
+        if (!size) return 0;
+        width_ = size->cx;
+        height_ = size->cy;
+        BinPictureInfo found;
+        found.kind = kind_;
+        found.frameCount = 1;
+        found.width = static_cast<uint32_t>(width_);
+        found.height = static_cast<uint32_t>(height_);
+        info_ = found;
+    }
     if (!info_) {
         auto picture = DecodeWhole();
         if (!picture) return 0;

@@ -159,7 +159,7 @@ class Canvas {
         for (int y = a.top; y < a.bottom; ++y) {
             const int64_t sy = src.top + int64_t{y - dst.top} * src.Height() / dst.Height();
             if (sy < s.top || sy >= s.bottom) continue;
-            uint32_t* row = At(frame_.left, y);
+            uint32_t* row = At(a.left, y);
             for (int x = a.left; x < a.right; ++x) {
                 const int64_t sx = src.left + int64_t{x - dst.left} * src.Width() / dst.Width();
                 if (sx < s.left || sx >= s.right) continue;
@@ -168,7 +168,7 @@ class Canvas {
                 if (at >= pixels.size()) continue;
                 const uint32_t c = pixels[at];
                 if (skipWhite && c == kWhite) continue;
-                row[x - frame_.left] = c;
+                row[x - a.left] = c;
             }
         }
         drewBitmap_ = true;

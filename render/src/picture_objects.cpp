@@ -35,9 +35,25 @@ RECT DeviceRectOf(const RECT& doc, const geometry::CVelmarDraw& draw, int32_t dx
     return r;
 }
 
+// The rectangle the whole of a cropped picture takes when the part its crop keeps fills `dst`; `dst`
+// itself when the item has no crop.
+RECT UncroppedExtent(CVelmarCacheItem& item, const RECT& dst) {
+    BinPictureInfo info;
+    RECT crop;
+    if (!item.GetPictureInfo(info) || !item.GetCropRect(crop)) return dst;
+    const int w = item.GetWidth(), h = item.GetHeight();
+    const double kept = double(crop.right) + 1 - crop.left, keptDown = double(crop.bottom) + 1 - crop.top;
+    if (w <= 0 || h <= 0 || kept <= 0 || keptDown <= 0) return dst;
+    const double sx = (double(dst.right) - dst.left) / kept, sy = (double(dst.bottom) - dst.top) / keptDown;
+    const auto at = [](double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -1e9, 1e9))); };
+    const double left = dst.left - crop.left * sx, top = dst.top - crop.top * sy;
+    return {at(left), at(top), at(left + w * sx), at(top + h * sy)};
+}
+
 // Plays a metafile item on the painter's device context (moved by the painter's viewport origin for
-// printer output); nothing when the painter has no DC with a surface.
-void PlayItemMetafile(KPainter& p, CVelmarCacheItem& item, RECT dst, const DrawContext& ctx) {
+// printer output); nothing when the painter has no DC with a surface. A cropped picture plays whole,
+// clipped to `dst`.
+void PlayItemMetafile(KPainter& p, CVelmarCacheItem& item, RECT dst, const DrawContext& ctx, bool cropped) {
     platform::DeviceContext* dc = p.GetHdc();
     if (!dc || dc->CurrentBitmap().IsNull()) return;
     const MetafileBits* mf = GetMetafileForDC(item, *dc, dst);
@@ -46,9 +62,21 @@ void PlayItemMetafile(KPainter& p, CVelmarCacheItem& item, RECT dst, const DrawC
         const POINT o = p.GetViewportOrg();
         dst = MovedRect(dst, o.x, o.y);
     }
+    const RECT whole = cropped ? UncroppedExtent(item, dst) : dst;
+    int saved = 0;
+    if (whole != dst) {
+        saved = dc->SaveDC();
+        POINT corners[2] = {{dst.left, dst.top}, {dst.right, dst.bottom}};
+        dc->LPtoDP(corners, 2);
+        const platform::Region keep = platform::Region::Rect(
+            std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+            std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
+        dc->SelectClipRgn(&keep, platform::RGN_AND);
+    }
     const UINT align = dc->SetTextAlign(0);
-    platform::PlayMetafileInto(*dc, mf->bits, dst);
+    platform::PlayMetafileInto(*dc, mf->bits, whole);
     dc->SetTextAlign(align);
+    if (saved) dc->RestoreDC(saved);
 }
 
 }  // namespace
@@ -96,7 +124,7 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
     RECT dst = device;
     if (ctx.useShapeInnerRect == 1) dst = ctx.shapeInnerRect;
     if (item->GetKind() == kBinKindMetafile) {
-        PlayItemMetafile(p, *item, dst, ctx);
+        PlayItemMetafile(p, *item, dst, ctx, true);
         return;
     }
     uint32_t options = 0;
@@ -213,7 +241,7 @@ void DrawMetafileObject(KPainter& p, int itemId, const RECT& device, DrawContext
             DrawCacheItemPicture(p, 0, itemId, device, ctx, 0, 0, 0, 0, 0, nullptr, 0);
         return;
     }
-    PlayItemMetafile(p, *item, device, ctx);
+    PlayItemMetafile(p, *item, device, ctx, false);
 }
 
 void DrawPictureFrames(KPainter& p, ObjectRecord& obj, const RECT& device, DrawContext& ctx) {

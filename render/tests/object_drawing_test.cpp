@@ -609,6 +609,33 @@ TEST(Pictures, MetafilePictureIsPlayedIntoItsRectangle) {
     }
 }
 
+TEST(Pictures, ACroppedMetafileShowsOnlyThePartItsCropKeeps) {
+    // A plain metafile, red on its left half and blue on its right, with the left half cropped off: the
+    // blue half fills the rectangle and nothing is drawn beyond it.
+    mftest::WmfWriter w;
+    w.Rec(0x20B, {0, 0});
+    w.Rec(0x20C, {100, 100});
+    w.Rec(0x2FA, {5, 0, 0, 0, 0});
+    w.Rec(0x2FC, {0, 0x00FF, 0, 0});
+    w.Rec(0x2FC, {0, 0, 0x00FF, 0});
+    w.Rec(0x12D, {0});
+    w.Rec(0x12D, {1});
+    w.Rec(0x41B, {100, 50, 0, 0});
+    w.Rec(0x12D, {2});
+    w.Rec(0x41B, {100, 100, 0, 50});
+    PictureScene ps;
+    const int id = ps.Add(w.Finish(), kBinKindMetafile);
+    ps.doc.GetBinCache().FindItem(id)->SetCropMargins(50, 0, 0, 0);
+    Canvas canvas(60, 60);
+    auto painter = std::make_unique<KGdiPlusPainter>(&canvas.dc, TRUE);
+    auto obj = PictureObject({10, 10, 30, 30}, id);
+    render::DrawObject(*painter, obj.get(), ps.sc.ctx, 0, 0);
+    painter.reset();
+    EXPECT_EQ(canvas.bmp.GetPixel(12, 20), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.bmp.GetPixel(28, 20), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.bmp.GetPixel(5, 20), RGB(255, 255, 255)) << "the cropped part is not drawn";
+}
+
 TEST(Pictures, OleObjectsDrawTheirStoredPreview) {
     PictureScene ps;
     // The preview is a metafile or a raster picture; without one nothing is drawn.
