@@ -229,10 +229,7 @@ void CopyPlaceholderStyles(ConvertRun& run, PageRecord& record, const CPptDrawOb
 }
 
 void ConvertPptColorScheme(const CPptDrawObjectCtrl& page, PageRecord& record, const CPptDrawObjectCtrl* master) {
-    const CPptDrawObjectCtrl* from = nullptr;
-    if (master && master->HasColorScheme() && (page.slideFlags & 2)) from = master;
-    else if (page.HasColorScheme()) from = &page;
-    else if (master && master->HasColorScheme()) from = master;
+    const CPptDrawObjectCtrl* from = PptShownSchemePage(page, master);
     std::vector<docmodel::ColorRecord> colours;
     if (from) {
         uint32_t s[8];

@@ -42,6 +42,9 @@ docmodel::ColorEntry ConvertPptColorIndex(uint32_t c);
 docmodel::ColorEntry ConvertPptColorValue(uint32_t c);
 docmodel::ColorEntry ConvertPptColor(const CPptDrawObjectCtrl* page, const drawObject* shape, uint32_t c);
 uint32_t ResolvePptSchemeColor(const CPptDrawObjectCtrl* page, uint32_t c, const CPptDrawObjectCtrl* other);
+// The page whose scheme a page shows: its master's when it follows the master's scheme or has none of
+// its own, else its own; null when neither has one.
+const CPptDrawObjectCtrl* PptShownSchemePage(const CPptDrawObjectCtrl& page, const CPptDrawObjectCtrl* master);
 
 // One shape item into at most one object (null when none).
 docmodel::ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const ObjectItem& item,

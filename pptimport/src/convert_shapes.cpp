@@ -27,6 +27,12 @@ using docmodel::LineRecord;
 using docmodel::ObjectPtr;
 using docmodel::ObjectRecord;
 
+const CPptDrawObjectCtrl* PptShownSchemePage(const CPptDrawObjectCtrl& page, const CPptDrawObjectCtrl* master) {
+    if (master && master->HasColorScheme() && (page.slideFlags & 2)) return master;
+    if (page.HasColorScheme()) return &page;
+    return master && master->HasColorScheme() ? master : nullptr;
+}
+
 namespace {
 
 constexpr double kUnitFactor = 28.44088933327778;
@@ -168,16 +174,15 @@ uint32_t ResolveThroughPalette(docmodel::CVelmarDoc* doc, uint32_t c) {
     return uint32_t(e.red) | uint32_t(e.green) << 8 | uint32_t(e.blue) << 16;
 }
 
-// The page whose colour scheme a slide shows, as its converted palette takes it: the master's when the
-// slide follows its master's scheme or has none of its own. Masters keep their own.
+// The page whose colour scheme a slide's lines and texts take: the one its palette shows. Masters keep
+// their own.
 const CPptDrawObjectCtrl* SchemeSourcePage(const CPptDrawObjectCtrl* page) {
     if (!page || !(static_cast<uint32_t>(page->masterRef) & 0x80000000u)) return page;
     const CPowerPointReader& reader = page->Reader();
     for (int32_t i = 0; i < reader.GetMasterListCount(); ++i)
         if (reader.GetMasterPage(i) == page) return page;
-    const CPptDrawObjectCtrl* master = reader.GetMasterPageById(page->masterRef);
-    if (master && master->HasColorScheme() && ((page->slideFlags & 2) || !page->HasColorScheme())) return master;
-    return page;
+    const CPptDrawObjectCtrl* shown = PptShownSchemePage(*page, reader.GetMasterPageById(page->masterRef));
+    return shown ? shown : page;
 }
 
 }  // namespace
