@@ -272,7 +272,10 @@ uint32_t MapAutoNumberScheme(uint32_t word) {
 
 // Each entry: a paragraph mask whose bit 23 announces a 16-bit picture reference, bit 24 a 32-bit
 // numbering word and bit 25 a 16-bit start number, then a character part (the tail) that is skipped.
-// Fields past the end of the body read as absent: no picture, numbering word 0, no start number.
+// The tail opens with the character mask, whose bit 20 announces a 32-bit run id: without counting
+// it the next entry would start inside this one and read the id as a paragraph mask (a numbered
+// bullet out of nowhere). Fields past the end of the body read as absent: no picture, numbering
+// word 0, no start number.
 void ReadPP9Records(std::span<const uint8_t> data, TextExtensionList& list, int mode) {
     const size_t tail = mode == 1 ? 4 : 8;
     size_t off = mode == 1 ? 2 : 0;  // master levels start with their count
@@ -294,7 +297,9 @@ void ReadPP9Records(std::span<const uint8_t> data, TextExtensionList& list, int 
             }
         }
         list.push_back(e);
-        off += (hasPicture ? 2 : 0) + (hasScheme ? 4 : 0) + (hasStart ? 2 : 0) + tail;
+        off += (hasPicture ? 2 : 0) + (hasScheme ? 4 : 0) + (hasStart ? 2 : 0);
+        const bool hasRunId = U32At(data, off) & (1u << 20);
+        off += tail + (hasRunId ? 4 : 0);
     }
 }
 

@@ -281,6 +281,15 @@ TEST(TextExtensions, RunAndMasterRecords) {
          0,
          {{0, 0, 0}, {2, 0, 0}}},
         {"a last tail may be short", Cat({U32s({1u << 23}), U16s({8})}), 0, {{4, 8, 0}}},
+        // The run id of a character part is no paragraph mask of the next entry.
+        {"character parts with a run id",
+         Cat({U32s({0, 0, 0}), U32s({0, 1u << 20, 1, 0}), U32s({0, 1u << 20, 2, 0})}),
+         0,
+         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"master level with a run id",
+         Cat({U16s({2}), U32s({0, 1u << 20, 7}), U32s({1u << 25}), U16s({3}), tail4}),
+         1,
+         {{0, 0, 0}, {2, 1, 3}}},
     };
     for (const Case& c : cases) {
         TextExtensionList list;
