@@ -237,18 +237,32 @@ TEST(ObjectTextDrawing, ShadowPassDrawsInTheDarkenedOverrideColour) {
 }
 
 TEST(ObjectTextDrawing, ShadowedTextTakesItsCopyColourFromTheBoxColour) {
-    // Black shadowed text: light grey copy on a white box or one without fill, white on a dark box.
+    // Black shadowed text: light grey copy on a white box or one without fill, white on a dark box,
+    // also when the dark colour is a palette entry stored beside a white RGB.
+    docmodel::ColorRecord navy;
+    navy.entry.blue = 128;
+    navy.entry.kind = 1;
+    const docmodel::ColorRecord palette[1] = {navy};
     const struct {
         std::optional<COLORREF> fill;
+        bool fromPalette;
         COLORREF copy;
-    } cases[] = {{std::nullopt, RGB(192, 192, 192)}, {RGB(255, 255, 255), RGB(192, 192, 192)},
-                 {RGB(0, 0, 128), RGB(255, 255, 255)}};
+    } cases[] = {{std::nullopt, false, RGB(192, 192, 192)},
+                 {RGB(255, 255, 255), false, RGB(192, 192, 192)},
+                 {RGB(0, 0, 128), false, RGB(255, 255, 255)},
+                 {RGB(255, 255, 255), true, RGB(255, 255, 255)}};
     for (const auto& c : cases) {
         const RECT frame{0, 0, 16384 * 3, 16384};
         docmodel::ObjectRecord box = TextBox(frame, "shade", 9, 0x10);
         auto* data = box.as<docmodel::TextBoxData>();
         if (c.fill) docmodel::InitSolidFill(data->secondFill.emplace(), *c.fill, 0);
+        if (c.fromPalette) {
+            auto& colour = std::get<docmodel::SolidFill>(data->secondFill->body).color;
+            colour.entry.marker = docmodel::kPaletteMarker;
+            colour.entry.paletteIndex = 0;
+        }
         geometry::CVelmarDraw draw;
+        draw.SetContext(palette);
         docmodel::CVelmarDoc doc;
         render::DrawContext ctx;
         ctx.draw = &draw;
@@ -256,7 +270,7 @@ TEST(ObjectTextDrawing, ShadowedTextTakesItsCopyColourFromTheBoxColour) {
         StubPainter painter;
         DrawTextInFrame(painter, box, frame, ctx);
         ASSERT_EQ(painter.texts.size(), 2u);
-        EXPECT_EQ(painter.texts[0].colour, c.copy) << std::hex << c.fill.value_or(0xFFFFFFFF);
+        EXPECT_EQ(painter.texts[0].colour, c.copy) << std::hex << c.fill.value_or(0xFFFFFFFF) << c.fromPalette;
         EXPECT_EQ(painter.texts[1].colour, RGB(0, 0, 0));
     }
 }
