@@ -331,6 +331,10 @@ RECT Graphics::GetClipBounds() const {
 Status Graphics::FillRectangle(const GBrush& b, const RectF& r) {
     QPainter* p = d_->Begin();
     if (!p) return Status::WrongState;
+    // Without anti-aliasing a pixel is filled when its centre lies inside, a centre on the left or top
+    // edge included and one on the right or bottom edge not. Edges on pixel centres are rounded up
+    // otherwise, which moved the fill a pixel right and down.
+    if (!d_->antiAlias) p->setTransform(p->transform() * QTransform::fromTranslate(-1.0 / 64, -1.0 / 64));
     p->fillRect(QRectF(r.x, r.y, r.width, r.height), b.Impl().brush);
     return Status::Ok;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/codepage.h"
 #include "platform/dc.h"
 
@@ -26,6 +28,10 @@ TEST(Graphics, PixelCentresLieOnIntegerCoordinates) {
     n.g.SetAntiAlias(false);
     n.g.FillRectangle(GBrush::Solid(0xFF000000), RectF{0, 0, 10, 10});
     EXPECT_EQ(n.Alpha(3, 3) + n.Alpha(12, 3), 255);
+    // Without anti-aliasing the centres on the left and top edges are in, those on the right and bottom out.
+    for (const auto& [x, y, alpha] : {std::tuple{0, 5, 255}, {9, 5, 255}, {10, 5, 0}, {5, 0, 255}, {5, 9, 255},
+                                      {5, 10, 0}})
+        EXPECT_EQ(n.Alpha(x, y), alpha) << x << "," << y;
 }
 
 TEST(Graphics, DashesAreMultiplesOfTheWidth) {

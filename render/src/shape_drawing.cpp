@@ -178,7 +178,7 @@ void DrawPathEndShapes(KPainter& p, std::span<const PathPoint> points, LineRecor
     const int penWidth = std::max(1, static_cast<int>(w));
     const double scale = line.width == -1 ? w + 3 : (w >= 2 ? w : 2);
     geometry::PointRunSet runs;
-    geometry::FlattenPath(points, runs, geometry::kFlattenMap | geometry::kFlattenFineness, 0, 0, 0, ctx.draw);
+    geometry::FlattenPath(points, runs, geometry::kFlattenMap, 0, 0, 0, ctx.draw);
     if (runs.runs.empty() || runs.runs[0].points.size() < 2) return;
     const auto& run = runs.runs[0].points;
     const int e0 = static_cast<int>(geometry::GetLineEndExtent(line.startEnd, 4) * scale * 0.05);
@@ -255,7 +255,9 @@ int DrawPathObject(KPainter& p, std::span<const PathPoint> points, int combine, 
         filledAlready = true;
     }
     geometry::PointRunSet polygons;
-    geometry::FlattenPath(points, polygons, geometry::kFlattenMap | geometry::kFlattenFineness, 0, 0, 0, ctx.draw);
+    // Mapped points are flattened to within a device pixel: a tolerance in document units would turn a
+    // curve into a polygon of a few sides.
+    geometry::FlattenPath(points, polygons, geometry::kFlattenMap, 0, 0, 0, ctx.draw);
     DrawPolygonList(p, *ctx.draw, filledAlready ? nullptr : fill, line, polygons, combine == 1 ? 1 : 2, box, &ctx,
                     usage);
     return kPathDone;
@@ -414,8 +416,7 @@ void DrawFreeformObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_
         return;
     }
     geometry::PointRunSet polygons;
-    geometry::FlattenPath(points.points(), polygons, geometry::kFlattenMap | geometry::kFlattenFineness, 0, 0, 0,
-                          ctx.draw);
+    geometry::FlattenPath(points.points(), polygons, geometry::kFlattenMap, 0, 0, 0, ctx.draw);
     if (polygons.runs.empty()) return;
     ShapeStyle s = StyleFor(obj, &d->line, &d->fill, ctx, true);
     const bool closed = points.IsClosed();
@@ -456,8 +457,7 @@ void DrawDimensionLine(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t
         geometry::PathPointArray points;
         if (geometry::GetObjectPoints(obj, points, dx, dy) <= 0) return;
         geometry::PointRunSet polygons;
-        geometry::FlattenPath(points.points(), polygons, geometry::kFlattenMap | geometry::kFlattenFineness, 0, 0, 0,
-                              ctx.draw);
+        geometry::FlattenPath(points.points(), polygons, geometry::kFlattenMap, 0, 0, 0, ctx.draw);
         LineRecord line = d->line;
         line.startEnd = line.endEnd = 0;
         if (shadow) line.color = shadowLine.color;
@@ -595,8 +595,7 @@ void DrawOutlineWireframe(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int3
         geometry::PathPointArray points;
         if (geometry::GetObjectPoints(obj, points, dx, dy) <= 0) return;
         geometry::PointRunSet polygons;
-        geometry::FlattenPath(points.points(), polygons, geometry::kFlattenMap | geometry::kFlattenFineness, 0, 0, 0,
-                              ctx.draw);
+        geometry::FlattenPath(points.points(), polygons, geometry::kFlattenMap, 0, 0, 0, ctx.draw);
         for (const auto& run : polygons.runs) {
             if (run.points.size() < 2) continue;
             if (run.closed)

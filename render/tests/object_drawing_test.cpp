@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -390,15 +391,23 @@ TEST(ShapeRenderers, BlackAndWhiteFillsShapesWhiteAndDrawsLinesBlack) {
     }
 }
 
+// A GDI canvas where an inch (16384 units) is 96 pixels.
+struct InchScene {
+    Canvas canvas;
+    KPainter painter;
+    geometry::CVelmarDraw draw;
+    DrawContext ctx;
+    InchScene(int w, int h) : canvas(w, h), painter(&canvas.dc, FALSE) {
+        draw.SetResolution(96);
+        draw.SetClipRect(0, 0, w, h);
+        ctx.draw = &draw;
+    }
+};
+
 TEST(ShapeRenderers, DimensionLineTicksLeanAt45DegreesFromBothEnds) {
     // Four inches at 96 dpi; the ticks are 3225 units, 18 pixels, long.
-    Canvas canvas(520, 200);
-    KPainter painter(&canvas.dc, FALSE);
-    geometry::CVelmarDraw draw;
-    draw.SetResolution(96);
-    draw.SetClipRect(0, 0, 520, 200);
-    DrawContext ctx;
-    ctx.draw = &draw;
+    InchScene sc(520, 200);
+    auto& [canvas, painter, draw, ctx] = sc;
     ObjectRecord obj;
     obj.setKind(docmodel::kDimension);
     auto& d = *obj.as<docmodel::DimensionData>();
@@ -414,6 +423,34 @@ TEST(ShapeRenderers, DimensionLineTicksLeanAt45DegreesFromBothEnds) {
     for (const Probe p : {Probe{105, 105, true}, Probe{105, 87, true}, Probe{471, 87, true}, Probe{471, 105, true},
                           Probe{87, 105, false}, Probe{489, 87, false}, Probe{300, 96, true}})
         EXPECT_EQ(canvas.Inked(p.x, p.y), p.inked) << p.x << "," << p.y;
+}
+
+TEST(ShapeRenderers, AnEllipseWithADoubleLineKeepsItsCurve) {
+    // A circle of radius 1.5 inches (144 pixels) about (192, 192), its double line 8 pixels wide.
+    InchScene sc(400, 400);
+    auto& [canvas, painter, draw, ctx] = sc;
+    ObjectRecord obj;
+    obj.setKind(docmodel::kEllipse);
+    obj.rect = obj.bounds = obj.frame = {8192, 8192, 57344, 57344};
+    auto* line = docmodel::ObjectLine(obj);
+    line->style = 1;
+    line->typeCode = 9;
+    line->width = 1365;
+    render::DrawObject(painter, &obj, ctx, 0, 0);
+    // The two bands lie 4 pixels either side of the circle all round; a coarse polygon of the curve
+    // falls up to 5 pixels inside it between its corners.
+    for (int degrees = 0; degrees < 360; degrees += 3) {
+        const double a = degrees * 3.14159265358979 / 180;
+        double inner = 0, outer = 0;
+        for (double r = 120; r <= 170; r += 0.5) {
+            const int x = static_cast<int>(192 + r * std::cos(a) + 0.5), y = static_cast<int>(192 + r * std::sin(a) + 0.5);
+            if (!canvas.Inked(x, y)) continue;
+            if (inner == 0) inner = r;
+            outer = r;
+        }
+        EXPECT_NEAR(inner, 139.5, 2.5) << degrees;
+        EXPECT_NEAR(outer, 148.5, 2.5) << degrees;
+    }
 }
 
 TEST(ShapeRenderers, SolidRectangleWithoutLineGetsABorderInItsFillColour) {

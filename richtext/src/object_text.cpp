@@ -581,6 +581,15 @@ void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, ren
     }
     view.zoom = std::max(1, static_cast<int>(inch * 100.0 / kLayoutDpi + 0.5));
     view.dpi = GetScreenLogPixelsY(FALSE, nullptr);
+    // The text lies on its object's colour, as colour output shows it (a palette colour through the
+    // document palette); shadow and emboss copies take their colours from it.
+    if (ctx.document) {
+        render::DrawContext colourOutput;
+        colourOutput.draw = ctx.draw;
+        colourOutput.document = ctx.document;
+        view.background = view.defaultBackground = render::ResolveColorRef(
+            ctx.document->ResolveObjectColour(obj, nullptr), &colourOutput, render::kUsageText);
+    }
     view.colourOverride = (ctx.flags & render::kDrawOverride) ? 1 : 0;
     if (view.colourOverride) view.overrideColour = ShadowTextColour(ctx);
     view.blackText = (ctx.flags & render::kDrawNonColour) && !(ctx.flags & render::kDrawGreyscale) ? 1 : 0;

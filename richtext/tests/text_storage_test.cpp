@@ -2,6 +2,7 @@
 // their frames.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "docmodel/object_ops.h"
@@ -162,12 +163,13 @@ TEST(TextStorage, DamagedFormsKeepWhatWasRead) {
 }
 
 // A text box whose storage form holds `text` in one paragraph with the given format word.
-docmodel::ObjectRecord TextBox(const RECT& rect, const std::string& text, int format) {
+docmodel::ObjectRecord TextBox(const RECT& rect, const std::string& text, int format, int attrib = 0) {
     docmodel::ObjectRecord box;
     box.setKind(docmodel::kTextBox);
     box.rect = box.frame = box.bounds = rect;
+    const std::string run = attrib ? "pointSize=\"12\" Attrib=\"" + std::to_string(attrib) + "\"" : "pointSize=\"12\"";
     const std::string form = "<?xml version=\"1.0\"?><DOC><TEXTOBJ><P Format=\"" + std::to_string(format) +
-                             "\"><TEXT pointSize=\"12\"><![CDATA[" + text + "]]></TEXT></P></TEXTOBJ></DOC>";
+                             "\"><TEXT " + run + "><![CDATA[" + text + "]]></TEXT></P></TEXTOBJ></DOC>";
     auto* data = box.as<docmodel::TextBoxData>();
     data->text.bytes.assign(form.begin(), form.end());
     data->text.length = static_cast<int32_t>(form.size());
@@ -231,6 +233,45 @@ TEST(ObjectTextDrawing, ShadowPassDrawsInTheDarkenedOverrideColour) {
         DrawTextInFrame(painter, box, frame, ctx);
         ASSERT_FALSE(painter.texts.empty());
         EXPECT_EQ(painter.texts[0].colour, c.drawn) << std::hex << c.shadow;
+    }
+}
+
+TEST(ObjectTextDrawing, ShadowedTextTakesItsCopyColourFromTheBoxColour) {
+    // Black shadowed text: light grey copy on a white box or one without fill, white on a dark box,
+    // also when the dark colour is a palette entry stored beside a white RGB.
+    docmodel::ColorRecord navy;
+    navy.entry.blue = 128;
+    navy.entry.kind = 1;
+    const docmodel::ColorRecord palette[1] = {navy};
+    const struct {
+        std::optional<COLORREF> fill;
+        bool fromPalette;
+        COLORREF copy;
+    } cases[] = {{std::nullopt, false, RGB(192, 192, 192)},
+                 {RGB(255, 255, 255), false, RGB(192, 192, 192)},
+                 {RGB(0, 0, 128), false, RGB(255, 255, 255)},
+                 {RGB(255, 255, 255), true, RGB(255, 255, 255)}};
+    for (const auto& c : cases) {
+        const RECT frame{0, 0, 16384 * 3, 16384};
+        docmodel::ObjectRecord box = TextBox(frame, "shade", 9, 0x10);
+        auto* data = box.as<docmodel::TextBoxData>();
+        if (c.fill) docmodel::InitSolidFill(data->secondFill.emplace(), *c.fill, 0);
+        if (c.fromPalette) {
+            auto& colour = std::get<docmodel::SolidFill>(data->secondFill->body).color;
+            colour.entry.marker = docmodel::kPaletteMarker;
+            colour.entry.paletteIndex = 0;
+        }
+        geometry::CVelmarDraw draw;
+        draw.SetContext(palette);
+        docmodel::CVelmarDoc doc;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.document = &doc;
+        StubPainter painter;
+        DrawTextInFrame(painter, box, frame, ctx);
+        ASSERT_EQ(painter.texts.size(), 2u);
+        EXPECT_EQ(painter.texts[0].colour, c.copy) << std::hex << c.fill.value_or(0xFFFFFFFF) << c.fromPalette;
+        EXPECT_EQ(painter.texts[1].colour, RGB(0, 0, 0));
     }
 }
 
