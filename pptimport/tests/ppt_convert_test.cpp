@@ -856,6 +856,34 @@ TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
     EXPECT_EQ(own->secondFill->type(), 1);
 }
 
+TEST(PptConvertFile, SlidePlaceholdersWithoutMarginsOfTheirOwnTakeTheirMasters) {
+    // The master's body sets all four text margins to 0; the slide's body names its master and a left
+    // margin of its own (45720 EMU).
+    const ByteVec masterBody = Container(
+        0xF004, {Sp(10, 0xA00, 202),
+                 Atom(0xF00B, Cat({U16s({129}), U32s({0}), U16s({130}), U32s({0}), U16s({131}), U32s({0}), U16s({132}), U32s({0})}), 4),
+                 ClientAnchor(0, 0, 576, 288), Atom(0xF00D, Cat({Atom(3999, U32s({1})), Atom(4000, Utf16(u"Master"))}))});
+    const ByteVec body = Container(
+        0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10}), U16s({129}), U32s({45720})}), 2),
+                 ClientAnchor(0, 0, 576, 288), Atom(0xF00D, Cat({Atom(3999, U32s({1})), Atom(4000, Utf16(u"Body"))}))});
+    // A text box of the slide that names no master keeps the default margins.
+    const ByteVec box = TextShape(22, u"Box", 4);
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {masterBody})}, {Page(1006, SlideAtom(kMasterId), {body, box})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    const auto* followed = objects.at(0)->as<docmodel::TextBoxData>();
+    const auto* own = objects.at(1)->as<docmodel::TextBoxData>();
+    ASSERT_TRUE(followed && followed->frame && own && own->frame);
+    const docmodel::InsetBlock& f = followed->frame->insets;
+    EXPECT_EQ(f.left, 819);
+    EXPECT_EQ(f.top, 0);
+    EXPECT_EQ(f.right, 0);
+    EXPECT_EQ(f.bottom, 0);
+    EXPECT_EQ(own->frame->insets.left, 1612);
+    EXPECT_EQ(own->frame->insets.top, 838);
+}
+
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
     const ByteVec master = Page(1016, SlideAtom(0), {});
     std::vector<ByteVec> slides;
