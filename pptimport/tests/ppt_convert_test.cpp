@@ -835,6 +835,18 @@ TEST(PptConvertFile, FixedLineSpacingKeepsLinesApart) {
     for (const PptTextRun& r : t.runs) EXPECT_EQ(r.lineSpacing, 114);
 }
 
+TEST(PptConvertFile, FixedLineSpacingIsTakenFromTheParagraphsLargestSize) {
+    // A fixed 370 over both paragraphs; the first starts with an 18-point tab before 28-point text.
+    const ByteVec runs = Atom(4001, Cat({U32s({6}), U16s({0}), U32s({0x1000}), U16s({uint16_t(-370)}),
+                                         U32s({1, 0x20000}), U16s({18}), U32s({5, 0x20000}), U16s({28})}));
+    const PptConvertedText t = ConvertTextWithRuns(u"\tAB\rC", runs);
+    ASSERT_EQ(t.runs.size(), 3u);
+    ASSERT_TRUE(t.runs[0].newParagraph && t.runs[2].newParagraph);
+    // 62 layout pixels from line to line over the 28-point line of 45: 38 % of it in both paragraphs.
+    EXPECT_EQ(t.runs[0].lineSpacing, 38);
+    EXPECT_EQ(t.runs[2].lineSpacing, 38);
+}
+
 TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
     // The master's title is not filled; the slide's title names only its master.
     const ByteVec masterTitle =
