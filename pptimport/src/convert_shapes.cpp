@@ -836,15 +836,23 @@ ObjectPtr ConvertTextShape(ConvertRun& run, const CPptDrawObjectCtrl& page, cons
     insets.right = EmuToModel(shape.Props().textRight);
     insets.bottom = EmuToModel(shape.Props().textBottom);
     if (auto* d = obj->as<docmodel::TextBoxData>()) {
-        docmodel::TextFrameRecord frame;
-        frame.insets = insets;
-        frame.textBox = obj->rect;
-        d->frame = frame;
-        // A slide placeholder that names no fill or line of its own shows its master placeholder's.
+        // A slide placeholder that names no fill, line or text margin of its own shows its master
+        // placeholder's.
         uint32_t v = 0;
         const bool follows = !master && shape.GetParameterSet().FindValue(769, v);
         const docmodel::ObjectRecord* m = follows ? run.doc.FindMasterPlaceholder(placeholderType, docmodel::kTextBox) : nullptr;
         const auto* md = m ? m->as<docmodel::TextBoxData>() : nullptr;
+        if (md && md->frame) {
+            const docmodel::InsetBlock& mi = md->frame->insets;
+            if (!shape.GetParameterSet().FindValue(129, v)) insets.left = mi.left;
+            if (!shape.GetParameterSet().FindValue(130, v)) insets.top = mi.top;
+            if (!shape.GetParameterSet().FindValue(131, v)) insets.right = mi.right;
+            if (!shape.GetParameterSet().FindValue(132, v)) insets.bottom = mi.bottom;
+        }
+        docmodel::TextFrameRecord frame;
+        frame.insets = insets;
+        frame.textBox = obj->rect;
+        d->frame = frame;
         if (md && !shape.GetParameterSet().FindValue(447, v)) {
             d->secondFill = md->secondFill;
         } else {

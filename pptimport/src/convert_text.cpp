@@ -258,6 +258,10 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     bool continued = false, lineBreak = false;
     size_t paragraphRun = 0;
     PptTextRun format;
+    // The stored fixed line spacing of each run (0 for none): the engine's share is taken from the
+    // paragraph's largest size once all its runs are known.
+    int32_t fixedSpacing = 0;
+    std::vector<int32_t> fixedSpacings;
     const CPptStyleItem* style = useStyle ? page.FindStyle(shape.GetTextType(), false) : nullptr;
     // Margins of paragraphs whose runs give one of their own (the other from the style), by level; the
     // first paragraph of a level wins.
@@ -298,6 +302,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
             if (para) pi.Merge(*para);
             if (!firstParagraph) firstParagraph = pi;
             format = PptTextRun{};
+            fixedSpacing = 0;
             format.charStyle = StyleBits(ci, false);
             if (ci.setMask & CCharInfo::kSize) format.pointSize = ci.GetSize();
             format.faceCode = FaceCode(run, ci);
@@ -312,6 +317,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
                 const int32_t spacing = ConvertPptLineSpacing(pi.lineSpacing);
                 format.lineSpacing = spacing == 65436 ? ConvertPptFixedLineSpacing(pi.lineSpacing, format.pointSize)
                                                       : spacing;
+                if (spacing == 65436) fixedSpacing = pi.lineSpacing;
             }
             const int32_t gapSize = ci.setMask & CCharInfo::kSize ? ci.GetSize() : 18;
             if (pi.setMask & CParaInfo::kSpaceBefore) format.spaceBefore = ConvertPptParagraphGap(pi.spaceBefore, gapSize);
@@ -368,7 +374,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
         }
         if (r.newParagraph) paragraphRun = out.runs.size();
         newParagraph = continued = false;
-        if (!r.text.empty() || r.newParagraph) out.runs.push_back(std::move(r));
+        if (!r.text.empty() || r.newParagraph) out.runs.push_back(std::move(r)), fixedSpacings.push_back(fixedSpacing);
         if (lastChunk) break;
         p += l;
         bool paragraphEnds = false;
@@ -390,6 +396,16 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
         if (endedWithBreak) newParagraph = true;
         continued = lineBreak && !paragraphEnds;
         if (l <= 0) break;
+    }
+    // A fixed spacing is kept from line to line by the line's tallest run: a paragraph starting with a
+    // small run (a tab) spread its larger lines by the small run's share.
+    for (size_t i = 0; i < out.runs.size();) {
+        size_t end = i + 1;
+        int32_t largest = out.runs[i].pointSize;
+        for (; end < out.runs.size() && !out.runs[end].newParagraph; ++end)
+            largest = std::max(largest, out.runs[end].pointSize);
+        if (fixedSpacings[i] < 0) out.runs[i].lineSpacing = ConvertPptFixedLineSpacing(fixedSpacings[i], largest);
+        i = end;
     }
     ConvertPptTextLinks(run, shape, out);
     uint16_t anchor = 8;

@@ -835,6 +835,18 @@ TEST(PptConvertFile, FixedLineSpacingKeepsLinesApart) {
     for (const PptTextRun& r : t.runs) EXPECT_EQ(r.lineSpacing, 114);
 }
 
+TEST(PptConvertFile, FixedLineSpacingIsTakenFromTheParagraphsLargestSize) {
+    // A fixed 370 over both paragraphs; the first starts with an 18-point tab before 28-point text.
+    const ByteVec runs = Atom(4001, Cat({U32s({6}), U16s({0}), U32s({0x1000}), U16s({uint16_t(-370)}),
+                                         U32s({1, 0x20000}), U16s({18}), U32s({5, 0x20000}), U16s({28})}));
+    const PptConvertedText t = ConvertTextWithRuns(u"\tAB\rC", runs);
+    ASSERT_EQ(t.runs.size(), 3u);
+    ASSERT_TRUE(t.runs[0].newParagraph && t.runs[2].newParagraph);
+    // 62 layout pixels from line to line over the 28-point line of 45: 38 % of it in both paragraphs.
+    EXPECT_EQ(t.runs[0].lineSpacing, 38);
+    EXPECT_EQ(t.runs[2].lineSpacing, 38);
+}
+
 TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
     // The master's title is not filled; the slide's title names only its master.
     const ByteVec masterTitle =
@@ -854,6 +866,34 @@ TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
     ASSERT_TRUE(followed && followed->secondFill && own && own->secondFill);
     EXPECT_EQ(followed->secondFill->type(), 0);
     EXPECT_EQ(own->secondFill->type(), 1);
+}
+
+TEST(PptConvertFile, SlidePlaceholdersWithoutMarginsOfTheirOwnTakeTheirMasters) {
+    // The master's body sets all four text margins to 0; the slide's body names its master and a left
+    // margin of its own (45720 EMU).
+    const ByteVec masterBody = Container(
+        0xF004, {Sp(10, 0xA00, 202),
+                 Atom(0xF00B, Cat({U16s({129}), U32s({0}), U16s({130}), U32s({0}), U16s({131}), U32s({0}), U16s({132}), U32s({0})}), 4),
+                 ClientAnchor(0, 0, 576, 288), Atom(0xF00D, Cat({Atom(3999, U32s({1})), Atom(4000, Utf16(u"Master"))}))});
+    const ByteVec body = Container(
+        0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10}), U16s({129}), U32s({45720})}), 2),
+                 ClientAnchor(0, 0, 576, 288), Atom(0xF00D, Cat({Atom(3999, U32s({1})), Atom(4000, Utf16(u"Body"))}))});
+    // A text box of the slide that names no master keeps the default margins.
+    const ByteVec box = TextShape(22, u"Box", 4);
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {masterBody})}, {Page(1006, SlideAtom(kMasterId), {body, box})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    const auto* followed = objects.at(0)->as<docmodel::TextBoxData>();
+    const auto* own = objects.at(1)->as<docmodel::TextBoxData>();
+    ASSERT_TRUE(followed && followed->frame && own && own->frame);
+    const docmodel::InsetBlock& f = followed->frame->insets;
+    EXPECT_EQ(f.left, 819);
+    EXPECT_EQ(f.top, 0);
+    EXPECT_EQ(f.right, 0);
+    EXPECT_EQ(f.bottom, 0);
+    EXPECT_EQ(own->frame->insets.left, 1612);
+    EXPECT_EQ(own->frame->insets.top, 838);
 }
 
 TEST(PptConvertFile, OneSlideFlagFillsOnlyThatSlide) {
