@@ -342,9 +342,19 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
     if (!isVersion2(pict)) return std::nullopt;
     Reader r(pict);
     r.Skip(2);
-    const Rect frame = ReadRect(r);
-    if (frame.Empty() || int64_t{frame.Width()} * frame.Height() > kMaxPixels) return std::nullopt;
+    Rect frame = ReadRect(r);
     r.Skip(4);
+    {
+        // An extended header gives the picture's own resolution: its records are drawn in the
+        // header's source rectangle, not in the 72-per-inch frame in front of them.
+        Reader head = r;
+        if (head.U16() == 0x0C00 && head.U16() == 0xFFFE) {
+            head.Skip(10);
+            const Rect source = ReadRect(head);
+            if (head.ok() && !source.Empty()) frame = source;
+        }
+    }
+    if (frame.Empty() || int64_t{frame.Width()} * frame.Height() > kMaxPixels) return std::nullopt;
     Canvas canvas(frame);
     uint32_t fore = 0, back = kWhite;
     int penH = 1, penV = 1, penX = 0, penY = 0;

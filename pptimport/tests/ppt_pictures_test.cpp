@@ -233,6 +233,28 @@ TEST(PptPictures, AMacPictureWhoseFrameIsNotAtTheOriginKeepsItsBitmapInPlace) {
         for (int x = 0; x < 2; ++x) EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, want[y][x]) << x << "," << y;
 }
 
+TEST(PptPictures, AMacPictureOfItsOwnResolutionIsDrawnInItsSourceRectangle) {
+    // A 2 x 2 point frame whose extended header gives 144 per inch and the source rectangle 4 x 4:
+    // the 2 x 2 bitmap drawn over that rectangle fills the whole picture, each pixel doubled.
+    const ByteVec pixmap8 = Be16({0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 8, 1, 8, 0, 0, 0, 0, 0, 0});
+    const ByteVec pict = Cat({Be16({0, 0, 0, 2, 2, 0x11, 0x2FF, 0xC00}),
+                              Be16({0xFFFE, 0, 0x90, 0, 0x90, 0, 0, 0, 4, 4, 0, 0}),
+                              Be16({0x98, 0x8002, 0, 0, 2, 2}), pixmap8, Be16({0, 0, 0, 1}),
+                              Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2, 0, 0, 4, 4, 0}),
+                              ByteVec{0, 1, 1, 0}, Be16({0xFF})});
+    auto s = OpenPictures({Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true)});
+    const std::string* path = s.reader->GetPictureFilePath(1);
+    ASSERT_NE(path, nullptr);
+    const auto picture = platform::DecodePictureFile(*path);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 4);
+    ASSERT_EQ(picture->Height(), 4);
+    const uint32_t red = 0xFF0000, blue = 0x0000FF;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, (x < 2) == (y < 2) ? red : blue) << x << "," << y;
+}
+
 TEST(PptPictures, FailedPicturesKeepTheirPlace) {
     const ByteVec jpeg(5000, 0xD8);
     const ByteVec bad =
