@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/image.h"
 #include "pptimport/ppt_reader.h"
@@ -213,17 +214,23 @@ TEST(PptPictures, MacPicturesOfBitmapsAreKeptAsBitmaps) {
     EXPECT_EQ(FileBytes(*path), cut);
 }
 
-TEST(PptPictures, AMacPictureWhoseFrameIsNotAtTheOriginKeepsItsBitmapInPlace) {
-    // The frame runs from x = 2 to 4; the 2 x 2 bitmap fills it.
+// A picture after `head` (frame, version and header record) drawing a 2 x 2 bitmap of red and blue
+// squares into `dst` (top, left, bottom, right), as the store keeps it.
+std::optional<platform::Picture> CheckerPicture(const ByteVec& head, std::initializer_list<int> dst) {
     const ByteVec pixmap8 = Be16({0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 8, 1, 8, 0, 0, 0, 0, 0, 0});
-    const ByteVec pict = Cat({Be16({0, 0, 2, 2, 4, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0),
-                              Be16({0x98, 0x8002, 0, 0, 2, 2}), pixmap8, Be16({0, 0, 0, 1}),
-                              Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2, 0, 2, 2, 4, 0}),
+    const ByteVec pict = Cat({head, Be16({0x98, 0x8002, 0, 0, 2, 2}), pixmap8, Be16({0, 0, 0, 1}),
+                              Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2}), Be16(dst), Be16({0}),
                               ByteVec{0, 1, 1, 0}, Be16({0xFF})});
     auto s = OpenPictures({Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true)});
     const std::string* path = s.reader->GetPictureFilePath(1);
-    ASSERT_NE(path, nullptr);
-    const auto picture = platform::DecodePictureFile(*path);
+    if (!path) return std::nullopt;
+    return platform::DecodePictureFile(*path);
+}
+
+TEST(PptPictures, AMacPictureWhoseFrameIsNotAtTheOriginKeepsItsBitmapInPlace) {
+    // The frame runs from x = 2 to 4; the 2 x 2 bitmap fills it.
+    const auto picture =
+        CheckerPicture(Cat({Be16({0, 0, 2, 2, 4, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0)}), {0, 2, 2, 4});
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->Width(), 2);
     ASSERT_EQ(picture->Height(), 2);
@@ -236,16 +243,9 @@ TEST(PptPictures, AMacPictureWhoseFrameIsNotAtTheOriginKeepsItsBitmapInPlace) {
 TEST(PptPictures, AMacPictureOfItsOwnResolutionIsDrawnInItsSourceRectangle) {
     // A 2 x 2 point frame whose extended header gives 144 per inch and the source rectangle 4 x 4:
     // the 2 x 2 bitmap drawn over that rectangle fills the whole picture, each pixel doubled.
-    const ByteVec pixmap8 = Be16({0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 8, 1, 8, 0, 0, 0, 0, 0, 0});
-    const ByteVec pict = Cat({Be16({0, 0, 0, 2, 2, 0x11, 0x2FF, 0xC00}),
-                              Be16({0xFFFE, 0, 0x90, 0, 0x90, 0, 0, 0, 4, 4, 0, 0}),
-                              Be16({0x98, 0x8002, 0, 0, 2, 2}), pixmap8, Be16({0, 0, 0, 1}),
-                              Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2, 0, 0, 4, 4, 0}),
-                              ByteVec{0, 1, 1, 0}, Be16({0xFF})});
-    auto s = OpenPictures({Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true)});
-    const std::string* path = s.reader->GetPictureFilePath(1);
-    ASSERT_NE(path, nullptr);
-    const auto picture = platform::DecodePictureFile(*path);
+    const auto picture = CheckerPicture(Be16({0, 0, 0, 2, 2, 0x11, 0x2FF, 0xC00, 0xFFFE, 0, 0x90, 0, 0x90, 0, 0,
+                                              0, 4, 4, 0, 0}),
+                                        {0, 0, 4, 4});
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->Width(), 4);
     ASSERT_EQ(picture->Height(), 4);
