@@ -219,7 +219,8 @@ TEST(PptPictures, MacPicturesOfBitmapsAreKeptAsBitmaps) {
 std::optional<platform::Picture> CheckerPicture(const ByteVec& head, std::initializer_list<int> dst) {
     const ByteVec pixmap8 = Be16({0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 8, 1, 8, 0, 0, 0, 0, 0, 0});
     const ByteVec pict = Cat({head, Be16({0x98, 0x8002, 0, 0, 2, 2}), pixmap8, Be16({0, 0, 0, 1}),
-                              Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2}), Be16(dst), Be16({0}),
+                              Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2}), Be16(dst),
+                              Be16({0}),
                               ByteVec{0, 1, 1, 0}, Be16({0xFF})});
     auto s = OpenPictures({Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true)});
     const std::string* path = s.reader->GetPictureFilePath(1);
@@ -243,9 +244,9 @@ TEST(PptPictures, AMacPictureWhoseFrameIsNotAtTheOriginKeepsItsBitmapInPlace) {
 TEST(PptPictures, AMacPictureOfItsOwnResolutionIsDrawnInItsSourceRectangle) {
     // A 2 x 2 point frame whose extended header gives 144 per inch and the source rectangle 4 x 4:
     // the 2 x 2 bitmap drawn over that rectangle fills the whole picture, each pixel doubled.
-    const auto picture = CheckerPicture(Be16({0, 0, 0, 2, 2, 0x11, 0x2FF, 0xC00, 0xFFFE, 0, 0x90, 0, 0x90, 0, 0,
-                                              0, 4, 4, 0, 0}),
-                                        {0, 0, 4, 4});
+    const ByteVec head =
+        Be16({0, 0, 0, 2, 2, 0x11, 0x2FF, 0xC00, 0xFFFE, 0, 0x90, 0, 0x90, 0, 0, 0, 4, 4, 0, 0});
+    const auto picture = CheckerPicture(head, {0, 0, 4, 4});
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->Width(), 4);
     ASSERT_EQ(picture->Height(), 4);
