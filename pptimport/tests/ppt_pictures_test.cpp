@@ -256,6 +256,32 @@ TEST(PptPictures, AMacPictureOfItsOwnResolutionIsDrawnInItsSourceRectangle) {
             EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, (x < 2) == (y < 2) ? red : blue) << x << "," << y;
 }
 
+TEST(PptPictures, MacPicturesOfPolygonsAreDrawnAndPicturesOfTextKeptAsTheyAre) {
+    // A 4 x 4 picture: a red polygon filled over the top two rows with a solid pattern, and a blue
+    // open polygon framed along the bottom row.
+    const ByteVec shapes = Cat({Be16({0, 0, 0, 4, 4, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0),
+                                Be16({0x1A, 0xFFFF, 0, 0, 0x0A, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}),
+                                Be16({0x74, 26, 0, 0, 2, 4, 0, 0, 0, 4, 2, 4, 2, 0}),
+                                Be16({0x1A, 0, 0, 0xFFFF, 0x70, 18, 3, 0, 4, 4, 3, 0, 3, 3})});
+    const ByteVec drawn = Cat({shapes, Be16({0xFF})});
+    const ByteVec withText = Cat({shapes, Be16({0x28, 1, 1}), ByteVec{1, 'a'}, Be16({0xFF})});
+    auto s = OpenPictures({Metafile(0x542, Deflate(drawn), uint32_t(drawn.size()), true),
+                           Metafile(0x542, Deflate(withText), uint32_t(withText.size()), true)});
+    const std::string* path = s.reader->GetPictureFilePath(1);
+    ASSERT_NE(path, nullptr);
+    const auto picture = platform::DecodePictureFile(*path);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 4);
+    ASSERT_EQ(picture->Height(), 4);
+    const uint32_t rowColour[4] = {0xFF0000, 0xFF0000, 0xFFFFFF, 0x0000FF};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, rowColour[y]) << x << "," << y;
+    path = s.reader->GetPictureFilePath(2);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Ext(*path), ".pct");
+    EXPECT_EQ(FileBytes(*path), withText);
+}
+
 TEST(PptPictures, FailedPicturesKeepTheirPlace) {
     const ByteVec jpeg(5000, 0xD8);
     const ByteVec bad =
