@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace pptimport {
 namespace {
@@ -174,7 +178,32 @@ class Canvas {
         drewBitmap_ = true;
     }
 
+    // Even-odd filling at pixel centres, as the picture's polygons are painted.
+    void FillPolygon(const std::vector<std::pair<int, int>>& points, uint32_t colour) {
+        if (points.size() < 3) return;
+        int top = points[0].second, bottom = top;
+        for (const auto& [x, y] : points) top = std::min(top, y), bottom = std::max(bottom, y);
+        top = std::max(top, clip_.top), bottom = std::min(bottom, clip_.bottom);
+        std::vector<double> xs;
+        for (int y = top; y < bottom && !Spent(); ++y) {
+            const double cy = y + 0.5;
+            xs.clear();
+            for (size_t i = 0; i < points.size(); ++i) {
+                const auto [x0, y0] = points[i];
+                const auto [x1, y1] = points[(i + 1) % points.size()];
+                if ((y0 <= cy) != (y1 <= cy)) xs.push_back(x0 + (cy - y0) * (x1 - x0) / double(y1 - y0));
+            }
+            work_ += int64_t(points.size());
+            std::sort(xs.begin(), xs.end());
+            for (size_t i = 0; i + 1 < xs.size(); i += 2)
+                Fill({y, int(std::ceil(xs[i] - 0.5)), y + 1, int(std::ceil(xs[i + 1] - 0.5))}, colour);
+        }
+        drewShape_ = true;
+    }
+
+    void MarkShape() { drewShape_ = true; }
     bool DrewBitmap() const { return drewBitmap_; }
+    bool DrewShape() const { return drewShape_; }
 
     std::vector<uint8_t> BmpFile() const {
         const int w = frame_.Width(), h = frame_.Height();
@@ -204,6 +233,7 @@ class Canvas {
     std::vector<uint32_t> px_;
     int64_t work_ = 0;
     bool drewBitmap_ = false;
+    bool drewShape_ = false;
 };
 
 // One bitmap record (0x90, 0x91, 0x98, 0x99, 0x9A, 0x9B) drawn on the canvas; false when its bytes are
@@ -342,12 +372,23 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
     if (!isVersion2(pict)) return std::nullopt;
     Reader r(pict);
     r.Skip(2);
-    const Rect frame = ReadRect(r);
-    if (frame.Empty() || int64_t{frame.Width()} * frame.Height() > kMaxPixels) return std::nullopt;
+    Rect frame = ReadRect(r);
     r.Skip(4);
+    {
+        // An extended header gives the picture's own resolution: its records are drawn in the
+        // header's source rectangle, not in the 72-per-inch frame in front of them.
+        Reader head = r;
+        if (head.U16() == 0x0C00 && head.U16() == 0xFFFE) {
+            head.Skip(10);
+            const Rect source = ReadRect(head);
+            if (head.ok() && !source.Empty()) frame = source;
+        }
+    }
+    if (frame.Empty() || int64_t{frame.Width()} * frame.Height() > kMaxPixels) return std::nullopt;
     Canvas canvas(frame);
     uint32_t fore = 0, back = kWhite;
     int penH = 1, penV = 1, penX = 0, penY = 0;
+    bool fillWithFore = true, drewText = false;
     Rect last;
     while (r.ok() && r.left() >= 2 && !canvas.Spent()) {
         if (r.pos() & 1) r.Skip(1);
@@ -364,6 +405,34 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
             case 0x07:
                 penV = std::clamp<int>(r.I16(), 0, kMaxPen), penH = std::clamp<int>(r.I16(), 0, kMaxPen);
                 continue;
+            case 0x0A: {
+                // Filled shapes take the fore colour where the pattern is mostly set, else the back.
+                int bits = 0;
+                for (int i = 0; i < 8; ++i) bits += std::popcount(r.U8());
+                fillWithFore = bits >= 32;
+                continue;
+            }
+            case 0x70: case 0x71: case 0x72: case 0x74: {
+                const uint16_t size = r.U16();
+                Reader poly(r.Take(size >= 2 ? size - 2u : 0u));
+                poly.Skip(8);
+                std::vector<std::pair<int, int>> points;
+                while (poly.left() >= 4) {
+                    const int y = poly.I16();
+                    points.emplace_back(poly.I16(), y);
+                }
+                if (!r.ok()) continue;
+                if (op == 0x70) {
+                    for (size_t i = 0; i + 1 < points.size(); ++i)
+                        canvas.Line(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second, penH,
+                                    penV, fore);
+                    if (!points.empty()) canvas.MarkShape();
+                } else {
+                    const bool useFore = op == 0x71 || (op == 0x74 && fillWithFore);
+                    canvas.FillPolygon(points, useFore ? fore : back);
+                }
+                continue;
+            }
             case 0x0E: fore = OldColour(r.U32()); continue;
             case 0x0F: back = OldColour(r.U32()); continue;
             case 0x1A: fore = Rgb48(r); continue;
@@ -382,9 +451,9 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
                 penX = x1, penY = y1;
                 continue;
             }
-            case 0x28: r.Skip(4); r.Skip(r.U8()); continue;
-            case 0x29: case 0x2A: r.Skip(1); r.Skip(r.U8()); continue;
-            case 0x2B: r.Skip(2); r.Skip(r.U8()); continue;
+            case 0x28: r.Skip(4); r.Skip(r.U8()); drewText = true; continue;
+            case 0x29: case 0x2A: r.Skip(1); r.Skip(r.U8()); drewText = true; continue;
+            case 0x2B: r.Skip(2); r.Skip(r.U8()); drewText = true; continue;
             case 0xA1: r.Skip(2); r.Skip(r.U16()); continue;
             case 0x90: case 0x91: case 0x98: case 0x99: case 0x9A: case 0x9B:
                 if (!DrawBitmap(r, op, canvas)) r.Skip(r.left());
@@ -413,7 +482,8 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
             r.Skip(r.U32());
         }
     }
-    if (!canvas.DrewBitmap()) return std::nullopt;
+    // Pictures of text are left to a reader that can draw it; bitmaps and polygons are drawn here.
+    if (!canvas.DrewBitmap() && (drewText || !canvas.DrewShape())) return std::nullopt;
     return canvas.BmpFile();
 }
 

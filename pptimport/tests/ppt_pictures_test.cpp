@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/image.h"
 #include "pptimport/ppt_reader.h"
@@ -213,17 +214,24 @@ TEST(PptPictures, MacPicturesOfBitmapsAreKeptAsBitmaps) {
     EXPECT_EQ(FileBytes(*path), cut);
 }
 
-TEST(PptPictures, AMacPictureWhoseFrameIsNotAtTheOriginKeepsItsBitmapInPlace) {
-    // The frame runs from x = 2 to 4; the 2 x 2 bitmap fills it.
+// A picture after `head` (frame, version and header record) drawing a 2 x 2 bitmap of red and blue
+// squares into `dst` (top, left, bottom, right), as the store keeps it.
+std::optional<platform::Picture> CheckerPicture(const ByteVec& head, std::initializer_list<int> dst) {
     const ByteVec pixmap8 = Be16({0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 8, 1, 8, 0, 0, 0, 0, 0, 0});
-    const ByteVec pict = Cat({Be16({0, 0, 2, 2, 4, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0),
-                              Be16({0x98, 0x8002, 0, 0, 2, 2}), pixmap8, Be16({0, 0, 0, 1}),
-                              Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2, 0, 2, 2, 4, 0}),
+    const ByteVec pict = Cat({head, Be16({0x98, 0x8002, 0, 0, 2, 2}), pixmap8, Be16({0, 0, 0, 1}),
+                              Be16({0, 0xFFFF, 0, 0, 1, 0, 0, 0xFFFF}), Be16({0, 0, 2, 2}), Be16(dst),
+                              Be16({0}),
                               ByteVec{0, 1, 1, 0}, Be16({0xFF})});
     auto s = OpenPictures({Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true)});
     const std::string* path = s.reader->GetPictureFilePath(1);
-    ASSERT_NE(path, nullptr);
-    const auto picture = platform::DecodePictureFile(*path);
+    if (!path) return std::nullopt;
+    return platform::DecodePictureFile(*path);
+}
+
+TEST(PptPictures, AMacPictureWhoseFrameIsNotAtTheOriginKeepsItsBitmapInPlace) {
+    // The frame runs from x = 2 to 4; the 2 x 2 bitmap fills it.
+    const auto picture =
+        CheckerPicture(Cat({Be16({0, 0, 2, 2, 4, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0)}), {0, 2, 2, 4});
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->Width(), 2);
     ASSERT_EQ(picture->Height(), 2);
@@ -231,6 +239,47 @@ TEST(PptPictures, AMacPictureWhoseFrameIsNotAtTheOriginKeepsItsBitmapInPlace) {
     const uint32_t want[2][2] = {{red, blue}, {blue, red}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, want[y][x]) << x << "," << y;
+}
+
+TEST(PptPictures, AMacPictureOfItsOwnResolutionIsDrawnInItsSourceRectangle) {
+    // A 2 x 2 point frame whose extended header gives 144 per inch and the source rectangle 4 x 4:
+    // the 2 x 2 bitmap drawn over that rectangle fills the whole picture, each pixel doubled.
+    const ByteVec head =
+        Be16({0, 0, 0, 2, 2, 0x11, 0x2FF, 0xC00, 0xFFFE, 0, 0x90, 0, 0x90, 0, 0, 0, 4, 4, 0, 0});
+    const auto picture = CheckerPicture(head, {0, 0, 4, 4});
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 4);
+    ASSERT_EQ(picture->Height(), 4);
+    const uint32_t red = 0xFF0000, blue = 0x0000FF;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, (x < 2) == (y < 2) ? red : blue) << x << "," << y;
+}
+
+TEST(PptPictures, MacPicturesOfPolygonsAreDrawnAndPicturesOfTextKeptAsTheyAre) {
+    // A 4 x 4 picture: a red polygon filled over the top two rows with a solid pattern, and a blue
+    // open polygon framed along the bottom row.
+    const ByteVec shapes = Cat({Be16({0, 0, 0, 4, 4, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0),
+                                Be16({0x1A, 0xFFFF, 0, 0, 0x0A, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}),
+                                Be16({0x74, 26, 0, 0, 2, 4, 0, 0, 0, 4, 2, 4, 2, 0}),
+                                Be16({0x1A, 0, 0, 0xFFFF, 0x70, 18, 3, 0, 4, 4, 3, 0, 3, 3})});
+    const ByteVec drawn = Cat({shapes, Be16({0xFF})});
+    const ByteVec withText = Cat({shapes, Be16({0x28, 1, 1}), ByteVec{1, 'a'}, Be16({0xFF})});
+    auto s = OpenPictures({Metafile(0x542, Deflate(drawn), uint32_t(drawn.size()), true),
+                           Metafile(0x542, Deflate(withText), uint32_t(withText.size()), true)});
+    const std::string* path = s.reader->GetPictureFilePath(1);
+    ASSERT_NE(path, nullptr);
+    const auto picture = platform::DecodePictureFile(*path);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 4);
+    ASSERT_EQ(picture->Height(), 4);
+    const uint32_t rowColour[4] = {0xFF0000, 0xFF0000, 0xFFFFFF, 0x0000FF};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, rowColour[y]) << x << "," << y;
+    path = s.reader->GetPictureFilePath(2);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Ext(*path), ".pct");
+    EXPECT_EQ(FileBytes(*path), withText);
 }
 
 TEST(PptPictures, FailedPicturesKeepTheirPlace) {
