@@ -3,11 +3,13 @@
 // pictures.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "pptimport/ppt_page.h"
@@ -190,8 +192,9 @@ class CPowerPointReader {
     // Shapes take copies of the slide lists' texts; many shapes naming one long text must not
     // multiply it without bound. False once `chars` more would pass the limit.
     bool ChargeTextCopy(size_t chars);
-    // Takes the oldest pending text-extension list, if any.
-    std::optional<TextExtensionList> TakePendingTextExtension();
+    // Takes the pending text-extension list that the document keeps for this slide's text of this
+    // type (the header before a list names them); lists without a header go to the texts oldest first.
+    std::optional<TextExtensionList> TakePendingTextExtension(int32_t persistRef, int32_t textType);
     TextExtensionList& MasterTextExtension(int n) { return masterExt_[n & 1]; }
 
     // Reads the "PowerPoint Document" stream's persist objects (after the streams are in place).
@@ -263,6 +266,12 @@ class CPowerPointReader {
     uint32_t currentMediaId_ = 0;
     std::vector<TextExtensionList> pendingExt_;
     size_t pendingTaken_ = 0;
+    // (slide id, text type) of each pending list, (-1, -1) when no header named them, and the header
+    // read last, which goes to the next list.
+    std::vector<std::pair<int32_t, int32_t>> pendingOwner_;
+    std::map<std::pair<int32_t, int32_t>, size_t> pendingByOwner_;
+    std::vector<bool> pendingDone_;
+    std::pair<int32_t, int32_t> extHeader_{-1, -1};
     TextExtensionList masterExt_[2];
     std::vector<std::unique_ptr<CPptDrawObjectCtrl>> pages_;
     std::unordered_map<int32_t, CPptDrawObjectCtrl*> pageIndex_;

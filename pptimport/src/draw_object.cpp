@@ -169,7 +169,8 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
                         text_.ranges = src->ranges;
                     }
                 }
-                if (auto ext = page.Reader().TakePendingTextExtension()) textExtensions_ = std::move(*ext);
+                if (auto ext = page.Reader().TakePendingTextExtension(persistRef, text_.textType))
+                    textExtensions_ = std::move(*ext);
                 break;
             }
             case rt::kTextHeaderAtom:

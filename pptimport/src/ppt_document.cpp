@@ -1,4 +1,5 @@
 // The document container: what all pages share.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -204,7 +205,15 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
             if (b.size() >= 8) {
                 pendingExt_.emplace_back();
                 ReadPP9Records(b, pendingExt_.back(), 0);
+                pendingOwner_.push_back(extHeader_);
+                pendingDone_.push_back(false);
+                if (extHeader_.first >= 0) pendingByOwner_.try_emplace(extHeader_, pendingExt_.size() - 1);
             }
+            extHeader_ = {-1, -1};
+            return true;
+        case rt::kExtendedParagraphHeaderAtom:
+            // The slide id and text type of the list that follows.
+            if (b.size() >= 8) extHeader_ = {std::max(I32At(b, 0), 0), I32At(b, 4)};
             return true;
         case rt::kFontEntityAtom:
             if (!Is(parent, rt::kFontCollection)) return false;

@@ -75,6 +75,10 @@ void CPowerPointReader::Reset() {
     currentMediaId_ = 0;
     pendingExt_.clear();
     pendingTaken_ = 0;
+    pendingOwner_.clear();
+    pendingByOwner_.clear();
+    pendingDone_.clear();
+    extHeader_ = {-1, -1};
     masterExt_[0].clear(), masterExt_[1].clear();
     pageIds_ = {};
 }
@@ -337,9 +341,25 @@ bool CPowerPointReader::ChargeTextCopy(size_t chars) {
     return true;
 }
 
-std::optional<TextExtensionList> CPowerPointReader::TakePendingTextExtension() {
-    if (pendingTaken_ >= pendingExt_.size()) return std::nullopt;
-    return std::move(pendingExt_[pendingTaken_++]);
+// The document writes its lists in the order of the slides' ids, not of the slides: a list that names
+// its slide goes to that slide only, or another slide would show its bullets.
+std::optional<TextExtensionList> CPowerPointReader::TakePendingTextExtension(int32_t persistRef, int32_t textType) {
+    const int32_t pos = pageIds_.FindRef(0, persistRef);
+    if (pos >= 0) {
+        const auto it = pendingByOwner_.find({pageIds_.List(0)[size_t(pos)].id, textType});
+        if (it != pendingByOwner_.end() && !pendingDone_[it->second]) {
+            pendingDone_[it->second] = true;
+            return std::move(pendingExt_[it->second]);
+        }
+    }
+    while (pendingTaken_ < pendingExt_.size()) {
+        const size_t i = pendingTaken_++;
+        if (pendingOwner_[i].first < 0 && !pendingDone_[i]) {
+            pendingDone_[i] = true;
+            return std::move(pendingExt_[i]);
+        }
+    }
+    return std::nullopt;
 }
 
 // Lookups of pages and their ids.

@@ -45,6 +45,7 @@ constexpr uint16_t kTextSpecInfoAtom = 4010;
 constexpr uint16_t kExBulletInfoAtom = 4012;
 constexpr uint16_t kExMasterStyleAtom = 4013;
 constexpr uint16_t kExtendedPresRuleContainer = 4014;
+constexpr uint16_t kExtendedParagraphHeaderAtom = 4015;
 constexpr uint16_t kFontEntityAtom = 4023;
 constexpr uint16_t kCString = 4026;
 constexpr uint16_t kExOleObjAtom = 4035;

@@ -2,6 +2,7 @@
 #include "pptimport/text_model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "pptimport/ppt_reader.h"
 #include "pptimport/ppt_text.h"
@@ -270,14 +271,25 @@ uint32_t MapAutoNumberScheme(uint32_t word) {
     }
 }
 
+// The character part after a paragraph entry, skipped: its mask announces 32-bit run fields (bits 20
+// and 26); run records then carry a spelling part whose mask announces its own fields. Counting the
+// part as bare masks misread every later entry of a text whose runs carry those fields.
+static size_t Pp9TailSize(std::span<const uint8_t> data, size_t at, int mode) {
+    const uint32_t chars = U32At(data, at);
+    size_t size = 4 + ((chars & (1u << 20)) ? 4 : 0) + ((chars & (1u << 26)) ? 4 : 0);
+    if (mode == 1) return size;
+    const uint32_t spell = U32At(data, at + size);
+    size += 4;
+    for (const auto& [bit, bytes] : {std::pair{0, 2}, {1, 2}, {2, 2}, {6, 2}, {5, 4}})
+        if (spell & (1u << bit)) size += bytes;
+    if (spell & (1u << 9)) size += 4 + 4 * size_t{U32At(data, at + size)};  // tag count, then tags
+    return size;
+}
+
 // Each entry: a paragraph mask whose bit 23 announces a 16-bit picture reference, bit 24 a 32-bit
 // numbering word and bit 25 a 16-bit start number, then a character part (the tail) that is skipped.
-// The tail opens with the character mask, whose bit 20 announces a 32-bit run id: without counting
-// it the next entry would start inside this one and read the id as a paragraph mask (a numbered
-// bullet out of nowhere). Fields past the end of the body read as absent: no picture, numbering
-// word 0, no start number.
+// Fields past the end of the body read as absent: no picture, numbering word 0, no start number.
 void ReadPP9Records(std::span<const uint8_t> data, TextExtensionList& list, int mode) {
-    const size_t tail = mode == 1 ? 4 : 8;
     size_t off = mode == 1 ? 2 : 0;  // master levels start with their count
     while (off <= data.size() && data.size() - off >= 4) {
         const uint32_t mask = U32At(data, off);
@@ -292,14 +304,15 @@ void ReadPP9Records(std::span<const uint8_t> data, TextExtensionList& list, int 
             } else {
                 const size_t at = off + (hasPicture ? 2 : 0);
                 e.kind = 2;
-                e.value = hasScheme ? MapAutoNumberScheme(U32At(data, at)) : 1;
                 e.start = hasStart ? U16At(data, at + (hasScheme ? 4 : 0)) : 0;
+                // Without a numbering word that field is the has-number flag: saved files give 0 on
+                // bulleted paragraphs, which must not be numbered.
+                e.value = hasScheme ? MapAutoNumberScheme(U32At(data, at)) : hasStart && e.start == 0 ? 0 : 1;
             }
         }
         list.push_back(e);
         off += (hasPicture ? 2 : 0) + (hasScheme ? 4 : 0) + (hasStart ? 2 : 0);
-        const bool hasRunId = U32At(data, off) & (1u << 20);
-        off += tail + (hasRunId ? 4 : 0);
+        off += Pp9TailSize(data, off, mode);
     }
 }
 

@@ -124,7 +124,8 @@ std::string WritePptTextStorage(const PptConvertedText& text) {
                 if (open) f.EndElement();
                 const bool listStart = !previous || previous->bulletKind != 2 || previous->level < r.level;
                 const std::string para = ParagraphAttributes(r, text.anchor, !open, listStart);
-                previous = &r;
+                // A line after a line break goes on in its paragraph: it does not end a numbered list.
+                if (!r.continuation) previous = &r;
                 f.StartElement("P", &para);
                 open = true;
                 // A paragraph without characters carries its format in "DF".

@@ -315,4 +315,36 @@ TEST(OutlineText, SlideListTextReachesItsShapeWithRunsLinksAndBullets) {
     EXPECT_EQ(o->TextExtensions(), (TextExtensionList{{4, 2, 0}}));
 }
 
+// The document keeps its bullet lists in the order of the slides' ids; each names its slide and text type.
+TEST(OutlineText, ABulletListNamingItsSlideGoesToThatSlidesText) {
+    const ByteVec style = Cat({U32s({2}), U16s({0}), U32s({0}), U32s({2}), U32s({0})});
+    auto texts = [&](uint32_t ref, uint32_t id) {
+        return std::vector<ByteVec>{Atom(1011, U32s({ref, 0, 1, id, 0})), Atom(3999, U32s({1})), Atom(4000, Utf16(u"A")),
+                                    Atom(4001, style)};
+    };
+    std::vector<ByteVec> list = texts(3, 300);
+    for (ByteVec& b : texts(4, 256)) list.push_back(std::move(b));
+    auto bullet = [](uint16_t picture) { return Atom(4012, Cat({U32s({1u << 23}), U16s({picture}), ByteVec(8, 0)})); };
+    // Lists for slide 256, for the title (type 0) of slide 300, and for the body of slide 300.
+    const ByteVec rules = Container(4014, {Atom(4015, U32s({256, 1})), bullet(5), Atom(4015, U32s({300, 0})), bullet(6),
+                                           Atom(4015, U32s({300, 1})), bullet(7)});
+    const ByteVec shape =
+        Container(0xF004, {Sp(7, 0xA00, 1), ClientAnchor(0, 0, 10, 10), Atom(0xF00D, Atom(3998, U32s({0})))});
+    const ByteVec slideAtom = Atom(1007, U32s({0, 0, 0, 0x80000000, 0, 0}));
+    DocStream d;
+    d.AddObject(1, Document({rules, Container(4080, list)}));
+    d.AddObject(3, Page(1006, slideAtom, {shape}));
+    d.AddObject(4, Page(1006, slideAtom, {shape}));
+    d.Commit();
+    CPowerPointReader r;
+    ASSERT_EQ(r.OpenStorage(Storage(d), "t.ppt"), 0);
+    for (const auto& [slide, picture] : {std::pair{0, 7u}, {1, 5u}}) {
+        ASSERT_NE(r.GetSlidePage(slide), nullptr);
+        ASSERT_EQ(r.GetSlidePage(slide)->GetObjectCount(), 1);
+        const drawObject* o = r.GetSlidePage(slide)->GetObjectAt(0)->GetDrawObject();
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->TextExtensions(), (TextExtensionList{{4, picture, 0}})) << slide;
+    }
+}
+
 }  // namespace

@@ -784,6 +784,27 @@ TEST(PptConvertFile, ABodyTextsOwnNumberingAndFirstNumberReachTheStorageForm) {
     EXPECT_EQ(form.find("StartNum", at + 1), std::string::npos);
 }
 
+// Numbered paragraphs that each give the first number, with a line after a line break between them:
+// the list goes on over that line, so only its first paragraph restarts the count.
+TEST(PptConvertFile, ALineAfterALineBreakDoesNotReopenANumberedList) {
+    PptConvertedText t;
+    auto add = [&](const char16_t* text, bool numbered, bool continuation) {
+        PptTextRun r;
+        r.text = text;
+        r.newParagraph = true;
+        r.continuation = continuation;
+        if (numbered) r.bulletKind = 2, r.bulletChar = 1, r.startNumber = 1;
+        t.runs.push_back(r);
+    };
+    add(u"one", true, false);
+    add(u"its second line", false, true);
+    add(u"two", true, false);
+    const std::string form = WritePptTextStorage(t);
+    const size_t at = form.find("StartNum=\"1\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(form.find("StartNum", at + 1), std::string::npos) << form;
+}
+
 // A line break (11) inside a bulleted paragraph with gaps before and after: the line after it goes on
 // in the same paragraph, without a bullet of its own and without the gaps between its lines.
 TEST(PptConvertFile, ALineBreakContinuesItsParagraph) {

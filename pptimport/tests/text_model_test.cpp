@@ -280,16 +280,22 @@ TEST(TextExtensions, RunAndMasterRecords) {
          Cat({U32s({0}), tail8, U32s({1u << 24}), U16s({1})}),
          0,
          {{0, 0, 0}, {2, 0, 0}}},
+        {"a zero has-number flag alone numbers nothing", Cat({U32s({1u << 25}), U16s({0}), tail8}), 0, {{2, 0, 0}}},
         {"a last tail may be short", Cat({U32s({1u << 23}), U16s({8})}), 0, {{4, 8, 0}}},
-        // The run id of a character part is no paragraph mask of the next entry.
-        {"character parts with a run id",
-         Cat({U32s({0, 0, 0}), U32s({0, 1u << 20, 1, 0}), U32s({0, 1u << 20, 2, 0})}),
+        // Saved files give each run an id field in the character part; the next entry follows it.
+        {"character parts with run fields",
+         Cat({U32s({5u << 23}), U16s({0, 0}), U32s({1u << 20, 0, 0}), U32s({5u << 23}), U16s({1, 0}),
+              U32s({1u << 20, 1, 0})}),
          0,
-         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
-        {"master level with a run id",
-         Cat({U16s({2}), U32s({0, 1u << 20, 7}), U32s({1u << 25}), U16s({3}), tail4}),
+         {{4, 0, 0}, {4, 1, 0}}},
+        {"spelling part with a language and tags",
+         Cat({U32s({0, 0, (1u << 1) | (1u << 9)}), U16s({0x409}), U32s({2, 7, 8}), U32s({1u << 23}),
+              U16s({2}), tail8}),
+         0,
+         {{0, 0, 0}, {4, 2, 0}}},
+        {"master level with a run field", Cat({U16s({2}), U32s({0, 1u << 26, 5}), U32s({1u << 23}), U16s({6}), tail4}),
          1,
-         {{0, 0, 0}, {2, 1, 3}}},
+         {{0, 0, 0}, {4, 6, 0}}},
     };
     for (const Case& c : cases) {
         TextExtensionList list;

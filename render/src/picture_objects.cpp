@@ -252,8 +252,11 @@ void DrawPictureFrames(KPainter& p, ObjectRecord& obj, const RECT& device, DrawC
             DrawCacheItemPicture(p, 0, pic->itemNumber, device, ctx, f, 0, 0, 0, 0, nullptr, 0);
     if (pic->frames) return;
     SyncPictureObject(obj, ctx);
+    // The object's colour mode, brightness and contrast bytes (record offsets 132-134).
+    const auto adjustment = [&](size_t at) { return int{static_cast<int8_t>(obj.areaPlain[at - 80])}; };
     if (pic->itemNumber != 0)
-        DrawCacheItemPicture(p, 0, pic->itemNumber, device, ctx, pic->shownFrame, 0, 0, 0, 0, nullptr, 0);
+        DrawCacheItemPicture(p, 0, pic->itemNumber, device, ctx, pic->shownFrame, 0, adjustment(132), adjustment(133),
+                             adjustment(134), nullptr, 0);
 }
 
 void DrawPictureObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {

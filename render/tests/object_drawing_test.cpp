@@ -529,6 +529,26 @@ TEST(Pictures, OpaquePictureCastsARectangleTransparentOneASilhouette) {
     }
 }
 
+TEST(Pictures, APictureIsDrawnWithItsOwnColourModeBrightnessAndContrast) {
+    struct Case {
+        int8_t mode, brightness, contrast;
+        COLORREF want;
+    };
+    // A dark red picture (0x40, 0, 0); brightness 50 adds 127 to each channel, contrast 100 makes each 0 or 255.
+    for (const Case c : {Case{0, 0, 0, RGB(0x40, 0, 0)}, Case{0, 50, 0, RGB(0xBF, 0x7F, 0x7F)},
+                         Case{0, 0, 100, RGB(0, 0, 0)}, Case{1, 0, 0, RGB(19, 19, 19)}}) {
+        PictureScene ps;
+        const int id = ps.Add(fixtures::Png(4, 4, Pixels(16, 0xFF400000), false), 12);
+        ps.sc.s.painter = std::make_unique<KGdiPlusPainter>(&ps.sc.s.canvas.bmp);
+        auto obj = PictureObject({0, 0, 20, 20}, id);
+        obj->areaPlain[132 - 80] = static_cast<uint8_t>(c.mode);
+        obj->areaPlain[133 - 80] = static_cast<uint8_t>(c.brightness);
+        obj->areaPlain[134 - 80] = static_cast<uint8_t>(c.contrast);
+        render::DrawObject(ps.sc.s.p(), obj.get(), ps.sc.ctx, 0, 0);
+        EXPECT_EQ(ps.sc.s.At(10, 10), c.want) << int{c.mode} << " " << int{c.brightness} << " " << int{c.contrast};
+    }
+}
+
 // Records the pictures drawn and lets the device capabilities be chosen.
 struct PictureRecorder : KGdiPlusPainter {
     struct Call {

@@ -212,10 +212,12 @@ int ZTextDoc::GetUsedLevelCount() const {
 
 // List numbering.
 
+// A continuation paragraph is a further line of the paragraph before it (an author's line break): it
+// neither counts nor ends the list, so "1." and the next numbered paragraph are not both numbered 1.
 int ZTextDoc::ListCounter::Enter(const ZTextEditParag* p) {
     const int level = ClampLevel(p->GetIndentLevel());
     int& c = counters_[size_t(level)];
-    if (p->GetBulletType() == kBulletNumber) {
+    if (p->GetBulletType() == kBulletNumber && !p->format().continuation) {
         const int start = p->format().startNumber;
         if (!prev_ || level > ClampLevel(prev_->GetIndentLevel()) || prev_->GetBulletType() != kBulletNumber)
             c = start ? start - 1 : 0;
@@ -226,6 +228,7 @@ int ZTextDoc::ListCounter::Enter(const ZTextEditParag* p) {
 }
 
 void ZTextDoc::ListCounter::Leave(const ZTextEditParag* p) {
+    if (p->format().continuation) return;
     int& c = counters_[size_t(ClampLevel(p->GetIndentLevel()))];
     // Numbers count on past 999.
     if (p->GetBulletType() == kBulletNumber) {

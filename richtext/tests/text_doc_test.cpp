@@ -37,6 +37,19 @@ TEST(ListNumbering, CountsPerLevelAndRestarts) {
     EXPECT_EQ(t.doc.GetUsedLevelCount(), 2);
 }
 
+TEST(ListNumbering, ALineAfterALineBreakNeitherCountsNorEndsTheList) {
+    TextFixture t;
+    t.SetText(u"a\nsecond line of a\nb");
+    Number(t, 0);
+    Number(t, 2);
+    ZParagFormat line = t.Parag(1)->format();
+    line.bulletType = 0;
+    line.continuation = true;
+    t.Parag(1)->SetFormat(line, &t.cache, &t.view, 0);
+    EXPECT_EQ(t.doc.GetListNumber(t.Parag(0)), 1);
+    EXPECT_EQ(t.doc.GetListNumber(t.Parag(2)), 2);
+}
+
 TEST(ListNumbering, CountsOnPast999) {
     TextFixture t;
     std::u16string text = u"x";
