@@ -1,4 +1,5 @@
-// pemora-probe render FILE OUTDIR [WIDTH]: every slide drawn the way the show draws it, as PNG files.
+// pemora-probe render FILE OUTDIR [WIDTH]: every slide drawn the way the show draws it (show flags: no
+// placeholder prompts), as PNG files.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -76,7 +77,7 @@ int Run(const std::vector<std::string>& args) {
         if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
         RECT target{0, 0, width,
                     std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
-        const std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, 0, 1);
+        const std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
         if (!rendered || !rendered->Image()) continue;
         const platform::Bitmap bitmap = platform::ToBitmap(*rendered->Image());
         height = bitmap.Height();
