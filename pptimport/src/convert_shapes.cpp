@@ -705,38 +705,42 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
     const std::string* file = shape.GetPictureFileName();
     if (!file) return nullptr;
     const RECT rect = PptRectToModel(shape.GetAnchorRect());
+    // An OLE record or media file that makes no object leaves the shape's picture (its preview or
+    // poster) to stand in its place, as a plain picture.
     if (const uint32_t oleId = shape.OleObjectId()) {
         const auto& oles = run.reader.OleObjects();
         const auto it = std::find_if(oles.begin(), oles.end(), [&](const OleObject& o) { return o.id == oleId; });
-        done = true;
         if (it != oles.end()) {
-            if (it->menuName.empty() && it->progId.empty()) return nullptr;
-            ObjectPtr obj = NewObject(docmodel::kOle, rect);
-            auto* d = obj->as<docmodel::OleData>();
-            const auto& storages = run.reader.OleStorages();
-            if (it->storageIndex >= 0 && static_cast<size_t>(it->storageIndex) < storages.size()) {
-                std::vector<uint8_t> data = storages[static_cast<size_t>(it->storageIndex)].data;
-                if (data.size() >= 18)
-                    for (int b = 0; b < 4; ++b) data[14 + b] = static_cast<uint8_t>(it->drawAspect >> (8 * b));
-                d->dataLength = static_cast<int32_t>(data.size());
-                d->data = std::move(data);
+            if (!it->menuName.empty() || !it->progId.empty()) {
+                ObjectPtr obj = NewObject(docmodel::kOle, rect);
+                auto* d = obj->as<docmodel::OleData>();
+                const auto& storages = run.reader.OleStorages();
+                if (it->storageIndex >= 0 && static_cast<size_t>(it->storageIndex) < storages.size()) {
+                    std::vector<uint8_t> data = storages[static_cast<size_t>(it->storageIndex)].data;
+                    if (data.size() >= 18)
+                        for (int b = 0; b < 4; ++b) data[14 + b] = static_cast<uint8_t>(it->drawAspect >> (8 * b));
+                    d->dataLength = static_cast<int32_t>(data.size());
+                    d->data = std::move(data);
+                }
+                SetAreaLong(*obj, kOlePreviewAt, run.doc.GetBinCache().AddFile(KString(*file), nullptr));
+                done = true;
+                return obj;
             }
-            SetAreaLong(*obj, kOlePreviewAt, run.doc.GetBinCache().AddFile(KString(*file), nullptr));
-            return obj;
+        } else if (const std::u16string* stored = run.reader.FindNameById(oleId)) {
+            const std::string media = MediaPath(run, *stored);
+            const int type = media.empty() ? 0 : GetPictureType(media);
+            if (type == 30 || type == 31 || type == 40 || type == 41) {
+                ObjectPtr obj = NewObject(type >= 40 ? docmodel::kSound : docmodel::kMovie, rect);
+                obj->as<docmodel::MediaData>()->path = platform::ToUtf16(media, platform::CodePage::Utf8);
+                if (type >= 40) {
+                    const uint16_t poster = run.doc.GetBinCache().AddFile(KString(*file), nullptr);
+                    if (poster) run.doc.GetBinCache().AddReference(poster);
+                    SetAreaLong(*obj, kPosterAt, poster);
+                }
+                done = true;
+                return obj;
+            }
         }
-        const std::u16string* stored = run.reader.FindNameById(oleId);
-        if (!stored) return nullptr;
-        const std::string media = MediaPath(run, *stored);
-        const int type = media.empty() ? 0 : GetPictureType(media);
-        if (type != 30 && type != 31 && type != 40 && type != 41) return nullptr;
-        ObjectPtr obj = NewObject(type >= 40 ? docmodel::kSound : docmodel::kMovie, rect);
-        obj->as<docmodel::MediaData>()->path = platform::ToUtf16(media, platform::CodePage::Utf8);
-        if (type >= 40) {
-            const uint16_t poster = run.doc.GetBinCache().AddFile(KString(*file), nullptr);
-            if (poster) run.doc.GetBinCache().AddReference(poster);
-            SetAreaLong(*obj, kPosterAt, poster);
-        }
-        return obj;
     }
     const std::u16string* name = shape.GetPictureName();
     const char16_t* label = name ? name->c_str() : nullptr;

@@ -106,4 +106,28 @@ TEST(PptConvertCorpus, EveryFileConvertsWithItsSlidesAndTexts) {
     EXPECT_GT(converted, 0);
 }
 
+void CountKinds(const docmodel::ObjectChain& chain, std::map<int, int>& kinds) {
+    for (const auto& o : chain) {
+        ++kinds[o->kind];
+        if (const docmodel::ObjectChain* members = docmodel::GroupMembers(*o)) CountKinds(*members, kinds);
+    }
+}
+
+// 44770's embedded tables (slides 17 and 18) carry no names: no OLE object is made, and their preview
+// pictures stand in their place rather than leaving the slide empty there.
+TEST(PptConvertCorpus, AnOleObjectThatMakesNoObjectLeavesItsPreviewAsAPicture) {
+    const auto file = CorpusDir() / "ppt" / "apache-poi" / "44770.ppt";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
+    pptimport::CPowerPointReader reader;
+    ASSERT_EQ(reader.Open(file.string()), 0);
+    docmodel::CVelmarDoc doc;
+    ASSERT_GE(pptimport::ConvertPowerPoint(doc, reader, file.string(), 0, nullptr), 18);
+    for (int s : {16, 17}) {
+        std::map<int, int> kinds;
+        CountKinds(doc.slides().at(s)->objects, kinds);
+        EXPECT_EQ(kinds[docmodel::kOle], 0) << "slide " << s + 1;
+        EXPECT_GE(kinds[docmodel::kPicture], 1) << "slide " << s + 1;
+    }
+}
+
 }  // namespace
