@@ -11,7 +11,6 @@
 #include "docmodel/picture_type.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
-#include "geometry/objectmove.h"
 #include "geometry/transform.h"
 #include "platform/codepage.h"
 #include "platform/image.h"
@@ -936,15 +935,6 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
             --run.groupDepth;
             if (docmodel::GroupMembers(*obj)->empty()) return nullptr;
             geometry::UpdateObjectGeometry(*obj, true, false);
-            // A group turned by a quarter keeps its anchor unturned as any shape does: its members
-            // are laid into the swapped rectangle before the turn.
-            if (shape && InMiddleBands(NormalizeAngle(shape->GetRotation()))) {
-                const RECT old = obj->rect;
-                const RECT s = SwapRectForRotation(old, NormalizeAngle(shape->GetRotation()));
-                geometry::ResizeObject(*obj, {s.left - old.left, s.top - old.top, s.right - old.right,
-                                              s.bottom - old.bottom}, old);
-                geometry::UpdateObjectGeometry(*obj, true, false);
-            }
             break;
         }
         case 1: case 12: obj = ConvertLineShape(page, *shape); break;
