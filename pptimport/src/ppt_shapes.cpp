@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_page.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/atoms.h"
@@ -66,7 +67,10 @@ int32_t MapAxis(int32_t v, int32_t groupLo, int32_t groupHi, int32_t anchorLo, i
 void GroupObject::MapChildRect(RECT& r) const {
     if (!hasGroupRect_) return;
     const RECT& g = groupRect_;
-    const RECT& a = anchor_;
+    // A group turned by a quarter stores its anchor turned, as a single shape does: its members lie in
+    // the swapped rectangle, which the turn then brings back onto the anchor.
+    const drawObject* self = GetDrawObject();
+    const RECT a = self ? SwapRectForRotation(anchor_, NormalizeAngle(self->GetRotation())) : anchor_;
     r.left = MapAxis(r.left, g.left, g.right, a.left, a.right);
     r.right = MapAxis(r.right, g.left, g.right, a.left, a.right);
     r.top = MapAxis(r.top, g.top, g.bottom, a.top, a.bottom);

@@ -319,6 +319,32 @@ TEST(PptConvertShapes, APictureFramesLineBecomesItsBorder) {
     }
 }
 
+// A group turned by a quarter lays its members into its swapped anchor, as a single shape's rectangle
+// is swapped: a box filling a wide group turned 90 degrees is tall before the turn, wide as shown.
+TEST(PptConvertShapes, AQuarterTurnedGroupSwapsItsMembersRectangle) {
+    for (const int turn : {90, 30}) {
+        const ByteVec head = Container(0xF004, {Spgr(0, 0, 576, 288), Sp(30, 0x201, 0),
+                                                Atom(0xF00B, Cat({U16s({4}), U32s({uint32_t(turn) << 16})}), 1),
+                                                ClientAnchor(0, 0, 576, 288)});
+        const ByteVec box = Container(0xF004, {Sp(31, 0xA02, 1), ChildAnchor(0, 0, 576, 288)});
+        auto reader = OpenFile({Page(1016, SlideAtom(0), {})},
+                               {Page(1006, SlideAtom(kMasterId), {Container(0xF003, {head, box})})});
+        CVelmarDoc doc;
+        ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+        const auto& objects = doc.slides().at(0)->objects;
+        ASSERT_EQ(objects.size(), 1u) << turn;
+        ASSERT_EQ(objects[0]->kind, docmodel::kGroup);
+        const RECT r = docmodel::GroupMembers(*objects[0])->at(0)->rect;
+        const int32_t w = r.right - r.left, h = r.bottom - r.top;
+        if (turn == 90) {
+            EXPECT_NEAR(h, 2 * w, 4);
+            EXPECT_NEAR((r.left + r.right) / 2, 8191, 4);  // the centre stays
+        } else {
+            EXPECT_NEAR(w, 2 * h, 4);
+        }
+    }
+}
+
 TEST(PptConvertShapes, FreeformAndRoundedBoxScaling) {
     // The y axis has no extent: it stays; x scales by a ratio in floating point.
     std::vector<POINT> pts{{0, 5}, {3, 5}, {9, 5}};
