@@ -455,7 +455,8 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
     Canvas canvas(frame);
     uint32_t fore = 0, back = kWhite;
     int penH = 1, penV = 1, penX = 0, penY = 0, ovalW = 0, ovalH = 0;
-    bool fillWithFore = true, drewText = false;
+    bool penWithFore = true, fillWithFore = true, drewText = false;
+    auto penColour = [&] { return penWithFore ? fore : back; };
     Rect last;
     while (r.ok() && r.left() >= 2 && !canvas.Spent()) {
         if (r.pos() & 1) r.Skip(1);
@@ -472,11 +473,12 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
             case 0x07:
                 penV = std::clamp<int>(r.I16(), 0, kMaxPen), penH = std::clamp<int>(r.I16(), 0, kMaxPen);
                 continue;
-            case 0x0A: {
-                // Filled shapes take the fore colour where the pattern is mostly set, else the back.
+            case 0x09: case 0x0A: {
+                // The pen (lines, frames, painted shapes) and filled shapes take the fore colour where
+                // their pattern is mostly set, else the back.
                 int bits = 0;
                 for (int i = 0; i < 8; ++i) bits += std::popcount(r.U8());
-                fillWithFore = bits >= 32;
+                (op == 0x09 ? penWithFore : fillWithFore) = bits >= 32;
                 continue;
             }
             case 0x70: case 0x71: case 0x72: case 0x74: {
@@ -492,11 +494,10 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
                 if (op == 0x70) {
                     for (size_t i = 0; i + 1 < points.size(); ++i)
                         canvas.Line(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second, penH,
-                                    penV, fore);
+                                    penV, penColour());
                     if (!points.empty()) canvas.MarkShape();
                 } else {
-                    const bool useFore = op == 0x71 || (op == 0x74 && fillWithFore);
-                    canvas.FillPolygon(points, useFore ? fore : back);
+                    canvas.FillPolygon(points, op == 0x71 ? penColour() : op == 0x74 && fillWithFore ? fore : back);
                 }
                 continue;
             }
@@ -515,7 +516,7 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
                     const int dx = static_cast<int8_t>(r.U8()), dy = static_cast<int8_t>(r.U8());
                     x1 = penX + dx, y1 = penY + dy;
                 }
-                if (r.ok()) canvas.Line(penX, penY, x1, y1, penH, penV, fore);
+                if (r.ok()) canvas.Line(penX, penY, x1, y1, penH, penV, penColour());
                 penX = x1, penY = y1;
                 continue;
             }
@@ -537,7 +538,7 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
             if (!r.ok()) break;
             const int verb = op & 7;
             if (verb > 4 || verb == 3 || (verb == 0 && (penH <= 0 || penV <= 0))) continue;
-            const uint32_t colour = verb == 2 || (verb == 4 && !fillWithFore) ? back : fore;
+            const uint32_t colour = verb <= 1 ? penColour() : verb == 2 || !fillWithFore ? back : fore;
             const int frameH = verb == 0 ? penH : 0, frameV = verb == 0 ? penV : 0;
             if (op < 0x40) {
                 if (verb == 0) canvas.Frame(last, penH, penV, colour);

@@ -305,6 +305,9 @@ TEST(PptPictures, MacPicturesOfOvalsRoundRectanglesAndArcsAreDrawn) {
          {circle[0], circle[1], circle[2], circle[3], circle[4], circle[5], circle[6], circle[7]}},
         {"erased same oval in the last shape's rectangle", Cat({Be16s({0x1B, 0, 0xFFFF, 0, 0x33}), box, Be16s({0x5A})}),
          0x00FF00, {circle[0], circle[1], circle[2], circle[3], circle[4], circle[5], circle[6], circle[7]}},
+        {"oval painted by a clear pen pattern in the back colour",
+         Cat({Be16s({0x1B, 0, 0, 0xFFFF, 0x09, 0, 0, 0, 0, 0x51}), box}), 0x0000FF,
+         {circle[0], circle[1], circle[2], circle[3], circle[4], circle[5], circle[6], circle[7]}},
         {"round rectangle of the oval size", Cat({Be16s({0x0B, 4, 4, 0x41}), box}), 0xFF0000,
          {".######.", "########", "########", "########", "########", "########", "########", ".######."}},
         // 90 degrees from 3 o'clock clockwise, then the same oval's quarter back from 12 o'clock.
