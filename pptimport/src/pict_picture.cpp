@@ -112,6 +112,33 @@ std::vector<uint8_t> UnpackBits(Bytes src, size_t want, size_t unit) {
     return out;
 }
 
+// Angles in degrees from 12 o'clock, clockwise, measured in the rectangle's own proportions: 45 runs
+// through the top-right corner whatever the rectangle's shape.
+struct Wedge {
+    double start = 0, sweep = 360;
+    Wedge(int startAngle, int arcAngle) {
+        if (arcAngle < 0) startAngle += arcAngle, arcAngle = -arcAngle;
+        start = startAngle, sweep = arcAngle;
+    }
+    // (nx, ny): a point's offset from the centre over the rectangle's width and height.
+    bool Holds(double nx, double ny) const {
+        if (sweep >= 360) return true;
+        const double angle = std::atan2(nx, -ny) * 180 / 3.14159265358979323846;
+        return std::fmod(std::fmod(angle - start, 360) + 720, 360) < sweep;
+    }
+};
+
+// The columns [left, right) of row centre `cy` inside a rectangle with rounded corners.
+std::pair<int, int> RowSpan(const Rect& r, double rx, double ry, double cy) {
+    double inset = 0;
+    const double fromEdge = std::min(cy - r.top, r.bottom - cy);
+    if (ry > 0 && fromEdge < ry) {
+        const double d = (ry - fromEdge) / ry;
+        inset = rx * (1 - std::sqrt(std::max(0.0, 1 - d * d)));
+    }
+    return {int(std::ceil(r.left + inset - 0.5)), int(std::ceil(r.right - inset - 0.5))};
+}
+
 class Canvas {
   public:
     explicit Canvas(const Rect& frame) : frame_(frame), clip_(frame), px_(size_t(frame.Width()) * size_t(frame.Height()), kWhite) {}
@@ -197,6 +224,46 @@ class Canvas {
             std::sort(xs.begin(), xs.end());
             for (size_t i = 0; i + 1 < xs.size(); i += 2)
                 Fill({y, int(std::ceil(xs[i] - 0.5)), y + 1, int(std::ceil(xs[i + 1] - 0.5))}, colour);
+        }
+        drewShape_ = true;
+    }
+
+    // An oval, round rectangle or arc in `r` (corner radii rx, ry; half the rectangle for an oval),
+    // rows and columns taken at pixel centres: solid, or framed inside `r` by the pen when penH > 0.
+    // With a wedge, only pixels whose angle lies in it are drawn.
+    void RoundShape(const Rect& r, double rx, double ry, int penH, int penV, const Wedge* wedge, uint32_t colour) {
+        if (r.Empty()) return;
+        rx = std::clamp(rx, 0.0, r.Width() / 2.0), ry = std::clamp(ry, 0.0, r.Height() / 2.0);
+        const bool framed = penH > 0 && penV > 0;
+        const Rect inner{r.top + penV, r.left + penH, r.bottom - penV, r.right - penH};
+        const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+        const int top = std::max(r.top, clip_.top), bottom = std::min(r.bottom, clip_.bottom);
+        for (int y = top; y < bottom && !Spent(); ++y) {
+            ++work_;
+            const auto [l, rt] = RowSpan(r, rx, ry, y + 0.5);
+            std::pair<int, int> segments[2] = {{l, rt}, {0, 0}};
+            if (framed && !inner.Empty() && y >= inner.top && y < inner.bottom) {
+                const auto [il, ir] = RowSpan(inner, std::max(0.0, rx - penH), std::max(0.0, ry - penV), y + 0.5);
+                if (il < ir) segments[0] = {l, std::max(l, il)}, segments[1] = {std::min(rt, ir), rt};
+            }
+            for (const auto& [x0, x1] : segments) {
+                if (!wedge) {
+                    Fill({y, x0, y + 1, x1}, colour);
+                    continue;
+                }
+                const int from = std::max(x0, clip_.left), to = std::min(x1, clip_.right);
+                work_ += std::max(0, to - from);
+                for (int x = from; x < to;) {
+                    if (!wedge->Holds((x + 0.5 - cx) / r.Width(), (y + 0.5 - cy) / r.Height())) {
+                        ++x;
+                        continue;
+                    }
+                    int end = x + 1;
+                    while (end < to && wedge->Holds((end + 0.5 - cx) / r.Width(), (y + 0.5 - cy) / r.Height())) ++end;
+                    Fill({y, x, y + 1, end}, colour);
+                    x = end;
+                }
+            }
         }
         drewShape_ = true;
     }
@@ -387,8 +454,9 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
     if (frame.Empty() || int64_t{frame.Width()} * frame.Height() > kMaxPixels) return std::nullopt;
     Canvas canvas(frame);
     uint32_t fore = 0, back = kWhite;
-    int penH = 1, penV = 1, penX = 0, penY = 0;
-    bool fillWithFore = true, drewText = false;
+    int penH = 1, penV = 1, penX = 0, penY = 0, ovalW = 0, ovalH = 0;
+    bool penWithFore = true, fillWithFore = true, drewText = false;
+    auto penColour = [&] { return penWithFore ? fore : back; };
     Rect last;
     while (r.ok() && r.left() >= 2 && !canvas.Spent()) {
         if (r.pos() & 1) r.Skip(1);
@@ -405,11 +473,12 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
             case 0x07:
                 penV = std::clamp<int>(r.I16(), 0, kMaxPen), penH = std::clamp<int>(r.I16(), 0, kMaxPen);
                 continue;
-            case 0x0A: {
-                // Filled shapes take the fore colour where the pattern is mostly set, else the back.
+            case 0x09: case 0x0A: {
+                // The pen (lines, frames, painted shapes) and filled shapes take the fore colour where
+                // their pattern is mostly set, else the back.
                 int bits = 0;
                 for (int i = 0; i < 8; ++i) bits += std::popcount(r.U8());
-                fillWithFore = bits >= 32;
+                (op == 0x09 ? penWithFore : fillWithFore) = bits >= 32;
                 continue;
             }
             case 0x70: case 0x71: case 0x72: case 0x74: {
@@ -425,14 +494,14 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
                 if (op == 0x70) {
                     for (size_t i = 0; i + 1 < points.size(); ++i)
                         canvas.Line(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second, penH,
-                                    penV, fore);
+                                    penV, penColour());
                     if (!points.empty()) canvas.MarkShape();
                 } else {
-                    const bool useFore = op == 0x71 || (op == 0x74 && fillWithFore);
-                    canvas.FillPolygon(points, useFore ? fore : back);
+                    canvas.FillPolygon(points, op == 0x71 ? penColour() : op == 0x74 && fillWithFore ? fore : back);
                 }
                 continue;
             }
+            case 0x0B: ovalH = r.I16(), ovalW = r.I16(); continue;
             case 0x0E: fore = OldColour(r.U32()); continue;
             case 0x0F: back = OldColour(r.U32()); continue;
             case 0x1A: fore = Rgb48(r); continue;
@@ -447,7 +516,7 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
                     const int dx = static_cast<int8_t>(r.U8()), dy = static_cast<int8_t>(r.U8());
                     x1 = penX + dx, y1 = penY + dy;
                 }
-                if (r.ok()) canvas.Line(penX, penY, x1, y1, penH, penV, fore);
+                if (r.ok()) canvas.Line(penX, penY, x1, y1, penH, penV, penColour());
                 penX = x1, penY = y1;
                 continue;
             }
@@ -460,13 +529,27 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
                 continue;
             default: break;
         }
-        if (op >= 0x30 && op <= 0x3F) {
-            if (op <= 0x37) last = ReadRect(r);
+        if (op >= 0x30 && op <= 0x6F) {
+            // Rectangles, round rectangles, ovals and arcs, each with its own rectangle or the last
+            // one: frame, paint, erase, invert (left out) and fill by the pen's pattern.
+            if ((op & 0x0F) < 8) last = ReadRect(r);
+            int startAngle = 0, arcAngle = 360;
+            if (op >= 0x60) startAngle = r.I16(), arcAngle = r.I16();
             if (!r.ok()) break;
             const int verb = op & 7;
-            if (verb == 0) canvas.Frame(last, penH, penV, fore);
-            else if (verb == 1) canvas.Fill(last, fore);
-            else if (verb == 2) canvas.Fill(last, back);
+            if (verb > 4 || verb == 3 || (verb == 0 && (penH <= 0 || penV <= 0))) continue;
+            const uint32_t colour = verb <= 1 ? penColour() : verb == 2 || !fillWithFore ? back : fore;
+            const int frameH = verb == 0 ? penH : 0, frameV = verb == 0 ? penV : 0;
+            if (op < 0x40) {
+                if (verb == 0) canvas.Frame(last, penH, penV, colour);
+                else canvas.Fill(last, colour);
+            } else if (op < 0x50) {
+                canvas.RoundShape(last, ovalW / 2.0, ovalH / 2.0, frameH, frameV, nullptr, colour);
+            } else {
+                const Wedge wedge(startAngle, arcAngle);
+                canvas.RoundShape(last, last.Width() / 2.0, last.Height() / 2.0, frameH, frameV,
+                                  op >= 0x60 ? &wedge : nullptr, colour);
+            }
             continue;
         }
         const int length = SkipLength(op);
@@ -482,7 +565,7 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
             r.Skip(r.U32());
         }
     }
-    // Pictures of text are left to a reader that can draw it; bitmaps and polygons are drawn here.
+    // Pictures of text are left to a reader that can draw it; bitmaps and shapes are drawn here.
     if (!canvas.DrewBitmap() && (drewText || !canvas.DrewShape())) return std::nullopt;
     return canvas.BmpFile();
 }

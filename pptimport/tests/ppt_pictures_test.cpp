@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -280,6 +281,63 @@ TEST(PptPictures, MacPicturesOfPolygonsAreDrawnAndPicturesOfTextKeptAsTheyAre) {
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(Ext(*path), ".pct");
     EXPECT_EQ(FileBytes(*path), withText);
+}
+
+TEST(PptPictures, MacPicturesOfOvalsRoundRectanglesAndArcsAreDrawn) {
+    // 8 x 8 pictures of one shape each in the full frame; '#' is the shape's colour, '.' white.
+    const ByteVec head = Cat({Be16s({0, 0, 0, 8, 8, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0), Be16s({0x1A, 0xFFFF, 0, 0})});
+    const ByteVec box = Be16s({0, 0, 8, 8});
+    const char* circle[8] = {"..####..", ".######.", "########", "########",
+                             "########", "########", ".######.", "..####.."};
+    struct Case {
+        const char* name;
+        ByteVec records;
+        uint32_t colour;
+        std::array<const char*, 8> rows;
+    };
+    const Case cases[] = {
+        {"painted oval", Cat({Be16s({0x51}), box}), 0xFF0000,
+         {circle[0], circle[1], circle[2], circle[3], circle[4], circle[5], circle[6], circle[7]}},
+        {"framed oval inside the rectangle", Cat({Be16s({0x50}), box}), 0xFF0000,
+         {"..####..", ".#....#.", "#......#", "#......#", "#......#", "#......#", ".#....#.", "..####.."}},
+        {"oval filled by a pattern of the back colour",
+         Cat({Be16s({0x1B, 0, 0, 0xFFFF, 0x0A, 0, 0, 0, 0, 0x54}), box}), 0x0000FF,
+         {circle[0], circle[1], circle[2], circle[3], circle[4], circle[5], circle[6], circle[7]}},
+        {"erased same oval in the last shape's rectangle", Cat({Be16s({0x1B, 0, 0xFFFF, 0, 0x33}), box, Be16s({0x5A})}),
+         0x00FF00, {circle[0], circle[1], circle[2], circle[3], circle[4], circle[5], circle[6], circle[7]}},
+        {"oval painted by a clear pen pattern in the back colour",
+         Cat({Be16s({0x1B, 0, 0, 0xFFFF, 0x09, 0, 0, 0, 0, 0x51}), box}), 0x0000FF,
+         {circle[0], circle[1], circle[2], circle[3], circle[4], circle[5], circle[6], circle[7]}},
+        {"round rectangle of the oval size", Cat({Be16s({0x0B, 4, 4, 0x41}), box}), 0xFF0000,
+         {".######.", "########", "########", "########", "########", "########", "########", ".######."}},
+        // 90 degrees from 3 o'clock clockwise, then the same oval's quarter back from 12 o'clock.
+        {"arcs clockwise from the top, and a negative same arc", Cat({Be16s({0x61}), box, Be16s({90, 90, 0x69, 0, 0xFFA6})}),
+         0xFF0000,
+         {"..##....", ".###....", "####....", "####....", "....####", "....####", "....###.", "....##.."}},
+    };
+    std::vector<ByteVec> records;
+    for (const Case& c : cases) {
+        const ByteVec pict = Cat({head, c.records, Be16s({0xFF})});
+        records.push_back(Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true));
+    }
+    auto s = OpenPictures(records);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string* path = s.reader->GetPictureFilePath(int(i + 1));
+        ASSERT_NE(path, nullptr);
+        const auto picture = platform::DecodePictureFile(*path);
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->Width(), 8);
+        ASSERT_EQ(picture->Height(), 8);
+        for (int y = 0; y < 8; ++y) {
+            std::string row;
+            for (int x = 0; x < 8; ++x) {
+                const uint32_t c = picture->Pixel(x, y) & 0xFFFFFF;
+                row += c == cases[i].colour ? '#' : c == 0xFFFFFF ? '.' : '?';
+            }
+            EXPECT_EQ(row, cases[i].rows[size_t(y)]) << "row " << y;
+        }
+    }
 }
 
 TEST(PptPictures, FailedPicturesKeepTheirPlace) {
