@@ -112,6 +112,10 @@ class CVelmarCacheItem {
         crop_ = {left, right, top, bottom};
         info_.reset();
     }
+    // The margins as set, negative ones included (a negative margin pads the picture's side).
+    void GetCropMargins(int& left, int& right, int& top, int& bottom) const {
+        left = crop_.left, right = crop_.right, top = crop_.top, bottom = crop_.bottom;
+    }
 
   private:
     std::optional<platform::Picture> DecodeWhole();

@@ -50,6 +50,27 @@ RECT UncroppedExtent(CVelmarCacheItem& item, const RECT& dst) {
     return {at(left), at(top), at(left + w * sx), at(top + h * sy)};
 }
 
+// The part of `dst` the picture covers: a negative crop margin widens the frame beyond the picture's
+// side, so the picture keeps its proportions and that side of the frame stays empty.
+RECT PaddedExtent(CVelmarCacheItem& item, const RECT& dst) {
+    int l = 0, r = 0, t = 0, b = 0;
+    item.GetCropMargins(l, r, t, b);
+    BinPictureInfo info;
+    if ((l >= 0 && r >= 0 && t >= 0 && b >= 0) || !item.GetPictureInfo(info)) return dst;
+    const auto side = [](int32_t from, int32_t to, int size, int lead, int trail, int32_t& a, int32_t& z) {
+        const double span = double(size) - lead - trail;
+        if (size <= 0 || span <= 0) return;
+        const double scale = (double(to) - from) / span;
+        const auto at = [](double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -1e9, 1e9))); };
+        a = at(from + (std::max(lead, 0) - lead) * scale);
+        z = at(from + (size - std::max(trail, 0) - lead) * scale);
+    };
+    RECT out = dst;
+    side(dst.left, dst.right, item.GetWidth(), l, r, out.left, out.right);
+    side(dst.top, dst.bottom, item.GetHeight(), t, b, out.top, out.bottom);
+    return out;
+}
+
 // Plays a metafile item on the painter's device context (moved by the painter's viewport origin for
 // printer output); nothing when the painter has no DC with a surface. A cropped picture plays whole,
 // clipped to `dst`.
@@ -123,6 +144,7 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
     if (!item) return;
     RECT dst = device;
     if (ctx.useShapeInnerRect == 1) dst = ctx.shapeInnerRect;
+    dst = PaddedExtent(*item, dst);
     if (item->GetKind() == kBinKindMetafile) {
         PlayItemMetafile(p, *item, dst, ctx, true);
         return;

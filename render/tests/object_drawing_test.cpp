@@ -693,6 +693,28 @@ TEST(Pictures, ACroppedMetafileShowsOnlyThePartItsCropKeeps) {
     EXPECT_EQ(canvas.bmp.GetPixel(5, 20), RGB(255, 255, 255)) << "the cropped part is not drawn";
 }
 
+TEST(Pictures, ANegativeCropMarginLeavesThatSideOfTheFrameEmpty) {
+    // A 4 x 4 blue picture whose bottom margin is minus its height: the frame spans twice the picture,
+    // which keeps its proportions in the top half instead of stretching over the whole frame. The same
+    // on the left: the picture takes the right half.
+    const struct Case {
+        int left, bottom;
+        POINT blue, empty;
+    } cases[] = {{0, -4, {20, 14}, {20, 26}}, {-4, 0, {26, 20}, {14, 20}}};
+    for (const Case& c : cases) {
+        PictureScene ps;
+        const int id = ps.Add(fixtures::Png(4, 4, Pixels(16, 0xFF0000FF), false), 12);
+        ps.doc.GetBinCache().FindItem(id)->SetCropMargins(c.left, 0, 0, c.bottom);
+        Canvas canvas(60, 60);
+        auto painter = std::make_unique<KGdiPlusPainter>(&canvas.bmp);
+        auto obj = PictureObject({10, 10, 30, 30}, id);
+        render::DrawObject(*painter, obj.get(), ps.sc.ctx, 0, 0);
+        painter.reset();
+        EXPECT_EQ(canvas.bmp.GetPixel(c.blue.x, c.blue.y), RGB(0, 0, 255)) << c.left << " " << c.bottom;
+        EXPECT_EQ(canvas.bmp.GetPixel(c.empty.x, c.empty.y), RGB(255, 255, 255)) << c.left << " " << c.bottom;
+    }
+}
+
 TEST(Pictures, OleObjectsDrawTheirStoredPreview) {
     PictureScene ps;
     // The preview is a metafile or a raster picture; without one nothing is drawn.

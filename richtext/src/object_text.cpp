@@ -469,7 +469,12 @@ int TakeTextFromEditor(docmodel::ObjectRecord& obj, ZObjectText& text) {
     }
     auto toUnits = [](int px) { return static_cast<int32_t>(int64_t{px} * kUnitsPerInch / kLayoutDpi); };
     const bool empty = text.doc().GetTextLength(nullptr, false) == 0;
-    *box = docmodel::PlaceLaidOutText(std::abs(frame.right - frame.left), std::abs(frame.bottom - frame.top),
+    // A frame whose margins exceed its object is inverted, and its signed size keeps a centred text
+    // centred on the object; a flipped object's frame counts by its magnitude.
+    const RECT outer = geometry::GetObjectRect(obj);
+    const auto span = [](int32_t from, int32_t to, int32_t a, int32_t b) { return to >= from ? b - a : a - b; };
+    *box = docmodel::PlaceLaidOutText(span(outer.left, outer.right, frame.left, frame.right),
+                                      span(outer.top, outer.bottom, frame.top, frame.bottom),
                                       toUnits(width), toUnits(height), first->format().flags, insetFlags, empty);
     return 1;
 }

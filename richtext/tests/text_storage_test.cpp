@@ -477,6 +477,28 @@ TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
     }
 }
 
+TEST(ObjectTextDrawing, AFittedMiddleTextStaysCentredOnABoxSmallerThanItsMargins) {
+    // A box of no height with an inch of margin above and below: fitted, it grows evenly about its
+    // line, as it does for any middle-anchored text, whatever the margins.
+    for (const int32_t height : {0, 16384 * 2}) {
+        const RECT rect{0, 32768 - height / 2, 32768, 32768 + height / 2};
+        docmodel::ObjectRecord box = TextBox(rect, "fit", 0x21);
+        auto* data = box.as<docmodel::TextBoxData>();
+        data->frame.emplace();
+        data->frame->insets.flags = 0x1 | 0x4 | 0x10;
+        data->frame->insets.top = data->frame->insets.bottom = 16384;
+        geometry::CVelmarDraw draw;
+        docmodel::CVelmarDoc doc;
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.document = &doc;
+        StubPainter painter;
+        DrawTextInFrame(painter, box, rect, ctx);
+        EXPECT_EQ(box.rect.bottom - box.rect.top, 20 * 16384 / 96 + 32768) << height;
+        EXPECT_NEAR(box.rect.top + box.rect.bottom, 2 * 32768, 2) << height;
+    }
+}
+
 TEST(ObjectTextDrawing, ATextMarkedNotToWrapKeepsItsLinesAndItsBox) {
     // 29 characters of the stub's 10 pixels in a frame of 192 px.
     const RECT rect{0, 0, 16384 * 2, 16384 * 2};
