@@ -256,6 +256,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     bool formatsDue = true, newParagraph = false, endedWithBreak = false, first = true;
     // A line break (11) ends the line, not the paragraph: what follows continues it.
     bool continued = false, lineBreak = false;
+    PptTextRun breakFormat;  // the format of the last line break
     size_t paragraphRun = 0;
     PptTextRun format;
     // The stored fixed line spacing of each run (0 for none): the engine's share is taken from the
@@ -371,7 +372,14 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
             r.continuation = true;
             r.bulletKind = 0, r.bulletChar = 0, r.spaceBefore = 0;
             out.runs[paragraphRun].spaceAfter = 0;
+            // A line left empty by a break just before the paragraph's end is as high as the break:
+            // the paragraph mark's own size is not drawn.
+            if (r.text.empty() && !lineBreak) {
+                r.pointSize = breakFormat.pointSize, r.faceCode = breakFormat.faceCode;
+                r.charStyle = breakFormat.charStyle, r.colour = breakFormat.colour;
+            }
         }
+        if (lineBreak) breakFormat = format;
         if (r.newParagraph) paragraphRun = out.runs.size();
         newParagraph = continued = false;
         if (!r.text.empty() || r.newParagraph) out.runs.push_back(std::move(r)), fixedSpacings.push_back(fixedSpacing);

@@ -72,7 +72,8 @@ std::vector<int> RunLinks(const PptConvertedText& text, const PptTextRun& r) {
     const int64_t begin = r.start, end = begin + static_cast<int64_t>(r.text.size());
     for (size_t i = 0; i < text.links.size(); ++i) {
         const int64_t from = std::max<int64_t>(text.links[i].first, begin);
-        const int64_t to = std::min<int64_t>(int64_t{text.links[i].last} + 1, end);
+        // The stored range ends before its last position.
+        const int64_t to = std::min<int64_t>(text.links[i].last, end);
         for (int64_t p = from; p < to; ++p) ids[static_cast<size_t>(p - begin)] = static_cast<int>(i);
     }
     return ids;

@@ -494,15 +494,16 @@ TEST(PptConvert, FixedGapsAndLineSpacingLandOnTheNearestPixel) {
 
 TEST(PptConvertText, StorageFormOfParagraphsRunsAndLinks) {
     PptConvertedText t;
-    PptTextRun hello{u"Hello world"};
+    PptTextRun hello{u"Hello world!"};
     hello.pointSize = 12;
     hello.newParagraph = true;
     PptTextRun empty;
     empty.newParagraph = true;
-    empty.start = 12;
+    empty.start = 13;
     empty.pointSize = 12;
     t.runs = {hello, empty};
-    t.links.push_back({6, 10, 2, 3, u"슬라이드 4"});
+    // The range ends before its last position.
+    t.links.push_back({6, 11, 2, 3, u"슬라이드 4"});
     const std::string form = WritePptTextStorage(t);
     const char* expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -523,6 +524,9 @@ TEST(PptConvertText, StorageFormOfParagraphsRunsAndLinks) {
         "   </TEXT>\n"
         "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" HL=\"0\">\n"
         "    <![CDATA[world]]>\n"
+        "   </TEXT>\n"
+        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\">\n"
+        "    <![CDATA[!]]>\n"
         "   </TEXT>\n"
         "  </P>\n"
         "  <P Format=\"9\">\n"
@@ -855,6 +859,27 @@ TEST(PptConvertFile, ALineBreakContinuesItsParagraph) {
     const std::string form = WritePptTextStorage(t);
     EXPECT_EQ(form.find("Continuation=\"1\""), form.rfind("Continuation=\"1\""));
     EXPECT_NE(form.find("Continuation=\"1\""), std::string::npos);
+}
+
+// A line break just before the paragraph's end leaves an empty line as high as the break, not as
+// small as the paragraph mark; a line left empty between two breaks keeps its own break's size.
+TEST(PptConvertFile, AnEmptyLineAfterALineBreakTakesTheBreaksSize) {
+    auto sized = [](uint32_t count, uint16_t size) { return Cat({U32s({count, 0x20000}), U16s({size})}); };
+    const ByteVec para = Cat({U32s({12}), U16s({0}), U32s({0})});
+    const ByteVec runs = Atom(4001, Cat({para, sized(3, 20), sized(1, 22), sized(1, 8), sized(1, 14), sized(1, 10),
+                                         sized(5, 16)}));
+    const PptConvertedText t = ConvertTextWithRuns(u"Abc\v\r\v\rDef", runs);
+    ASSERT_EQ(t.runs.size(), 5u);
+    const struct {
+        std::u16string text;
+        bool continuation;
+        int32_t size;
+    } expected[] = {{u"Abc", false, 20}, {u"", true, 22}, {u"", false, 14}, {u"", true, 14}, {u"Def", false, 16}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(t.runs[i].text, expected[i].text) << i;
+        EXPECT_EQ(t.runs[i].continuation, expected[i].continuation) << i;
+        EXPECT_EQ(t.runs[i].pointSize, expected[i].size) << i;
+    }
 }
 
 TEST(PptConvertFile, ATextBoxSetNotToWrapKeepsItsLinesWhole) {

@@ -226,7 +226,8 @@ class StoredTextReader {
         attrib.SetFlags(static_cast<uint16_t>(a.Int("Attrib", 0, 0, 0xFF)));
         ZTextColour colour;
         if (const std::string* c = a.Find("color")) colour = TextToColour(*c);
-        const uint32_t link = static_cast<uint32_t>(a.Int("HL", -1, -1, 0x7FFF) + 1);
+        // A flag, not the link's number: only its lowest bit tells formats apart.
+        const uint32_t link = a.Int("HL", -1, -1, 0x7FFF) >= 0 ? 1 : 0;
         return doc_.pool() ? doc_.pool()->Acquire(attrib, colour, link) : nullptr;
     }
 

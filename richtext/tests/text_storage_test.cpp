@@ -414,6 +414,25 @@ TEST(TextStorageLinks, TheSampleWritesBackByteForByteWithItsLink) {
     EXPECT_EQ(saved, kLinkedSample);
 }
 
+// Every link run is drawn as a link, whatever its number: a run after a plain run of the same look
+// must not share the plain run's format.
+TEST(TextStorageLinks, EveryLinkNumberGivesALinkFormat) {
+    const std::string form =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOC>"
+        "<HLS Attrib=\"0\"><HL Attrib=\"3\"><![CDATA[http://a.b/]]></HL></HLS>"
+        "<HLS Attrib=\"1\"><HL Attrib=\"8\"><![CDATA[mailto:c@d.e]]></HL></HLS>"
+        "<TEXTOBJ><P><TEXT HL=\"0\"><![CDATA[a]]></TEXT><TEXT><![CDATA[ ]]></TEXT>"
+        "<TEXT HL=\"1\"><![CDATA[c]]></TEXT></P></TEXTOBJ></DOC>";
+    ZObjectText t(nullptr, nullptr);
+    t.Load(form);
+    const ZTextEditParag* p = t.doc().first();
+    ASSERT_EQ(p->GetCharCount(), 3);
+    for (const auto& [at, id] : {std::pair{0, 0}, std::pair{1, -1}, std::pair{2, 1}}) {
+        EXPECT_EQ(p->chars().At(at).linkId, id) << at;
+        EXPECT_EQ(p->chars().At(at).format->link() != 0, id >= 0) << at;
+    }
+}
+
 TEST(TextStorageLinks, ActionsByKindAndALinkReadTwice) {
     const std::string form =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOC>"
