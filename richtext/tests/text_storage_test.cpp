@@ -465,11 +465,8 @@ TEST(TextStorageLinks, ActionsByKindAndALinkReadTwice) {
 namespace richtext {
 namespace {
 
-// Draws the box once with a frame record of the given inset flags; gives the number of lines drawn.
-size_t DrawWithInsetFlags(docmodel::ObjectRecord& box, const RECT& rect, uint16_t flags) {
-    auto* data = box.as<docmodel::TextBoxData>();
-    data->frame.emplace();
-    data->frame->insets.flags = flags;
+// Draws the box's text once; gives the number of lines drawn.
+size_t DrawBoxText(docmodel::ObjectRecord& box, const RECT& rect) {
     geometry::CVelmarDraw draw;
     docmodel::CVelmarDoc doc;
     render::DrawContext ctx;
@@ -480,6 +477,14 @@ size_t DrawWithInsetFlags(docmodel::ObjectRecord& box, const RECT& rect, uint16_
     std::set<int> lines;
     for (const auto& call : painter.texts) lines.insert(call.y);
     return lines.size();
+}
+
+// Draws the box once with a frame record of the given inset flags; gives the number of lines drawn.
+size_t DrawWithInsetFlags(docmodel::ObjectRecord& box, const RECT& rect, uint16_t flags) {
+    auto* data = box.as<docmodel::TextBoxData>();
+    data->frame.emplace();
+    data->frame->insets.flags = flags;
+    return DrawBoxText(box, rect);
 }
 
 TEST(ObjectTextDrawing, APendingFitIsMadeOnceWhenDrawn) {
@@ -506,13 +511,7 @@ TEST(ObjectTextDrawing, AFittedMiddleTextStaysCentredOnABoxSmallerThanItsMargins
         data->frame.emplace();
         data->frame->insets.flags = 0x1 | 0x4 | 0x10;
         data->frame->insets.top = data->frame->insets.bottom = 16384;
-        geometry::CVelmarDraw draw;
-        docmodel::CVelmarDoc doc;
-        render::DrawContext ctx;
-        ctx.draw = &draw;
-        ctx.document = &doc;
-        StubPainter painter;
-        DrawTextInFrame(painter, box, rect, ctx);
+        DrawBoxText(box, rect);
         EXPECT_EQ(box.rect.bottom - box.rect.top, 20 * 16384 / 96 + 32768) << height;
         EXPECT_NEAR(box.rect.top + box.rect.bottom, 2 * 32768, 2) << height;
     }
