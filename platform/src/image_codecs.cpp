@@ -202,7 +202,9 @@ std::optional<Picture> DecodePackedDib(std::span<const uint8_t> bytes) {
     if (compression == 1 || compression == 2) {
         if (width * rows > available * 128) return std::nullopt;
     } else if (compression == 0 || compression == 3 || compression == 6) {
-        if ((width * bitCount + 31) / 32 * 4 * rows > available) return std::nullopt;
+        // Divide rather than multiply: a wide and tall header would overflow the product.
+        const int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+        if (rowBytes > available / rows) return std::nullopt;
     } else {
         return std::nullopt;
     }

@@ -80,8 +80,13 @@ TEST(ImageDecode, PackedDibGetsItsFileHeaderBack) {
     Bytes rle = dib;
     rle[16] = 1;                         // run-length: two bytes stand for at most 255 pixels
     rle[4] = 0, rle[5] = 0, rle[6] = 1;  // 65536 wide
+    Bytes huge = dib;
+    huge[4] = 0, huge[5] = 0, huge[6] = 0x60, huge[7] = 0x60;  // wide and tall: the row count times
+    huge[8] = 0, huge[9] = 0, huge[10] = 0, huge[11] = 0x80;   // the row size passes 64 bits
+    huge[14] = 32;
     EXPECT_FALSE(platform::DecodePackedDib(tall));
     EXPECT_FALSE(platform::DecodePackedDib(rle));
+    EXPECT_FALSE(platform::DecodePackedDib(huge));
     EXPECT_FALSE(platform::DecodePackedDib(Bytes(dib.begin(), dib.end() - 1)));
     for (size_t cut : {0u, 3u, 20u, 44u})
         EXPECT_FALSE(platform::DecodePackedDib(Bytes(dib.begin(), dib.begin() + cut))) << cut;
