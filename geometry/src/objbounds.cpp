@@ -524,7 +524,7 @@ void ArrayWalkExtent(const ArrayGrid& grid, int& columns, int& rows) {
         columns = rows = 0;
         return;
     }
-    if (columns * rows > kMaxArrayCells) rows = std::max(1, kMaxArrayCells / columns);
+    if (int64_t{columns} * rows > kMaxArrayCells) rows = std::max(1, kMaxArrayCells / columns);
     if (columns > kMaxArrayCells) columns = kMaxArrayCells;
 }
 

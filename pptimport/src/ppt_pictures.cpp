@@ -68,9 +68,13 @@ std::optional<std::vector<uint8_t>> DibAsBmp(Bytes body, size_t u) {
         if (headerSize == 40 && compression == 6) table += 16;
     }
     const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-    if (imageSize == 0 && uncompressed) imageSize = (width * bitCount + 31) / 32 * 4 * height;
     const uint64_t pixelOffset = 14 + uint64_t(headerSize) + table;
     const uint64_t total = 14 + uint64_t(dib.size());
+    if (imageSize == 0 && uncompressed && height != 0) {
+        // A row count beyond what the bytes can hold is refused before the product can wrap.
+        const uint64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+        imageSize = rowBytes > total / height ? total + 1 : rowBytes * height;
+    }
     if (imageSize == 0 || total > UINT32_MAX || pixelOffset + imageSize > total) return std::nullopt;
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(total));

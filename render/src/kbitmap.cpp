@@ -285,7 +285,7 @@ StretchBands BandsFor(int width, int height, int srcHeight) {
     // Nothing to draw, and nothing to divide by.
     if (width <= 0 || height <= 0 || srcHeight <= 0) return {};
     StretchBands bands;
-    bands.destRows = kBandBytes / (width * 3);
+    bands.destRows = static_cast<int>(kBandBytes / (int64_t{width} * 3));
     const double ratio = double(srcHeight) / double(height);
     bands.srcRows = std::max(static_cast<int>(bands.destRows * ratio), 1);
     return bands;
