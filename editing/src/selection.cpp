@@ -224,6 +224,11 @@ bool EditingLayer::DropDeletedFromSelection() {
     const bool dropped = kept != selCount_;
     std::fill(selItems_.begin() + kept, selItems_.begin() + selCount_, nullptr);
     selCount_ = kept;
+    // What the layer and its table tool hold of objects that left the page would dangle.
+    for (docmodel::ObjectRecord** held : {&editTable, &bandObject, &hoverTextObject, &hoverTextGroup, &trackObject})
+        if (*held && !InCurrentPage(*held)) *held = nullptr;
+    if (tableTool_ && tableTool_->CurrentTable() && !InCurrentPage(tableTool_->CurrentTable()))
+        tableTool_->SetCurrentTable(nullptr);
     if (dropped) {
         ComputeSelectionFrame();
         UpdateSelectionInfo();

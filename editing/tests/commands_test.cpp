@@ -6,6 +6,7 @@
 #include "docmodel/kwstring.h"
 #include "editing/properties.h"
 #include "fixture.h"
+#include "geometry/tabletool.h"
 #include "platform/metafile.h"
 
 namespace editing::test {
@@ -41,6 +42,25 @@ TEST(Commands, DeleteRemovesTheSelectionAfterSnapshottingEachObject) {
     ASSERT_TRUE(f.hooks.Last(10));
     EXPECT_EQ(f.hooks.Last(10)->value, 2);
     EXPECT_EQ(f.Key(kVkDelete), 0) << "nothing left to delete";
+}
+
+TEST(Commands, DeletingForgetsWhatTheLayerAndTableToolHeldOfTheObject) {
+    Fixture f;
+    ObjectRecord* gone = f.AddBoxPx(100, 100, 40, 40);
+    ObjectRecord* keep = f.AddBoxPx(300, 100, 40, 40);
+    EditingLayer& layer = f.layer();
+    layer.editTable = layer.trackObject = layer.hoverTextObject = layer.hoverTextGroup = gone;
+    layer.bandObject = keep;
+    layer.TableTools().SetCurrentTable(gone);
+    layer.SetSelection(&gone, 1);
+    EXPECT_EQ(f.Key(kVkDelete), 1);
+    EXPECT_EQ(layer.editTable, nullptr);
+    EXPECT_EQ(layer.trackObject, nullptr);
+    EXPECT_EQ(layer.hoverTextObject, nullptr);
+    EXPECT_EQ(layer.hoverTextGroup, nullptr);
+    EXPECT_EQ(layer.TableTools().CurrentTable(), nullptr);
+    EXPECT_EQ(layer.bandObject, keep);
+    EXPECT_EQ(f.Key(kVkDelete), 0) << "the next delete reaches no freed table";
 }
 
 TEST(Commands, LockedOrProtectedObjectsAreReportedAndKept) {

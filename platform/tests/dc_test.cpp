@@ -226,6 +226,22 @@ TEST(DcClip, FiveCombineModes) {
     EXPECT_TRUE(Region::PolyPolygon(same, counts, 2, WINDING).Contains(5, 5));
     EXPECT_TRUE(Region::PolyPolygon(squares, counts, 2, WINDING).Contains(1, 1));
     EXPECT_FALSE(Region::PolyPolygon(squares, counts, 2, WINDING).Contains(10, 5));
+    // A tall polygon of many points (a comb of 3000 teeth) is converted in bands and keeps its shape,
+    // alone and as a part of a polygon list.
+    std::vector<POINT> comb;
+    for (int i = 0; i < 3000; ++i) comb.push_back({i * 2, i % 2 ? 0 : 4000});
+    comb.push_back({5998, 6000});
+    comb.push_back({0, 6000});
+    const Region tall = Region::Polygon(comb.data(), int(comb.size()), ALTERNATE);
+    EXPECT_TRUE(tall.Contains(1, 5000));
+    EXPECT_TRUE(tall.Contains(2, 3900));
+    EXPECT_FALSE(tall.Contains(4, 200));
+    EXPECT_FALSE(tall.Contains(3000, 6500));
+    const int combCount = int(comb.size());
+    const Region tallList = Region::PolyPolygon(comb.data(), &combCount, 1, ALTERNATE);
+    EXPECT_TRUE(tallList.Contains(1, 5000));
+    EXPECT_TRUE(tallList.Contains(2, 3900));
+    EXPECT_FALSE(tallList.Contains(4, 200));
     EXPECT_EQ(Region::Ellipse(0, 0, 10, 10).Contains(0, 0), false);
     EXPECT_EQ(Region::Ellipse(0, 0, 10, 10).Contains(5, 5), true);
     EXPECT_EQ(Region::Rect(0, 0, 10, 10).Contains(10, 5), false);
