@@ -205,8 +205,8 @@ POINT GetTableCellAt(const ObjectRecord& table, POINT p) {
     if (!t || !(f.left < p.x && p.x < f.right && f.top < p.y && p.y < f.bottom)) return {-1, -1};
     const TableCell& last = t->cells.back();
     int32_t x = ClampToInt(int64_t{p.x} - f.left), y = ClampToInt(int64_t{p.y} - f.top);
-    if (x >= last.rect.right) x = last.rect.right - 1;
-    if (y >= last.rect.bottom) y = last.rect.bottom - 1;
+    if (x >= last.rect.right) x = ClampToInt(int64_t{last.rect.right} - 1);
+    if (y >= last.rect.bottom) y = ClampToInt(int64_t{last.rect.bottom} - 1);
     for (int r = 0; r < t->rows; ++r)
         for (int c = 0; c < t->columns; ++c) {
             const RECT& cr = CellAt(*t, c, r)->rect;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "geometry/objectgeometry.h"
 #include "geometry/table.h"
 #include "table_fixture.h"
@@ -159,6 +161,12 @@ TEST(TableModel, DamagedTablesAreEmpty) {
     EXPECT_EQ(GetSpanLastColumn(*merged, 0, 0), 2);
     SetTableSpanGeometry(*merged, true, true);
     EXPECT_EQ(GetTableCellRange(*merged, At(10, 10), At(20, 20), range, true), 0);
+
+    // A last cell whose far edges sit at the smallest coordinate: the lookup falls back to the first cell.
+    auto edged = Build();
+    Data(*edged).cells.back().rect.right = INT32_MIN;
+    Data(*edged).cells.back().rect.bottom = INT32_MIN;
+    EXPECT_EQ(GetTableCellAt(*edged, At(10, 10)), (POINT{0, 0}));
 }
 
 }  // namespace
