@@ -10,6 +10,7 @@
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "geometry/objectgeometry.h"
+#include "geometry/tabletool.h"
 #include "platform/font.h"
 #include "platform/messages.h"
 #include "platform/services.h"
@@ -57,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 code == editing::kEvReadFormat || code == editing::kEvReadLayoutWord ||
                                 code == editing::kEvInsertString || code == editing::kEvFont ||
                                 code == editing::kEvColour || code == editing::kEvDrawOverlay || code == editing::kEvCreate ||
-                                code == editing::kEvEraseFeedbackDC || code == editing::kEvDrawFeedbackDC;
+                                code == editing::kEvEraseFeedbackDC || code == editing::kEvDrawFeedbackDC ||
+                                code == editing::kEvObjectChanged || code == geometry::kEventTextStyle ||
+                                code == geometry::kEventFill || code == 1412 || code == 1416 || code == 1417;
             // Commands that take a record or a device context get none.
             layer.DispatchToolEvent(code, flags, record ? nullptr : &p);
             if (data[at + 4] == 0xFE) layer.TrackSelection(p, flags);

@@ -285,7 +285,7 @@ int DeleteRows(ObjectRecord& table, const CellRange& range, bool keepHeight) {
         if (r >= r0 && r <= r1) continue;
         for (int c = 0; c < t.columns; ++c) {
             cells.push_back(*CellAt(t, c, r));
-            if (r > r1 && !keepHeight) OffsetTableCell(cells.back(), 0, -dh);
+            if (r > r1 && !keepHeight) OffsetTableCell(cells.back(), 0, ClampToInt(-int64_t{dh}));
         }
     }
     const int oldRows = t.rows;

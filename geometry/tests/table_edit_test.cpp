@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "docmodel/environment.h"
 #include "geometry/tableedit.h"
 #include "table_fixture.h"
@@ -145,6 +147,12 @@ TEST(TableEdit, DeleteRowsCarriesTheOuterLines) {
     EXPECT_EQ(table->rect.bottom, kTop + kH);
     EXPECT_EQ(DeleteTableRows(table.get(), {0, 0, 2, 0}, TABLE_EDIT_COPY, false), 0);  // every row
     EXPECT_EQ(DeleteTableRows(nullptr, {}, TABLE_EDIT_COPY, false), 0);
+
+    // Rows standing upside down by the whole coordinate range: the rows below move by a clamped step.
+    auto flipped = Build();
+    for (int r = 0; r < 2; ++r) Cell(*flipped, 0, r).rect.top = INT32_MAX, Cell(*flipped, 0, r).rect.bottom = INT32_MIN;
+    EXPECT_EQ(DeleteTableRows(flipped.get(), {0, 0, 2, 1}, TABLE_EDIT_COPY, false), 1);
+    EXPECT_EQ(Data(*flipped).rows, 1);
 }
 
 TEST(TableEdit, CommandsNeedASelection) {
