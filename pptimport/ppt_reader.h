@@ -266,11 +266,10 @@ class CPowerPointReader {
     uint32_t currentMediaId_ = 0;
     std::vector<TextExtensionList> pendingExt_;
     size_t pendingTaken_ = 0;
-    // (slide id, text type) of each pending list, (-1, -1) when no header named them, and the header
-    // read last, which goes to the next list.
-    std::vector<std::pair<int32_t, int32_t>> pendingOwner_;
+    // Which pending lists a header named (they go to their slide's text only), the untaken named ones
+    // by (slide id, text type), and the header read last, which goes to the next list.
+    std::vector<bool> pendingNamed_;
     std::map<std::pair<int32_t, int32_t>, size_t> pendingByOwner_;
-    std::vector<bool> pendingDone_;
     std::pair<int32_t, int32_t> extHeader_{-1, -1};
     TextExtensionList masterExt_[2];
     std::vector<std::unique_ptr<CPptDrawObjectCtrl>> pages_;

@@ -205,8 +205,7 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
             if (b.size() >= 8) {
                 pendingExt_.emplace_back();
                 ReadPP9Records(b, pendingExt_.back(), 0);
-                pendingOwner_.push_back(extHeader_);
-                pendingDone_.push_back(false);
+                pendingNamed_.push_back(extHeader_.first >= 0);
                 if (extHeader_.first >= 0) pendingByOwner_.try_emplace(extHeader_, pendingExt_.size() - 1);
             }
             extHeader_ = {-1, -1};

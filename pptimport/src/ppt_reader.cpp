@@ -75,9 +75,8 @@ void CPowerPointReader::Reset() {
     currentMediaId_ = 0;
     pendingExt_.clear();
     pendingTaken_ = 0;
-    pendingOwner_.clear();
+    pendingNamed_.clear();
     pendingByOwner_.clear();
-    pendingDone_.clear();
     extHeader_ = {-1, -1};
     masterExt_[0].clear(), masterExt_[1].clear();
     pageIds_ = {};
@@ -347,17 +346,15 @@ std::optional<TextExtensionList> CPowerPointReader::TakePendingTextExtension(int
     const int32_t pos = pageIds_.FindRef(0, persistRef);
     if (pos >= 0) {
         const auto it = pendingByOwner_.find({pageIds_.List(0)[size_t(pos)].id, textType});
-        if (it != pendingByOwner_.end() && !pendingDone_[it->second]) {
-            pendingDone_[it->second] = true;
-            return std::move(pendingExt_[it->second]);
+        if (it != pendingByOwner_.end()) {
+            const size_t i = it->second;
+            pendingByOwner_.erase(it);
+            return std::move(pendingExt_[i]);
         }
     }
     while (pendingTaken_ < pendingExt_.size()) {
         const size_t i = pendingTaken_++;
-        if (pendingOwner_[i].first < 0 && !pendingDone_[i]) {
-            pendingDone_[i] = true;
-            return std::move(pendingExt_[i]);
-        }
+        if (!pendingNamed_[i]) return std::move(pendingExt_[i]);
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -919,6 +920,19 @@ TEST(PptConvertFile, FixedLineSpacingIsTakenFromTheParagraphsLargestSize) {
     EXPECT_EQ(t.runs[2].lineSpacing, 38);
 }
 
+// A file whose master holds `masterShape` and whose one slide holds `slideShape` and a text box of its
+// own, converted into `doc`: the slide's two text boxes, in that order.
+std::pair<const docmodel::TextBoxData*, const docmodel::TextBoxData*> FollowedAndOwnBoxes(
+    CVelmarDoc& doc, const ByteVec& masterShape, const ByteVec& slideShape) {
+    const ByteVec box = TextShape(22, u"Box", 4);
+    auto reader =
+        OpenFile({Page(1016, SlideAtom(0), {masterShape})}, {Page(1006, SlideAtom(kMasterId), {slideShape, box})});
+    EXPECT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    if (objects.size() < 2) return {nullptr, nullptr};
+    return {objects[0]->as<docmodel::TextBoxData>(), objects[1]->as<docmodel::TextBoxData>()};
+}
+
 TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
     // The master's title is not filled; the slide's title names only its master.
     const ByteVec masterTitle =
@@ -928,13 +942,8 @@ TEST(PptConvertFile, SlidePlaceholdersWithoutFillOfTheirOwnShowTheirMasters) {
         Container(0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10})}), 1), ClientAnchor(0, 0, 576, 288),
                            Atom(0xF00D, Cat({Atom(3999, U32s({0})), Atom(4000, Utf16(u"Title"))}))});
     // A filled text box of the slide keeps its own fill.
-    const ByteVec box = TextShape(22, u"Box", 4);
-    auto reader = OpenFile({Page(1016, SlideAtom(0), {masterTitle})}, {Page(1006, SlideAtom(kMasterId), {title, box})});
     CVelmarDoc doc;
-    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
-    const auto& objects = doc.slides().at(0)->objects;
-    const auto* followed = objects.at(0)->as<docmodel::TextBoxData>();
-    const auto* own = objects.at(1)->as<docmodel::TextBoxData>();
+    const auto [followed, own] = FollowedAndOwnBoxes(doc, masterTitle, title);
     ASSERT_TRUE(followed && followed->secondFill && own && own->secondFill);
     EXPECT_EQ(followed->secondFill->type(), 0);
     EXPECT_EQ(own->secondFill->type(), 1);
@@ -951,13 +960,8 @@ TEST(PptConvertFile, SlidePlaceholdersWithoutMarginsOfTheirOwnTakeTheirMasters) 
         0xF004, {Sp(21, 0xA00, 202), Atom(0xF00B, Cat({U16s({769}), U32s({10}), U16s({129}), U32s({45720})}), 2),
                  ClientAnchor(0, 0, 576, 288), Atom(0xF00D, Cat({Atom(3999, U32s({1})), Atom(4000, Utf16(u"Body"))}))});
     // A text box of the slide that names no master keeps the default margins.
-    const ByteVec box = TextShape(22, u"Box", 4);
-    auto reader = OpenFile({Page(1016, SlideAtom(0), {masterBody})}, {Page(1006, SlideAtom(kMasterId), {body, box})});
     CVelmarDoc doc;
-    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
-    const auto& objects = doc.slides().at(0)->objects;
-    const auto* followed = objects.at(0)->as<docmodel::TextBoxData>();
-    const auto* own = objects.at(1)->as<docmodel::TextBoxData>();
+    const auto [followed, own] = FollowedAndOwnBoxes(doc, masterBody, body);
     ASSERT_TRUE(followed && followed->frame && own && own->frame);
     const docmodel::InsetBlock& f = followed->frame->insets;
     EXPECT_EQ(f.left, 819);

@@ -37,6 +37,11 @@ RECT DeviceRectOf(const RECT& doc, const geometry::CVelmarDraw& draw, int32_t dx
 
 // The rectangle the whole of a cropped picture takes when the part its crop keeps fills `dst`; `dst`
 // itself when the item has no crop.
+// A device coordinate from a scaled picture side, kept far inside the integer range.
+int32_t ClampRound(double v) {
+    return static_cast<int32_t>(std::lround(std::clamp(v, -1e9, 1e9)));
+}
+
 RECT UncroppedExtent(CVelmarCacheItem& item, const RECT& dst) {
     BinPictureInfo info;
     RECT crop;
@@ -45,9 +50,8 @@ RECT UncroppedExtent(CVelmarCacheItem& item, const RECT& dst) {
     const double kept = double(crop.right) + 1 - crop.left, keptDown = double(crop.bottom) + 1 - crop.top;
     if (w <= 0 || h <= 0 || kept <= 0 || keptDown <= 0) return dst;
     const double sx = (double(dst.right) - dst.left) / kept, sy = (double(dst.bottom) - dst.top) / keptDown;
-    const auto at = [](double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -1e9, 1e9))); };
     const double left = dst.left - crop.left * sx, top = dst.top - crop.top * sy;
-    return {at(left), at(top), at(left + w * sx), at(top + h * sy)};
+    return {ClampRound(left), ClampRound(top), ClampRound(left + w * sx), ClampRound(top + h * sy)};
 }
 
 // The part of `dst` the picture covers: a negative crop margin widens the frame beyond the picture's
@@ -61,9 +65,8 @@ RECT PaddedExtent(CVelmarCacheItem& item, const RECT& dst) {
         const double span = double(size) - lead - trail;
         if (size <= 0 || span <= 0) return;
         const double scale = (double(to) - from) / span;
-        const auto at = [](double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -1e9, 1e9))); };
-        a = at(from + (std::max(lead, 0) - lead) * scale);
-        z = at(from + (size - std::max(trail, 0) - lead) * scale);
+        a = ClampRound(from + (std::max(lead, 0) - lead) * scale);
+        z = ClampRound(from + (size - std::max(trail, 0) - lead) * scale);
     };
     RECT out = dst;
     side(dst.left, dst.right, item.GetWidth(), l, r, out.left, out.right);
