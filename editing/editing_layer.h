@@ -21,6 +21,12 @@ class CVelmarDoc;
 namespace geometry {
 class TableTool;
 }
+namespace richtext {
+class ZTextEdit;
+struct ZFontFaceSet;
+struct ZTextColour;
+}  // namespace richtext
+class KString;
 
 namespace editing {
 
@@ -217,6 +223,22 @@ class EditingLayer final : public render::ViewEditingState {
     // Fits a text box (or a table row) to the edited text; 1 when its geometry changed.
     int FitObjectToEditedText(docmodel::ObjectRecord& object);
     docmodel::ObjectRecord* textEditObject() const { return textEditObject_; }
+    // The commands on the edited text (each 1 when served, also with nothing open; 0 for a missing
+    // record where one is needed).
+    int ApplyEditFont(uint32_t request, const richtext::ZFontFaceSet* settings);
+    int ApplyEditColour(const richtext::ZTextColour* colour);
+    // Hands a click of the view (device point, the press or release event) on to the editor window.
+    void ForwardMouseToEditor(POINT devicePoint, uint16_t event);
+    // XORs the mask into the edited text's frame flags word and recomputes the object.
+    int ToggleTextLayoutFlags(uint16_t mask);
+    // Applies a frame change (its flags choose what it sets) to the edited text.
+    int ApplyEditLayoutRecord(const docmodel::InsetBlock* record);
+    // 1398 lays the text out again where it stands, 1397 with its corner at the device point.
+    int RelayoutEditText(uint16_t event, const POINT* point);
+    int ApplyParagraphFormat(const TextFormatChange* record);
+    int ChangeBulletLevel(bool up);
+    // Inserts an ANSI string at the caret.
+    int InsertEditString(const KString* text);
     TextEditHost* textHost() const { return textHost_.get(); }
 
     // The table tools of modes 16 and 22.
@@ -320,6 +342,7 @@ class EditingLayer final : public render::ViewEditingState {
     std::u16string FormatSize(int32_t length) const;
 
   private:
+    richtext::ZTextEdit* ActiveEditor() const;
     bool GrowTo(int capacity);
     bool InCurrentPage(const docmodel::ObjectRecord* object) const;
     UndoEntry MakeEntry(const docmodel::ObjectRecord& object) const;

@@ -35,6 +35,8 @@ class TextEditHost {
     virtual RECT PlacedRect() const = 0;
     virtual void SetBackColour(COLORREF colour) = 0;
     virtual void DeleteSelection() = 0;
+    // The editor's view flags (the text's frame flags word); the text is laid out again.
+    virtual void SetViewFlags(uint16_t flags) = 0;
     // Writes the edited text back into the object it was taken from.
     virtual void StoreInto(docmodel::ObjectRecord& textOwner) = 0;
     // The editor window, once made; null for a host without one.

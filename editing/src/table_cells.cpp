@@ -1,6 +1,7 @@
 // Opening table cells for in-place editing, and fitting objects to their edited text.
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
+#include "editing/events.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/table.h"
 
@@ -30,7 +31,9 @@ int EditingLayer::ClickTableCell(docmodel::ObjectRecord& table, POINT device) {
     SetSelection(&self, 1);
     POINT p = device;
     view_.DeviceToDocPoints({&p, 1});
-    return EditTableCellAt(table, p);
+    const int opened = EditTableCellAt(table, p);
+    if (opened) ForwardMouseToEditor(device, kEvPress);
+    return opened;
 }
 
 void EditingLayer::SyncTextEditColor() {

@@ -2,12 +2,15 @@
 // frame band, the text-edit commands and the text-state summary of the selection.
 #include <cstring>
 
+#include "base/kstring.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/src/rects.h"
+#include "editing/text_commands.h"
+#include "richtext/font_tables.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/table.h"
 #include "platform/page_window.h"
@@ -185,7 +188,7 @@ void EditingLayer::CommitEditedText() {
     geometry::UpdateObjectGeometry(*textEditObject_, true, true);
 }
 
-intptr_t EditingLayer::OnTextEditCommand(uint32_t code, uint32_t, void* point) {
+intptr_t EditingLayer::OnTextEditCommand(uint32_t code, uint32_t argument, void* point) {
     switch (static_cast<uint16_t>(code)) {
         case kEvViewChanged:
             if (textEditObject_) {
@@ -245,13 +248,22 @@ intptr_t EditingLayer::OnTextEditCommand(uint32_t code, uint32_t, void* point) {
             return 1;
         case kEvRelayoutAt:
         case kEvRelayout:
+            return RelayoutEditText(static_cast<uint16_t>(code), static_cast<const POINT*>(point));
         case kEvFont:
+            ApplyEditFont(argument, static_cast<const richtext::ZFontFaceSet*>(point));
+            return 1;
         case kEvToggleTextFlags:
+            return ToggleTextLayoutFlags(static_cast<uint16_t>(argument));
         case kEvReflow:
+            return ChangeBulletLevel(argument != 0);
         case kEvApplyAttribute:
+            return ApplyParagraphFormat(static_cast<const TextFormatChange*>(point));
         case kEvTextFormat:
+            return ApplyEditLayoutRecord(static_cast<const docmodel::InsetBlock*>(point));
         case kEvInsertString:
+            return InsertEditString(static_cast<const KString*>(point));
         case kEvColour:
+            ApplyEditColour(static_cast<const richtext::ZTextColour*>(point));
             return 1;
         default:
             return 0;

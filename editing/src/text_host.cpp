@@ -50,6 +50,8 @@ class ContainerTextHost final : public TextEditHost {
         w->Show(shown);
         if (!shown || !owner_) return;
         container_->RefreshEditor(true);
+        // A text opened again keeps no line records of its own: without them a click finds no place.
+        container_->editor().RelayoutAndInvalidate(true, nullptr, true);
         container_->editor().UpdateCaretFormat();
         container_->editor().Redraw();
     }
@@ -71,6 +73,9 @@ class ContainerTextHost final : public TextEditHost {
     }
     void DeleteSelection() override {
         if (owner_) container_->editor().DeleteSelection();
+    }
+    void SetViewFlags(uint16_t flags) override {
+        if (owner_) container_->SetViewFlags(static_cast<uint32_t>(static_cast<int16_t>(flags)));
     }
     void StoreInto(docmodel::ObjectRecord& owner) override {
         if (!owner_) return;

@@ -96,7 +96,7 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
                 // A press on an object's text opens it for editing.
                 docmodel::ObjectRecord* text = layer.hoverTextObject;
                 layer.SetSelection(&text, 1);
-                layer.TrackTextCursor(text, -1, false);
+                if (layer.TrackTextCursor(text, -1, false)) layer.ForwardMouseToEditor(p, static_cast<uint16_t>(code));
                 layer.trackState = kTrackIdle;
             }
             return 0;
