@@ -1,8 +1,7 @@
 #pragma once
-// Text-format changes that the selection commands hand to the document, and the document's operation
-// that applies them (a service of the model that the editing layer only calls).
+// Text-format changes that the selection commands hand to the document (and, while a text is edited,
+// to its editor).
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "docmodel/records.h"
@@ -19,11 +18,5 @@ struct TextFormatChange {
     uint32_t bits = 0;
     std::optional<richtext::ZParagFormat> paragraph;
 };
-
-struct TextFormatSeams {
-    // Applies the change to the object's text; the number of changes made.
-    std::function<int(docmodel::ObjectRecord& object, const TextFormatChange& change)> setObjectTextFormat;
-};
-TextFormatSeams& TextFormats();
 
 }  // namespace editing

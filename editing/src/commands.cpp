@@ -34,11 +34,6 @@ RECT AreaOf(docmodel::ObjectRecord& o) {
 
 }  // namespace
 
-TextFormatSeams& TextFormats() {
-    static TextFormatSeams seams;
-    return seams;
-}
-
 void EditingLayer::EnsureWorkArray(int n) {
     if (n <= workCapacity_) return;
     const int capacity = (n / kWorkBlock + 1) * kWorkBlock;
@@ -312,8 +307,18 @@ int EditingLayer::ApplyAttributeToSelection(const TextFormatChange* record) {
     const std::vector<docmodel::ObjectRecord*> objects(workArray_.begin(), workArray_.begin() + n);
     RecordUndoTextAttributes(n, objects.data(), kUndoTextFormat);
     int changes = 0;
+    // The record's first word names the paragraph members it changes, its second the flags word.
+    std::array<uint8_t, 40> change{};
+    if (record->paragraph) change = record->paragraph->ToBytes();
+    change[0] = static_cast<uint8_t>(record->kind);
+    change[1] = static_cast<uint8_t>(record->kind >> 8);
+    if (!record->paragraph) {
+        change[2] = static_cast<uint8_t>(record->bits);
+        change[3] = static_cast<uint8_t>(record->bits >> 8);
+    }
+    docmodel::CVelmarDoc* doc = document();
     for (docmodel::ObjectRecord* o : objects) {
-        if (TextFormats().setObjectTextFormat) changes += TextFormats().setObjectTextFormat(*o, *record);
+        if (doc) changes += doc->SetObjectTextFormat(*o, change, true);
         RecalcAndInvalidate(*o, true);
     }
     if (changes > 0) UpdateSelectionInfo();

@@ -78,6 +78,9 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
         case kEvSelectNext:
             layer.SelectNextObject(code == kEvSelectPrev, argument == 0);
             return 0;
+        case kEvInsertString:
+            // Nothing is edited yet: the selected object's text opens.
+            return layer.EditSelectedText();
         case kEvCancel:
             if (layer.trackState == kStateBand) ShowRubberBand(layer, false);
             else if (layer.trackState > kStateBand) FinishMove(layer, {0, 0}, 0);
