@@ -88,6 +88,8 @@ class EditingHost {
     virtual void OnCursor(int /*code*/) {}
     // Called with 0 when a creation tool is cancelled while idle.
     virtual void OnToolReset(int /*value*/) {}
+    // A tool's record once it changed objects: key 31 the property record the apply-format tool gave.
+    virtual void OnToolRecord(int /*key*/, const PropertyRecord& /*record*/) {}
     // The text state of the selection: bits 3, 0 and 1 of the text flags as 0, 1 or 2 (mixed), and the
     // two text-layout words of the last object.
     struct TextState {

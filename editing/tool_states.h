@@ -67,6 +67,7 @@ struct FormatTracking {
     std::optional<docmodel::LineRecord> line;
     std::optional<docmodel::FillRecord> fill;
     std::optional<docmodel::ShadowRecord> shadow;
+    std::optional<docmodel::TextAttribute> text;  // the character block of its text
 };
 
 struct ToolTracking {

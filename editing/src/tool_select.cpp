@@ -146,12 +146,21 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
     }
 }
 
-// The apply-format tool selects as the selection tool does; no format is ever taken in this system,
-// so nothing is applied.
+// The apply-format tool selects as the selection tool does; the first object clicked gives its format.
 namespace {
 
 constexpr int kCursorFormatEmpty = 33;
 constexpr int kCursorFormatTaken = 34;
+constexpr int kKeyAppliedFormat = 31;
+// The font values a taken text gives: its size and style bits.
+constexpr uint32_t kFontRequest = richtext::kFsSize | richtext::kFsBold | richtext::kFsUnderline | richtext::kFsItalic |
+                                  richtext::kFsShadow | richtext::kFsSuper | richtext::kFsSub | richtext::kFsEmboss;
+
+const docmodel::TextAttribute* TextBlockOf(const docmodel::ObjectRecord& o) {
+    if (const auto* b = o.as<docmodel::TextBoxData>()) return b->attr ? &*b->attr : nullptr;
+    if (const auto* t = o.as<docmodel::TextData>()) return t->attr ? &*t->attr : nullptr;
+    return o.textLayout ? &o.textLayout->attr : nullptr;
+}
 
 // The line, fill and shadow of the object, as the tool's format.
 void TakeFormat(docmodel::ObjectRecord& o) {
@@ -161,6 +170,7 @@ void TakeFormat(docmodel::ObjectRecord& o) {
     if (const docmodel::LineRecord* line = docmodel::FindObjectAttribBlock(o)) f.line = *line;
     if (const docmodel::FillRecord* fill = docmodel::FindObjectStyleBlock(o, false)) f.fill = *fill;
     if (o.transform && o.transform->shadow) f.shadow = *o.transform->shadow;
+    if (const docmodel::TextAttribute* a = TextBlockOf(o)) f.text = *a;
 }
 
 int ApplyFormat(EditingLayer& layer) {
@@ -173,7 +183,15 @@ int ApplyFormat(EditingLayer& layer) {
     }
     record.fill = f.fill;
     record.shadow = f.shadow;
-    return layer.ApplyObjectProperties(record);
+    if (f.text) {
+        record.mask |= kPropFont;
+        record.font.size = f.text->size;
+        record.font.style = static_cast<uint16_t>(f.text->flags & 0xFF);
+        record.fontRequest = f.text->size > 0 ? kFontRequest : kFontRequest & ~uint32_t{richtext::kFsSize};
+    }
+    const int changed = layer.ApplyObjectProperties(record);
+    if (changed > 0 && layer.host()) layer.host()->OnToolRecord(kKeyAppliedFormat, record);
+    return changed;
 }
 
 }  // namespace

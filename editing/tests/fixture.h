@@ -28,6 +28,7 @@ class RecordingHost final : public EditingHost {
     };
     void OnTrackNotify(int code, const Note& note) override { notes.push_back({code, note}); }
     void OnCursor(int code) override { cursors.push_back(code); }
+    void OnToolRecord(int key, const PropertyRecord&) override { toolRecords.push_back(key); }
     const Note* Last(int code) const {
         for (auto it = notes.rbegin(); it != notes.rend(); ++it)
             if (it->code == code) return &it->note;
@@ -35,6 +36,7 @@ class RecordingHost final : public EditingHost {
     }
     std::vector<Entry> notes;
     std::vector<int> cursors;
+    std::vector<int> toolRecords;
 };
 
 struct Fixture {

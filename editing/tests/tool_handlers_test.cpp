@@ -140,6 +140,7 @@ TEST(ApplyFormatTool, TakesTheFirstObjectsFormatAndAppliesItToTheNext) {
     f.Click({150, 140});
     EXPECT_EQ(f.layer().cursor, 34);
     EXPECT_TRUE(f.undo.empty()) << "taking a format changes nothing";
+    EXPECT_TRUE(f.hooks.toolRecords.empty());
     EXPECT_EQ(docmodel::ObjectFill(*target)->type(), targetFill.type());
     EXPECT_NE(*docmodel::ObjectLine(*target), line);
 
@@ -149,6 +150,7 @@ TEST(ApplyFormatTool, TakesTheFirstObjectsFormatAndAppliesItToTheNext) {
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->color, red.color);
     EXPECT_EQ(f.undo.size(), 1u);
+    EXPECT_EQ(f.hooks.toolRecords, std::vector<int>{31}) << "the host hears of the applied record";
     // Entered again, the tool still holds its format.
     f.Mode(0);
     f.Mode(23);
