@@ -88,6 +88,8 @@ class EditingHost {
     virtual void OnCursor(int /*code*/) {}
     // Called with 0 when a creation tool is cancelled while idle.
     virtual void OnToolReset(int /*value*/) {}
+    // The tool command shown as current (28 the table pen, 29 its eraser).
+    virtual void OnCurrentCommand(int /*command*/) {}
     // A tool's record once it changed objects: key 31 the property record the apply-format tool gave.
     virtual void OnToolRecord(int /*key*/, const PropertyRecord& /*record*/) {}
     // The text state of the selection: bits 3, 0 and 1 of the text flags as 0, 1 or 2 (mixed), and the
@@ -314,6 +316,7 @@ class EditingLayer final : public render::ViewEditingState {
     // Tracking members shared with the tools.
     int32_t trackState = 0;
     int32_t toolCursor = 0;
+    int32_t toolCommand = 0;  // the current tool command (28 table pen, 29 eraser)
     int32_t cursor = -1;
     bool tableCellEdit = false;
     int32_t editCell = -1;

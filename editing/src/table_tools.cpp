@@ -2,6 +2,7 @@
 // and their handlers in the mode table.
 #include <array>
 
+#include "docmodel/attrib_blocks.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_create.h"
 #include "docmodel/velmar_doc.h"
@@ -18,6 +19,8 @@
 #include "platform/dc.h"
 #include "platform/gdi.h"
 #include "platform/page_window.h"
+#include "richtext/char_format.h"
+#include "richtext/text_edit.h"
 
 namespace editing {
 
@@ -91,6 +94,29 @@ class TableLayerBridge final : public geometry::TableEditingLayer {
         return false;
     }
     void SyncTextEditColor() override { layer_.SyncTextEditColor(); }
+    void SetCurrentCommand(int command) override {
+        layer_.toolCommand = command;
+        if (layer_.host()) layer_.host()->OnCurrentCommand(command);
+    }
+    void PassToCommonHandler(int event, uint32_t flags, POINT device) override {
+        layer_.OnInputEvent(static_cast<uint32_t>(event), flags, &device);
+    }
+    void SetCaretToTextStart() override {
+        TextEditHost* host = layer_.textHost();
+        if (richtext::ZTextEdit* editor = host && layer_.IsEditingText() ? host->editorWindow() : nullptr)
+            editor->MoveCaret(4, false, true);
+    }
+    // The style of 1416 is the colour the edited text takes: a cell's text takes it as its text colour.
+    void ApplyObjectStyle(docmodel::ObjectRecord& textBox, const void* style) override {
+        docmodel::CVelmarDoc* doc = layer_.document();
+        if (!doc || !style) return;
+        const auto& colour = *static_cast<const richtext::ZTextColour*>(style);
+        docmodel::FillRecord fill;
+        docmodel::SolidFill solid;
+        solid.color.entry = {colour.b[0], colour.b[1], colour.b[2], 0, 1, colour.marker(), colour.index()};
+        fill.body = solid;
+        doc->ApplyObjectFill(textBox, fill, docmodel::kFillText, false);
+    }
     // The attribute record of 1417 is the layer's own text-format change.
     int ApplyAttributeToSelection(const void* record) override {
         return record ? layer_.ApplyAttributeToSelection(static_cast<const TextFormatChange*>(record)) : 0;
