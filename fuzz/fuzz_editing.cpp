@@ -1,6 +1,6 @@
 // Event sequences on the editing layer of a page view over a small page: any sequence of codes,
-// flags and points (deletes, nudges, clicks, bands, text editing, snapshots) must leave the layer and
-// its page sound.
+// flags and points (deletes, nudges, clicks, bands, text editing and its commands, property records,
+// snapshots) must leave the layer and its page sound.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,7 +14,57 @@
 #include "platform/font.h"
 #include "platform/messages.h"
 #include "platform/services.h"
+#include "base/kstring.h"
+#include "editing/properties.h"
+#include "editing/text_commands.h"
+#include "richtext/char_format.h"
+#include "richtext/font_tables.h"
 #include "richtext/text_container.h"
+
+namespace {
+
+// The record a text-edit command takes while a text is open, made from the input's bytes; null for
+// the commands that take none.
+struct EditRecords {
+    richtext::ZFontFaceSet font;
+    richtext::ZTextColour colour;
+    editing::TextFormatChange paragraph;
+    docmodel::InsetBlock frame;
+    KString text;
+
+    void* For(uint16_t code, const uint8_t* b, POINT& p) {
+        switch (code) {
+            case editing::kEvFont:
+                font = {};
+                font.size = static_cast<int16_t>(b[0] * 8 - 40);
+                font.style = b[1];
+                font.face1 = b[2] & 1 ? "NanumGothic" : "";
+                return &font;
+            case editing::kEvColour:
+                colour = richtext::ZTextColour::FromRgb(b[0], b[1], b[2]);
+                return &colour;
+            case editing::kEvApplyAttribute:
+            case editing::kEvCellFormat8:
+                paragraph = {static_cast<uint32_t>(b[0] | b[1] << 8), b[2], std::nullopt};
+                if (b[3] & 1) {
+                    paragraph.paragraph.emplace();
+                    paragraph.paragraph->lineGap = static_cast<int16_t>(b[3] * 300 - 30000);
+                    paragraph.paragraph->bulletType = b[2] % 8;
+                }
+                return &paragraph;
+            case editing::kEvTextFormat:
+                frame = {static_cast<uint16_t>(b[0] | b[1] << 8), b[2] * 100, b[3] * -50, b[2], b[3]};
+                return &frame;
+            case editing::kEvInsertString:
+                text = KString(std::string(reinterpret_cast<const char*>(b), 4));
+                return &text;
+            default:
+                return &p;
+        }
+    }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetFixedScreenDpi(96);
@@ -48,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             geometry::UpdateObjectGeometry(*raw, true, true);
         }
         editing::EditingLayer& layer = editing::Layer(view);
+        EditRecords records;
         // Each step: a code (from 1325 on), flags, a point, and a tool mode now and then.
         for (size_t at = 0; at + 6 <= size; at += 6) {
             const uint16_t code = static_cast<uint16_t>(1325 + data[at] % 120);
@@ -61,8 +112,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 code == editing::kEvEraseFeedbackDC || code == editing::kEvDrawFeedbackDC ||
                                 code == editing::kEvObjectChanged || code == geometry::kEventTextStyle ||
                                 code == geometry::kEventFill || code == 1412 || code == 1416 || code == 1417;
-            // Commands that take a record or a device context get none.
-            layer.DispatchToolEvent(code, flags, record ? nullptr : &p);
+            if (layer.IsEditingText() && (code == editing::kEvFont || code == editing::kEvColour ||
+                                          code == editing::kEvApplyAttribute || code == editing::kEvTextFormat ||
+                                          code == editing::kEvInsertString)) {
+                // An open text takes each command's own record.
+                layer.DispatchToolEvent(code, flags, records.For(code, data + at + 2, p));
+            } else {
+                // Commands that take a record or a device context get none.
+                layer.DispatchToolEvent(code, flags, record ? nullptr : &p);
+            }
+            if (data[at + 4] == 0xFB && data[at + 5] < 16 && !layer.IsEditingText()) {
+                // A property record of the byte's masks on the selection.
+                editing::PropertyRecord r;
+                r.mask = 1u << data[at + 5];
+                r.kind = static_cast<uint16_t>(data[at + 2] % 26);
+                r.textChanges = static_cast<uint32_t>(data[at + 3]) << 14;
+                r.textAttr.size = static_cast<int16_t>(data[at + 2] * 4);
+                r.fontRequest = static_cast<uint32_t>(data[at + 3]) << 14;
+                r.font.size = static_cast<int16_t>(data[at + 2]);
+                r.paragraphMembers = static_cast<uint16_t>(data[at + 3] << 8 | data[at + 2]);
+                r.tableLayout = data[at + 3];
+                r.pictureDisplayMask = data[at + 3];
+                r.cellAlignment = {data[at + 2], data[at + 3]};
+                r.playCount = data[at + 2] * 3 - 100;
+                r.alpha = data[at + 3];
+                layer.ApplyObjectProperties(r);
+            }
             if (data[at + 4] == 0xFE) layer.TrackSelection(p, flags);
             if (data[at + 4] == 0xFD) layer.SelectInRect({p.x, p.y, p.x + data[at + 5] * 8, p.y + 300}, flags);
             if (data[at + 4] == 0xFC && layer.GetSelectedAt(0)) layer.TrackTextCursor(layer.GetSelectedAt(0), data[at + 5] % 6 - 1, false);
