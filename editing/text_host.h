@@ -7,6 +7,7 @@
 #include "base/wintypes.h"
 #include "docmodel/records.h"
 
+class QWidget;
 namespace docmodel {
 class CVelmarDoc;
 }
@@ -20,6 +21,9 @@ namespace editing {
 class TextEditHost {
   public:
     virtual ~TextEditHost() = default;
+    // The window the editor is made in as a child (the page view's window); none makes it a window of
+    // its own. Given before the first Attach.
+    virtual void SetParentWindow(QWidget* parent) = 0;
     // Takes the text of the object (of its cell's text box for a table cell); false when it has none
     // to give.
     virtual bool Attach(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& textOwner) = 0;

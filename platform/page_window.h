@@ -8,6 +8,8 @@
 #include "platform/dc.h"
 #include "types/wintypes.h"
 
+class QWidget;
+
 namespace platform {
 
 class PageWindow {
@@ -21,6 +23,10 @@ class PageWindow {
     virtual ~PageWindow() = default;
 
     virtual SIZE ClientSize() const = 0;
+    // The native window that child windows of the page (the in-place text editor) are made in; their
+    // rectangles are client pixels of the page window. Children still there when the page window goes
+    // are let go, hidden, not destroyed.
+    virtual QWidget* ChildParent() = 0;
     virtual POINT ScrollPosition() const = 0;
     // The canvas size; the scroll position is kept within it.
     virtual void SetScrollSizes(SIZE canvas) = 0;

@@ -93,6 +93,8 @@ int EditingLayer::TrackTextCursor(docmodel::ObjectRecord* object, int cell, bool
         if (TextHostFactory()) textHost_ = TextHostFactory()();
         // Without a host nothing is edited.
         if (!textHost_) return 0;
+        // The editor is a child of the page view's window.
+        textHost_->SetParentWindow(view_.viewWindow() ? view_.viewWindow()->ChildParent() : nullptr);
     }
     if (!textHost_->Attach(*doc, *owner)) return 0;
     if (richtext::ZTextEdit* editor = textHost_->editorWindow()) editor->hostView = AsTextHostView(*this);

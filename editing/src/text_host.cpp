@@ -15,11 +15,12 @@ namespace {
 
 class ContainerTextHost final : public TextEditHost {
   public:
+    void SetParentWindow(QWidget* parent) override { parent_ = parent; }
     bool Attach(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& owner) override {
         Detach();
         docmodel::TextBody* body = richtext::ObjectTextBody(owner);
         if (!body) return false;
-        if (!container_) container_ = std::make_unique<richtext::ZTextContainer>(nullptr, &doc);
+        if (!container_) container_ = std::make_unique<richtext::ZTextContainer>(parent_, &doc);
         container_->SetOwner(&doc);
         // The editor works on the object's live text, so what is typed is the object's text at once.
         if (!body->isLive()) {
@@ -90,6 +91,7 @@ class ContainerTextHost final : public TextEditHost {
   private:
     richtext::ZTextEdit& editor() { return container_->editor(); }
 
+    QWidget* parent_ = nullptr;
     std::unique_ptr<richtext::ZTextContainer> container_;
     docmodel::ObjectRecord* owner_ = nullptr;
     RECT rect_{};

@@ -124,6 +124,7 @@ TEST(TextEditing, TypingInTheEditorWindowBecomesTheObjectsText) {
     richtext::ZTextEdit* editor = f.layer().textHost()->editorWindow();
     ASSERT_TRUE(editor && editor->window());
     EXPECT_TRUE(editor->IsVisible());
+    EXPECT_TRUE(editor->window()->HasParent()) << "a child of the page view's window";
     EXPECT_EQ(editor->hostView, AsTextHostView(f.layer()));
     EXPECT_EQ(&LayerOfTextHostView(*editor->hostView), &f.layer());
     const RECT placed = editor->window()->WindowRect();

@@ -23,6 +23,7 @@ class QtPageWindow : public PageWindow {
     ~QtPageWindow() override;
 
     SIZE ClientSize() const override { return {backing_.Width(), backing_.Height()}; }
+    QWidget* ChildParent() override;
     POINT ScrollPosition() const override;
     void SetScrollSizes(SIZE canvas) override;
     SIZE ScrollSizes() const override { return canvas_; }
@@ -97,7 +98,17 @@ QtPageWindow::QtPageWindow(int width, int height) {
 
 QtPageWindow::~QtPageWindow() {
     dcs_.clear();
+    // Child windows belong to whoever made them.
+    for (QObject* child : area_->viewport()->children())
+        if (auto* w = qobject_cast<QWidget*>(child)) {
+            w->hide();
+            w->setParent(nullptr);
+        }
     area_.reset();
+}
+
+QWidget* QtPageWindow::ChildParent() {
+    return area_->viewport();
 }
 
 POINT QtPageWindow::ScrollPosition() const {

@@ -2,9 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/edit_window.h"
+
 #include <vector>
 
 namespace {
+
+struct QuietEditor final : platform::EditWindowHandler {
+    void OnPaint(platform::DeviceContext&, const RECT&) override {}
+    void OnSize(int, int) override {}
+    void OnTimer(UINT) override {}
+    void OnSetFocus() override {}
+    void OnKillFocus() override {}
+};
+
+// An editor made in the page window is its child, placed in its client pixels, and outlives it.
+TEST(PageWindow, ChildWindowsSitInItsClientAreaAndOutliveIt) {
+    auto page = platform::PageWindow::Create(300, 200);
+    QuietEditor handler;
+    auto editor = platform::EditWindow::Create(&handler, page->ChildParent(), RECT{10, 20, 110, 70});
+    ASSERT_TRUE(editor->Widget());
+    EXPECT_NE(editor->Widget(), page->ChildParent());
+    EXPECT_TRUE(editor->HasParent());
+    editor->Show(true);
+    editor->Move(RECT{30, 40, 130, 90}, true);
+    EXPECT_EQ(editor->WindowRect().left, 30);
+    EXPECT_EQ(editor->WindowRect().top, 40);
+    page.reset();
+    // The page window let its child go: it is still there to be used and destroyed.
+    ASSERT_TRUE(editor->Widget());
+    editor->Move(RECT{0, 0, 50, 50}, true);
+    editor.reset();
+}
 
 TEST(PageWindow, PaintsThroughTheHandlerAndShowsDrawingDoneOutsidePaint) {
     auto window = platform::PageWindow::Create(200, 150);
