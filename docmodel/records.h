@@ -351,6 +351,7 @@ struct PictureData {
     int16_t shownFrame = 0;  // run time: the frame a running animation shows
 };
 struct TextData {  // kind 9
+    LineRecord line;
     FillRecord fill;
     TextBody text;
     std::optional<TextAttribute> attr;

@@ -61,6 +61,7 @@ LineRecord* FindObjectAttribBlock(ObjectRecord& obj) {
         case kPie:
         case kShape:
         case kPolygon:
+        case kText:
         case kTextBox:
         case kDimension:
         case kConnector:

@@ -810,6 +810,7 @@ void ReadKindArea(const At& at, ObjectRecord& obj, Slots& s, uint32_t& fillSlot)
                 d.itemNumber = at.i32(110);
                 s.pointers[3] = at.u32(160);
             } else if constexpr (std::is_same_v<T, TextData>) {
+                line(80, d.line);
                 fill(112, d.fill);
                 d.text.length = at.i32(176);
                 s.pointers[0] = at.u32(180);
@@ -941,6 +942,7 @@ void PutKindArea(Put& put, const ObjectRecord& obj, const Slots* s, const uint32
                 put.i32(110, d.itemNumber);
                 put.u32(160, ptr(3, d.path.has_value()));
             } else if constexpr (std::is_same_v<T, TextData>) {
+                PutLine(put, 80, d.line);
                 PutFill(put, 112, d.fill);
                 put.i32(176, d.text.length);
                 put.u32(180, ptr(0, !d.text.empty()));

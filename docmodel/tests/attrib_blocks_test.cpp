@@ -26,7 +26,7 @@ TEST(AttribBlocks, LocatorsPerKind) {
         bool fill, line;
     } cases[] = {{kLine, false, true},   {kRectangle, true, true}, {kEllipse, true, true},   {kPie, true, true},
                  {kChord, false, false}, {kShape, true, true},     {kPolygon, true, true},   {kPicture, false, false},
-                 {kText, true, false},   {kDimension, false, true}, {kConnector, false, true}, {kPreset, true, true},
+                 {kText, true, true},    {kDimension, false, true}, {kConnector, false, true}, {kPreset, true, true},
                  {kMovie, false, false}, {kOle, false, false}};
     for (const auto& c : cases) {
         ObjectPtr obj = Make(c.kind);

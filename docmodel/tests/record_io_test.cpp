@@ -60,6 +60,28 @@ TEST(RecordIo, WritersProduceTheStatedSizes) {
     for (const auto& c : cases) EXPECT_EQ(c.written, c.expected) << c.name;
 }
 
+// A text object keeps its line block at 80, before its fill at 112.
+TEST(RecordIo, ATextObjectsLineBlockReadsAndWritesAt80) {
+    Image img(240);
+    img.u16(0, kText).u16(80, 1).i32(82, 320).u8(90, 0x40).u16(112, 1).u16(196, 7);
+    ByteReader in(img.span());
+    ObjectRecord obj;
+    ObjectSlots slots;
+    ReadObjectRecord(in, obj, false, &slots);
+    ASSERT_TRUE(in.ok());
+    const auto* t = obj.as<TextData>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->line.style, 1);
+    EXPECT_EQ(t->line.width, 320);
+    EXPECT_EQ(t->line.color.entry.red, 0x40);
+    EXPECT_EQ(t->value196, 7);
+    ByteWriter out;
+    WriteObjectRecord(out, obj, false);
+    ASSERT_EQ(out.data().size(), 240u);
+    EXPECT_EQ(out.data()[80], 1);
+    EXPECT_EQ(out.data()[82] | out.data()[83] << 8, 320);
+}
+
 TEST(RecordIo, CraftedRectangleImageReadsBackFieldByField) {
     Image img(256);
     img.u16(0, kRectangle).u32(2, 0x40).i32(6, -5).i32(18, 900).i32(22, 10).u32(38, 0x50).u16(46, 0x800);
