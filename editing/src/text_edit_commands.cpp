@@ -66,8 +66,8 @@ void EditingLayer::ForwardMouseToEditor(POINT device, uint16_t event) {
             editor->HitTestView(client);
             break;
         case kEvPressRight:
-            // The editor takes a right press as a place for the caret.
-            platform::SendEditMouse(*w, EditMouse::Down, client);
+            // A right press only places the caret: it starts no selection.
+            editor->HitTestView(client);
             break;
         case kEvReleaseRight:
             platform::SendEditMouse(*w, EditMouse::RightUp, client);
