@@ -73,7 +73,8 @@ class CPptDrawObjectCtrl {
     int32_t hidden = 0;
     int32_t slideTime = 0;
     uint16_t advanceFlags = 0;
-    uint16_t transition = 0;
+    uint8_t transitionDirection = 0;  // byte 8 of the show-info atom
+    uint8_t transitionType = 0;       // byte 9: the effect
     uint16_t transitionSpeed = 0;
     uint32_t drawingWords[6] = {};
 

@@ -110,8 +110,8 @@ int CopyPptColorScheme(const uint32_t s[8], std::vector<docmodel::ColorRecord>& 
 
 void ConvertPptTransition(const CPptDrawObjectCtrl& page, docmodel::TimingBlock& out) {
     out = docmodel::TimingBlock{};
-    const int type = page.transition & 0xFF;
-    const int d = (page.transition >> 8) & 0xFF;
+    const int type = page.transitionType;
+    const int d = page.transitionDirection;
     int code = 0, dir = 0;
     switch (type) {
         case 2: code = 18, dir = d == 1 ? 0 : 1; break;

@@ -155,7 +155,8 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
                 if (f & 0x0001) advanceFlags |= 1;
                 if (f & 0x0400) advanceFlags |= 2;
                 if (f & 0x0004) hidden = 1;
-                transition = U16At(b, 8);
+                transitionDirection = U8At(b, 8);
+                transitionType = U8At(b, 9);
                 transitionSpeed = U8At(b, 12);
             }
             break;

@@ -55,7 +55,7 @@ ByteVec TextShape(uint32_t id, const std::u16string& text, uint32_t type = 4, ui
 ByteVec SlideInfo(uint8_t effect, uint8_t direction) {
     ByteVec info(16, 0);
     info[0] = 0xD0, info[1] = 0x07;  // 2000 ms
-    info[8] = effect, info[9] = direction;
+    info[8] = direction, info[9] = effect;
     info[10] = 0x01;
     return Atom(1017, info);
 }
