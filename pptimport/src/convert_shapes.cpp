@@ -480,27 +480,30 @@ void ConvertPptBackground(docmodel::PageRecord& record, const CPptDrawObjectCtrl
 
 void ConvertPptActions(const CPowerPointReader* reader, docmodel::ObjectActionTable& table,
                        const std::vector<Interaction>& records) {
+    // The show's action kinds: 2 jump, 3 web address, 4 open a file or program, 5 play the object's
+    // medium, 9 custom show.
     for (size_t i = 0; i < records.size() && i < 2; ++i) {
         const Interaction& r = records[i];
-        const uint16_t event = i == 0 ? 2 : 1;
+        // A mouse-over action shows its text where the mouse rests; a click runs it.
+        const uint16_t event = r.event == 1 ? 1 : 2;
         std::u16string target;
         if (r.hyperlinkId && reader)
             if (const std::u16string* s = reader->GetStringById(static_cast<int32_t>(r.hyperlinkId))) target = *s;
         int kind = -1, value = 0;
         switch (r.action) {
-            case 2: kind = 4, target.clear(); break;
-            case 3: {
+            case kActionRunProgram: kind = 4; break;
+            case kActionJump: {
                 static constexpr int jumps[] = {0, 0xFFF3, 0xFFF2, 0xFFF1, 0xFFF4, 0xFFF6, 0xFFF5};
                 kind = 2, value = r.jump <= 6 ? jumps[r.jump] : 0;
                 break;
             }
-            case 4: {
+            case kActionHyperlink: {
                 if (target.empty()) break;
                 const bool web = target.size() > 6 && (target.starts_with(u"http") || target.starts_with(u"ftp"));
                 if (web) {
                     kind = 3;
                 } else if (target.find(u'.') != std::u16string::npos) {
-                    kind = 6;
+                    kind = 4;
                 } else {
                     bool digits = true;
                     for (char16_t c : target) digits = digits && c >= u'0' && c <= u'9';
@@ -512,8 +515,17 @@ void ConvertPptActions(const CPowerPointReader* reader, docmodel::ObjectActionTa
                 }
                 break;
             }
-            case 5: kind = 5, target.clear(); break;
-            case 7: kind = 7; break;
+            case kActionOleVerb:
+            case kActionMedia: kind = 5, target.clear(); break;
+            case kActionCustomShow: {
+                // The named shows become the document's custom shows in their order.
+                if (!reader) break;
+                const auto& shows = reader->NamedShows();
+                const auto it = std::find_if(shows.begin(), shows.end(),
+                                             [&](const NamedShow& s) { return s.name == target; });
+                if (it != shows.end()) kind = 9, value = static_cast<int>(it - shows.begin());
+                break;
+            }
             default: break;
         }
         if (kind < 0) continue;

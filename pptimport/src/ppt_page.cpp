@@ -226,8 +226,11 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
             if (Is(parent, rt::kSolverContainer)) AddConnectorRule(b, parent);
             break;
         case rt::kInteractiveInfoAtom:
-            if (Is(parent, rt::kInteractiveInfo) && U8At(b, 8) != 0 && shape)
-                shape->AddShapeInteraction(ReadInteraction(b));
+            if (Is(parent, rt::kInteractiveInfo) && U8At(b, 8) != 0 && shape) {
+                Interaction i = ReadInteraction(b);
+                i.event = parent->instance == 1 ? 1 : 0;
+                shape->AddShapeInteraction(i);
+            }
             break;
         case rt::kExBulletInfoAtom:
             if (Is(parent, rt::kBinaryTagData) && shape) {

@@ -375,7 +375,7 @@ TEST(PptConvertShapes, ActionsByKind) {
         uint8_t action, jump;
         int32_t link;  // 0 none
         int kind, value;
-    } cases[] = {{3, 6, 0, 2, 0xFFF5}, {3, 1, 0, 2, 0xFFF3}, {2, 0, 0, 4, 0}, {5, 0, 0, 5, 0}, {9, 0, 0, -1, 0}};
+    } cases[] = {{3, 6, 0, 2, 0xFFF5}, {3, 1, 0, 2, 0xFFF3}, {2, 0, 0, 4, 0}, {5, 0, 0, 5, 0}, {6, 0, 0, 5, 0}, {9, 0, 0, -1, 0}};
     for (const Case& c : cases) {
         docmodel::ObjectActionTable table;
         ConvertPptActions(&reader, table, {Interaction{0, 0, c.action, 0, c.jump, 0}});
@@ -1031,3 +1031,31 @@ TEST(PptConvertFile, OpenFailuresGiveTheirMessages) {
 }
 
 }  // namespace
+
+TEST(PptConvertFile, ShapesWithActionsConvertWithTheirEvents) {
+    // A five-point star whose mouse-over action opens a web address, beside a box that runs on a click.
+    auto info = [](uint16_t instance, uint8_t action, uint32_t link) {
+        ByteVec atom = Cat({U32s({0, link}), ByteVec{action, 0, 0, 0}, U32s({0})});
+        return Container(4082, {Atom(4083, atom)}, instance);
+    };
+    const ByteVec star = Container(0xF004, {Sp(30, 0xA00, 12), ClientAnchor(10, 10, 200, 200),
+                                            Container(0xF011, {info(1, 4, 1)})});
+    const ByteVec box = Container(0xF004, {Sp(31, 0xA00, 1), ClientAnchor(300, 300, 400, 400),
+                                           Container(0xF011, {info(0, 3, 0), info(1, 4, 1)})});
+    const ByteVec links = Container(1033, {Container(4055, {Atom(4051, U32s({1, 0, 0})),
+                                                            Atom(4026, Utf16(u"http://example.com/"), 1)})});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {star, box})}, links);
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    ASSERT_EQ(objects.size(), 2u);
+    auto triggers = [](const docmodel::ObjectRecord& o) {
+        std::vector<std::pair<int, int>> out;
+        if (o.actions)
+            for (const auto& e : o.actions->entries) out.emplace_back(e.event, e.kind);
+        return out;
+    };
+    using Pairs = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(triggers(*objects[0]), (Pairs{{1, 3}}));  // resting on the star shows its address
+    EXPECT_EQ(triggers(*objects[1]), (Pairs{{1, 3}, {2, 2}}));
+}
