@@ -537,6 +537,13 @@ void ConvertPptActions(const CPowerPointReader* reader, docmodel::ObjectActionTa
 
 namespace {
 
+void ApplyActions(ConvertRun& run, const drawObject& shape, ObjectRecord& obj) {
+    if (shape.ShapeInteractions().empty()) return;
+    docmodel::ObjectActionTable table;
+    ConvertPptActions(&run.reader, table, shape.ShapeInteractions());
+    if (!table.entries.empty()) obj.actions = std::move(table);
+}
+
 void ApplyLineAndFill(ConvertRun& run, const CPptDrawObjectCtrl& page, ObjectRecord& obj, const drawObject& shape,
                       bool withReader) {
     if (LineRecord* line = docmodel::ObjectLine(obj)) ConvertPptLine(&page, *line, shape);
@@ -972,6 +979,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
                 geometry::UpdateObjectGeometry(*obj, true, true);
                 obj->placeholderKind = static_cast<uint8_t>(placeholder);
                 RecordShapeId(run, page, item, *shape, obj.get());
+                ApplyActions(run, *shape, *obj);  // a sound or movie plays on its click
                 return obj;
             }
             obj = WithPictureBorder(page, *shape, std::move(obj));
@@ -989,11 +997,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
     }
     if (obj && shape) {
         RecordShapeId(run, page, item, *shape, obj.get());
-        if (!shape->ShapeInteractions().empty()) {
-            docmodel::ObjectActionTable table;
-            ConvertPptActions(&run.reader, table, shape->ShapeInteractions());
-            if (!table.entries.empty()) obj->actions = std::move(table);
-        }
+        ApplyActions(run, *shape, *obj);
         obj->placeholderKind = static_cast<uint8_t>(placeholder);
     }
     if (!textDone && shape && shape->GetText() && !shape->GetText()->text.empty())
