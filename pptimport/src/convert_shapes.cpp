@@ -702,6 +702,7 @@ constexpr size_t kCropAt = 116 - 80;         // crop margins: left, top, right, 
 constexpr size_t kColourModeAt = 132 - 80;   // colour mode, then brightness and contrast bytes
 constexpr size_t kOlePreviewAt = 92 - 80;
 constexpr size_t kPosterAt = 96 - 80;
+constexpr size_t kPlayValueAt = 82 - 80;
 
 void SetAreaLong(ObjectRecord& obj, size_t at, int32_t value) {
     for (size_t i = 0; i < 4; ++i) obj.areaPlain[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
@@ -751,6 +752,8 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
             if (type == 30 || type == 31 || type == 40 || type == 41) {
                 ObjectPtr obj = NewObject(type >= 40 ? docmodel::kSound : docmodel::kMovie, rect);
                 obj->as<docmodel::MediaData>()->path = platform::ToUtf16(media, platform::CodePage::Utf8);
+                // The play count: once, or 0 (until stopped) for a medium set to loop.
+                obj->areaPlain[kPlayValueAt] = run.reader.MediaLoops(oleId) ? 0 : 1;
                 if (type >= 40) {
                     const uint16_t poster = run.doc.GetBinCache().AddFile(KString(*file), nullptr);
                     if (poster) run.doc.GetBinCache().AddReference(poster);

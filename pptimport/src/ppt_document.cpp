@@ -100,6 +100,12 @@ const std::u16string* CPowerPointReader::FindNameById(uint32_t mediaId) const {
     return nullptr;
 }
 
+bool CPowerPointReader::MediaLoops(uint32_t mediaId) const {
+    for (const auto& s : sounds_)
+        if (s.id == mediaId) return s.loops;
+    return false;
+}
+
 void CPowerPointReader::CreatePictureStore(int32_t count) {
     if (!picturesLoaded_ && storage_) {
         picturesLoaded_ = true;
@@ -233,8 +239,10 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
                 hfFlags_[currentSet_] = (uint32_t(U8At(b, 2)) + 0x1000) | uint32_t(U8At(b, 0)) << 16;
             return true;
         case rt::kExMediaAtom:
-            if (Is(parent, rt::kExVideo) || Is(parent, rt::kExMIDIAudio) || Is(parent, rt::kExWAVAudioLink))
+            if (Is(parent, rt::kExVideo) || Is(parent, rt::kExMIDIAudio) || Is(parent, rt::kExWAVAudioLink)) {
                 currentMediaId_ = U32At(b, 0);
+                currentMediaLoops_ = (U16At(b, 4) & 1) != 0;
+            }
             return true;
         case rt::kDgg:
             if (!Is(parent, rt::kDggContainer)) return false;
@@ -303,6 +311,7 @@ void CPowerPointReader::HandleCString(const RecordHeader& h, Bytes b, const Reco
         case rt::kExWAVAudioLink: {
             SoundRecord s;
             s.id = currentMediaId_;
+            s.loops = currentMediaLoops_;
             s.name = Utf16Text(b, 259);
             sounds_.push_back(std::move(s));
             break;

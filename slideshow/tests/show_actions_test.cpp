@@ -5,6 +5,7 @@
 #include "docmodel/catalogues.h"
 #include "docmodel/kwstring.h"
 #include "platform/media.h"
+#include "platform/tests/support/wave_file.h"
 #include "slideshow/tests/show_fixture.h"
 
 using namespace show_test;
@@ -250,6 +251,42 @@ TEST_F(MediaTest, WithoutAPlayerTheShowGoesOn) {
     EXPECT_TRUE(messages_.Messages().empty());
     Keys({"Right"});
     EXPECT_EQ(show_->CurrentSlide(), 1);
+    std::filesystem::remove_all(dir);
+}
+
+// The toolkit's player, watched: the show owns it, the test looks at it.
+class WatchedMedia final : public platform::MediaService {
+  public:
+    std::unique_ptr<platform::MediaPlayer> CreatePlayer(platform::Window* parent) override {
+        auto player = real_.CreatePlayer(parent);
+        made = player.get();
+        return player;
+    }
+    platform::MediaPlayer* made = nullptr;
+
+  private:
+    platform::QtMediaService real_;
+};
+
+TEST_F(MediaTest, AClickedSoundPlaysToItsEndWhileTheSlideStays) {
+    const auto dir = Folder();
+    WriteSilentWave(dir / "ding.wav", 300);
+    Slides(2);
+    MediaObject(docmodel::kSound, u"ding.wav", 0, 1);  // once
+    WatchedMedia watched;
+    platform::ScopedServices scope;
+    scope.Media(watched);
+    Begin();
+    ClickAt(kInBox);
+    ASSERT_NE(watched.made, nullptr);
+    auto waitWhile = [&](platform::MediaState state) {
+        for (int i = 0; i < 250 && watched.made->State() == state; ++i) platform::RunEventLoopFor(20);
+        return watched.made->State();
+    };
+    EXPECT_EQ(waitWhile(platform::MediaState::Idle), platform::MediaState::Playing);
+    EXPECT_EQ(show_->CurrentSlide(), 0);
+    EXPECT_EQ(waitWhile(platform::MediaState::Playing), platform::MediaState::Ended);
+    EXPECT_EQ(show_->CurrentSlide(), 0);
     std::filesystem::remove_all(dir);
 }
 
