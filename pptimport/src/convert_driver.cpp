@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docmodel/bin_cache.h"
+#include "docmodel/kwstring.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
@@ -151,6 +153,26 @@ void ConvertPptTransition(const CPptDrawObjectCtrl& page, docmodel::TimingBlock&
     if (page.advanceFlags & 1) word |= 0x4000;
     if (page.advanceFlags & 2) word |= static_cast<uint16_t>(0x2000 | ((page.slideTime / 1000) & 0xFF));
     out.timingWord = word;
+}
+
+void ConvertPptTransitionSound(CVelmarDoc& doc, const CPowerPointReader& reader, const CPptDrawObjectCtrl& page,
+                               docmodel::TimingBlock& out) {
+    if (page.transitionStopsSound) {
+        out.sound = docmodel::MediaReference{};
+        out.sound->kind = 1;  // stops what plays
+        return;
+    }
+    if (!page.transitionSound) return;
+    const std::u16string id = platform::ToUtf16(std::to_string(page.transitionSound), platform::CodePage::Utf8);
+    for (const SoundRecord& s : reader.Sounds()) {
+        if (s.id != 0 || s.soundId != id || s.data.empty()) continue;
+        const std::u16string name = s.name + u"." + (s.extension.empty() ? u"wav" : s.extension.substr(s.extension.starts_with(u".")));
+        const uint16_t item = doc.GetBinCache().AddItem(s.data, 30, 0, KWString(name.c_str()), 0);
+        if (!item) return;
+        out.sound = docmodel::MediaReference{};
+        out.sound->itemId = item;
+        return;
+    }
 }
 
 namespace {
@@ -496,6 +518,7 @@ int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::str
                 record->pageForm = static_cast<int16_t>(MapPptSlideLayout(page->pageCode));
                 docmodel::TimingBlock timing;
                 ConvertPptTransition(*page, timing);
+                ConvertPptTransitionSound(doc, reader, *page, timing);
                 doc.SetSlideTiming(timing, -1);
                 doc.SetSlideHidden(page->hidden != 0, -1);
                 ConvertPptHeadersFooters(reader, *record, *page);

@@ -158,6 +158,8 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
                 transitionDirection = U8At(b, 8);
                 transitionType = U8At(b, 9);
                 transitionSpeed = U8At(b, 12);
+                transitionSound = (f & 0x0010) ? U32At(b, 4) : 0;
+                transitionStopsSound = (f & 0x0100) != 0;
             }
             break;
         case rt::kColorSchemeAtom:

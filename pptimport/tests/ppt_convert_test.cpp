@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "docmodel/bin_cache.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "pptimport/ppt_convert.h"
@@ -1058,4 +1059,31 @@ TEST(PptConvertFile, ShapesWithActionsConvertWithTheirEvents) {
     using Pairs = std::vector<std::pair<int, int>>;
     EXPECT_EQ(triggers(*objects[0]), (Pairs{{1, 3}}));  // resting on the star shows its address
     EXPECT_EQ(triggers(*objects[1]), (Pairs{{1, 3}, {2, 2}}));
+}
+
+TEST(PptConvertFile, SlideSoundsBecomeBinaryItemsOrStopWhatPlays) {
+    const ByteVec wave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    const ByteVec sounds = Container(2020, {Container(2022, {Atom(4026, Utf16(u"ding"), 0), Atom(4026, Utf16(u".wav"), 1),
+                                                             Atom(4026, Utf16(u"5"), 2), Atom(2023, wave)})});
+    auto info = [](uint16_t flags, uint32_t sound) {
+        ByteVec b(16, 0);
+        for (int i = 0; i < 4; ++i) b[size_t(4 + i)] = static_cast<uint8_t>(sound >> (8 * i));
+        b[10] = static_cast<uint8_t>(flags), b[11] = static_cast<uint8_t>(flags >> 8);
+        return Atom(1017, b);
+    };
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})},
+                           {Page(1006, SlideAtom(kMasterId), {}, {info(0x10, 5)}),
+                            Page(1006, SlideAtom(kMasterId), {}, {info(0x100, 0)}),
+                            Page(1006, SlideAtom(kMasterId), {}, {info(0x10, 9)})},  // no such sound
+                           sounds);
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 3);
+    const auto& first = doc.slides().at(0)->timing.sound;
+    ASSERT_TRUE(first.has_value());
+    const CVelmarCacheItem* item = doc.GetBinCache().FindItem(first->itemId);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(item->Data().begin(), item->Data().end()), wave);
+    ASSERT_TRUE(doc.slides().at(1)->timing.sound.has_value());
+    EXPECT_EQ(doc.slides().at(1)->timing.sound->kind, 1);
+    EXPECT_FALSE(doc.slides().at(2)->timing.sound.has_value());
 }
