@@ -239,6 +239,27 @@ TEST_F(MediaTest, MoviesPlayInTheirBoxSoundsUnseenAndAMissingFileIsTold) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(MediaTest, ASoundWithAPosterPicturePlaysItsFileOrItsOwnItem) {
+    const auto dir = Folder();
+    Write(dir / "ding.wav", "RIFF");
+    Slides(1);
+    const uint16_t poster = doc_->GetBinCache().AddItem(std::vector<uint8_t>(16, 1), kBinKindJpeg, 0,
+                                                        KWString("poster.jpg"), 0);
+    const uint16_t sound = doc_->GetBinCache().AddItem(std::vector<uint8_t>(16, 2), 30, 0, KWString("s.wav"), 0);
+    docmodel::ObjectRecord* obj = MediaObject(docmodel::kSound, u"ding.wav", poster, 1);
+    Begin();
+    media_.Log().clear();
+    ClickAt(kInBox);
+    ASSERT_FALSE(media_.Log().empty());
+    EXPECT_EQ(media_.Log()[0], "file " + (dir / "ding.wav").string());
+    obj->areaPlain[16] = static_cast<uint8_t>(sound);
+    media_.Log().clear();
+    ClickAt(kInBox);
+    ASSERT_FALSE(media_.Log().empty());
+    EXPECT_EQ(media_.Log()[0], "file " + std::string(doc_->GetBinCache().FindItem(sound)->GetTempFileName().c_str()));
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(MediaTest, WithoutAPlayerTheShowGoesOn) {
     const auto dir = Folder();
     Write(dir / "clip.avi", "RIFF");
