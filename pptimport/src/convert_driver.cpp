@@ -163,16 +163,18 @@ void ConvertPptTransitionSound(CVelmarDoc& doc, const CPowerPointReader& reader,
         return;
     }
     if (!page.transitionSound) return;
-    const std::u16string id = platform::ToUtf16(std::to_string(page.transitionSound), platform::CodePage::Utf8);
-    for (const SoundRecord& s : reader.Sounds()) {
-        if (s.id != 0 || s.soundId != id || s.data.empty()) continue;
-        const std::u16string name = s.name + u"." + (s.extension.empty() ? u"wav" : s.extension.substr(s.extension.starts_with(u".")));
-        const uint16_t item = doc.GetBinCache().AddItem(s.data, 30, 0, KWString(name.c_str()), 0);
-        if (!item) return;
+    const SoundRecord* s = reader.FindSoundById(page.transitionSound);
+    if (!s) return;
+    if (const uint16_t item = AddSoundItem(doc, *s)) {
         out.sound = docmodel::MediaReference{};
         out.sound->itemId = item;
-        return;
     }
+}
+
+uint16_t AddSoundItem(CVelmarDoc& doc, const SoundRecord& s) {
+    const std::u16string ext = s.extension.empty() ? u".wav" : s.extension;
+    const std::u16string name = s.name + (ext.starts_with(u".") ? u"" : u".") + ext;
+    return doc.GetBinCache().AddItem(s.data, 30, 0, KWString(name.c_str()), 0);
 }
 
 namespace {

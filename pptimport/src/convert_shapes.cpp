@@ -541,6 +541,18 @@ void ApplyActions(ConvertRun& run, const drawObject& shape, ObjectRecord& obj) {
     if (shape.ShapeInteractions().empty()) return;
     docmodel::ObjectActionTable table;
     ConvertPptActions(&run.reader, table, shape.ShapeInteractions());
+    // Sounds the file holds itself play from items of the document: the action's own sound, or the
+    // sound that a sound object (kept as its picture) plays.
+    for (const Interaction& r : shape.ShapeInteractions()) {
+        const SoundRecord* sound = r.soundId ? run.reader.FindSoundById(r.soundId) : nullptr;
+        if (!sound && r.action == kActionMedia && shape.OleObjectId())
+            sound = run.reader.FindEmbeddedSound(shape.OleObjectId());
+        if (!sound) continue;
+        const uint16_t event = r.event == 1 ? 1 : 2;
+        for (docmodel::ActionEntry& e : table.entries)
+            if (e.event == event)
+                if (const uint16_t item = AddSoundItem(run.doc, *sound)) e.media.itemId = item;
+    }
     if (!table.entries.empty()) obj.actions = std::move(table);
 }
 
