@@ -426,8 +426,12 @@ TEST(PptConvertText, BulletsLinksSpacingAndSplits) {
         std::u16string face;
         uint16_t kind, out;
     } bullets[] = {{1, 110, u"Monotype Sorts", 3, 9632}, {1, 65, u"Monotype Sorts", 5, 8226},
-                   {1, 65, u"Wingdings 3", 3, 61672},     {1, 8226, u"Arial", 5, 8226},
-                   {1, 65, u"Wingdings", 5, 65},           {2, 65, u"Arial", 2, 0}};
+                   {1, 65, u"Wingdings 3", 3, 0x25BA},    {1, 8226, u"Arial", 5, 8226},
+                   {1, 65, u"Wingdings", 5, 65},           {2, 65, u"Arial", 2, 0},
+                   // Codes of symbol faces become the characters they show.
+                   {1, 0xF06C, u"Wingdings", 3, 0x25CF},   {1, 65, u"Wingdings 2", 3, 0x2B25},
+                   {1, 118, u"Monotype Sorts", 3, 0x2756}, {1, 50, u"Monotype Sorts", 5, 8226},
+                   {1, 0xF0B7, u"Symbol", 5, 8226},         {1, 0xF0E0, u"Symbol", 3, 0x25CA}};
     for (const Bullet& b : bullets) {
         const PptBullet r = MapPptStyleBullet(b.mask, b.ch, b.face);
         EXPECT_EQ(r.kind, b.kind) << b.ch;
