@@ -9,7 +9,7 @@ inline void WriteSilentWave(const std::filesystem::path& path, int milliseconds)
     const uint32_t rate = 8000, samples = rate * static_cast<uint32_t>(milliseconds) / 1000;
     const uint32_t data = samples * 2;
     std::vector<uint8_t> b;
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
     auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
     auto u16 = [&](uint16_t v) { b.push_back(static_cast<uint8_t>(v)), b.push_back(static_cast<uint8_t>(v >> 8)); };
     tag("RIFF"), u32(36 + data), tag("WAVE");
