@@ -1,6 +1,7 @@
 // Shapes of an imported page into drawing objects: geometry, lines, fills, shadows, rotation and
 // actions; the colour conversions the styles and texts share.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -720,6 +721,21 @@ void SetAreaLong(ObjectRecord& obj, size_t at, int32_t value) {
     for (size_t i = 0; i < 4; ++i) obj.areaPlain[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
+// The object a linked medium becomes by its file name: a sound, a movie, or 0 for neither.
+int MediaKindOf(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const sounds[] = {".wav", ".mid", ".midi", ".rmi", ".mp3", ".wma", ".au",  ".snd",
+                                         ".aif", ".aiff", ".aifc", ".ogg", ".oga", ".flac", ".m4a"};
+    static const char* const movies[] = {".avi", ".mpg", ".mpeg", ".mpe", ".m1v", ".mp2", ".wmv", ".asf",
+                                         ".mov", ".qt",  ".mp4",  ".m4v", ".mkv", ".webm", ".ogv", ".flv"};
+    for (const char* e : sounds)
+        if (ext == e) return docmodel::kSound;
+    for (const char* e : movies)
+        if (ext == e) return docmodel::kMovie;
+    return 0;
+}
+
 // A media file beside the presentation when the stored path does not exist. The stored path is the
 // file's own text: it goes through the path policy, and only its name is taken when it is rebuilt.
 std::string MediaPath(const ConvertRun& run, const std::u16string& stored) {
@@ -760,13 +776,15 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
             }
         } else if (const std::u16string* stored = run.reader.FindNameById(oleId)) {
             const std::string media = MediaPath(run, *stored);
-            const int type = media.empty() ? 0 : GetPictureType(media);
-            if (type == 30 || type == 31 || type == 40 || type == 41) {
-                ObjectPtr obj = NewObject(type >= 40 ? docmodel::kSound : docmodel::kMovie, rect);
-                obj->as<docmodel::MediaData>()->path = platform::ToUtf16(media, platform::CodePage::Utf8);
+            // A missing file keeps its stored name, so that a click on it says which file is missing.
+            const int kind = MediaKindOf(media.empty() ? platform::FromUtf16(*stored, platform::CodePage::Utf8) : media);
+            if (kind != 0) {
+                ObjectPtr obj = NewObject(kind, rect);
+                obj->as<docmodel::MediaData>()->path =
+                    media.empty() ? *stored : platform::ToUtf16(media, platform::CodePage::Utf8);
                 // The play count: once, or 0 (until stopped) for a medium set to loop.
                 obj->areaPlain[kPlayValueAt] = run.reader.MediaLoops(oleId) ? 0 : 1;
-                if (type >= 40) {
+                if (kind == docmodel::kSound) {
                     const uint16_t poster = run.doc.GetBinCache().AddFile(KString(*file), nullptr);
                     if (poster) run.doc.GetBinCache().AddReference(poster);
                     SetAreaLong(*obj, kPosterAt, poster);

@@ -1091,3 +1091,45 @@ TEST(PptConvertFile, SlideSoundsBecomeBinaryItemsOrStopWhatPlays) {
     EXPECT_EQ(doc.slides().at(1)->timing.sound->kind, 1);
     EXPECT_FALSE(doc.slides().at(2)->timing.sound.has_value());
 }
+
+// Linked media become movie and sound objects by their file names, with their play counts and the
+// click that plays them; a file that is not there keeps its stored name.
+TEST(PptConvertShapes, LinkedMediaBecomeMoviesAndSoundsThatPlayOnAClick) {
+    const std::vector<uint8_t> png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFF0000FF), false);
+    const ByteVec blip = Atom(0xF01E, Cat({ByteVec(16, 7), ByteVec{0xFF}, ByteVec(png.begin(), png.end())}), 0x6E0);
+    const ByteVec entry = Atom(0xF007, Cat({ByteVec{6, 6}, ByteVec(16, 7), U16s({0}), U32s({uint32_t(blip.size()), 1, 0}),
+                                            ByteVec{0, 0, 0, 0}}), 6);
+    auto medium = [](uint16_t type, uint32_t id, uint16_t flags, const std::u16string& path) {
+        return Container(type, {Atom(4100, Cat({U32s({id}), U16s({flags, 0})})), Atom(4026, Utf16(path))});
+    };
+    const ByteVec objects = Container(1033, {medium(4101, 7, 0, u"/nowhere/clip.avi"), medium(4112, 8, 1, u"/nowhere/ding.wav")});
+    const ByteVec store = Container(1035, {Container(0xF000, {Container(0xF001, {entry}, 1)})});
+    auto shape = [](uint32_t id, uint32_t media) {
+        const ByteVec click = Container(4082, {Atom(4083, Cat({U32s({0, 0}), ByteVec{6, 0, 0, 0}, U32s({0})}))});
+        return Container(0xF004, {Sp(id, 0xA00, 75), Atom(0xF00B, Cat({U16s({260}), U32s({1})}), 1),
+                                  ClientAnchor(0, 0, 576, 288), Container(0xF011, {Atom(3009, U32s({media})), click})});
+    };
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape(20, 7), shape(21, 8)})},
+                           Cat({store, objects}), {{"Pictures", blip}});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 1);
+    const auto& made = doc.slides().at(0)->objects;
+    ASSERT_EQ(made.size(), 2u);
+    struct Want {
+        int kind;
+        std::u16string name;
+        int plays;
+    } wants[] = {{docmodel::kMovie, u"clip.avi", 1}, {docmodel::kSound, u"ding.wav", 0}};  // the sound loops
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const docmodel::ObjectRecord& o = *made[i];
+        EXPECT_EQ(o.kind, wants[i].kind);
+        const auto* media = o.as<docmodel::MediaData>();
+        ASSERT_TRUE(media && media->path);
+        EXPECT_TRUE(media->path->ends_with(wants[i].name));
+        EXPECT_EQ(o.areaPlain[2], wants[i].plays);
+        ASSERT_TRUE(o.actions.has_value());
+        EXPECT_TRUE(std::any_of(o.actions->entries.begin(), o.actions->entries.end(),
+                                [](const docmodel::ActionEntry& e) { return e.event == 2 && e.kind == 5; }));
+    }
+}
