@@ -38,7 +38,7 @@ same(${OUT}/cut/shot-002.png ${OUT}/cut/shot-003.png TRUE)
 same(${OUT}/cut/shot-001.png ${OUT}/cut/shot-003.png FALSE)
 execute_process(COMMAND ${PROBE} show ${sound} ${OUT}/sound --size 320x240 --script "click:160,120 wait:400 shot"
                 OUTPUT_VARIABLE json ERROR_VARIABLE told RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT json MATCHES "\"slide\": 1}\], \"slides_shown\": \[1\]")
+if(NOT rc EQUAL 0 OR NOT json MATCHES "\"slide\": 1}\\], \"slides_shown\": \\[1\\]")
   message(FATAL_ERROR "the sound object's click did not keep its slide: ${json}")
 endif()
 if(told MATCHES "media: cannot play|message [0-9]+:")

@@ -1,4 +1,4 @@
-// Real playback through the toolkit's multimedia: a sound plays to its end on whatever output the
+// Real playback through the platform's media service: a sound plays to its end on whatever output the
 // machine has (a null sink on machines without a sound card), and a damaged file is told.
 #include <gtest/gtest.h>
 
