@@ -36,7 +36,9 @@ same(${OUT}/split/shot-001.png ${OUT}/split/shot-003.png FALSE)
 play(${cut} cut)
 same(${OUT}/cut/shot-002.png ${OUT}/cut/shot-003.png TRUE)
 same(${OUT}/cut/shot-001.png ${OUT}/cut/shot-003.png FALSE)
-execute_process(COMMAND ${PROBE} show ${sound} ${OUT}/sound --size 320x240 --script "click:160,120 wait:400 shot"
+# Sanitizer builds: the sound server's own allocations are not the probe's leaks.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tests/media.supp
+                        ${PROBE} show ${sound} ${OUT}/sound --size 320x240 --script "click:160,120 wait:400 shot"
                 OUTPUT_VARIABLE json ERROR_VARIABLE told RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT json MATCHES "\"slide\": 1}\\], \"slides_shown\": \\[1\\]")
   message(FATAL_ERROR "the sound object's click did not keep its slide: ${json}")
