@@ -11,6 +11,9 @@ namespace platform {
 
 class Window;
 
+// Where a player is with its medium.
+enum class MediaState { Idle, Playing, Ended, Failed };
+
 class MediaPlayer {
   public:
     virtual ~MediaPlayer() = default;
@@ -22,6 +25,7 @@ class MediaPlayer {
     // The video area, in the window's client pixels, shown; Hide takes it away.
     virtual void ShowVideo(const RECT& box) = 0;
     virtual void Hide() = 0;
+    virtual MediaState State() const = 0;
 };
 
 class MediaService {
@@ -31,6 +35,8 @@ class MediaService {
     virtual std::unique_ptr<MediaPlayer> CreatePlayer(Window* parent) = 0;
 };
 
+// Plays through the toolkit's multimedia on its GStreamer back end. A medium that cannot be played is
+// written to standard error as "media: cannot play 'PATH': REASON".
 class QtMediaService final : public MediaService {
   public:
     std::unique_ptr<MediaPlayer> CreatePlayer(Window* parent) override;

@@ -127,6 +127,8 @@ void SendWheel(Window& window, int delta);
 // Closes the menu that is open `ms` milliseconds from now, choosing nothing (scripted input, where no
 // one is there to close it).
 void DismissMenuAfter(int ms);
+// The size a menu of these items (or its `submenu`-th item's submenu) takes on the primary screen.
+SIZE MenuSizeOnScreen(const std::vector<MenuItem>& items, size_t submenu);
 // Writes the bitmap as a PNG file.
 bool SaveBitmapPng(const Bitmap& bitmap, const std::string& path);
 

@@ -128,6 +128,10 @@ int LookupPptContrast(float ratio);
 int CopyPptColorScheme(const uint32_t scheme[8], std::vector<docmodel::ColorRecord>& out, int count,
                        const std::vector<docmodel::ColorRecord>* current);
 void ConvertPptTransition(const CPptDrawObjectCtrl& page, docmodel::TimingBlock& out);
+// The slide's sound: one of the file's own sounds, kept as a binary item of the document, or the
+// stop of the sound that plays.
+void ConvertPptTransitionSound(docmodel::CVelmarDoc& doc, const CPowerPointReader& reader,
+                               const CPptDrawObjectCtrl& page, docmodel::TimingBlock& out);
 void ConvertPptLine(const CPptDrawObjectCtrl* page, docmodel::LineRecord& line, const drawObject& shape);
 void ConvertPptFill(const CPptDrawObjectCtrl* page, docmodel::FillRecord& fill, const drawObject& shape,
                     docmodel::CVelmarDoc* doc, const CPowerPointReader* reader);

@@ -73,8 +73,11 @@ class CPptDrawObjectCtrl {
     int32_t hidden = 0;
     int32_t slideTime = 0;
     uint16_t advanceFlags = 0;
-    uint16_t transition = 0;
+    uint8_t transitionDirection = 0;  // byte 8 of the show-info atom
+    uint8_t transitionType = 0;       // byte 9: the effect
     uint16_t transitionSpeed = 0;
+    uint32_t transitionSound = 0;      // the sound collection's id of the sound the slide starts with
+    bool transitionStopsSound = false;  // the slide stops the sound that plays
     uint32_t drawingWords[6] = {};
 
     CPowerPointReader& Reader() const { return reader_; }

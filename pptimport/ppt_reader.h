@@ -126,6 +126,8 @@ struct Hyperlink {
 
 struct SoundRecord {
     uint32_t id = 0;  // media id, 0 for sounds
+    bool loops = false;  // a medium set to play until stopped
+    uint32_t embeddedSound = 0;  // a medium whose sound lies in the sound collection: its id there
     std::u16string extension, soundId, name;
     std::vector<uint8_t> data;
 };
@@ -156,6 +158,12 @@ class CPowerPointReader {
     const std::u16string* GetHeaderFooterText(int set, int n) const;
     const std::u16string* GetStringById(int32_t hyperlinkId) const;
     const std::u16string* FindNameById(uint32_t mediaId) const;
+    // The sound collection's sound of that id, with its bytes; null when there is none.
+    const SoundRecord* FindSoundById(uint32_t soundId) const;
+    // The collection's sound that the medium of that id plays; null when it is not such a medium.
+    const SoundRecord* FindEmbeddedSound(uint32_t mediaId) const;
+    // Whether the medium of that id plays until stopped.
+    bool MediaLoops(uint32_t mediaId) const;
     const ShowSettings& GetShowSettings() const { return show_; }
     const std::vector<NamedShow>& NamedShows() const { return namedShows_; }
     const Guides& GetGuides() const { return guides_; }
@@ -264,6 +272,7 @@ class CPowerPointReader {
     int32_t currentHyperlinkId_ = 0;
     std::vector<SoundRecord> sounds_;
     uint32_t currentMediaId_ = 0;
+    bool currentMediaLoops_ = false;
     std::vector<TextExtensionList> pendingExt_;
     size_t pendingTaken_ = 0;
     // Which pending lists a header named (they go to their slide's text only), the untaken named ones

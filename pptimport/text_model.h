@@ -16,6 +16,9 @@ class CPptDrawObjectCtrl;
 class CPptStyleItem;
 class CTextboxStr;
 
+// Action bytes of an interaction that the conversion reads.
+enum : uint8_t { kActionRunProgram = 2, kActionJump = 3, kActionHyperlink = 4, kActionOleVerb = 5, kActionMedia = 6, kActionCustomShow = 7 };
+
 // One clickable action of a shape or a text range, from an interactive-information atom.
 struct Interaction {
     uint32_t soundId = 0;
@@ -24,6 +27,7 @@ struct Interaction {
     uint8_t oleVerb = 0;
     uint8_t jump = 0;
     uint8_t flags = 0;
+    uint8_t event = 0;  // 0 a click, 1 the mouse resting on it: the container's instance
     friend bool operator==(const Interaction&, const Interaction&) = default;
 };
 using InteractionRange = std::pair<int32_t, int32_t>;  // first and last character

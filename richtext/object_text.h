@@ -79,6 +79,9 @@ int ApplyParagraphFormatToText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord
 // After a native file is read: every object text becomes live once, its face codes mapped with
 // fontMapping above 0.
 void LayoutObjectTexts(docmodel::CVelmarDoc& doc, int fontMapping);
+// The height, in document units, that a text box needs for its text laid out at its frame's width:
+// the laid-out lines and the frame's insets. 0 for a box without text.
+int32_t LaidOutTextHeight(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& textBox);
 
 // The text an empty placeholder of this kind shows: a prompt in slide mode, the style names or a
 // field code outside it; empty when the kind shows none.

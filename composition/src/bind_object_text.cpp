@@ -3,7 +3,10 @@
 #include "docmodel/char_format.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
+#include "docmodel/page_objects.h"
+#include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
+#include "geometry/tableedit.h"
 #include "render/draw_context.h"
 #include "render/seams.h"
 #include "render/table_drawing.h"
@@ -34,6 +37,19 @@ void DrawCellTextBox(KPainter& p, docmodel::ObjectRecord& box, TableDrawContext&
     }(), ctx);
 }
 
+void GrowTableRowsToTheirTexts(docmodel::CVelmarDoc& doc) {
+    geometry::TableViewContext view;
+    view.document = &doc;
+    view.textHeight = [&doc](const docmodel::ObjectRecord& box) {
+        return richtext::LaidOutTextHeight(doc, const_cast<docmodel::ObjectRecord&>(box));
+    };
+    for (docmodel::PageSet* set : {&doc.slides(), &doc.masters()})
+        for (auto& page : set->pages)
+            if (page)
+                for (docmodel::ObjectRecord* obj : docmodel::PreOrder(*page))
+                    if (obj->kind == docmodel::kTable) geometry::GrowTableRowsToFitText(view, obj);
+}
+
 void BindObjectText(const RootOptions&) {
     render::ObjectTextSeams& seams = render::TextSeams();
     seams.drawTextBoxObject = &richtext::DrawTextBoxObject;
@@ -56,7 +72,11 @@ void BindObjectText(const RootOptions&) {
         const int applied = richtext::ApplyParagraphFormatToText(doc, obj, change);
         return stored | applied;
     };
-    docmodel::NativeHooks().layoutObjectTexts = &richtext::LayoutObjectTexts;
+    // Once the texts are read, table rows grow to the texts of their cells.
+    docmodel::NativeHooks().layoutObjectTexts = [](docmodel::CVelmarDoc& doc, int fontMapping) {
+        richtext::LayoutObjectTexts(doc, fontMapping);
+        GrowTableRowsToTheirTexts(doc);
+    };
     docmodel::Hooks().objectPlainText = &richtext::GetObjectPlainText;
     TableSeams().drawTextBox = &DrawCellTextBox;
 }

@@ -7,6 +7,7 @@
 #include <QVideoWidget>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/window.h"
 
@@ -24,8 +25,15 @@ class QtMediaPlayer final : public MediaPlayer {
             player_.setVideoOutput(video_.data());
         }
         // A missing device or codec is no reason to stop the show: it is only told.
-        QObject::connect(&player_, &QMediaPlayer::errorOccurred, [](QMediaPlayer::Error, const QString& text) {
-            std::fprintf(stderr, "media: %s\n", text.toUtf8().constData());
+        QObject::connect(&player_, &QMediaPlayer::errorOccurred, [this](QMediaPlayer::Error, const QString& text) {
+            Fail(text.toUtf8().constData());
+        });
+        QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, [this](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::EndOfMedia && state_ == MediaState::Playing) state_ = MediaState::Ended;
+            if (status == QMediaPlayer::InvalidMedia) Fail("not a medium that can be played");
+        });
+        QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, [this](QMediaPlayer::PlaybackState s) {
+            if (s == QMediaPlayer::PlayingState && state_ != MediaState::Failed) state_ = MediaState::Playing;
         });
     }
     ~QtMediaPlayer() override {
@@ -33,11 +41,20 @@ class QtMediaPlayer final : public MediaPlayer {
         if (video_) delete video_.data();
     }
     void SetFileName(const std::string& path) override {
+        path_ = path;
+        state_ = MediaState::Idle;
         player_.setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
     }
     void SetPlayCount(int count) override { player_.setLoops(count <= 0 ? QMediaPlayer::Infinite : count); }
-    void Play() override { player_.play(); }
-    void Stop() override { player_.stop(); }
+    void Play() override {
+        if (state_ == MediaState::Failed) return;  // already told
+        state_ = MediaState::Idle;
+        player_.play();
+    }
+    void Stop() override {
+        player_.stop();
+        if (state_ == MediaState::Playing) state_ = MediaState::Idle;
+    }
     void ShowVideo(const RECT& box) override {
         if (!video_) return;
         video_->setGeometry(box.left, box.top, box.right - box.left, box.bottom - box.top);
@@ -47,11 +64,20 @@ class QtMediaPlayer final : public MediaPlayer {
     void Hide() override {
         if (video_) video_->hide();
     }
+    MediaState State() const override { return state_; }
 
   private:
+    void Fail(const char* reason) {
+        if (state_ == MediaState::Failed) return;  // once per medium
+        state_ = MediaState::Failed;
+        std::fprintf(stderr, "media: cannot play '%s': %s\n", path_.c_str(), reason);
+    }
+
     QMediaPlayer player_;
     QAudioOutput audio_;
     QPointer<QVideoWidget> video_;
+    std::string path_;
+    MediaState state_ = MediaState::Idle;
 };
 
 class RecordingPlayer final : public MediaPlayer {
@@ -66,6 +92,7 @@ class RecordingPlayer final : public MediaPlayer {
                        std::to_string(r.right) + "," + std::to_string(r.bottom));
     }
     void Hide() override { log_.push_back("hide"); }
+    MediaState State() const override { return MediaState::Idle; }
 
   private:
     std::vector<std::string>& log_;
@@ -74,6 +101,8 @@ class RecordingPlayer final : public MediaPlayer {
 }  // namespace
 
 std::unique_ptr<MediaPlayer> QtMediaService::CreatePlayer(Window* parent) {
+    // The GStreamer back end, unless the user chose another; read when the first player is made.
+    if (!std::getenv("QT_MEDIA_BACKEND")) setenv("QT_MEDIA_BACKEND", "gstreamer", 0);
     return std::make_unique<QtMediaPlayer>(parent ? parent->Widget() : nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,9 +16,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWidgetAction>
 #include <algorithm>
 #include <map>
 #include <cctype>
@@ -362,12 +365,60 @@ POINT QtWindow::CursorPos() const {
     return {p.x(), p.y()};
 }
 
-void FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
+QIcon SwatchIcon(COLORREF c) {
+    // The colour items: an 80 x 20 field of the colour inside a 2-pixel margin.
+    QPixmap field(80, 20);
+    field.fill(Qt::transparent);
+    QPainter p(&field);
+    p.fillRect(2, 2, 76, 16, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    p.end();
+    return QIcon(field);
+}
+
+// A menu of colour fields only is a grid of swatch buttons, as many rows as fit the screen's height
+// and as few columns as that allows, so that every colour can be reached on a small screen.
+bool FillSwatchGrid(QMenu& menu, const std::vector<MenuItem>& items, UINT* chosen) {
+    if (items.empty() || !chosen) return false;
+    for (const MenuItem& item : items)
+        if (!item.swatch || item.submenu || !item.items.empty()) return false;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : 600;
+    constexpr int kCell = 24, kMaxColumns = 8;
+    const int n = static_cast<int>(items.size());
+    const int maxRows = std::max(1, (available - 16) / kCell);
+    const int columns = std::clamp((n + maxRows - 1) / maxRows, std::min(n, kMaxColumns / 2), std::max(n, 1));
+    auto* grid = new QWidget(&menu);
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    for (int i = 0; i < n; ++i) {
+        const MenuItem& item = items[static_cast<size_t>(i)];
+        auto* button = new QToolButton(grid);
+        button->setIcon(SwatchIcon(*item.swatch));
+        button->setIconSize(QSize(36, 16));
+        button->setFixedSize(44, kCell - 2);
+        button->setAutoRaise(!item.checked);
+        button->setEnabled(item.enabled);
+        const UINT id = item.id;
+        QObject::connect(button, &QToolButton::clicked, &menu, [chosen, id] {
+            *chosen = id;
+            // The whole menu closes, as a click on an item closes it.
+            while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        });
+        layout->addWidget(button, i / columns, i % columns);
+    }
+    auto* action = new QWidgetAction(&menu);
+    action->setDefaultWidget(grid);
+    menu.addAction(action);
+    return true;
+}
+
+void FillMenu(QMenu& menu, const std::vector<MenuItem>& items, UINT* chosen) {
     for (const MenuItem& item : items) {
         if (item.submenu || !item.items.empty()) {
             QMenu* sub = menu.addMenu(ToQ(item.text));
             sub->setEnabled(item.enabled);
-            FillMenu(*sub, item.items);
+            if (!FillSwatchGrid(*sub, item.items, chosen)) FillMenu(*sub, item.items, chosen);
             continue;
         }
         if (item.id == 0 && item.text.empty()) {
@@ -376,14 +427,7 @@ void FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
         }
         QAction* a = menu.addAction(ToQ(item.text));
         if (item.swatch) {
-            // The colour items: an 80 x 20 field of the colour inside a 2-pixel margin.
-            QPixmap field(80, 20);
-            field.fill(Qt::transparent);
-            QPainter p(&field);
-            const COLORREF c = *item.swatch;
-            p.fillRect(2, 2, 76, 16, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-            p.end();
-            a->setIcon(QIcon(field));
+            a->setIcon(SwatchIcon(*item.swatch));
             a->setIconVisibleInMenu(true);
         }
         a->setData(static_cast<uint>(item.id));
@@ -397,10 +441,12 @@ void FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
 
 UINT QtWindow::TrackMenu(const std::vector<MenuItem>& items, POINT client) {
     QMenu menu(widget_.get());
-    FillMenu(menu, items);
+    UINT swatch = 0;
+    FillMenu(menu, items, &swatch);
     QPointer<QWidget> alive(widget_.get());
     QAction* chosen = menu.exec(widget_->mapToGlobal(QPoint(client.x, client.y)));
-    if (!alive || !chosen) return 0;
+    if (!alive) return 0;
+    if (!chosen) return swatch;
     return chosen->data().toUInt();
 }
 
@@ -430,6 +476,20 @@ void QtWindow::Destroy() {
 }
 
 }  // namespace
+
+SIZE MenuSizeOnScreen(const std::vector<MenuItem>& items, size_t submenu) {
+    EnsureWidgetApplication();
+    QMenu menu;
+    UINT chosen = 0;
+    FillMenu(menu, items, &chosen);
+    QMenu* shown = &menu;
+    const QList<QAction*> actions = menu.actions();
+    if (submenu < static_cast<size_t>(actions.size()) && actions[static_cast<qsizetype>(submenu)]->menu())
+        shown = actions[static_cast<qsizetype>(submenu)]->menu();
+    shown->ensurePolished();
+    const QSize size = shown->sizeHint();
+    return {size.width(), size.height()};
+}
 
 std::unique_ptr<Window> Window::CreateShowWindow(WindowHandler* handler, const std::u16string& title,
                                                  SIZE size) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docmodel/bin_cache.h"
+#include "docmodel/kwstring.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
@@ -110,8 +112,8 @@ int CopyPptColorScheme(const uint32_t s[8], std::vector<docmodel::ColorRecord>& 
 
 void ConvertPptTransition(const CPptDrawObjectCtrl& page, docmodel::TimingBlock& out) {
     out = docmodel::TimingBlock{};
-    const int type = page.transition & 0xFF;
-    const int d = (page.transition >> 8) & 0xFF;
+    const int type = page.transitionType;
+    const int d = page.transitionDirection;
     int code = 0, dir = 0;
     switch (type) {
         case 2: code = 18, dir = d == 1 ? 0 : 1; break;
@@ -151,6 +153,28 @@ void ConvertPptTransition(const CPptDrawObjectCtrl& page, docmodel::TimingBlock&
     if (page.advanceFlags & 1) word |= 0x4000;
     if (page.advanceFlags & 2) word |= static_cast<uint16_t>(0x2000 | ((page.slideTime / 1000) & 0xFF));
     out.timingWord = word;
+}
+
+void ConvertPptTransitionSound(CVelmarDoc& doc, const CPowerPointReader& reader, const CPptDrawObjectCtrl& page,
+                               docmodel::TimingBlock& out) {
+    if (page.transitionStopsSound) {
+        out.sound = docmodel::MediaReference{};
+        out.sound->kind = 1;  // stops what plays
+        return;
+    }
+    if (!page.transitionSound) return;
+    const SoundRecord* s = reader.FindSoundById(page.transitionSound);
+    if (!s) return;
+    if (const uint16_t item = AddSoundItem(doc, *s)) {
+        out.sound = docmodel::MediaReference{};
+        out.sound->itemId = item;
+    }
+}
+
+uint16_t AddSoundItem(CVelmarDoc& doc, const SoundRecord& s) {
+    const std::u16string ext = s.extension.empty() ? u".wav" : s.extension;
+    const std::u16string name = s.name + (ext.starts_with(u".") ? u"" : u".") + ext;
+    return doc.GetBinCache().AddItem(s.data, 30, 0, KWString(name.c_str()), 0);
 }
 
 namespace {
@@ -496,6 +520,7 @@ int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::str
                 record->pageForm = static_cast<int16_t>(MapPptSlideLayout(page->pageCode));
                 docmodel::TimingBlock timing;
                 ConvertPptTransition(*page, timing);
+                ConvertPptTransitionSound(doc, reader, *page, timing);
                 doc.SetSlideTiming(timing, -1);
                 doc.SetSlideHidden(page->hidden != 0, -1);
                 ConvertPptHeadersFooters(reader, *record, *page);

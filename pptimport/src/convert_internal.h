@@ -10,6 +10,10 @@
 namespace pptimport {
 
 class ObjectItem;
+struct SoundRecord;
+
+// A sound of the file's sound collection as a binary item of the document (0 when none is made).
+uint16_t AddSoundItem(docmodel::CVelmarDoc& doc, const SoundRecord& sound);
 
 // The state of one conversion run.
 struct ConvertRun {

@@ -1,6 +1,7 @@
 // Shapes of an imported page into drawing objects: geometry, lines, fills, shadows, rotation and
 // actions; the colour conversions the styles and texts share.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -480,27 +481,30 @@ void ConvertPptBackground(docmodel::PageRecord& record, const CPptDrawObjectCtrl
 
 void ConvertPptActions(const CPowerPointReader* reader, docmodel::ObjectActionTable& table,
                        const std::vector<Interaction>& records) {
+    // The show's action kinds: 2 jump, 3 web address, 4 open a file or program, 5 play the object's
+    // medium, 9 custom show.
     for (size_t i = 0; i < records.size() && i < 2; ++i) {
         const Interaction& r = records[i];
-        const uint16_t event = i == 0 ? 2 : 1;
+        // A mouse-over action shows its text where the mouse rests; a click runs it.
+        const uint16_t event = r.event == 1 ? 1 : 2;
         std::u16string target;
         if (r.hyperlinkId && reader)
             if (const std::u16string* s = reader->GetStringById(static_cast<int32_t>(r.hyperlinkId))) target = *s;
         int kind = -1, value = 0;
         switch (r.action) {
-            case 2: kind = 4, target.clear(); break;
-            case 3: {
+            case kActionRunProgram: kind = 4; break;
+            case kActionJump: {
                 static constexpr int jumps[] = {0, 0xFFF3, 0xFFF2, 0xFFF1, 0xFFF4, 0xFFF6, 0xFFF5};
                 kind = 2, value = r.jump <= 6 ? jumps[r.jump] : 0;
                 break;
             }
-            case 4: {
+            case kActionHyperlink: {
                 if (target.empty()) break;
                 const bool web = target.size() > 6 && (target.starts_with(u"http") || target.starts_with(u"ftp"));
                 if (web) {
                     kind = 3;
                 } else if (target.find(u'.') != std::u16string::npos) {
-                    kind = 6;
+                    kind = 4;
                 } else {
                     bool digits = true;
                     for (char16_t c : target) digits = digits && c >= u'0' && c <= u'9';
@@ -512,8 +516,17 @@ void ConvertPptActions(const CPowerPointReader* reader, docmodel::ObjectActionTa
                 }
                 break;
             }
-            case 5: kind = 5, target.clear(); break;
-            case 7: kind = 7; break;
+            case kActionOleVerb:
+            case kActionMedia: kind = 5, target.clear(); break;
+            case kActionCustomShow: {
+                // The named shows become the document's custom shows in their order.
+                if (!reader) break;
+                const auto& shows = reader->NamedShows();
+                const auto it = std::find_if(shows.begin(), shows.end(),
+                                             [&](const NamedShow& s) { return s.name == target; });
+                if (it != shows.end()) kind = 9, value = static_cast<int>(it - shows.begin());
+                break;
+            }
             default: break;
         }
         if (kind < 0) continue;
@@ -524,6 +537,25 @@ void ConvertPptActions(const CPowerPointReader* reader, docmodel::ObjectActionTa
 }
 
 namespace {
+
+void ApplyActions(ConvertRun& run, const drawObject& shape, ObjectRecord& obj) {
+    if (shape.ShapeInteractions().empty()) return;
+    docmodel::ObjectActionTable table;
+    ConvertPptActions(&run.reader, table, shape.ShapeInteractions());
+    // Sounds the file holds itself play from items of the document: the action's own sound, or the
+    // sound that a sound object (kept as its picture) plays.
+    for (const Interaction& r : shape.ShapeInteractions()) {
+        const SoundRecord* sound = r.soundId ? run.reader.FindSoundById(r.soundId) : nullptr;
+        if (!sound && r.action == kActionMedia && shape.OleObjectId())
+            sound = run.reader.FindEmbeddedSound(shape.OleObjectId());
+        if (!sound) continue;
+        const uint16_t event = r.event == 1 ? 1 : 2;
+        for (docmodel::ActionEntry& e : table.entries)
+            if (e.event == event)
+                if (const uint16_t item = AddSoundItem(run.doc, *sound)) e.media.itemId = item;
+    }
+    if (!table.entries.empty()) obj.actions = std::move(table);
+}
 
 void ApplyLineAndFill(ConvertRun& run, const CPptDrawObjectCtrl& page, ObjectRecord& obj, const drawObject& shape,
                       bool withReader) {
@@ -683,9 +715,25 @@ constexpr size_t kCropAt = 116 - 80;         // crop margins: left, top, right, 
 constexpr size_t kColourModeAt = 132 - 80;   // colour mode, then brightness and contrast bytes
 constexpr size_t kOlePreviewAt = 92 - 80;
 constexpr size_t kPosterAt = 96 - 80;
+constexpr size_t kPlayValueAt = 82 - 80;
 
 void SetAreaLong(ObjectRecord& obj, size_t at, int32_t value) {
     for (size_t i = 0; i < 4; ++i) obj.areaPlain[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+// The object a linked medium becomes by its file name: a sound, a movie, or 0 for neither.
+int MediaKindOf(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const sounds[] = {".wav", ".mid", ".midi", ".rmi", ".mp3", ".wma", ".au",  ".snd",
+                                         ".aif", ".aiff", ".aifc", ".ogg", ".oga", ".flac", ".m4a"};
+    static const char* const movies[] = {".avi", ".mpg", ".mpeg", ".mpe", ".m1v", ".mp2", ".wmv", ".asf",
+                                         ".mov", ".qt",  ".mp4",  ".m4v", ".mkv", ".webm", ".ogv", ".flv"};
+    for (const char* e : sounds)
+        if (ext == e) return docmodel::kSound;
+    for (const char* e : movies)
+        if (ext == e) return docmodel::kMovie;
+    return 0;
 }
 
 // A media file beside the presentation when the stored path does not exist. The stored path is the
@@ -728,11 +776,15 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
             }
         } else if (const std::u16string* stored = run.reader.FindNameById(oleId)) {
             const std::string media = MediaPath(run, *stored);
-            const int type = media.empty() ? 0 : GetPictureType(media);
-            if (type == 30 || type == 31 || type == 40 || type == 41) {
-                ObjectPtr obj = NewObject(type >= 40 ? docmodel::kSound : docmodel::kMovie, rect);
-                obj->as<docmodel::MediaData>()->path = platform::ToUtf16(media, platform::CodePage::Utf8);
-                if (type >= 40) {
+            // A missing file keeps its stored name, so that a click on it says which file is missing.
+            const int kind = MediaKindOf(media.empty() ? platform::FromUtf16(*stored, platform::CodePage::Utf8) : media);
+            if (kind != 0) {
+                ObjectPtr obj = NewObject(kind, rect);
+                obj->as<docmodel::MediaData>()->path =
+                    media.empty() ? *stored : platform::ToUtf16(media, platform::CodePage::Utf8);
+                // The play count: once, or 0 (until stopped) for a medium set to loop.
+                obj->areaPlain[kPlayValueAt] = run.reader.MediaLoops(oleId) ? 0 : 1;
+                if (kind == docmodel::kSound) {
                     const uint16_t poster = run.doc.GetBinCache().AddFile(KString(*file), nullptr);
                     if (poster) run.doc.GetBinCache().AddReference(poster);
                     SetAreaLong(*obj, kPosterAt, poster);
@@ -960,6 +1012,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
                 geometry::UpdateObjectGeometry(*obj, true, true);
                 obj->placeholderKind = static_cast<uint8_t>(placeholder);
                 RecordShapeId(run, page, item, *shape, obj.get());
+                ApplyActions(run, *shape, *obj);  // a sound or movie plays on its click
                 return obj;
             }
             obj = WithPictureBorder(page, *shape, std::move(obj));
@@ -977,11 +1030,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
     }
     if (obj && shape) {
         RecordShapeId(run, page, item, *shape, obj.get());
-        if (!shape->ShapeInteractions().empty()) {
-            docmodel::ObjectActionTable table;
-            ConvertPptActions(&run.reader, table, shape->ShapeInteractions());
-            if (!table.entries.empty()) obj->actions = std::move(table);
-        }
+        ApplyActions(run, *shape, *obj);
         obj->placeholderKind = static_cast<uint8_t>(placeholder);
     }
     if (!textDone && shape && shape->GetText() && !shape->GetText()->text.empty())

@@ -8,6 +8,7 @@
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
+#include "platform/symbol_fonts.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/convert_internal.h"
 
@@ -182,6 +183,18 @@ PptBullet MapPptFaceBullet(uint16_t ch, const std::u16string& face) {
         b.kind = 5;
     }
     if (b.ch == 8226) b.kind = 5;
+    // A code of a symbol face (the Monotype Sorts codes above are Wingdings codes) becomes the Unicode
+    // character it shows, drawn as a plain character; Wingdings codes up to 255 keep their face.
+    const platform::SymbolFace table = face == u"Monotype Sorts"
+                                           ? platform::SymbolFace::Wingdings
+                                           : platform::SymbolFaceOf(platform::FromUtf16(face, platform::CodePage::Utf8), 0);
+    const bool faceCode = (b.ch >= 0xF020 && b.ch <= 0xF0FF) || (b.ch >= 0x20 && b.ch <= 0xFF && !(b.kind == 5 && table == platform::SymbolFace::Wingdings));
+    if (table != platform::SymbolFace::None && (b.kind == 3 || b.kind == 5) && faceCode) {
+        const char32_t u = platform::MapSymbolChar(table, b.ch);
+        if (u != 0 && u <= 0xFFFF) b = {3, static_cast<uint16_t>(u)};
+        else if (b.ch > 0xFF) b = {5, 8226};  // a sign beyond the 16-bit plane: the round bullet
+        if (b.ch == 8226) b.kind = 5;
+    }
     return b;
 }
 

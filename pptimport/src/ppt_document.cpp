@@ -38,6 +38,7 @@ bool IsPlainContainer(uint16_t t) {
         case rt::kExMCIMovie:
         case rt::kExMIDIAudio:
         case rt::kExWAVAudioLink:
+        case rt::kExWAVAudioEmbedded:
         case rt::kProgTags:
         case rt::kProgBinaryTag:
         case rt::kBinaryTagData:
@@ -98,6 +99,26 @@ const std::u16string* CPowerPointReader::FindNameById(uint32_t mediaId) const {
     for (const auto& s : sounds_)
         if (s.id == mediaId) return &s.name;
     return nullptr;
+}
+
+const SoundRecord* CPowerPointReader::FindSoundById(uint32_t soundId) const {
+    const std::string digits = std::to_string(soundId);
+    const std::u16string id(digits.begin(), digits.end());
+    for (const auto& s : sounds_)
+        if (s.id == 0 && s.soundId == id && !s.data.empty()) return &s;
+    return nullptr;
+}
+
+const SoundRecord* CPowerPointReader::FindEmbeddedSound(uint32_t mediaId) const {
+    for (const auto& s : sounds_)
+        if (s.id == mediaId && s.embeddedSound) return FindSoundById(s.embeddedSound);
+    return nullptr;
+}
+
+bool CPowerPointReader::MediaLoops(uint32_t mediaId) const {
+    for (const auto& s : sounds_)
+        if (s.id == mediaId) return s.loops;
+    return false;
 }
 
 void CPowerPointReader::CreatePictureStore(int32_t count) {
@@ -233,8 +254,21 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
                 hfFlags_[currentSet_] = (uint32_t(U8At(b, 2)) + 0x1000) | uint32_t(U8At(b, 0)) << 16;
             return true;
         case rt::kExMediaAtom:
-            if (Is(parent, rt::kExVideo) || Is(parent, rt::kExMIDIAudio) || Is(parent, rt::kExWAVAudioLink))
+            if (Is(parent, rt::kExVideo) || Is(parent, rt::kExMIDIAudio) || Is(parent, rt::kExWAVAudioLink) ||
+                Is(parent, rt::kExWAVAudioEmbedded)) {
                 currentMediaId_ = U32At(b, 0);
+                currentMediaLoops_ = (U16At(b, 4) & 1) != 0;
+            }
+            return true;
+        case rt::kExWAVAudioEmbeddedAtom:
+            // A sound of the file's own sound collection, named by its id.
+            if (Is(parent, rt::kExWAVAudioEmbedded) && b.size() >= 4) {
+                SoundRecord s;
+                s.id = currentMediaId_;
+                s.loops = currentMediaLoops_;
+                s.embeddedSound = U32At(b, 0);
+                sounds_.push_back(std::move(s));
+            }
             return true;
         case rt::kDgg:
             if (!Is(parent, rt::kDggContainer)) return false;
@@ -303,6 +337,7 @@ void CPowerPointReader::HandleCString(const RecordHeader& h, Bytes b, const Reco
         case rt::kExWAVAudioLink: {
             SoundRecord s;
             s.id = currentMediaId_;
+            s.loops = currentMediaLoops_;
             s.name = Utf16Text(b, 259);
             sounds_.push_back(std::move(s));
             break;

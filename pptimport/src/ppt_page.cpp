@@ -155,8 +155,11 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
                 if (f & 0x0001) advanceFlags |= 1;
                 if (f & 0x0400) advanceFlags |= 2;
                 if (f & 0x0004) hidden = 1;
-                transition = U16At(b, 8);
+                transitionDirection = U8At(b, 8);
+                transitionType = U8At(b, 9);
                 transitionSpeed = U8At(b, 12);
+                transitionSound = (f & 0x0010) ? U32At(b, 4) : 0;
+                transitionStopsSound = (f & 0x0100) != 0;
             }
             break;
         case rt::kColorSchemeAtom:
@@ -225,8 +228,11 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
             if (Is(parent, rt::kSolverContainer)) AddConnectorRule(b, parent);
             break;
         case rt::kInteractiveInfoAtom:
-            if (Is(parent, rt::kInteractiveInfo) && U8At(b, 8) != 0 && shape)
-                shape->AddShapeInteraction(ReadInteraction(b));
+            if (Is(parent, rt::kInteractiveInfo) && U8At(b, 8) != 0 && shape) {
+                Interaction i = ReadInteraction(b);
+                i.event = parent->instance == 1 ? 1 : 0;
+                shape->AddShapeInteraction(i);
+            }
             break;
         case rt::kExBulletInfoAtom:
             if (Is(parent, rt::kBinaryTagData) && shape) {

@@ -31,6 +31,19 @@ int32_t CountShapes(const CPptDrawObjectCtrl& page) {
     return n;
 }
 
+void ForEachPageShape(const CPptDrawObjectCtrl& page, const std::function<void(const drawObject*)>& visit) {
+    for (int32_t i = 0; i < page.GetObjectCount(); ++i)
+        ForEachShape(page.GetObjectAt(i), 0, [&](const ObjectItem& item) {
+            visit(item.GetDrawObject());
+        });
+}
+
+bool PlaysSound(const drawObject& shape) {
+    for (const Interaction& i : shape.ShapeInteractions())
+        if (i.soundId != 0 || i.action == kActionMedia) return true;
+    return false;
+}
+
 std::vector<std::u16string> PageTexts(const CPptDrawObjectCtrl& page) {
     std::vector<std::u16string> out;
     for (int32_t i = 0; i < page.GetObjectCount(); ++i)

@@ -8,6 +8,7 @@
 #include "docmodel/velmar_doc.h"
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
+#include "pptimport/ppt_summary.h"
 
 namespace {
 
@@ -60,6 +61,15 @@ void ConvertedTexts(const docmodel::ObjectChain& chain, const Recorder& rec, std
     }
 }
 
+int CountWithActions(const docmodel::ObjectChain& chain) {
+    int n = 0;
+    for (const auto& o : chain) {
+        n += o->actions && !o->actions->entries.empty();
+        if (const docmodel::ObjectChain* members = docmodel::GroupMembers(*o)) n += CountWithActions(*members);
+    }
+    return n;
+}
+
 TEST(PptConvertCorpus, EveryFileConvertsWithItsSlidesAndTexts) {
     const auto dir = CorpusDir() / "ppt";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
@@ -101,6 +111,18 @@ TEST(PptConvertCorpus, EveryFileConvertsWithItsSlidesAndTexts) {
             for (const auto& t : actual)
                 if (!t.empty()) got.push_back(t);
             EXPECT_EQ(got, want);
+            // Every shape whose action needs no target keeps it on its object.
+            int acting = 0;
+            pptimport::ForEachPageShape(*pages[size_t(s)], [&](const pptimport::drawObject* shape) {
+                if (!shape) return;
+                for (const pptimport::Interaction& i : shape->ShapeInteractions())
+                    if (i.action == pptimport::kActionJump || i.action == pptimport::kActionMedia ||
+                        i.action == pptimport::kActionRunProgram) {
+                        ++acting;
+                        break;
+                    }
+            });
+            EXPECT_GE(CountWithActions(doc.slides().at(s)->objects), acting);
         }
     }
     EXPECT_GT(converted, 0);
@@ -128,6 +150,44 @@ TEST(PptConvertCorpus, AnOleObjectThatMakesNoObjectLeavesItsPreviewAsAPicture) {
         EXPECT_EQ(kinds[docmodel::kOle], 0) << "slide " << s + 1;
         EXPECT_GE(kinds[docmodel::kPicture], 1) << "slide " << s + 1;
     }
+}
+
+// Slides of the corpus with their stored effect type and direction, and the show's transition.
+TEST(PptConvertCorpus, SlidesPlayTheTransitionTheirFileStores) {
+    struct Case {
+        const char* file;
+        int slide, type, direction, speed, code, codeDirection;
+    } cases[] = {
+        {"apache-poi/23884_defense_FINAL_OOimport_edit.ppt", 5, 0, 2, 1, 0, 0},  // no transition
+        {"apache-poi/41246-2.ppt", 5, 4, 5, 1, 3, 6},                           // cover
+        {"apache-poi/53446.ppt", 1, 13, 2, 2, 7, 1},                            // split
+        {"apache-poi/bug58718_008495.ppt", 0, 9, 7, 1, 5, 0},                   // strips
+        {"aspose-slides-java/workingwithslides__managingslidetransitions/demo.out.ppt", 0, 6, 0, 0, 13, 0},  // fade
+        {"apache-poi/42520.ppt", 0, 23, 0, 2, 0, 0},  // not one the show draws
+        {"apache-poi/br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_462538ba7a204-"
+         "programa_alianca_12-04-2007.ppt", 0, 1, 1, 2, 0, 0},  // random
+    };
+    int seen = 0;
+    for (const Case& c : cases) {
+        const auto file = CorpusDir() / "ppt" / c.file;
+        if (!std::filesystem::exists(file)) continue;
+        SCOPED_TRACE(c.file);
+        ++seen;
+        pptimport::CPowerPointReader reader;
+        ASSERT_EQ(reader.Open(file.string()), 0);
+        const pptimport::CPptDrawObjectCtrl* page = reader.GetSlidePage(c.slide);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->transitionType, c.type);
+        EXPECT_EQ(page->transitionDirection, c.direction);
+        EXPECT_EQ(page->transitionSpeed, c.speed);
+        docmodel::CVelmarDoc doc;
+        ASSERT_GT(pptimport::ConvertPowerPoint(doc, reader, file.string(), 0, nullptr), c.slide);
+        const docmodel::TimingBlock& t = doc.slides().at(c.slide)->timing;
+        EXPECT_EQ(t.transition, c.code);
+        EXPECT_EQ(t.direction, c.codeDirection);
+        EXPECT_EQ(t.speed, c.speed);
+    }
+    if (seen == 0) GTEST_SKIP() << "no corpus at " << CorpusDir();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "docmodel/bin_cache.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "pptimport/ppt_convert.h"
@@ -55,7 +56,7 @@ ByteVec TextShape(uint32_t id, const std::u16string& text, uint32_t type = 4, ui
 ByteVec SlideInfo(uint8_t effect, uint8_t direction) {
     ByteVec info(16, 0);
     info[0] = 0xD0, info[1] = 0x07;  // 2000 ms
-    info[8] = effect, info[9] = direction;
+    info[8] = direction, info[9] = effect;
     info[10] = 0x01;
     return Atom(1017, info);
 }
@@ -375,7 +376,7 @@ TEST(PptConvertShapes, ActionsByKind) {
         uint8_t action, jump;
         int32_t link;  // 0 none
         int kind, value;
-    } cases[] = {{3, 6, 0, 2, 0xFFF5}, {3, 1, 0, 2, 0xFFF3}, {2, 0, 0, 4, 0}, {5, 0, 0, 5, 0}, {9, 0, 0, -1, 0}};
+    } cases[] = {{3, 6, 0, 2, 0xFFF5}, {3, 1, 0, 2, 0xFFF3}, {2, 0, 0, 4, 0}, {5, 0, 0, 5, 0}, {6, 0, 0, 5, 0}, {9, 0, 0, -1, 0}};
     for (const Case& c : cases) {
         docmodel::ObjectActionTable table;
         ConvertPptActions(&reader, table, {Interaction{0, 0, c.action, 0, c.jump, 0}});
@@ -425,8 +426,12 @@ TEST(PptConvertText, BulletsLinksSpacingAndSplits) {
         std::u16string face;
         uint16_t kind, out;
     } bullets[] = {{1, 110, u"Monotype Sorts", 3, 9632}, {1, 65, u"Monotype Sorts", 5, 8226},
-                   {1, 65, u"Wingdings 3", 3, 61672},     {1, 8226, u"Arial", 5, 8226},
-                   {1, 65, u"Wingdings", 5, 65},           {2, 65, u"Arial", 2, 0}};
+                   {1, 65, u"Wingdings 3", 3, 0x25BA},    {1, 8226, u"Arial", 5, 8226},
+                   {1, 65, u"Wingdings", 5, 65},           {2, 65, u"Arial", 2, 0},
+                   // Codes of symbol faces become the characters they show.
+                   {1, 0xF06C, u"Wingdings", 3, 0x25CF},   {1, 65, u"Wingdings 2", 3, 0x2B25},
+                   {1, 118, u"Monotype Sorts", 3, 0x2756}, {1, 50, u"Monotype Sorts", 5, 8226},
+                   {1, 0xF0B7, u"Symbol", 5, 8226},         {1, 0xF0E0, u"Symbol", 3, 0x25CA}};
     for (const Bullet& b : bullets) {
         const PptBullet r = MapPptStyleBullet(b.mask, b.ch, b.face);
         EXPECT_EQ(r.kind, b.kind) << b.ch;
@@ -1031,3 +1036,100 @@ TEST(PptConvertFile, OpenFailuresGiveTheirMessages) {
 }
 
 }  // namespace
+
+TEST(PptConvertFile, ShapesWithActionsConvertWithTheirEvents) {
+    // A five-point star whose mouse-over action opens a web address, beside a box that runs on a click.
+    auto info = [](uint16_t instance, uint8_t action, uint32_t link) {
+        ByteVec atom = Cat({U32s({0, link}), ByteVec{action, 0, 0, 0}, U32s({0})});
+        return Container(4082, {Atom(4083, atom)}, instance);
+    };
+    const ByteVec star = Container(0xF004, {Sp(30, 0xA00, 12), ClientAnchor(10, 10, 200, 200),
+                                            Container(0xF011, {info(1, 4, 1)})});
+    const ByteVec box = Container(0xF004, {Sp(31, 0xA00, 1), ClientAnchor(300, 300, 400, 400),
+                                           Container(0xF011, {info(0, 3, 0), info(1, 4, 1)})});
+    const ByteVec links = Container(1033, {Container(4055, {Atom(4051, U32s({1, 0, 0})),
+                                                            Atom(4026, Utf16(u"http://example.com/"), 1)})});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {star, box})}, links);
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    ASSERT_EQ(objects.size(), 2u);
+    auto triggers = [](const docmodel::ObjectRecord& o) {
+        std::vector<std::pair<int, int>> out;
+        if (o.actions)
+            for (const auto& e : o.actions->entries) out.emplace_back(e.event, e.kind);
+        return out;
+    };
+    using Pairs = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(triggers(*objects[0]), (Pairs{{1, 3}}));  // resting on the star shows its address
+    EXPECT_EQ(triggers(*objects[1]), (Pairs{{1, 3}, {2, 2}}));
+}
+
+TEST(PptConvertFile, SlideSoundsBecomeBinaryItemsOrStopWhatPlays) {
+    const ByteVec wave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    const ByteVec sounds = Container(2020, {Container(2022, {Atom(4026, Utf16(u"ding"), 0), Atom(4026, Utf16(u".wav"), 1),
+                                                             Atom(4026, Utf16(u"5"), 2), Atom(2023, wave)})});
+    auto info = [](uint16_t flags, uint32_t sound) {
+        ByteVec b(16, 0);
+        for (int i = 0; i < 4; ++i) b[size_t(4 + i)] = static_cast<uint8_t>(sound >> (8 * i));
+        b[10] = static_cast<uint8_t>(flags), b[11] = static_cast<uint8_t>(flags >> 8);
+        return Atom(1017, b);
+    };
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})},
+                           {Page(1006, SlideAtom(kMasterId), {}, {info(0x10, 5)}),
+                            Page(1006, SlideAtom(kMasterId), {}, {info(0x100, 0)}),
+                            Page(1006, SlideAtom(kMasterId), {}, {info(0x10, 9)})},  // no such sound
+                           sounds);
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 3);
+    const auto& first = doc.slides().at(0)->timing.sound;
+    ASSERT_TRUE(first.has_value());
+    const CVelmarCacheItem* item = doc.GetBinCache().FindItem(first->itemId);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(item->Data().begin(), item->Data().end()), wave);
+    ASSERT_TRUE(doc.slides().at(1)->timing.sound.has_value());
+    EXPECT_EQ(doc.slides().at(1)->timing.sound->kind, 1);
+    EXPECT_FALSE(doc.slides().at(2)->timing.sound.has_value());
+}
+
+// Linked media become movie and sound objects by their file names, with their play counts and the
+// click that plays them; a file that is not there keeps its stored name.
+TEST(PptConvertShapes, LinkedMediaBecomeMoviesAndSoundsThatPlayOnAClick) {
+    const std::vector<uint8_t> png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFF0000FF), false);
+    const ByteVec blip = Atom(0xF01E, Cat({ByteVec(16, 7), ByteVec{0xFF}, ByteVec(png.begin(), png.end())}), 0x6E0);
+    const ByteVec entry = Atom(0xF007, Cat({ByteVec{6, 6}, ByteVec(16, 7), U16s({0}), U32s({uint32_t(blip.size()), 1, 0}),
+                                            ByteVec{0, 0, 0, 0}}), 6);
+    auto medium = [](uint16_t type, uint32_t id, uint16_t flags, const std::u16string& path) {
+        return Container(type, {Atom(4100, Cat({U32s({id}), U16s({flags, 0})})), Atom(4026, Utf16(path))});
+    };
+    const ByteVec objects = Container(1033, {medium(4101, 7, 0, u"/nowhere/clip.avi"), medium(4112, 8, 1, u"/nowhere/ding.wav")});
+    const ByteVec store = Container(1035, {Container(0xF000, {Container(0xF001, {entry}, 1)})});
+    auto shape = [](uint32_t id, uint32_t media) {
+        const ByteVec click = Container(4082, {Atom(4083, Cat({U32s({0, 0}), ByteVec{6, 0, 0, 0}, U32s({0})}))});
+        return Container(0xF004, {Sp(id, 0xA00, 75), Atom(0xF00B, Cat({U16s({260}), U32s({1})}), 1),
+                                  ClientAnchor(0, 0, 576, 288), Container(0xF011, {Atom(3009, U32s({media})), click})});
+    };
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape(20, 7), shape(21, 8)})},
+                           Cat({store, objects}), {{"Pictures", blip}});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 1);
+    const auto& made = doc.slides().at(0)->objects;
+    ASSERT_EQ(made.size(), 2u);
+    struct Want {
+        int kind;
+        std::u16string name;
+        int plays;
+    } wants[] = {{docmodel::kMovie, u"clip.avi", 1}, {docmodel::kSound, u"ding.wav", 0}};  // the sound loops
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const docmodel::ObjectRecord& o = *made[i];
+        EXPECT_EQ(o.kind, wants[i].kind);
+        const auto* media = o.as<docmodel::MediaData>();
+        ASSERT_TRUE(media && media->path);
+        EXPECT_TRUE(media->path->ends_with(wants[i].name));
+        EXPECT_EQ(o.areaPlain[2], wants[i].plays);
+        ASSERT_TRUE(o.actions.has_value());
+        EXPECT_TRUE(std::any_of(o.actions->entries.begin(), o.actions->entries.end(),
+                                [](const docmodel::ActionEntry& e) { return e.event == 2 && e.kind == 5; }));
+    }
+}

@@ -167,7 +167,8 @@ TEST(PptPage, PageValuesFromTheirAtoms) {
     EXPECT_EQ(p->slideTime, 1000);
     EXPECT_EQ(p->advanceFlags, 3);
     EXPECT_EQ(p->hidden, 1);
-    EXPECT_EQ(p->transition, 0x0502);
+    EXPECT_EQ(p->transitionDirection, 2);
+    EXPECT_EQ(p->transitionType, 5);
     EXPECT_EQ(p->transitionSpeed, 1);
     EXPECT_EQ(p->GetSchemeCount(), 2);
     EXPECT_EQ(p->GetSchemeColor(7), 11u);

@@ -16,6 +16,9 @@
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "platform/gdi.h"
+#include "render/gdipluspainter.h"
+#include "platform/bitmap.h"
+#include "platform/dc.h"
 #include "platform/strings.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/velmardraw.h"
@@ -264,6 +267,24 @@ void LayoutObjectTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
         for (auto& page : set->pages)
             if (page)
                 for (docmodel::ObjectRecord* obj : docmodel::PreOrder(*page)) MakeLive(doc, *obj, fontMapping);
+}
+
+int32_t LaidOutTextHeight(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& textBox) {
+    if (!LayoutObjectText(doc, textBox, 0, false, -1, POINT{})) return 0;
+    docmodel::TextBody* body = ObjectTextBody(textBox);
+    auto* live = body && body->isLive() ? dynamic_cast<ZObjectText*>(body->live.get()) : nullptr;
+    if (!live) return 0;
+    const RECT outer = geometry::GetObjectRect(textBox);
+    const RECT inner = TextBoxFrame(textBox);
+    platform::Bitmap scratch(1, 1);
+    platform::DeviceContext dc(scratch);
+    KGdiPlusPainter painter(&dc, TRUE);
+    // Laid out as the slide lays it out at 100 %: layout pixels of 96 to the inch.
+    live->view().zoom = 100;
+    const int64_t pixels = live->Layout(&painter, ToLayoutPixels(inner.right - inner.left));
+    painter.ReleaseOutput();
+    const int64_t insets = (int64_t{outer.bottom} - outer.top) - (int64_t{inner.bottom} - inner.top);
+    return static_cast<int32_t>(std::clamp<int64_t>(pixels * kUnitsPerInch / kLayoutDpi + insets, 0, INT32_MAX / 2));
 }
 
 int ApplyParagraphFormatToText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj,

@@ -45,6 +45,9 @@ bool IsMediaObject(const ObjectRecord* obj) {
     return obj && (obj->kind == docmodel::kMovie || obj->kind == docmodel::kSound);
 }
 
+// Binary items of sound and movie files, by their file type.
+bool IsMediumKind(int kind) { return kind == 30 || kind == 31 || kind == 40 || kind == 41; }
+
 bool IsPressed(const ObjectRecord& obj) {
     const auto* b = obj.as<docmodel::ActionButtonData>();
     return b && (b->state & 2);
@@ -289,9 +292,11 @@ void CSlideShow::PlayMovie(ObjectRecord* object, const RECT& box) {
     const int item = AreaWord(*object, kMediaItem);
     std::filesystem::path file;
     std::u16string shown;
-    if (item > 0) {
-        if (::CVelmarCacheItem* cached = doc_ ? doc_->GetBinCache().FindItem(item) : nullptr)
-            file = cached->GetTempFileName().c_str();
+    // The item is the medium itself only when it holds one; a picture there is the object's poster.
+    ::CVelmarCacheItem* cached = item > 0 && doc_ ? doc_->GetBinCache().FindItem(item) : nullptr;
+    const bool itemPlays = cached && IsMediumKind(cached->GetKind());
+    if (itemPlays || (item > 0 && !cached)) {
+        if (cached) file = cached->GetTempFileName().c_str();
         shown = platform::ToUtf16(file.string(), platform::CodePage::Utf8);
     } else if (media && media->path) {
         shown = *media->path;

@@ -79,6 +79,20 @@ bool IsMoving(int category) {
     return category == kEffectFly || category == kEffectCrawl || category == kEffectZoom;
 }
 
+// The part of `rect` where the transparent surface holds anything drawn; `rect` when nothing is.
+RECT DrawnPart(const Bitmap& surface, const RECT& rect) {
+    const std::vector<uint8_t> bits = surface.GetBits();
+    const int w = surface.Width();
+    RECT found{rect.right, rect.bottom, rect.left, rect.top};
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            if (bits[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] != 0) {
+                found.left = std::min<LONG>(found.left, x), found.right = std::max<LONG>(found.right, x + 1);
+                found.top = std::min<LONG>(found.top, y), found.bottom = std::max<LONG>(found.bottom, y + 1);
+            }
+    return Empty(found) ? rect : found;
+}
+
 }  // namespace
 
 // ---- The build sequence
@@ -218,6 +232,10 @@ bool CSlideShow::CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transp
         bounds = drawer->DrawObjectAlone(*doc_, m_nCurrentSlide, dc, client, object);
     }
     rect = Intersect(bounds, client);
+    if (Empty(rect)) return false;
+    // A moving picture is what the object draws, not its whole frame: a text flying in enters with
+    // its first letters at once rather than after the empty part of its box.
+    if (transparent) rect = DrawnPart(surface, rect);
     if (Empty(rect)) return false;
     picture = Crop(surface, rect);
     return !picture.IsNull();

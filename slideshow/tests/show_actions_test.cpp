@@ -5,6 +5,7 @@
 #include "docmodel/catalogues.h"
 #include "docmodel/kwstring.h"
 #include "platform/media.h"
+#include "platform/tests/support/wave_file.h"
 #include "slideshow/tests/show_fixture.h"
 
 using namespace show_test;
@@ -238,6 +239,27 @@ TEST_F(MediaTest, MoviesPlayInTheirBoxSoundsUnseenAndAMissingFileIsTold) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(MediaTest, ASoundWithAPosterPicturePlaysItsFileOrItsOwnItem) {
+    const auto dir = Folder();
+    Write(dir / "ding.wav", "RIFF");
+    Slides(1);
+    const uint16_t poster = doc_->GetBinCache().AddItem(std::vector<uint8_t>(16, 1), kBinKindJpeg, 0,
+                                                        KWString("poster.jpg"), 0);
+    const uint16_t sound = doc_->GetBinCache().AddItem(std::vector<uint8_t>(16, 2), 30, 0, KWString("s.wav"), 0);
+    docmodel::ObjectRecord* obj = MediaObject(docmodel::kSound, u"ding.wav", poster, 1);
+    Begin();
+    media_.Log().clear();
+    ClickAt(kInBox);
+    ASSERT_FALSE(media_.Log().empty());
+    EXPECT_EQ(media_.Log()[0], "file " + (dir / "ding.wav").string());
+    obj->areaPlain[16] = static_cast<uint8_t>(sound);
+    media_.Log().clear();
+    ClickAt(kInBox);
+    ASSERT_FALSE(media_.Log().empty());
+    EXPECT_EQ(media_.Log()[0], "file " + std::string(doc_->GetBinCache().FindItem(sound)->GetTempFileName().c_str()));
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(MediaTest, WithoutAPlayerTheShowGoesOn) {
     const auto dir = Folder();
     Write(dir / "clip.avi", "RIFF");
@@ -250,6 +272,42 @@ TEST_F(MediaTest, WithoutAPlayerTheShowGoesOn) {
     EXPECT_TRUE(messages_.Messages().empty());
     Keys({"Right"});
     EXPECT_EQ(show_->CurrentSlide(), 1);
+    std::filesystem::remove_all(dir);
+}
+
+// The toolkit's player, watched: the show owns it, the test looks at it.
+class WatchedMedia final : public platform::MediaService {
+  public:
+    std::unique_ptr<platform::MediaPlayer> CreatePlayer(platform::Window* parent) override {
+        auto player = real_.CreatePlayer(parent);
+        made = player.get();
+        return player;
+    }
+    platform::MediaPlayer* made = nullptr;
+
+  private:
+    platform::QtMediaService real_;
+};
+
+TEST_F(MediaTest, AClickedSoundPlaysToItsEndWhileTheSlideStays) {
+    const auto dir = Folder();
+    WriteSilentWave(dir / "ding.wav", 300);
+    Slides(2);
+    MediaObject(docmodel::kSound, u"ding.wav", 0, 1);  // once
+    WatchedMedia watched;
+    platform::ScopedServices scope;
+    scope.Media(watched);
+    Begin();
+    ClickAt(kInBox);
+    ASSERT_NE(watched.made, nullptr);
+    auto waitWhile = [&](platform::MediaState state) {
+        for (int i = 0; i < 250 && watched.made->State() == state; ++i) platform::RunEventLoopFor(20);
+        return watched.made->State();
+    };
+    EXPECT_EQ(waitWhile(platform::MediaState::Idle), platform::MediaState::Playing);
+    EXPECT_EQ(show_->CurrentSlide(), 0);
+    EXPECT_EQ(waitWhile(platform::MediaState::Playing), platform::MediaState::Ended);
+    EXPECT_EQ(show_->CurrentSlide(), 0);
     std::filesystem::remove_all(dir);
 }
 

@@ -102,8 +102,13 @@ int Run(const std::vector<std::string>& args) {
     json += ", \"first_slide_number\": " + std::to_string(doc.firstSlideNumber()) + ", \"slides\": [";
     for (int i = 0; i < doc.slides().count(); ++i) {
         const auto* page = doc.slides().at(i);
+        const docmodel::TimingBlock& t = page->timing;
         json += std::string(i ? ", " : "") + "{\"master\": " + std::to_string(page->props.master) +
-                ", \"objects\": " + Objects(doc, page->objects) + "}";
+                ", \"objects\": " + Objects(doc, page->objects) + ", \"transition\": {\"kind\": " +
+                std::to_string(t.transition) + ", \"speed\": " + std::to_string(t.speed) + "}";
+        // A slide that advances by itself after whole seconds.
+        if (t.timingWord & 0x2000) json += ", \"advance_ms\": " + std::to_string((t.timingWord & 0xFF) * 1000);
+        json += "}";
     }
     json += "], \"masters\": [";
     for (int i = 0; i < doc.masters().count(); ++i) {

@@ -6,16 +6,26 @@
 #include <memory>
 #include <sstream>
 
-#include "base/karchive.h"
-#include "base/kfile.h"
-#include "docmodel/native_reader.h"
 #include "docmodel/velmar_doc.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "platform/services.h"
 #include "platform/font.h"
 #include "platform/window.h"
 #include "probe.h"
+#include "shell/viewer_app.h"
 #include "slideshow/slide_show.h"
 
 namespace {
+
+class StderrMessages final : public platform::MessageService {
+  public:
+    platform::MessageAnswer Show(const platform::Message& message) override {
+        std::fprintf(stderr, "message %u: %s\n", message.stringId,
+                     platform::FromUtf16(message.text, platform::CodePage::Utf8).c_str());
+        return platform::DefaultAnswer(message.buttons);
+    }
+};
 
 struct Shot {
     std::string png;
@@ -68,21 +78,23 @@ int Run(const std::vector<std::string>& args) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
 
-    KFile file;
-    if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-        std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
-        return probe::kExitOk;
-    }
-    docmodel::CVelmarDoc doc;
+    // The viewer's open road: native files and PowerPoint files alike. Its messages become the result.
+    platform::RecordingMessageSink openMessages;
+    shell::CPemoraViewerDoc doc;
     {
-        KArchive archive(file, KArchive::load, 4096);
-        docmodel::NativeFileExtras extras;
-        const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
-        if (result != 0) {
-            std::printf("{\"result\": %d}\n", result);
+        platform::ScopedServices scope;
+        scope.Messages(openMessages);
+        if (!doc.OnOpenDocument(platform::ToUtf16(args[0], platform::CodePage::Utf8))) {
+            const uint32_t id = openMessages.Messages().empty() ? 0 : openMessages.Messages().front().stringId;
+            std::printf("{\"result\": %u}\n", id ? id : 41582u);
             return probe::kExitOk;
         }
     }
+    // During the show no one answers: every message goes to standard error with its default answer
+    // (No where it asks whether to run a program).
+    StderrMessages showMessages;
+    platform::ScopedServices showScope;
+    showScope.Messages(showMessages);
 
     std::vector<int> shown;
     bool ended = false;
@@ -101,9 +113,9 @@ int Run(const std::vector<std::string>& args) {
         if (ended) break;
         platform::Window& w = show->Window();
         std::vector<int> v;
-        if (step == "shot") {
-            // Let a running transition finish first, as a viewer would see the slide.
-            for (int i = 0; i < 600 && show->TransitionRunning(); ++i) platform::RunEventLoopFor(10);
+        if (step == "shot" || step == "frame") {
+            // A shot lets a running transition finish first, as a viewer would see the slide.
+            for (int i = 0; step == "shot" && i < 600 && show->TransitionRunning(); ++i) platform::RunEventLoopFor(10);
             char name[32];
             std::snprintf(name, sizeof name, "shot-%03zu.png", shots.size() + 1);
             platform::SaveBitmapPng(w.Backing(), (outDir / name).string());
@@ -164,6 +176,15 @@ int Run(const std::vector<std::string>& args) {
 }
 
 const bool registered = probe::Register(
-    {"show", "show FILE OUTDIR [--size WxH] [--script S]", "plays a presentation with scripted input", Run});
+    {"show", "show FILE OUTDIR [--size WxH] [--script S]", "plays a presentation with scripted input", Run,
+     "script steps of show, separated by spaces:\n"
+     "  shot                 the window as a PNG once a running transition has ended (shot-001.png, ...)\n"
+     "  frame                the window as a PNG at once, in the middle of a transition or build\n"
+     "  wait:MS              the show runs on for MS milliseconds\n"
+     "  click:X,Y            a left click at X,Y of the window\n"
+     "  rclick:X,Y           a right click (the show menu opens and is closed again)\n"
+     "  drag:X1,Y1,X2,Y2     the left button held from X1,Y1 to X2,Y2 (drawing with the pen)\n"
+     "  KEY                  a key: Right, Left, Space, Return, BackSpace, Escape, Home, End, PageUp,\n"
+     "                       PageDown, Menu, a letter, a digit, F1..F24, KP0..KP9\n"});
 
 }  // namespace

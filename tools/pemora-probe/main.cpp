@@ -54,6 +54,8 @@ void PrintHelp(std::FILE* to) {
     for (const auto& [name, cmd] : probe::Commands())
         std::fprintf(to, "  %-36s %s\n", cmd.usage.c_str(), cmd.help.c_str());
     std::fprintf(to, "  %-36s %s\n", "--help", "this text");
+    for (const auto& [name, cmd] : probe::Commands())
+        if (!cmd.details.empty()) std::fprintf(to, "\n%s", cmd.details.c_str());
     std::fprintf(to, "\nexit status: 0 when the input was read or refused, 2 on a usage error\n");
 }
 }  // namespace

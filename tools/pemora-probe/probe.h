@@ -16,6 +16,7 @@ struct Command {
     std::string usage;  // "open FILE"
     std::string help;   // one line
     std::function<int(const std::vector<std::string>& args)> run;
+    std::string details;  // further lines for --help, may be empty
 };
 
 // Called from a static initialiser in each subcommand's file.

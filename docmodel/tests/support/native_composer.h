@@ -143,7 +143,7 @@ inline ObjectChunk Array(RECT frame, ObjectChunk templ, int16_t columns, int16_t
 }
 
 // A table of empty cells, each optionally holding a text box.
-inline ObjectChunk Table(RECT frame, int16_t columns, int16_t rows, bool cellTexts) {
+inline ObjectChunk Table(RECT frame, int16_t columns, int16_t rows, bool cellTexts, const std::string& cellText = "cell") {
     ObjectChunk t(18, frame);
     t.Set16(88, static_cast<uint16_t>(columns));
     t.Set16(90, static_cast<uint16_t>(rows));
@@ -152,7 +152,7 @@ inline ObjectChunk Table(RECT frame, int16_t columns, int16_t rows, bool cellTex
     t.Set32(84, cells);
     if (cellTexts) {
         for (size_t i = 0; i < n; ++i) {
-            ObjectChunk text = TextObject(15, frame, "cell", 4);
+            ObjectChunk text = TextObject(15, frame, cellText, static_cast<int32_t>(cellText.size()));
             text.SetTag(113);
             const uint32_t at = t.AppendChunk(text);
             t.Set32(cells + 288 * i + 272, at);

@@ -1,0 +1,49 @@
+# PowerPoint files play as authored in the show window:
+#   cmake -DPROBE=... -DOUT=... -DCORPUS=... -P show_ppt_test.cmake
+# A split: the frame just after the key lies between the two slides and differs from both. No
+# transition: the frame just after the key is already the next slide. A sound object clicked plays its
+# sound (nothing is told on standard error) and the slide stays.
+set(split ${CORPUS}/ppt/apache-poi/53446.ppt)
+set(cut ${CORPUS}/ppt/jodconverter/test_multi_page.ppt)
+set(sound ${CORPUS}/ppt/apache-poi/sound.ppt)
+if(NOT EXISTS ${split} OR NOT EXISTS ${cut} OR NOT EXISTS ${sound})
+  message("no corpus at ${CORPUS}: skipped")
+  return()
+endif()
+file(REMOVE_RECURSE ${OUT})
+
+function(play file dir)
+  execute_process(COMMAND ${PROBE} show ${file} ${OUT}/${dir} --size 320x240 --script "shot Right frame shot"
+                  OUTPUT_VARIABLE json RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT json MATCHES "\"slides_shown\": \\[1, 2\\]")
+    message(FATAL_ERROR "pemora-probe show ${file}: exit ${rc}, ${json}")
+  endif()
+endfunction()
+
+function(same a b expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b} RESULT_VARIABLE differ)
+  if(expected AND differ)
+    message(FATAL_ERROR "${a} and ${b} differ")
+  elseif(NOT expected AND NOT differ)
+    message(FATAL_ERROR "${a} and ${b} are the same")
+  endif()
+endfunction()
+
+play(${split} split)
+same(${OUT}/split/shot-002.png ${OUT}/split/shot-001.png FALSE)
+same(${OUT}/split/shot-002.png ${OUT}/split/shot-003.png FALSE)
+same(${OUT}/split/shot-001.png ${OUT}/split/shot-003.png FALSE)
+play(${cut} cut)
+same(${OUT}/cut/shot-002.png ${OUT}/cut/shot-003.png TRUE)
+same(${OUT}/cut/shot-001.png ${OUT}/cut/shot-003.png FALSE)
+# Sanitizer builds: the sound server's own allocations are not the probe's leaks.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tests/media.supp
+                        ${PROBE} show ${sound} ${OUT}/sound --size 320x240 --script "click:160,120 wait:400 shot"
+                OUTPUT_VARIABLE json ERROR_VARIABLE told RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT json MATCHES "\"slide\": 1}\\], \"slides_shown\": \\[1\\]")
+  message(FATAL_ERROR "the sound object's click did not keep its slide: ${json}")
+endif()
+if(told MATCHES "media: cannot play|message [0-9]+:")
+  message(FATAL_ERROR "the sound object's sound did not play: ${told}")
+endif()
+message("played as authored")
