@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "base/karchive.h"
@@ -72,6 +74,19 @@ int Run(const std::vector<std::string>& args) {
     const int slides = doc.slides().count();
     render::CVelmarView view(false);
     view.SetDocument(&doc);
+    // Files are compressed and written beside the drawing of the next slides; a few at a time bound
+    // the pixels held.
+    std::deque<std::future<void>> writing;
+    auto write = [&writing](platform::Bitmap bitmap, std::string path, std::string name) {
+        if (writing.size() >= 3) {
+            writing.front().get();
+            writing.pop_front();
+        }
+        writing.push_back(std::async(std::launch::async, [bitmap = std::move(bitmap), path = std::move(path),
+                                                          name = std::move(name)] {
+            if (!platform::SavePng(bitmap, path)) std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name.c_str());
+        }));
+    };
     for (int i = 0; i < slides; ++i) {
         const docmodel::PageRecord* page = doc.slides().at(i);
         if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
@@ -79,13 +94,13 @@ int Run(const std::vector<std::string>& args) {
                     std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
         const std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
         if (!rendered || !rendered->Image()) continue;
-        const platform::Bitmap bitmap = platform::ToBitmap(*rendered->Image());
+        platform::Bitmap bitmap = platform::ToBitmap(*rendered->Image());
         height = bitmap.Height();
         char name[32];
         std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
-        if (!platform::SavePng(bitmap, (std::filesystem::path(args[1]) / name).string()))
-            std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name);
+        write(std::move(bitmap), (std::filesystem::path(args[1]) / name).string(), name);
     }
+    for (auto& w : writing) w.get();
     Print(0, slides, width, height);
     return probe::kExitOk;
 }
