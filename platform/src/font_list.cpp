@@ -64,11 +64,6 @@ std::vector<uint8_t> SymbolCmap() {
     return b;
 }
 
-struct Listing {
-    std::string ansi;
-    std::string family;  // UTF-8 family drawn
-};
-
 }  // namespace
 
 std::vector<int> CharsetsOfOs2(const std::vector<uint8_t>& os2) {
@@ -84,9 +79,9 @@ std::vector<int> CharsetsOfOs2(const std::vector<uint8_t>& os2) {
     return out;
 }
 
-std::vector<EnumeratedFace> EnumerateFaces() {
+std::vector<ListedFace> ListFaces() {
     EnsureGuiApplication();
-    std::vector<Listing> listed;
+    std::vector<ListedFace> listed;
     for (const QString& family : QFontDatabase::families()) {
         const std::u16string wide = family.toStdU16String();
         const std::string ansi = FromUtf16(wide, CodePage::Ansi);
@@ -99,22 +94,32 @@ std::vector<EnumeratedFace> EnumerateFaces() {
         const std::string ansi = FromUtf16(QString::fromUtf8(s.face).toStdU16String(), CodePage::Ansi);
         listed.push_back({ansi, s.family});
     }
+    return listed;
+}
+
+EnumeratedFace DescribeFace(const ListedFace& l) {
+    EnsureGuiApplication();
+    EnumeratedFace f;
+    f.faceAnsi = l.faceAnsi;
+    const bool mappedSymbol =
+        SymbolFaceOf(QString::fromStdU16String(ToUtf16(l.faceAnsi)).toStdString(), 0) != SymbolFace::None;
+    if (mappedSymbol) {
+        f.charsets = {2};
+    } else {
+        const QRawFont raw = RawOf(l.family);
+        f.charsets = CharsetsOfOs2(TableOf(raw, 0x4F532F32));
+        f.hasLatinA = raw.isValid() && raw.supportsCharacter(QChar(u'A'));
+        if (HasSymbolCmap(TableOf(raw, kCmap)) && std::find(f.charsets.begin(), f.charsets.end(), 2) == f.charsets.end())
+            f.charsets.push_back(2);
+        if (f.charsets.empty() && f.hasLatinA) f.charsets.push_back(0);
+    }
+    return f;
+}
+
+std::vector<EnumeratedFace> EnumerateFaces() {
     std::vector<EnumeratedFace> out;
-    for (const Listing& l : listed) {
-        EnumeratedFace f;
-        f.faceAnsi = l.ansi;
-        const bool mappedSymbol = SymbolFaceOf(QString::fromStdU16String(ToUtf16(l.ansi)).toStdString(), 0) !=
-                                  SymbolFace::None;
-        if (mappedSymbol) {
-            f.charsets = {2};
-        } else {
-            const QRawFont raw = RawOf(l.family);
-            f.charsets = CharsetsOfOs2(TableOf(raw, 0x4F532F32));
-            f.hasLatinA = raw.isValid() && raw.supportsCharacter(QChar(u'A'));
-            if (HasSymbolCmap(TableOf(raw, kCmap)) && std::find(f.charsets.begin(), f.charsets.end(), 2) == f.charsets.end())
-                f.charsets.push_back(2);
-            if (f.charsets.empty() && f.hasLatinA) f.charsets.push_back(0);
-        }
+    for (const ListedFace& l : ListFaces()) {
+        EnumeratedFace f = DescribeFace(l);
         if (!f.charsets.empty()) out.push_back(std::move(f));
     }
     return out;
