@@ -22,6 +22,28 @@
 #include "render/kbitmap.h"
 #include "render/velmar_view.h"
 
+namespace probe {
+
+int ReadPresentation(const std::string& path, docmodel::CVelmarDoc& doc) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
+        if (doc.ImportPowerPoint(platform::ToUtf16(path, platform::CodePage::Utf8), 0, nullptr) != 0) return 0;
+        // The import says only why in its message; the reader gives the number.
+        pptimport::CPowerPointReader reader;
+        const int result = pptimport::MessageForOpenResult(reader.Open(path));
+        return result ? result : 6518;
+    }
+    KFile file;
+    if (!file.OpenPath(std::filesystem::path(path), KFile::modeRead | KFile::shareDenyWrite))
+        return docmodel::kNativeReadFailed;
+    KArchive archive(file, KArchive::load, 4096);
+    docmodel::NativeFileExtras extras;
+    return docmodel::ReadNativeFile(doc, extras, archive, 0);
+}
+
+}  // namespace probe
+
 namespace {
 
 void Print(int result, int slides, int width, int height) {
@@ -43,30 +65,10 @@ int Run(const std::vector<std::string>& args) {
         }
         width = std::stoi(w);
     }
-    std::string ext = std::filesystem::path(args[0]).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     docmodel::CVelmarDoc doc;
-    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
-        if (doc.ImportPowerPoint(platform::ToUtf16(args[0], platform::CodePage::Utf8), 0, nullptr) == 0) {
-            // The import says only why in its message; the reader gives the number.
-            pptimport::CPowerPointReader reader;
-            const int result = pptimport::MessageForOpenResult(reader.Open(args[0]));
-            Print(result ? result : 6518, 0, width, 0);
-            return probe::kExitOk;
-        }
-    } else {
-        KFile file;
-        if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-            Print(docmodel::kNativeReadFailed, 0, width, 0);
-            return probe::kExitOk;
-        }
-        KArchive archive(file, KArchive::load, 4096);
-        docmodel::NativeFileExtras extras;
-        const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
-        if (result != 0) {
-            Print(result, 0, width, 0);
-            return probe::kExitOk;
-        }
+    if (const int result = probe::ReadPresentation(args[0], doc)) {
+        Print(result, 0, width, 0);
+        return probe::kExitOk;
     }
     std::error_code ec;
     std::filesystem::create_directories(args[1], ec);

@@ -1,5 +1,6 @@
 // pemora-probe show FILE OUTDIR [--size WxH] [--script "STEP ..."]: plays a presentation in the real
 // show window (offscreen platform), feeding the steps as input, and prints what was shown.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,20 +69,10 @@ int Run(const std::vector<std::string>& args) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
 
-    KFile file;
-    if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-        std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
-        return probe::kExitOk;
-    }
     docmodel::CVelmarDoc doc;
-    {
-        KArchive archive(file, KArchive::load, 4096);
-        docmodel::NativeFileExtras extras;
-        const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
-        if (result != 0) {
-            std::printf("{\"result\": %d}\n", result);
-            return probe::kExitOk;
-        }
+    if (const int result = probe::ReadPresentation(args[0], doc)) {
+        std::printf("{\"result\": %d}\n", result);
+        return probe::kExitOk;
     }
 
     std::vector<int> shown;
@@ -89,6 +80,12 @@ int Run(const std::vector<std::string>& args) {
     auto* show = new slideshow::CSlideShow(u"Pemora", 0, -1, -1, false, size);
     show->onSlideShown = [&shown](int slide) { shown.push_back(slide); };
     show->onShowEnded = [&ended] { ended = true; };
+    double firstFrameMs = -1;
+    int framesPainted = 0;
+    show->onFramePainted = [&] {
+        if (framesPainted++ == 0) firstFrameMs = probe::MsSinceProcessStart();
+    };
+    std::vector<double> keyToFrameMs;
     show->Start(&doc);
     // The first slide comes on the start timer.
     for (int i = 0; i < 500 && shown.empty() && !ended; ++i) platform::RunEventLoopFor(10);
@@ -125,9 +122,19 @@ int Run(const std::vector<std::string>& args) {
             if (!ended) platform::SendMouseButton(w, 1, false, {v[2], v[3]});
         } else {
             if (step == "Menu") platform::DismissMenuAfter(50);  // the menu key opens the show menu
+            const auto pressed = std::chrono::steady_clock::now();
+            const int paintedBefore = framesPainted;
             if (!platform::SendKey(w, step)) {
                 std::fprintf(stderr, "pemora-probe show: unknown step '%s'\n", step.c_str());
                 bad = true;
+            } else if (step != "Menu" && step != "Escape") {
+                // Until the key's first frame is on screen (a key that changes nothing shows none).
+                for (int i = 0; i < 100 && !ended && framesPainted == paintedBefore; ++i) platform::RunEventLoopFor(1);
+                keyToFrameMs.push_back(framesPainted == paintedBefore
+                                           ? -1
+                                           : std::chrono::duration<double, std::milli>(
+                                                 std::chrono::steady_clock::now() - pressed)
+                                                 .count());
             }
         }
         // Each step after the last one's events.
@@ -158,7 +165,15 @@ int Run(const std::vector<std::string>& args) {
         json += std::string(first ? "" : ", ") + std::to_string(s + 1);
         first = false;
     }
-    json += std::string("], \"ended\": ") + (ended ? "true" : "false") + "}";
+    json += std::string("], \"ended\": ") + (ended ? "true" : "false");
+    auto ms = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", v);
+        return std::string(v < 0 ? "null" : text);
+    };
+    json += ", \"first_frame_ms\": " + ms(firstFrameMs) + ", \"key_to_frame_ms\": [";
+    for (size_t i = 0; i < keyToFrameMs.size(); ++i) json += std::string(i ? ", " : "") + ms(keyToFrameMs[i]);
+    json += "]}";
     std::printf("%s\n", json.c_str());
     return probe::kExitOk;
 }
