@@ -79,14 +79,15 @@ int Run(const std::vector<std::string>& args) {
     // Files are compressed and written beside the drawing of the next slides; a few at a time bound
     // the pixels held.
     std::deque<std::future<void>> writing;
-    auto write = [&writing](platform::Bitmap bitmap, std::string path, std::string name) {
+    auto write = [&writing](std::unique_ptr<KBitmap> rendered, std::string path, std::string name) {
         if (writing.size() >= 3) {
             writing.front().get();
             writing.pop_front();
         }
-        writing.push_back(std::async(std::launch::async, [bitmap = std::move(bitmap), path = std::move(path),
+        writing.push_back(std::async(std::launch::async, [rendered = std::move(rendered), path = std::move(path),
                                                           name = std::move(name)] {
-            if (!platform::SavePng(bitmap, path)) std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name.c_str());
+            if (!platform::SavePng(platform::ToBitmap(*rendered->Image()), path))
+                std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name.c_str());
         }));
     };
     for (int i = 0; i < slides; ++i) {
@@ -94,13 +95,12 @@ int Run(const std::vector<std::string>& args) {
         if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
         RECT target{0, 0, width,
                     std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
-        const std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
+        std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
         if (!rendered || !rendered->Image()) continue;
-        platform::Bitmap bitmap = platform::ToBitmap(*rendered->Image());
-        height = bitmap.Height();
+        height = rendered->Image()->Height();
         char name[32];
         std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
-        write(std::move(bitmap), (std::filesystem::path(args[1]) / name).string(), name);
+        write(std::move(rendered), (std::filesystem::path(args[1]) / name).string(), name);
     }
     for (auto& w : writing) w.get();
     Print(0, slides, width, height);
