@@ -87,8 +87,9 @@ int Run(const std::vector<std::string>& args) {
     };
     std::vector<double> keyToFrameMs;
     show->Start(&doc);
-    // The first slide comes on the start timer.
+    // The first slide comes on the start timer; the script starts once it is on screen.
     for (int i = 0; i < 500 && shown.empty() && !ended; ++i) platform::RunEventLoopFor(10);
+    for (int i = 0; i < 500 && framesPainted == 0 && !ended; ++i) platform::RunEventLoopFor(1);
 
     std::vector<Shot> shots;
     std::stringstream steps(script);
