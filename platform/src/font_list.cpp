@@ -82,7 +82,8 @@ std::vector<int> CharsetsOfOs2(const std::vector<uint8_t>& os2) {
 std::vector<ListedFace> ListFaces() {
     EnsureGuiApplication();
     std::vector<ListedFace> listed;
-    for (const QString& family : QFontDatabase::families()) {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
         const std::u16string wide = family.toStdU16String();
         const std::string ansi = FromUtf16(wide, CodePage::Ansi);
         // A name the code page cannot hold has no stable byte form.
@@ -90,7 +91,10 @@ std::vector<ListedFace> ListFaces() {
         listed.push_back({ansi, family.toStdString()});
     }
     for (const FaceSubstitute& s : FaceSubstitutes()) {
-        if (!QFontDatabase::hasFamily(QString::fromUtf8(s.family))) continue;
+        // A listed family is there; only other names go through the database's alias rules, which
+        // ask fontconfig every time.
+        const QString family = QString::fromUtf8(s.family);
+        if (!families.contains(family, Qt::CaseInsensitive) && !QFontDatabase::hasFamily(family)) continue;
         const std::string ansi = FromUtf16(QString::fromUtf8(s.face).toStdU16String(), CodePage::Ansi);
         listed.push_back({ansi, s.family});
     }
