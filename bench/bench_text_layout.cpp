@@ -1,5 +1,6 @@
 // Laying out and painting a long mixed Korean and Latin text (bullets, tabs, two faces) at 96 dpi:
-// the whole layout (target 20 ms) and one 1280 x 800 screen of painting (target 5 ms).
+// the whole layout (target 20 ms) and one 1280 x 800 screen of painting (target 5 ms); and the
+// installed-font list of the start.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -94,6 +95,19 @@ void PaintOneScreenOfALongText(benchmark::State& state) {
     painter.ReleaseOutput();
 }
 BENCHMARK(PaintOneScreenOfALongText)->Unit(benchmark::kMillisecond);
+
+// The installed-font list as the program builds it at start, and the lookups of the faces a document
+// names: faces are read when looked up, not all at once.
+void ListInstalledFontsAndLookUpADocumentsFaces(benchmark::State& state) {
+    for (auto _ : state) {
+        FreeFontGlobals();
+        ZFontList& list = ZFontList::Build();
+        for (const char* face : {"Arial", "Times New Roman", "Wingdings", "Nowhere"})
+            benchmark::DoNotOptimize(list.GetLanguageBits(face));
+    }
+    state.SetLabel("start-up: a few ms");
+}
+BENCHMARK(ListInstalledFontsAndLookUpADocumentsFaces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -47,13 +47,22 @@ fi
 report() { printf '%-44s %7d ms %8.1f MiB   goal %s\n' "$1" "$wall" "$(echo "${peak:-0} / 1024" | bc -l)" "$2"; }
 
 echo "file: $file ($(( $(stat -c %s "$file") / 1024 )) KB)"
+measure "$probe" open "$file"
+report "start and open" "40 ms"
 measure "$probe" render "$file" "$work/render" 960
 echo "slides: $(slides_of)"
-report "render at 960 px" "65 ms, 50 MiB"
+report "render at 960 px" "150 ms, 50 MiB"
 measure "$probe" show "$file" "$work/show" --script "shot Escape"
 report "show: start, first slide, Escape" "400 ms"
+# The show's own clock: process start to the first frame, and each key to its first frame.
+"$probe" show "$file" "$work/show" --script "wait:1500 Right wait:1500 Right wait:1500 Left wait:1500 Escape" \
+    >"$work/out" 2>/dev/null || true
+printf '%-44s %s ms   goal 100 ms\n' "show: process start to first frame" \
+    "$(sed -n 's/.*"first_frame_ms": \([0-9.null]*\).*/\1/p' "$work/out")"
+printf '%-44s %s ms   goal 16 ms without a transition\n' "show: key to frame" \
+    "$(sed -n 's/.*"key_to_frame_ms": \[\([^]]*\)\].*/\1/p' "$work/out")"
 measure "$probe" print "$file" "$work/print.pdf"
-report "print slides to PDF" "1000 ms"
+report "print slides to PDF" "500 ms"
 
 # Memory: nothing may grow per file.
 largest=0

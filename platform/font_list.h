@@ -18,6 +18,16 @@ struct EnumeratedFace {
 // Every installed face (and every substitute whose family is installed), in no particular order.
 std::vector<EnumeratedFace> EnumerateFaces();
 
+// The same faces by name only, from the font database's own cache: nothing of their tables is read.
+struct ListedFace {
+    std::string faceAnsi;
+    std::string family;  // UTF-8 family drawn for it
+};
+std::vector<ListedFace> ListFaces();
+// What EnumerateFaces tells of one listed face (its tables are read); no character sets when the face
+// serves none.
+EnumeratedFace DescribeFace(const ListedFace& face);
+
 // Character sets of an OS/2 code-page range word: the Latin, Central European, Cyrillic, Greek,
 // Turkish, Hebrew, Arabic, Baltic, Vietnamese, Thai, Japanese, Simplified Chinese, Korean and symbol
 // bits. Nothing of a table shorter than the range field.

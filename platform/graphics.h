@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/font.h"
@@ -162,6 +163,12 @@ class Graphics {
                       const StringFormat* format, const GBrush& brush);
     Status MeasureString(std::u16string_view text, const Font& font, const RectF& layout,
                          const StringFormat* format, RectF* box) const;
+    // The widths MeasureString gives without wrapping for every prefix of `text` (text[0..i] in
+    // widths[i]), from one shaping of the whole text. GenericError, and nothing measured, for a text
+    // whose prefixes need measuring one by one: line breaks, a symbol face's codes, right-to-left
+    // letters, characters that shape into fewer or more glyphs, or blanks the format leaves out.
+    Status MeasurePrefixes(std::u16string_view text, const Font& font, const StringFormat* format,
+                           std::vector<float>& widths) const;
     // Glyph origins on the baseline, one position per character.
     Status DrawDriverString(std::u16string_view text, const Font& font, const GBrush& brush,
                             const PointF* positions);

@@ -142,6 +142,10 @@ class KPainter {
                                            int contrast,
                                            int colour);  // 98
 
+    // The extents of every prefix of the text (text[0..i] in widths[i]) in the selected font, as
+    // GetTextExtent measures them one by one; painters that can measure them at once do.
+    virtual BOOL GetTextPrefixExtents(const char16_t* text, int count, int* widths);
+
     // The font of the last successful SelectFont; set while size is not 0.
     struct FontKey {
         std::string face;

@@ -4,6 +4,7 @@
 // Face names are code-page bytes (ANSI) where GDI takes them, UTF-8 inside language font objects.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,22 +35,35 @@ struct CObjFont {
 
 class ZFontList {
   public:
-    // The process-wide list, enumerated on first call.
+    // The process-wide list, made on first call from the faces' names; a face's tables are read when
+    // it is first looked up (FindIndex and the lookups built on it).
     static ZFontList& Build();
     static ZFontList* Get();  // null before Build
     static void Clear();
     // A list over given faces (tests, or a caller with its own enumeration).
     void BuildFrom(const std::vector<platform::EnumeratedFace>& faces);
+    // A list over named faces, each described by `describe` when first looked up.
+    void BuildFromNames(std::vector<platform::ListedFace> faces,
+                        std::function<platform::EnumeratedFace(const platform::ListedFace&)> describe);
 
     int FindIndex(const std::string& faceAnsi, const CObjFont** out = nullptr) const;
     const CObjFont* Find(const std::string& faceAnsi) const;
     uint32_t GetLanguageBits(const std::string& faceAnsi) const;  // 9 when not installed
+    // Entries by name; in a list built from names, one not looked up yet reads its tables here, and one
+    // that serves no language has no bits (FindIndex does not find it).
     int count() const { return static_cast<int>(entries_.size()); }
-    const CObjFont& at(int i) const { return entries_[static_cast<size_t>(i)]; }
+    const CObjFont& at(int i) const;
+
+    // The language bits enumerating a face with these character sets gives (0: it is not listed).
+    static uint32_t LanguageBitsOf(const std::vector<int>& charsets, bool hasLatinA);
 
   private:
     void AddFace(const std::string& faceAnsi, uint32_t bit);
-    std::vector<CObjFont> entries_;  // sorted by CompareFaceNames
+    void Describe(size_t i) const;
+    mutable std::vector<CObjFont> entries_;  // sorted by CompareFaceNames
+    // Per entry of a list built from names: the listings not read yet.
+    mutable std::vector<std::vector<platform::ListedFace>> unread_;
+    std::function<platform::EnumeratedFace(const platform::ListedFace&)> describe_;
     bool built_ = false;
 };
 

@@ -48,7 +48,7 @@ constexpr uint32_t kOptionLoop = 0x1, kOptionTimed = 0x1000000;
 
 // Timer ids.
 constexpr UINT kTimerStart = 9208, kTimerStep = 9220, kTimerAdvance = 9230, kTimerEffect = 9210,
-               kTimerIdle = 9240, kTimerStopWatch = 9001;
+               kTimerIdle = 9240, kTimerStopWatch = 9001, kTimerDrawAhead = 9250;
 
 // Commands of the show menu.
 enum : UINT {
@@ -115,6 +115,8 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
 
     // Rendering and the transition driver.
     BOOL RenderSlide(int position);
+    // Draws the neighbours of the current slide while the show is idle, one per tick of its timer.
+    void DrawAheadStep();
     void RenderSlideObjects(BOOL showListed, const int* objectNumbers, int count);
     void RenderSlideWithoutHidden();
     void StepTransition();
@@ -214,6 +216,8 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     // Told of every slide shown (the end slide as kEndSlide) and of the end of the show.
     std::function<void(int)> onSlideShown;
     std::function<void()> onShowEnded;
+    // Told after every paint of a slide or a frame (not of the black before the first slide).
+    std::function<void()> onFramePainted;
 
     // ITransitionEngineSite.
     platform::Bitmap* GetComposeBitmap() override { return &m_bmpCompose; }
@@ -279,6 +283,18 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     docmodel::CVelmarDoc* doc_ = nullptr;
 
     platform::Bitmap m_bmpNewSlide, m_bmpOldSlide, m_bmpCompose;
+    // A slide drawn ahead (the page only, its build objects left out), taken by RenderSlide when it
+    // asks for the same slide, size and left-out objects.
+    struct DrawnAhead {
+        int slide = -1;
+        SIZE size{};
+        std::vector<int32_t> leftOut;
+        platform::Bitmap bitmap;
+        RECT rcSlide{};
+    };
+    std::vector<DrawnAhead> m_drawnAhead;
+    UINT m_nDrawAheadTimer = 0;
+    std::vector<int32_t> LeftOutObjects(int slide, bool addHidden);
     int m_nStepState = 0;
     int m_nCurrentSlide = -1;
     bool m_bEmbedded = false;

@@ -278,6 +278,36 @@ BOOL CVelmarCacheItem::GetPictureInfo(BinPictureInfo& info) {
         found.height = static_cast<uint32_t>(height_);
         info_ = found;
     }
+    if (!info_ && !decodeFailed_ && kind_ != kBinKindTga && kind_ != kBinKindPcx) {
+        // Stills tell their size in their header: the pixels are decoded once, when first drawn.
+        const platform::ImageFormat format = platform::SniffImageFormat(data_);
+        const std::optional<std::pair<int, int>> size =
+            format == platform::ImageFormat::Png || format == platform::ImageFormat::Jpeg ||
+                    format == platform::ImageFormat::Bmp
+                ? platform::PictureSize(data_)
+                : std::nullopt;
+        // Very large ones go the decoding road, which knows whether they can be had at all.
+        if (size && int64_t{size->first} * size->second <= int64_t{1} << 26) {
+            width_ = size->first;
+            height_ = size->second;
+            // The size a decode gives: cropped as DecodeWhole crops, the whole picture when the crop
+            // leaves nothing.
+            int w = width_, h = height_;
+            RECT crop;
+            if (GetCropRect(crop)) {
+                const int64_t l = std::max(crop.left, 0), t = std::max(crop.top, 0);
+                const int64_t r = std::min<int64_t>(int64_t{crop.right} + 1, width_);
+                const int64_t b = std::min<int64_t>(int64_t{crop.bottom} + 1, height_);
+                if (r > l && b > t) w = int(r - l), h = int(b - t);
+            }
+            BinPictureInfo found;
+            found.kind = kind_;
+            found.frameCount = 1;
+            found.width = static_cast<uint32_t>(w);
+            found.height = static_cast<uint32_t>(h);
+            info_ = found;
+        }
+    }
     if (!info_) {
         auto picture = DecodeWhole();
         if (!picture) return 0;

@@ -64,11 +64,6 @@ std::vector<uint8_t> SymbolCmap() {
     return b;
 }
 
-struct Listing {
-    std::string ansi;
-    std::string family;  // UTF-8 family drawn
-};
-
 }  // namespace
 
 std::vector<int> CharsetsOfOs2(const std::vector<uint8_t>& os2) {
@@ -84,10 +79,11 @@ std::vector<int> CharsetsOfOs2(const std::vector<uint8_t>& os2) {
     return out;
 }
 
-std::vector<EnumeratedFace> EnumerateFaces() {
+std::vector<ListedFace> ListFaces() {
     EnsureGuiApplication();
-    std::vector<Listing> listed;
-    for (const QString& family : QFontDatabase::families()) {
+    std::vector<ListedFace> listed;
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
         const std::u16string wide = family.toStdU16String();
         const std::string ansi = FromUtf16(wide, CodePage::Ansi);
         // A name the code page cannot hold has no stable byte form.
@@ -95,26 +91,39 @@ std::vector<EnumeratedFace> EnumerateFaces() {
         listed.push_back({ansi, family.toStdString()});
     }
     for (const FaceSubstitute& s : FaceSubstitutes()) {
-        if (!QFontDatabase::hasFamily(QString::fromUtf8(s.family))) continue;
+        // A listed family is there; only other names go through the database's alias rules, which
+        // ask fontconfig every time.
+        const QString family = QString::fromUtf8(s.family);
+        if (!families.contains(family, Qt::CaseInsensitive) && !QFontDatabase::hasFamily(family)) continue;
         const std::string ansi = FromUtf16(QString::fromUtf8(s.face).toStdU16String(), CodePage::Ansi);
         listed.push_back({ansi, s.family});
     }
+    return listed;
+}
+
+EnumeratedFace DescribeFace(const ListedFace& l) {
+    EnsureGuiApplication();
+    EnumeratedFace f;
+    f.faceAnsi = l.faceAnsi;
+    const bool mappedSymbol =
+        SymbolFaceOf(QString::fromStdU16String(ToUtf16(l.faceAnsi)).toStdString(), 0) != SymbolFace::None;
+    if (mappedSymbol) {
+        f.charsets = {2};
+    } else {
+        const QRawFont raw = RawOf(l.family);
+        f.charsets = CharsetsOfOs2(TableOf(raw, 0x4F532F32));
+        f.hasLatinA = raw.isValid() && raw.supportsCharacter(QChar(u'A'));
+        if (HasSymbolCmap(TableOf(raw, kCmap)) && std::find(f.charsets.begin(), f.charsets.end(), 2) == f.charsets.end())
+            f.charsets.push_back(2);
+        if (f.charsets.empty() && f.hasLatinA) f.charsets.push_back(0);
+    }
+    return f;
+}
+
+std::vector<EnumeratedFace> EnumerateFaces() {
     std::vector<EnumeratedFace> out;
-    for (const Listing& l : listed) {
-        EnumeratedFace f;
-        f.faceAnsi = l.ansi;
-        const bool mappedSymbol = SymbolFaceOf(QString::fromStdU16String(ToUtf16(l.ansi)).toStdString(), 0) !=
-                                  SymbolFace::None;
-        if (mappedSymbol) {
-            f.charsets = {2};
-        } else {
-            const QRawFont raw = RawOf(l.family);
-            f.charsets = CharsetsOfOs2(TableOf(raw, 0x4F532F32));
-            f.hasLatinA = raw.isValid() && raw.supportsCharacter(QChar(u'A'));
-            if (HasSymbolCmap(TableOf(raw, kCmap)) && std::find(f.charsets.begin(), f.charsets.end(), 2) == f.charsets.end())
-                f.charsets.push_back(2);
-            if (f.charsets.empty() && f.hasLatinA) f.charsets.push_back(0);
-        }
+    for (const ListedFace& l : ListFaces()) {
+        EnumeratedFace f = DescribeFace(l);
         if (!f.charsets.empty()) out.push_back(std::move(f));
     }
     return out;

@@ -536,6 +536,53 @@ Status Graphics::MeasureString(std::u16string_view text, const Font& font, const
     return Status::Ok;
 }
 
+Status Graphics::MeasurePrefixes(std::u16string_view text, const Font& font, const StringFormat* format,
+                                 std::vector<float>& widths) const {
+    widths.clear();
+    if (font.IsNull()) return Status::InvalidParameter;
+    const FontImpl* impl = font.Impl();
+    const bool trailing = format && (format->flags & StringFormatFlagsMeasureTrailingSpaces);
+    if (!trailing || !impl || impl->symbol != SymbolFace::None) return Status::GenericError;
+    for (char16_t c : text) {
+        const QChar q(c);
+        const QChar::Direction d = q.direction();
+        const QChar::Category k = q.category();
+        if (c == u'\n' || c == u'\r' || c == u'\t' || q.isSurrogate() || d == QChar::DirR || d == QChar::DirAL ||
+            d == QChar::DirRLE || d == QChar::DirRLO || d == QChar::DirRLI || k == QChar::Mark_NonSpacing ||
+            k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing || k == QChar::Other_Format ||
+            c == 0x9C || (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF))
+            return Status::GenericError;
+    }
+    const QFontMetricsF fm(FontFor(font));
+    auto advance = [&](char16_t c) {
+        auto it = impl->advances.find(c);
+        if (it == impl->advances.end())
+            it = impl->advances.emplace(c, fm.horizontalAdvance(QString(QChar(c)))).first;
+        return it->second;
+    };
+    // Without kerning, a text shapes as the sum of its characters' advances unless two neighbours join
+    // (a ligature, a contextual form): such texts are measured prefix by prefix by the caller.
+    for (size_t i = 1; i < text.size(); ++i) {
+        const uint32_t key = uint32_t(text[i - 1]) << 16 | text[i];
+        auto it = impl->additivePairs.find(key);
+        if (it == impl->additivePairs.end()) {
+            const QChar pair[2] = {QChar(text[i - 1]), QChar(text[i])};
+            const bool additive =
+                fm.horizontalAdvance(QString(pair, 2)) == advance(text[i - 1]) + advance(text[i]);
+            it = impl->additivePairs.emplace(key, additive).first;
+        }
+        if (!it->second) return Status::GenericError;
+    }
+    const float pad = format->typographic ? 0.0f : font.EmPixels() / 6.0f;
+    widths.resize(text.size());
+    double sum = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        sum += advance(text[i]);
+        widths[i] = std::max(0.0f, float(sum)) + 2 * pad;
+    }
+    return Status::Ok;
+}
+
 Status Graphics::DrawDriverString(std::u16string_view text, const Font& font, const GBrush& brush,
                                   const PointF* positions) {
     if (font.IsNull() || !positions) return Status::InvalidParameter;

@@ -70,21 +70,24 @@ bool SavePng(const Bitmap& bitmap, const std::string& path) {
     header.insert(header.end(), {8, uint8_t(alpha ? 6 : 2), 0, 0, 0});  // 8 bits, RGBA or RGB
     Chunk(file, "IHDR", header.data(), header.size());
 
-    std::vector<uint8_t> raw(size_t(w) * channels), row(raw.size() + 1), compressed;
+    std::vector<uint8_t> row(size_t(w) * channels + 1), compressed;
     row[0] = 1;  // "sub": each byte less the one a pixel to its left
     for (int y = 0; y < h; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(im.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
+        uint8_t* d = row.data() + 1;
+        uint8_t pr = 0, pg = 0, pb = 0, pa = 0;
+        for (int x = 0; x < w; ++x, d += channels) {
             // Files hold straight alpha; the surface holds it premultiplied.
             const QRgb p = alpha ? qUnpremultiply(src[x]) : src[x];
-            uint8_t* d = raw.data() + size_t(x) * channels;
-            d[0] = uint8_t(qRed(p));
-            d[1] = uint8_t(qGreen(p));
-            d[2] = uint8_t(qBlue(p));
-            if (alpha) d[3] = uint8_t(qAlpha(p));
+            const auto r = uint8_t(qRed(p)), g = uint8_t(qGreen(p)), b = uint8_t(qBlue(p));
+            d[0] = uint8_t(r - pr), d[1] = uint8_t(g - pg), d[2] = uint8_t(b - pb);
+            pr = r, pg = g, pb = b;
+            if (alpha) {
+                const auto a = uint8_t(qAlpha(p));
+                d[3] = uint8_t(a - pa);
+                pa = a;
+            }
         }
-        for (size_t i = 0; i < raw.size(); ++i)
-            row[i + 1] = uint8_t(raw[i] - (i >= size_t(channels) ? raw[i - channels] : 0));
         if (!deflater.Feed(row.data(), row.size(), false, compressed)) return false;
     }
     if (!deflater.Feed(nullptr, 0, true, compressed)) return false;

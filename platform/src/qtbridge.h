@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/font.h"
 #include "platform/gdi.h"
@@ -55,6 +56,10 @@ struct FontImpl {
     std::string family;
     float em = 0;
     SymbolFace symbol = SymbolFace::None;  // codes of a symbol face are mapped before drawing
+    // Shaped advances of single characters, and whether two characters side by side shape as the
+    // sum of their advances (no ligature or other joining between them); filled as texts are measured.
+    mutable std::unordered_map<char16_t, double> advances;
+    mutable std::unordered_map<uint32_t, bool> additivePairs;
 };
 
 // The text a font draws: a symbol face's codes become their Unicode pictures (an unmapped code is a

@@ -400,6 +400,16 @@ BOOL KPainter::GetTextExtent(const char16_t* text, int count, SIZE* size) {
     return TRUE;
 }
 
+BOOL KPainter::GetTextPrefixExtents(const char16_t* text, int count, int* widths) {
+    if (!text || !widths) return FALSE;
+    for (int i = 0; i < count; ++i) {
+        SIZE s{};
+        if (!GetTextExtent(text, i + 1, &s)) return FALSE;
+        widths[i] = s.cx;
+    }
+    return TRUE;
+}
+
 BOOL KPainter::GetTextExtent(const KWString* text, SIZE* size) {
     return text && GetTextExtent(text->GetBuffer(), text->GetLength(), size);
 }

@@ -89,7 +89,7 @@ uint32_t& FontListGeneration() {
 ZFontList& ZFontList::Build() {
     auto& list = ListHolder();
     if (!list) list = std::make_unique<ZFontList>();
-    if (!list->built_) list->BuildFrom(platform::EnumerateFaces());
+    if (!list->built_) list->BuildFromNames(platform::ListFaces(), platform::DescribeFace);
     return *list;
 }
 
@@ -102,19 +102,65 @@ void ZFontList::Clear() {
     ListHolder().reset();
 }
 
+uint32_t ZFontList::LanguageBitsOf(const std::vector<int>& charsets, bool hasLatinA) {
+    uint32_t bits = 0;
+    for (const CharsetLanguage& row : CharsetLanguageTable()) {
+        if (std::find(charsets.begin(), charsets.end(), row.charset) == charsets.end()) continue;
+        bits |= row.bit;
+        // Korean faces that draw a Latin A of their own serve Latin text too.
+        if (row.charset == 129 && hasLatinA) bits |= 0x1;
+    }
+    return bits;
+}
+
 void ZFontList::BuildFrom(const std::vector<platform::EnumeratedFace>& faces) {
     ++FontListGeneration();
     entries_.clear();
-    for (const CharsetLanguage& row : CharsetLanguageTable()) {
-        for (const auto& f : faces) {
-            if (f.faceAnsi.empty() || f.faceAnsi[0] == '@') continue;
-            if (std::find(f.charsets.begin(), f.charsets.end(), row.charset) == f.charsets.end()) continue;
-            AddFace(f.faceAnsi, row.bit);
-            // Korean faces that draw a Latin A of their own serve Latin text too.
-            if (row.charset == 129 && f.hasLatinA) AddFace(f.faceAnsi, 0x1);
-        }
+    unread_.clear();
+    describe_ = nullptr;
+    for (const auto& f : faces) {
+        if (f.faceAnsi.empty() || f.faceAnsi[0] == '@') continue;
+        if (const uint32_t bits = LanguageBitsOf(f.charsets, f.hasLatinA)) AddFace(f.faceAnsi, bits);
     }
     built_ = true;
+}
+
+void ZFontList::BuildFromNames(std::vector<platform::ListedFace> faces,
+                               std::function<platform::EnumeratedFace(const platform::ListedFace&)> describe) {
+    ++FontListGeneration();
+    entries_.clear();
+    unread_.clear();
+    describe_ = std::move(describe);
+    std::stable_sort(faces.begin(), faces.end(), [](const platform::ListedFace& a, const platform::ListedFace& b) {
+        return platform::CompareFaceNames(a.faceAnsi, b.faceAnsi) < 0;
+    });
+    for (auto& f : faces) {
+        if (f.faceAnsi.empty() || f.faceAnsi[0] == '@') continue;
+        // Names that compare equal are one entry serving the languages of all of them.
+        if (entries_.empty() || platform::CompareFaceNames(entries_.back().face, f.faceAnsi) != 0) {
+            entries_.push_back(CObjFont{f.faceAnsi, 0});
+            unread_.emplace_back();
+        }
+        unread_.back().push_back(std::move(f));
+    }
+    built_ = true;
+}
+
+void ZFontList::Describe(size_t i) const {
+    if (i >= unread_.size() || unread_[i].empty()) return;
+    uint32_t bits = 0;
+    for (const platform::ListedFace& l : unread_[i]) {
+        const platform::EnumeratedFace f = describe_ ? describe_(l) : platform::EnumeratedFace{};
+        bits |= LanguageBitsOf(f.charsets, f.hasLatinA);
+    }
+    unread_[i].clear();
+    unread_[i].shrink_to_fit();
+    entries_[i].languageBits = bits;
+}
+
+const CObjFont& ZFontList::at(int i) const {
+    Describe(static_cast<size_t>(i));
+    return entries_[static_cast<size_t>(i)];
 }
 
 void ZFontList::AddFace(const std::string& faceAnsi, uint32_t bit) {
@@ -135,6 +181,9 @@ int ZFontList::FindIndex(const std::string& faceAnsi, const CObjFont** out) cons
         const int mid = (lo + hi) / 2;
         const int c = platform::CompareFaceNames(entries_[static_cast<size_t>(mid)].face, faceAnsi);
         if (c == 0) {
+            Describe(static_cast<size_t>(mid));
+            // A face that serves no language is not one of the installed ones.
+            if (entries_[static_cast<size_t>(mid)].languageBits == 0) return -1;
             if (out) *out = &entries_[static_cast<size_t>(mid)];
             return mid;
         }

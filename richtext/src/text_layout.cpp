@@ -222,12 +222,42 @@ class ParagLayout {
         const char16_t ch = p_->chars().At(j).ch;
         return IsSymbolChar(ch) ? static_cast<char16_t>(ch & 0xFF) : ch;
     }
-    int Extent(int from, int to) {
-        measure_.resize(size_t(to - from + 1));
-        for (int i = from; i <= to; ++i) measure_[size_t(i - from)] = MeasuredChar(i);
-        SIZE s{};
-        painter_->GetTextExtent(measure_.data(), static_cast<int>(measure_.size()), &s);
-        return s.cx;
+    // What a run shares: the format, the resolved face and whether the character is a symbol code.
+    struct RunKey {
+        ZCharFormat* format = nullptr;
+        const ZLanguageFontTable::Resolved* resolved = nullptr;
+        bool symbol = false;
+        int fontKey() const { return resolved ? resolved->index : -1; }
+        bool SameRun(const RunKey& o) const {
+            return format == o.format && fontKey() == o.fontKey() && symbol == o.symbol;
+        }
+    };
+    RunKey KeyAt(int j, ZCharFormat* outlineFormat) const {
+        const ZParagChar& c = p_->chars().At(j);
+        RunKey k;
+        k.format = outlineFormat ? outlineFormat : c.format;
+        if (!k.format) k.format = pool_->GetDefault();
+        k.resolved = fonts_ ? &fonts_->ResolveCached(painter_, k.format->GetAttrib().faceCode(), c.ch) : nullptr;
+        k.symbol = IsSymbolChar(c.ch);
+        return k;
+    }
+    // The extent of the run's characters from `from` to `to`. The run is measured once, prefix by
+    // prefix, up to where it ends (a change of format, face or symbol state, a tab, or its longest),
+    // and measured again only when it starts anew.
+    int Extent(int from, int to, ZCharFormat* outlineFormat) {
+        if (from != measuredFrom_ || to - from >= static_cast<int>(widths_.size())) {
+            const RunKey key = KeyAt(from, outlineFormat);
+            const int limit = std::min(p_->GetCharCount(), from + kLongestRun);
+            int end = to + 1;
+            while (end < limit && p_->chars().At(end).ch != u'\t' && KeyAt(end, outlineFormat).SameRun(key)) ++end;
+            measure_.resize(size_t(end - from));
+            for (int i = from; i < end; ++i) measure_[size_t(i - from)] = MeasuredChar(i);
+            widths_.assign(measure_.size(), 0);
+            if (!painter_->GetTextPrefixExtents(measure_.data(), static_cast<int>(measure_.size()), widths_.data()))
+                std::fill(widths_.begin(), widths_.end(), 0);
+            measuredFrom_ = from;
+        }
+        return widths_[size_t(to - from)];
     }
 
     KPainter* painter_;
@@ -240,6 +270,8 @@ class ParagLayout {
     const int w_;
 
     std::u16string measure_;
+    std::vector<int> widths_;  // of the prefixes of the run measured from measuredFrom_
+    int measuredFrom_ = -1;
     int s_ = 0;
     PendingTab tab_;
     int right_ = 0;
@@ -297,12 +329,11 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
 
     for (int j = 0; j < n; ++j) {
         ZParagChar& c = p_->chars().At(j);
-        ZCharFormat* f = outlineFormat ? outlineFormat : c.format;
-        if (!f) f = pool_->GetDefault();
-        const ZLanguageFontTable::Resolved* resolved =
-            fonts_ ? &fonts_->ResolveCached(painter_, f->GetAttrib().faceCode(), c.ch) : nullptr;
-        const int fontKey = resolved ? resolved->index : -1;
-        const bool symbol = IsSymbolChar(c.ch);
+        const RunKey key = KeyAt(j, outlineFormat);
+        ZCharFormat* f = key.format;
+        const ZLanguageFontTable::Resolved* resolved = key.resolved;
+        const int fontKey = key.fontKey();
+        const bool symbol = key.symbol;
         // A run is measured prefix by prefix: a long line without a break restarts it now and then so
         // that measuring stays linear in the paragraph's length.
         if (j - runStart >= kLongestRun) newRun = true;
@@ -341,7 +372,7 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
             }
             newRun = true;
         } else {
-            advance = runX + Extent(runStart, j) - s_;
+            advance = runX + Extent(runStart, j, outlineFormat) - s_;
         }
         if (view_->Wraps() && s_ + advance > w_ && j != lineFirst) {
             right_ = std::max(right_, w_);

@@ -115,6 +115,26 @@ TEST_F(FontResolver, ListSortsFacesAndUnitesTheirLanguages) {
     EXPECT_EQ(s.validMask, kFsFace1 | kFsFace2);
 }
 
+TEST_F(FontResolver, NamedFacesAreReadOnceWhenFirstLookedUp) {
+    std::vector<std::string> read;
+    ZFontList list;
+    list.BuildFromNames({{"Zeta", "z"}, {"ARIAL", "a1"}, {"arial", "a2"}, {"Plain", "p"}},
+                        [&](const platform::ListedFace& l) {
+                            read.push_back(l.family);
+                            if (l.family == "a1") return platform::EnumeratedFace{l.faceAnsi, {0}, true};
+                            if (l.family == "a2") return platform::EnumeratedFace{l.faceAnsi, {238}, true};
+                            if (l.family == "z") return platform::EnumeratedFace{l.faceAnsi, {129}, true};
+                            return platform::EnumeratedFace{l.faceAnsi, {}, false};
+                        });
+    EXPECT_TRUE(read.empty());
+    // Equal names are one face with the languages of both.
+    EXPECT_EQ(list.GetLanguageBits("Arial"), 0x4001u);
+    EXPECT_EQ(list.GetLanguageBits("zeta"), 0x9u);
+    EXPECT_EQ(list.FindIndex("Plain"), -1);  // serves no language
+    EXPECT_EQ(list.GetLanguageBits("arial"), 0x4001u);
+    EXPECT_EQ(read, (std::vector<std::string>{"a1", "a2", "z", "p"}));
+}
+
 TEST_F(FontResolver, DefaultsGoToEveryTable) {
     ZLanguageFontTable first, second;
     ZAlterFtObj::BuildDefaults(first, A(u"바탕,굴림"), "Arial");

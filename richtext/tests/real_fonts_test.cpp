@@ -43,6 +43,21 @@ TEST_F(RealFonts, AliasesAreListedWithTheirFamiliesLanguages) {
     for (int i = 1; i < list.count(); ++i) EXPECT_LT(platform::CompareFaceNames(list.at(i - 1).face, list.at(i).face), 0);
 }
 
+TEST_F(RealFonts, FacesReadWhenLookedUpGiveTheListReadAtOnce) {
+    ZFontList whole;
+    whole.BuildFrom(platform::EnumerateFaces());
+    ASSERT_GT(whole.count(), 0);
+    const ZFontList& lazy = *ZFontList::Get();
+    for (int i = 0; i < whole.count(); ++i) {
+        const CObjFont* found = nullptr;
+        ASSERT_GE(lazy.FindIndex(whole.at(i).face, &found), 0) << whole.at(i).face;
+        EXPECT_EQ(found->languageBits, whole.at(i).languageBits) << whole.at(i).face;
+    }
+    int listed = 0;
+    for (int i = 0; i < lazy.count(); ++i) listed += lazy.at(i).languageBits != 0;
+    EXPECT_EQ(listed, whole.count());
+}
+
 TEST_F(RealFonts, ResolverUsesTheCharacterMapsOfInstalledFaces) {
     platform::DeviceContext dc;
     KGdiPlusPainter painter(&dc, TRUE);

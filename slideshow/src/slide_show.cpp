@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "docmodel/page_objects.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "platform/dc.h"
@@ -414,6 +415,8 @@ void CSlideShow::DispatchTimer(UINT id) {
             if (m_bHideIdleCursor && m_nCursorMode != 0) SetCursorMode(0, TRUE);
             m_nIdleTicks = 0;
         }
+    } else if (m_nDrawAheadTimer && id == m_nDrawAheadTimer) {
+        DrawAheadStep();
     } else if (m_nStartTimer && id == m_nStartTimer) {
         KillTimerId(kTimerStart, &m_nStartTimer);
         BeginShow();
@@ -834,6 +837,8 @@ void CSlideShow::OnDestroy() {
     KillTimerId(kTimerStep, &m_nTransitionTimer);
     KillTimerId(kTimerStart, &m_nStartTimer);
     KillTimerId(kTimerIdle, &m_nIdleTimer);
+    KillTimerId(kTimerDrawAhead, &m_nDrawAheadTimer);
+    m_drawnAhead.clear();
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerStopWatch, &m_nStopWatchTimer);
     m_pMediaPlayer.reset();
@@ -872,6 +877,28 @@ BOOL CSlideShow::RenderSlide(int position) {
         m_dwSlideStartTick = Ticks();
         return FALSE;
     }
+    const std::vector<int32_t> leftOut = LeftOutObjects(slide, true);
+    auto ahead = std::find_if(m_drawnAhead.begin(), m_drawnAhead.end(), [&](const DrawnAhead& a) {
+        return a.slide == slide && a.size.cx == size.cx && a.size.cy == size.cy && a.leftOut == leftOut;
+    });
+    if (ahead != m_drawnAhead.end()) {
+        // Taken, not shared: builds draw into the new slide's bitmap.
+        m_bmpNewSlide = std::move(ahead->bitmap);
+        m_rcSlide = ahead->rcSlide;
+        m_drawnAhead.erase(ahead);
+    } else if (PageDrawer* drawer = GetPageDrawer()) {
+        m_rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, leftOut);
+    } else {
+        m_rcSlide = client;
+    }
+    InitAnimatedPictures(slide);
+    m_nBuildsDone = 0;
+    m_nBuildsTotal = SlideAnimationCount(slide);
+    m_dwSlideStartTick = Ticks();
+    return TRUE;
+}
+
+std::vector<int32_t> CSlideShow::LeftOutObjects(int slide, bool addHidden) {
     // Objects that enter by a build wait hidden (the same rule with and without the pen).
     std::vector<int32_t> leftOut;
     if (const auto* page = SlidePage(slide))
@@ -879,18 +906,50 @@ BOOL CSlideShow::RenderSlide(int position) {
             const docmodel::ObjectRecord* obj = doc_->FindSlideObjectById(slide, number);
             if (obj && obj->effect && (obj->effect->flags & 0x1)) {
                 leftOut.push_back(number);
-                AddHiddenObject(number);
+                if (addHidden) AddHiddenObject(number);
             }
         }
-    if (PageDrawer* drawer = GetPageDrawer())
-        m_rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, leftOut);
-    else
-        m_rcSlide = client;
-    InitAnimatedPictures(slide);
-    m_nBuildsDone = 0;
-    m_nBuildsTotal = SlideAnimationCount(slide);
-    m_dwSlideStartTick = Ticks();
-    return TRUE;
+    return leftOut;
+}
+
+void CSlideShow::DrawAheadStep() {
+    KillTimerId(kTimerDrawAhead, &m_nDrawAheadTimer);
+    if (!doc_ || m_nCount <= 0 || m_bTransitionRunning || m_nAnimationTimer || m_bAnimating) return;
+    PageDrawer* drawer = GetPageDrawer();
+    if (!drawer) return;
+    const SIZE size = GetClientSize();
+    // The slides a key goes to next: the next one, then the one before.
+    std::vector<int> wanted;
+    for (const int position : {m_nPosition + 1, m_nPosition - 1}) {
+        if (position < 0 || position >= m_nCount) continue;
+        const int slide = m_playList[static_cast<size_t>(position)];
+        if (slide == kEndSlide || slide == m_nCurrentSlide) continue;
+        // Animated pictures show the frame they are at when drawn: such slides are drawn at the change.
+        std::vector<docmodel::ObjectRecord*> animated;
+        docmodel::CollectAnimatedPictures(*doc_, slide, animated);
+        if (!animated.empty()) continue;
+        wanted.push_back(slide);
+    }
+    std::erase_if(m_drawnAhead, [&](const DrawnAhead& a) {
+        return std::find(wanted.begin(), wanted.end(), a.slide) == wanted.end() || a.size.cx != size.cx ||
+               a.size.cy != size.cy;
+    });
+    for (const int slide : wanted) {
+        std::vector<int32_t> leftOut = LeftOutObjects(slide, false);
+        auto it = std::find_if(m_drawnAhead.begin(), m_drawnAhead.end(),
+                               [&](const DrawnAhead& a) { return a.slide == slide; });
+        if (it != m_drawnAhead.end() && it->leftOut == leftOut) continue;
+        if (it != m_drawnAhead.end()) m_drawnAhead.erase(it);
+        DrawnAhead a{slide, size, std::move(leftOut), Bitmap(size.cx, size.cy), {}};
+        DeviceContext dc(a.bitmap);
+        const RECT client{0, 0, size.cx, size.cy};
+        dc.FillSolidRect(client, RGB(0, 0, 0));
+        a.rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, a.leftOut);
+        m_drawnAhead.push_back(std::move(a));
+        // One slide per tick: a key pressed meanwhile waits for one drawing at most.
+        m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
+        return;
+    }
 }
 
 void CSlideShow::DrawEndSlide(DeviceContext& dc, const RECT& client) {
@@ -1146,6 +1205,10 @@ void CSlideShow::PaintShow(DeviceContext& dc, const RECT& paint) {
     (void)size;
     DrawStopWatch(dc);
     m_bWindowPainted = true;
+    if (onFramePainted) onFramePainted();
+    // Once the slide is up and nothing moves, its neighbours are drawn for the next key.
+    if (!framePending && !m_bAnimating && !m_nDrawAheadTimer)
+        m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
 }
 
 void CSlideShow::PaintPushFrame(DeviceContext& dc) {

@@ -41,7 +41,15 @@ struct TestDrawer final : PageDrawer {
                 if (std::find(leftOut.begin(), leftOut.end(), obj->runningNumber) == leftOut.end()) Draw(dc, *obj);
         lastFlags = flags;
         leftOuts.emplace_back(leftOut.begin(), leftOut.end());
+        slides.push_back(slide);
         return client;
+    }
+    // What the drawings of one slide left out, in order.
+    std::vector<std::vector<int32_t>> LeftOutsOf(int slide) const {
+        std::vector<std::vector<int32_t>> out;
+        for (size_t i = 0; i < slides.size(); ++i)
+            if (slides[i] == slide) out.push_back(leftOuts[i]);
+        return out;
     }
     RECT DrawObjectAlone(docmodel::CVelmarDoc&, int, platform::DeviceContext& dc, const RECT&,
                          docmodel::ObjectRecord& obj) override {
@@ -56,6 +64,7 @@ struct TestDrawer final : PageDrawer {
     }
     uint32_t lastFlags = 0;
     std::vector<std::vector<int32_t>> leftOuts;  // of every drawing
+    std::vector<int> slides;                     // of every drawing
 };
 
 struct DialogHost final : ShowHost {

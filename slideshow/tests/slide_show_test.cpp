@@ -331,14 +331,14 @@ TEST_F(ShowTest, BuildObjectsWaitHiddenByTheSameRuleWithThePen) {
     page->animationOrder = {5, 6};
     using List = std::vector<int32_t>;
     Begin();
-    ASSERT_EQ(drawer_.leftOuts.size(), 1u);
-    EXPECT_EQ(drawer_.leftOuts[0], List{5});
+    ASSERT_EQ(drawer_.LeftOutsOf(0).size(), 1u);
+    EXPECT_EQ(drawer_.LeftOutsOf(0)[0], List{5});
     EXPECT_EQ(drawer_.lastFlags, 0x401u);
     EXPECT_EQ(show_->StepState(), 2);  // the build-in waits for the user
 
     // Neither build has an effect category: each ends at once, and the slide is complete.
     Keys({"Right"});
-    EXPECT_EQ(drawer_.leftOuts.back(), List{});
+    EXPECT_EQ(drawer_.LeftOutsOf(0).back(), List{});
     EXPECT_EQ(show_->StepState(), 3);
     Keys({"Right"});
     EXPECT_EQ(show_->StepState(), 5);
@@ -347,9 +347,42 @@ TEST_F(ShowTest, BuildObjectsWaitHiddenByTheSameRuleWithThePen) {
 
     Keys({"F12", "Right", "Left"});
     ASSERT_TRUE(show_->PenMode());
-    EXPECT_EQ(drawer_.leftOuts.back(), List{5});
+    EXPECT_EQ(drawer_.LeftOutsOf(0).back(), List{5});
     show_->OnCommandId(kCmdErasePen);  // the object still waits for its build
-    EXPECT_EQ(drawer_.leftOuts.back(), List{5});
+    EXPECT_EQ(drawer_.LeftOutsOf(0).back(), List{5});
+}
+
+TEST_F(ShowTest, NeighboursDrawnAheadAreShownAsIfDrawnAtTheChange) {
+    Slides(3);
+    docmodel::PageRecord* page = doc_->slides().at(1);
+    auto obj = std::make_unique<docmodel::ObjectRecord>();
+    obj->runningNumber = 5;
+    obj->bounds = {10, 10, 30, 30};
+    obj->effect = docmodel::ObjectEffectRecord{.flags = 0x1};  // enters by a build
+    page->objects.push_back(std::move(obj));
+    page->animationOrder = {5};
+    Begin();
+    Run(50);
+    // While the first slide is up, the next one is drawn (with its build object left out).
+    ASSERT_EQ(drawer_.LeftOutsOf(1).size(), 1u);
+    EXPECT_EQ(drawer_.LeftOutsOf(1)[0], std::vector<int32_t>{5});
+    Keys({"Right"});
+    // The change takes that drawing: the slide is not drawn again, and it starts as a drawn one would.
+    EXPECT_EQ(drawer_.LeftOutsOf(1).size(), 1u);
+    EXPECT_EQ(show_->CurrentSlide(), 1);
+    EXPECT_EQ(ScreenAt(80, 60), SlideColour(1));
+    EXPECT_EQ(ScreenAt(20, 20), SlideColour(1));  // the build object waits hidden
+    EXPECT_EQ(show_->HiddenObjects(), std::vector<int32_t>{5});
+    EXPECT_EQ(show_->StepState(), 2);
+    // Both neighbours of the second slide are drawn next; going back takes the first one's.
+    Run(50);
+    const size_t firstDrawings = drawer_.LeftOutsOf(0).size();
+    EXPECT_EQ(drawer_.LeftOutsOf(2).size(), 1u);
+    EXPECT_EQ(firstDrawings, 2u);
+    Keys({"Left"});
+    EXPECT_EQ(show_->CurrentSlide(), 0);
+    EXPECT_EQ(drawer_.LeftOutsOf(0).size(), firstDrawings);
+    EXPECT_EQ(ScreenAt(80, 60), SlideColour(0));
 }
 
 TEST_F(ShowTest, FirstPaintFitsTheFrameCountToTheDuration) {

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "base/karchive.h"
@@ -19,6 +21,28 @@
 #include "render/draw_context.h"
 #include "render/kbitmap.h"
 #include "render/velmar_view.h"
+
+namespace probe {
+
+int ReadPresentation(const std::string& path, docmodel::CVelmarDoc& doc) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
+        if (doc.ImportPowerPoint(platform::ToUtf16(path, platform::CodePage::Utf8), 0, nullptr) != 0) return 0;
+        // The import says only why in its message; the reader gives the number.
+        pptimport::CPowerPointReader reader;
+        const int result = pptimport::MessageForOpenResult(reader.Open(path));
+        return result ? result : 6518;
+    }
+    KFile file;
+    if (!file.OpenPath(std::filesystem::path(path), KFile::modeRead | KFile::shareDenyWrite))
+        return docmodel::kNativeReadFailed;
+    KArchive archive(file, KArchive::load, 4096);
+    docmodel::NativeFileExtras extras;
+    return docmodel::ReadNativeFile(doc, extras, archive, 0);
+}
+
+}  // namespace probe
 
 namespace {
 
@@ -41,30 +65,10 @@ int Run(const std::vector<std::string>& args) {
         }
         width = std::stoi(w);
     }
-    std::string ext = std::filesystem::path(args[0]).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     docmodel::CVelmarDoc doc;
-    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
-        if (doc.ImportPowerPoint(platform::ToUtf16(args[0], platform::CodePage::Utf8), 0, nullptr) == 0) {
-            // The import says only why in its message; the reader gives the number.
-            pptimport::CPowerPointReader reader;
-            const int result = pptimport::MessageForOpenResult(reader.Open(args[0]));
-            Print(result ? result : 6518, 0, width, 0);
-            return probe::kExitOk;
-        }
-    } else {
-        KFile file;
-        if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-            Print(docmodel::kNativeReadFailed, 0, width, 0);
-            return probe::kExitOk;
-        }
-        KArchive archive(file, KArchive::load, 4096);
-        docmodel::NativeFileExtras extras;
-        const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
-        if (result != 0) {
-            Print(result, 0, width, 0);
-            return probe::kExitOk;
-        }
+    if (const int result = probe::ReadPresentation(args[0], doc)) {
+        Print(result, 0, width, 0);
+        return probe::kExitOk;
     }
     std::error_code ec;
     std::filesystem::create_directories(args[1], ec);
@@ -72,20 +76,33 @@ int Run(const std::vector<std::string>& args) {
     const int slides = doc.slides().count();
     render::CVelmarView view(false);
     view.SetDocument(&doc);
+    // Files are compressed and written beside the drawing of the next slides; a few at a time bound
+    // the pixels held.
+    std::deque<std::future<void>> writing;
+    auto write = [&writing](std::unique_ptr<KBitmap> rendered, std::string path, std::string name) {
+        if (writing.size() >= 3) {
+            writing.front().get();
+            writing.pop_front();
+        }
+        writing.push_back(std::async(std::launch::async, [rendered = std::move(rendered), path = std::move(path),
+                                                          name = std::move(name)] {
+            if (!platform::SavePng(platform::ToBitmap(*rendered->Image()), path))
+                std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name.c_str());
+        }));
+    };
     for (int i = 0; i < slides; ++i) {
         const docmodel::PageRecord* page = doc.slides().at(i);
         if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
         RECT target{0, 0, width,
                     std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
-        const std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
+        std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
         if (!rendered || !rendered->Image()) continue;
-        const platform::Bitmap bitmap = platform::ToBitmap(*rendered->Image());
-        height = bitmap.Height();
+        height = rendered->Image()->Height();
         char name[32];
         std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
-        if (!platform::SavePng(bitmap, (std::filesystem::path(args[1]) / name).string()))
-            std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name);
+        write(std::move(rendered), (std::filesystem::path(args[1]) / name).string(), name);
     }
+    for (auto& w : writing) w.get();
     Print(0, slides, width, height);
     return probe::kExitOk;
 }

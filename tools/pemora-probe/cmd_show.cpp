@@ -1,5 +1,6 @@
 // pemora-probe show FILE OUTDIR [--size WxH] [--script "STEP ..."]: plays a presentation in the real
 // show window (offscreen platform), feeding the steps as input, and prints what was shown.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,9 +102,16 @@ int Run(const std::vector<std::string>& args) {
     auto* show = new slideshow::CSlideShow(u"Pemora", 0, -1, -1, false, size);
     show->onSlideShown = [&shown](int slide) { shown.push_back(slide); };
     show->onShowEnded = [&ended] { ended = true; };
+    double firstFrameMs = -1;
+    int framesPainted = 0;
+    show->onFramePainted = [&] {
+        if (framesPainted++ == 0) firstFrameMs = probe::MsSinceProcessStart();
+    };
+    std::vector<double> keyToFrameMs;
     show->Start(&doc);
-    // The first slide comes on the start timer.
+    // The first slide comes on the start timer; the script starts once it is on screen.
     for (int i = 0; i < 500 && shown.empty() && !ended; ++i) platform::RunEventLoopFor(10);
+    for (int i = 0; i < 500 && framesPainted == 0 && !ended; ++i) platform::RunEventLoopFor(1);
 
     std::vector<Shot> shots;
     std::stringstream steps(script);
@@ -137,9 +145,19 @@ int Run(const std::vector<std::string>& args) {
             if (!ended) platform::SendMouseButton(w, 1, false, {v[2], v[3]});
         } else {
             if (step == "Menu") platform::DismissMenuAfter(50);  // the menu key opens the show menu
+            const auto pressed = std::chrono::steady_clock::now();
+            const int paintedBefore = framesPainted;
             if (!platform::SendKey(w, step)) {
                 std::fprintf(stderr, "pemora-probe show: unknown step '%s'\n", step.c_str());
                 bad = true;
+            } else if (step != "Menu" && step != "Escape") {
+                // Until the key's first frame is on screen (a key that changes nothing shows none).
+                for (int i = 0; i < 100 && !ended && framesPainted == paintedBefore; ++i) platform::RunEventLoopFor(1);
+                keyToFrameMs.push_back(framesPainted == paintedBefore
+                                           ? -1
+                                           : std::chrono::duration<double, std::milli>(
+                                                 std::chrono::steady_clock::now() - pressed)
+                                                 .count());
             }
         }
         // Each step after the last one's events.
@@ -170,7 +188,15 @@ int Run(const std::vector<std::string>& args) {
         json += std::string(first ? "" : ", ") + std::to_string(s + 1);
         first = false;
     }
-    json += std::string("], \"ended\": ") + (ended ? "true" : "false") + "}";
+    json += std::string("], \"ended\": ") + (ended ? "true" : "false");
+    auto ms = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", v);
+        return std::string(v < 0 ? "null" : text);
+    };
+    json += ", \"first_frame_ms\": " + ms(firstFrameMs) + ", \"key_to_frame_ms\": [";
+    for (size_t i = 0; i < keyToFrameMs.size(); ++i) json += std::string(i ? ", " : "") + ms(keyToFrameMs[i]);
+    json += "]}";
     std::printf("%s\n", json.c_str());
     return probe::kExitOk;
 }

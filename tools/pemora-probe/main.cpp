@@ -1,6 +1,11 @@
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "composition/root.h"
 #include "platform/services.h"
@@ -41,6 +46,24 @@ std::string JsonString(const std::string& utf8) {
         }
     }
     return out + "\"";
+}
+
+double MsSinceProcessStart() {
+    // The kernel's start time of the process (field 22, in clock ticks since boot): it counts the
+    // loading of the libraries, which a clock started in main would miss.
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    unsigned long long startTicks = 0;
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22) startTicks = std::stoull(field);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(startTicks) / ticks) * 1000.0;
 }
 
 }  // namespace probe

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace docmodel {
+class CVelmarDoc;
+}
+
 namespace probe {
 
 // Exit codes: 0 when the input was read or refused, 2 on a usage error.
@@ -24,5 +28,12 @@ bool Register(Command command);
 
 // JSON text helpers shared by the subcommands.
 std::string JsonString(const std::string& utf8);
+
+// Reads a PowerPoint file (by its extension) or a native one into `doc`: 0, or the number of the
+// message that refused it.
+int ReadPresentation(const std::string& path, docmodel::CVelmarDoc& doc);
+
+// Milliseconds since the process started.
+double MsSinceProcessStart();
 
 }  // namespace probe
