@@ -101,7 +101,8 @@ class drawObject {
     virtual void SetComplexData(std::u16string text) { (void)text; }
     virtual const std::u16string* GetPictureName() const { return nullptr; }
     virtual void ResolvePicture(const CPowerPointReader& reader) { (void)reader; }
-    virtual void SetVertices(uint32_t count, std::span<const uint8_t> data);
+    // elementSize is the byte size of one vertex: 4 for 16-bit pairs, 8 for 32-bit pairs.
+    virtual void SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize = 4);
     virtual void SetMemoString(uint16_t instance, std::u16string s) { (void)instance, (void)s; }
     virtual void SetMemoWords(std::span<const uint8_t> body) { (void)body; }
 
@@ -289,7 +290,7 @@ class drawObjectPolyLine : public drawObject {
   public:
     explicit drawObjectPolyLine(int32_t code) : drawObject(code) {}
     int32_t GetShapeKind() const override { return 9; }
-    void SetVertices(uint32_t count, std::span<const uint8_t> data) override;
+    void SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize = 4) override;
 };
 
 class drawObjConnector : public drawObject {
