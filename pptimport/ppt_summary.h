@@ -10,6 +10,9 @@ namespace pptimport {
 // The shapes of the page's shape tree: members of groups count, a group's own record does not.
 int32_t CountShapes(const CPptDrawObjectCtrl& page);
 
+// The shapes of the page's shape tree in the order CountShapes counts them.
+std::vector<const ObjectItem*> PageShapes(const CPptDrawObjectCtrl& page);
+
 // The text of each text body in shape-tree order, paragraph breaks as "\n".
 std::vector<std::u16string> PageTexts(const CPptDrawObjectCtrl& page);
 

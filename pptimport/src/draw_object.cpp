@@ -31,6 +31,17 @@ int32_t RulerUnits(int32_t v) {
     return static_cast<int32_t>(std::trunc(v * 0.004409171075837742 * 4 + 0.5));
 }
 
+void CParameterSet::SetComplexBytes(std::span<const uint8_t> data) {
+    complex_.assign(entries_.size(), {});
+    size_t at = 0;
+    for (size_t i = 0; i < entries_.size() && at < data.size(); ++i) {
+        if (!(entries_[i].idWord & 0x8000)) continue;
+        const size_t n = std::min<size_t>(entries_[i].value, data.size() - at);
+        complex_[i].assign(data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+        at += n;
+    }
+}
+
 bool CParameterSet::FindValue(uint16_t id, uint32_t& value) const {
     if (entries_.empty()) return false;
     for (const auto& e : entries_)

@@ -353,7 +353,7 @@ void CPptDrawObjectCtrl::ParseShapeProperties(Bytes b, const RecordHeader& h, bo
     if (!background) shape->ResetTextWrap();
     std::vector<OptEntry> entries(count);
     for (size_t i = 0; i < count; ++i) entries[i] = {U16At(b, 6 * i), U32At(b, 6 * i + 2)};
-    shape->SetParameterTable(entries);
+    shape->SetParameterTable(entries, b.subspan(6 * count));
     bool resolve = false;
     uint32_t nameLength = 0;
     for (const OptEntry& e : entries) {

@@ -31,6 +31,13 @@ int32_t CountShapes(const CPptDrawObjectCtrl& page) {
     return n;
 }
 
+std::vector<const ObjectItem*> PageShapes(const CPptDrawObjectCtrl& page) {
+    std::vector<const ObjectItem*> out;
+    for (int32_t i = 0; i < page.GetObjectCount(); ++i)
+        ForEachShape(page.GetObjectAt(i), 0, [&](const ObjectItem& item) { out.push_back(&item); });
+    return out;
+}
+
 std::vector<std::u16string> PageTexts(const CPptDrawObjectCtrl& page) {
     std::vector<std::u16string> out;
     for (int32_t i = 0; i < page.GetObjectCount(); ++i)
