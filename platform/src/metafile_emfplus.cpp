@@ -1,10 +1,11 @@
-// The vector records of enhanced metafiles carried in comments: objects (paths, solid brushes and
-// pens, regions, bitmap images, fonts), fills and strokes of paths and rectangles, images, text,
+// The vector records of enhanced metafiles carried in comments: objects (paths, brushes and pens,
+// regions, bitmap images, fonts), fills and strokes of paths and rectangles, images, text,
 // transforms and clips. Records of other kinds draw nothing. Coordinates go through the world and page transforms onto the reference
 // device's pixels, and from there through the picture's placement.
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "platform/graphics.h"
 #include "platform/codepage.h"
@@ -70,13 +71,25 @@ struct Figure {
 };
 using Path = std::vector<Figure>;  // world coordinates
 
+struct PlusImage {
+    Bitmap bitmap;  // premultiplied alpha
+};
+
 struct PlusBrush {
-    uint32_t argb = 0;
+    uint32_t argb = 0;  // the colour a pen or text of the brush takes
     bool solid = false;
     // A linear gradient from `argb` at `from` to `argb2` at `to` (world), across its rectangle.
     bool linear = false;
     PtD from, to;
     uint32_t argb2 = 0;
+    // A hatch in `argb` over `argb2`.
+    bool hatch = false;
+    uint32_t hatchStyle = 0;
+    // An image tiled through `place` (image pixels to world).
+    std::shared_ptr<const PlusImage> texture;
+    Xform place;
+    // A path gradient from `argb` at `from` to `argb2` on its boundary (world); nothing outside it.
+    std::optional<Path> boundary;
 };
 struct PlusPen {
     float width = 1;
@@ -85,9 +98,6 @@ struct PlusPen {
 struct PlusRegion {
     bool infinite = false;
     std::optional<Region> device;  // set when finite
-};
-struct PlusImage {
-    Bitmap bitmap;  // premultiplied alpha
 };
 struct PlusFont {
     double em = 0;  // world units, or the unit below
@@ -167,24 +177,104 @@ std::optional<Path> ReadPath(Cursor& c) {
     return path;
 }
 
+std::optional<PlusImage> ReadImage(Cursor& c);
+
+std::optional<Xform> ReadMatrix(Cursor& c) {
+    Xform m;
+    m.m11 = c.F32(), m.m12 = c.F32(), m.m21 = c.F32(), m.m22 = c.F32(), m.dx = c.F32(), m.dy = c.F32();
+    if (!c.ok() || !Finite({m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})) return std::nullopt;
+    return m;
+}
+
+// GDI+'s hatch styles past the six of GDI are fine dot and line patterns: their share of foreground,
+// in per cent.
+int HatchShare(uint32_t style) {
+    static constexpr int kPercent[] = {5, 10, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90};
+    return style >= 6 && style < 18 ? kPercent[style - 6] : 50;
+}
+
+std::optional<PlusBrush> ReadPathGradient(Cursor& c) {
+    const uint32_t flags = c.U32();
+    c.Skip(4);  // wrap mode
+    PlusBrush b;
+    b.argb = c.U32();
+    b.from.x = c.F32();
+    b.from.y = c.F32();
+    const uint32_t colours = c.U32();
+    if (!c.ok() || !Finite({b.from.x, b.from.y}) || uint64_t(colours) * 4 > c.left()) return std::nullopt;
+    // One colour for the whole boundary: the first the brush gives.
+    b.argb2 = colours ? c.U32() : b.argb;
+    c.Skip(uint64_t(colours ? colours - 1 : 0) * 4);
+    Path boundary;
+    if (flags & 0x01) {
+        const uint32_t size = c.U32();
+        Cursor sub(c.Take(size));
+        auto path = c.ok() ? ReadPath(sub) : std::nullopt;
+        if (!path) return std::nullopt;
+        boundary = std::move(*path);
+    } else {
+        const uint32_t n = c.U32();
+        auto pts = c.ok() ? ReadPlusPoints(c, n, false) : std::nullopt;
+        if (!pts) return std::nullopt;
+        boundary.push_back({std::move(*pts), true});
+    }
+    if (flags & 0x02) {
+        auto m = ReadMatrix(c);
+        if (!m) return std::nullopt;
+        b.from = m->Apply(b.from);
+        for (Figure& f : boundary)
+            for (PtD& q : f.pts) q = m->Apply(q);
+    }
+    b.boundary = std::move(boundary);
+    return b;
+}
+
 std::optional<PlusBrush> ReadBrush(Cursor& c) {
     c.Skip(4);
     const uint32_t type = c.U32();
     PlusBrush b;
-    if (type == 4) {
-        c.Skip(4 + 4);  // flags, wrap mode
-        const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
-        b.argb = c.U32();
-        b.argb2 = c.U32();
-        if (!c.ok() || !Finite({x, y, w, h})) return std::nullopt;
-        b.linear = true;
-        b.from = {x, y + h / 2};
-        b.to = {x + w, y + h / 2};
-        return b;
+    switch (type) {
+        case 1:  // hatch: style, foreground, background
+            b.hatchStyle = c.U32();
+            b.argb = c.U32();
+            b.argb2 = c.U32();
+            if (!c.ok()) return std::nullopt;
+            b.hatch = true;
+            return b;
+        case 2: {  // texture: an image, placed by an optional matrix
+            const uint32_t flags = c.U32();
+            c.Skip(4);  // wrap mode
+            if (flags & 0x02) {
+                auto m = ReadMatrix(c);
+                if (!m) return std::nullopt;
+                b.place = *m;
+            }
+            auto image = c.ok() ? ReadImage(c) : std::nullopt;
+            if (!image) return std::nullopt;
+            b.texture = std::make_shared<const PlusImage>(std::move(*image));
+            // Pens and text of a texture take its middle pixel.
+            const Bitmap& bmp = b.texture->bitmap;
+            b.argb = bmp.GetArgb(bmp.Width() / 2, bmp.Height() / 2) | 0xFF000000u;
+            return b;
+        }
+        case 3:
+            return ReadPathGradient(c);
+        case 4: {
+            c.Skip(4 + 4);  // flags, wrap mode
+            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+            b.argb = c.U32();
+            b.argb2 = c.U32();
+            if (!c.ok() || !Finite({x, y, w, h})) return std::nullopt;
+            b.linear = true;
+            b.from = {x, y + h / 2};
+            b.to = {x + w, y + h / 2};
+            return b;
+        }
+        default:
+            break;
     }
     b.argb = c.U32();
     if (!c.ok()) return std::nullopt;
-    // Solid and linear gradient brushes only; hatches, textures and path gradients draw nothing.
     b.solid = type == 0;
     return b;
 }
@@ -342,10 +432,45 @@ class PlusPlayer {
             if (!Finite({p.x, p.y, q.x, q.y}) || (p.x == q.x && p.y == q.y)) return std::nullopt;
             return GBrush::LinearGradient({float(p.x), float(p.y)}, {float(q.x), float(q.y)}, b.argb, b.argb2);
         }
-        if (!b.solid || (b.argb >> 24) == 0) return std::nullopt;
+        if (b.hatch) {
+            if (b.hatchStyle < 6) return GBrush::Hatch(int(b.hatchStyle), b.argb, b.argb2);
+            // The finer patterns of GDI+ as the colour they show from afar.
+            const int k = HatchShare(b.hatchStyle);
+            uint32_t mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t f = (b.argb >> shift) & 0xFF, g = (b.argb2 >> shift) & 0xFF;
+                mixed |= ((f * uint32_t(k) + g * uint32_t(100 - k)) / 100) << shift;
+            }
+            return GBrush::Solid(mixed);
+        }
+        if (b.texture) {
+            const Xform t = b.place.Then(ToDevice());
+            if (!Finite({t.m11, t.m12, t.m21, t.m22, t.dx, t.dy})) return std::nullopt;
+            return GBrush::Texture(b.texture->bitmap, Matrix{float(t.m11), float(t.m12), float(t.m21), float(t.m22),
+                                                             float(t.dx), float(t.dy)});
+        }
+        if (!(b.solid || b.boundary) || (b.argb >> 24) == 0) return std::nullopt;
         return GBrush::Solid(b.argb);
     }
+    // A path gradient fills the shape only where it meets the gradient's boundary.
+    void FillPathGradient(const Path& path, const PlusBrush& b) {
+        GPath boundary;
+        bool any = false;
+        for (auto& pts : DevicePolygons(*b.boundary)) {
+            if (pts.size() < 3) continue;
+            boundary.AddPolygon(pts.data(), int(pts.size()));
+            any = true;
+        }
+        const PtD centre = ToDevice().Apply(b.from);
+        const auto shape = DeviceRegion(path);
+        if (!any || !shape || !Finite({centre.x, centre.y})) return;
+        Graphics g(p_.Dc());
+        Prepare(g);
+        g.SetClip(*shape, CombineMode::Intersect);
+        g.FillPathGradient(boundary, {float(centre.x), float(centre.y)}, b.argb, b.argb2);
+    }
     void Fill(const Path& path, const PlusBrush& b) {
+        if (b.boundary) return FillPathGradient(path, b);
         const auto brush = DeviceBrush(b);
         if (!brush) return;
         GPath gp;
@@ -361,8 +486,9 @@ class PlusPlayer {
         g.FillPath(*brush, gp);
     }
     void Stroke(const Path& path, const PlusPen& pen) {
-        // A pen of a gradient draws in its first colour.
-        if (!(pen.brush.solid || pen.brush.linear) || (pen.brush.argb >> 24) == 0) return;
+        // A pen of a gradient, hatch or texture draws in one colour of it.
+        const PlusBrush& b = pen.brush;
+        if (!(b.solid || b.linear || b.hatch || b.texture || b.boundary) || (b.argb >> 24) == 0) return;
         const Xform t = ToDevice();
         const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
         GPen gp;
@@ -430,7 +556,7 @@ class PlusPlayer {
         TurnedAt(g, {x, y}, font->second);
         // Text takes a gradient's first colour: the brush lies in device space, the glyphs are turned.
         g.DrawString(text, font->first, RectF{0, 0, float(w * font->second), float(h * font->second)}, nullptr,
-                     b.linear ? GBrush::Solid(b.argb) : *brush);
+                     b.solid ? *brush : GBrush::Solid(b.argb));
     }
     // Characters at world positions of their baselines, or following the first one.
     void DrawGlyphs(const PlusFont& f, const PlusBrush& b, std::u16string_view text, const std::vector<PtD>& at) {
@@ -451,7 +577,7 @@ class PlusPlayer {
         Graphics g(p_.Dc());
         Prepare(g);
         TurnedAt(g, at[0], font->second);
-        g.DrawDriverString(text, font->first, b.linear ? GBrush::Solid(b.argb) : *brush, pos.data());
+        g.DrawDriverString(text, font->first, b.solid ? *brush : GBrush::Solid(b.argb), pos.data());
     }
     // An arc of the ellipse in a rectangle, angles in degrees turning towards positive y.
     static std::vector<PtD> ArcPoints(double x, double y, double w, double h, double start, double sweep) {

@@ -908,6 +908,46 @@ TEST(EmfPlayer, VectorCommentGradientBrushShadesAcrossItsRectangle) {
     EXPECT_LT(GetRValue(right), 25);
 }
 
+TEST(EmfPlayer, VectorCommentHatchTextureAndPathGradientBrushesFill) {
+    const mftest::Bytes image = Words({0xDBC01002u, 1, 2, 1, 8, 0x0026200A, 0, 0xFFFF0000, 0xFF0000FF});
+    struct Probe {
+        int x, y;
+        COLORREF colour;
+        int tolerance;
+    };
+    struct Case {
+        const char* name;
+        mftest::Bytes brush;
+        std::vector<Probe> probes;
+    } cases[] = {
+        // A cross of red lines over blue, every 8 pixels.
+        {"hatch", Words({0xDBC01002u, 1, 4, 0xFFFF0000u, 0xFF0000FFu}), {{4, 1, kRed, 0}, {1, 1, kBlue, 0}, {12, 60, kRed, 0}}},
+        // Ten per cent red over blue, seen as its colour.
+        {"fine hatch", Words({0xDBC01002u, 1, 7, 0xFFFF0000u, 0xFF0000FFu}), {{30, 30, RGB(25, 0, 229), 2}}},
+        // The two pixels stretched to 50 x 100 world units each.
+        {"texture", Cat(Words({0xDBC01002u, 2, 2, 0}, {50, 0, 0, 100, 0, 0}), image),
+         {{20, 50, kRed, 40}, {80, 50, kBlue, 40}}},
+        // Red at the centre, blue on a boundary 10 units inside the filled square, nothing beyond it.
+        {"path gradient",
+         Cat(Cat(Words({0xDBC01002u, 3, 0, 0, 0xFFFF0000u}, {50, 50}), Words({1, 0xFF0000FFu})),
+             Cat(Words({4}), Words({}, {10, 10, 90, 10, 90, 90, 10, 90}))),
+         {{50, 50, kRed, 30}, {88, 50, kBlue, 40}, {5, 50, kWhite, 0}, {50, 95, kWhite, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0101, k.brush}, {0x400A, 0, Words({1, 1}, {0, 0, 100, 100})}}));
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        for (const Probe& p : k.probes) {
+            const COLORREF got = c.At(p.x, p.y);
+            EXPECT_LE(std::abs(GetRValue(got) - GetRValue(p.colour)), p.tolerance) << p.x << "," << p.y;
+            EXPECT_LE(std::abs(GetGValue(got) - GetGValue(p.colour)), p.tolerance) << p.x << "," << p.y;
+            EXPECT_LE(std::abs(GetBValue(got) - GetBValue(p.colour)), p.tolerance) << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
     mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));  // 30 pixels, 5 letters
     for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
