@@ -32,6 +32,9 @@ enum : uint16_t {
     kDrawPie = 0x4011,
     kDrawArc = 0x4012,
     kFillPath = 0x4014,
+    kFillClosedCurve = 0x4016,
+    kDrawClosedCurve = 0x4017,
+    kDrawCurve = 0x4018,
     kDrawBeziers = 0x4019,
     kDrawImage = 0x401A,
     kDrawImagePoints = 0x401B,
@@ -124,6 +127,30 @@ void Flatten(std::vector<PtD>& out, PtD p0, PtD c1, PtD c2, PtD p3) {
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         out.push_back({a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y});
     }
+}
+
+// The cardinal spline through `pts` with the tension GDI+ gives it, flattened: segments `first` to
+// `first + count` of an open curve, or the whole closed one.
+std::vector<PtD> CardinalSpline(const std::vector<PtD>& pts, double tension, bool closed, size_t first = 0,
+                                size_t count = SIZE_MAX) {
+    std::vector<PtD> out;
+    const size_t n = pts.size();
+    if (n < 2 || !Finite({tension})) return out;
+    const auto at = [&](ptrdiff_t i) {
+        if (closed) return pts[size_t((i % ptrdiff_t(n) + ptrdiff_t(n)) % ptrdiff_t(n))];
+        return pts[size_t(std::clamp<ptrdiff_t>(i, 0, ptrdiff_t(n) - 1))];
+    };
+    const size_t segments = closed ? n : n - 1;
+    first = std::min(first, segments);
+    const size_t last = first + std::min(count, segments - first);
+    const double k = tension / 3;
+    out.push_back(at(ptrdiff_t(first)));
+    for (size_t i = first; i < last; ++i) {
+        const PtD p0 = at(ptrdiff_t(i) - 1), p1 = at(ptrdiff_t(i)), p2 = at(ptrdiff_t(i) + 1), p3 = at(ptrdiff_t(i) + 2);
+        Flatten(out, p1, {p1.x + k * (p2.x - p0.x), p1.y + k * (p2.y - p0.y)},
+                {p2.x - k * (p3.x - p1.x), p2.y - k * (p3.y - p1.y)}, p2);
+    }
+    return out;
 }
 
 // Points of float or 16-bit integer form.
@@ -817,6 +844,24 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             Figure f{ArcPoints((*r)[0].x, (*r)[0].y, (*r)[1].x, (*r)[1].y, start, sweep), type != kDrawArc};
             if (type == kFillPie || type == kDrawPie) f.pts.push_back({(*r)[0].x + (*r)[1].x / 2, (*r)[0].y + (*r)[1].y / 2});
             if (fill) {
+                if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
+            } else if (const PlusPen* pen = PenAt(flags)) {
+                Stroke({f}, *pen);
+            }
+            return;
+        }
+        case kFillClosedCurve:
+        case kDrawClosedCurve:
+        case kDrawCurve: {
+            const uint32_t brush = type == kFillClosedCurve ? c.U32() : 0;
+            const double tension = c.F32();
+            const uint32_t offset = type == kDrawCurve ? c.U32() : 0,
+                           segments = type == kDrawCurve ? c.U32() : UINT32_MAX;
+            auto pts = CountedPoints(c, flags);
+            if (!pts || pts->size() < 2) return;
+            const bool closed = type != kDrawCurve;
+            Figure f{CardinalSpline(*pts, tension, closed, offset, segments), closed};
+            if (type == kFillClosedCurve) {
                 if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
             } else if (const PlusPen* pen = PenAt(flags)) {
                 Stroke({f}, *pen);

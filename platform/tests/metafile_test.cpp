@@ -948,6 +948,29 @@ TEST(EmfPlayer, VectorCommentHatchTextureAndPathGradientBrushesFill) {
     }
 }
 
+TEST(EmfPlayer, VectorCommentCardinalSplinesRunThroughTheirPoints) {
+    // Four points of a diamond: the closed curve rounds them into a near circle about (50, 50).
+    const mftest::Bytes diamond = Words({4}, {10, 50, 50, 10, 90, 50, 50, 90});
+    const mftest::Bytes pen = Cat(Words({0xDBC01002u, 0, 0, 0}, {4}), Words({0xDBC01002u, 0, 0xFF000000u}));
+    EmfWriter w(100, 100);
+    w.Raw(kComment, PlusComment(false, {{0x4016, 0x8000, Cat(Words({0xFFFF0000u}, {0.5f}), diamond)}}));
+    Canvas c(100, 100);
+    PlayEmf(c, w.Finish());
+    EXPECT_EQ(c.At(50, 50), kRed);
+    EXPECT_EQ(c.At(50, 13), kRed) << "the curve passes through its points";
+    EXPECT_EQ(c.At(27, 27), kRed) << "and bulges past the diamond's sides";
+    EXPECT_EQ(c.At(12, 12), kWhite);
+    // The open curve's second segment only, stroked: from (50, 10) down to (90, 50).
+    EmfWriter open(100, 100);
+    open.Raw(kComment, PlusComment(false, {{0x4008, 0x0201, pen},
+                                           {0x4018, 1, Cat(Words({}, {0.5f}), Cat(Words({1, 1}), diamond))}}));
+    Canvas o(100, 100);
+    PlayEmf(o, open.Finish());
+    EXPECT_NE(o.At(72, 25), kWhite) << "near the curve between its second and third points";
+    EXPECT_EQ(o.At(28, 25), kWhite) << "the first segment is left out";
+    EXPECT_EQ(o.At(50, 50), kWhite);
+}
+
 TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
     mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));  // 30 pixels, 5 letters
     for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
