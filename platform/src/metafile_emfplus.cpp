@@ -586,11 +586,16 @@ class PlusPlayer {
                      b.solid ? *brush : GBrush::Solid(b.argb));
     }
     // Characters at world positions of their baselines, or following the first one.
-    void DrawGlyphs(const PlusFont& f, const PlusBrush& b, std::u16string_view text, const std::vector<PtD>& at) {
+    // Glyph numbers of the face are drawn as the characters the face drawn draws with them.
+    void DrawGlyphs(const PlusFont& f, const PlusBrush& b, std::u16string_view codes, const std::vector<PtD>& at,
+                    bool glyphNumbers) {
         const auto brush = DeviceBrush(b);
-        if (!brush || text.empty() || at.empty()) return;
+        if (!brush || codes.empty() || at.empty()) return;
         const auto font = DeviceFont(f);
         if (!font) return;
+        const std::u16string text =
+            glyphNumbers ? font->first.CharactersOfGlyphs(std::vector<uint16_t>(codes.begin(), codes.end()))
+                         : std::u16string(codes);
         std::vector<PointF> pos;
         float x = 0;
         for (size_t i = 0; i < text.size(); ++i) {
@@ -822,12 +827,11 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             std::u16string text;
             for (uint32_t i = 0; i < n; ++i) text.push_back(char16_t(c.U16()));
             auto pos = ReadPlusPoints(c, n, false);
-            // Only characters can be drawn, not glyph numbers of the face.
-            if (!pos || !(options & 1)) return;
+            if (!pos) return;
             if (options & 4) pos->resize(1);  // the first position only: the rest follow by the advances
             const PlusObject* font = Get(flags);
             const auto b = BrushOf(flags, brush);
-            if (font && b && std::holds_alternative<PlusFont>(*font)) DrawGlyphs(std::get<PlusFont>(*font), *b, text, *pos);
+            if (font && b && std::holds_alternative<PlusFont>(*font)) DrawGlyphs(std::get<PlusFont>(*font), *b, text, *pos, !(options & 1));
             return;
         }
         case kFillEllipse:

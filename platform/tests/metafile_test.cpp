@@ -994,6 +994,56 @@ TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
     }
 }
 
+TEST(EmfPlayer, GlyphNumbersDrawAsTheCharactersOfTheirFace) {
+    LOGFONTA lf;
+    lf.lfHeight = -30;
+    SetFaceName(lf, "Arial");
+    const Font face = Font::FromLogFont(lf);
+    std::u16string glyphs;
+    for (const char16_t ch : std::u16string(u"Hg")) {
+        for (uint16_t g = 1; g < 4000 && glyphs.size() < 2 && glyphs.find(ch) == std::u16string::npos; ++g)
+            if (face.CharactersOfGlyphs(std::vector<uint16_t>{g}) == std::u16string(1, ch)) glyphs.push_back(char16_t(g));
+    }
+    ASSERT_EQ(glyphs.size(), 2u) << "the face draws H and g";
+    EXPECT_EQ(face.CharactersOfGlyphs(std::vector<uint16_t>{0, 65535}), u"  ") << "unknown glyphs are spaces";
+    const auto same = [](const Canvas& a, const Canvas& b) {
+        int inked = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (a.bmp.GetArgb(x, y) != b.bmp.GetArgb(x, y)) return -1;
+                inked += a.bmp.GetArgb(x, y) != 0xFFFFFFFFu;
+            }
+        return inked;
+    };
+    // Enhanced records: the same text as characters and as glyph numbers.
+    const auto plain = [&](const std::u16string& text, uint32_t options) {
+        EmfWriter w(200, 100);
+        w.Font(1, -30, u"Arial");
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSetBkMode, {1});
+        w.Rec(kSetTextColor, {0});
+        w.TextW(20, 20, text, options);
+        auto c = std::make_unique<Canvas>(200, 100);
+        PlayEmf(*c, w.Finish());
+        return c;
+    };
+    EXPECT_GT(same(*plain(u"Hg", 0), *plain(glyphs, ETO_GLYPH_INDEX)), 100);
+    // Vector comment records: characters (option 1) and glyph numbers.
+    mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));
+    for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
+    const auto plus = [&](const std::u16string& text, uint32_t options) {
+        mftest::Bytes run = Words({0xFF000000u, options, 0, 2});
+        for (char16_t ch : text) mftest::Put16(run, ch);
+        run = Cat(run, Words({}, {10, 40, 40, 40}));
+        EmfWriter w(200, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0602, font}, {0x4036, 0x8002, run}}));
+        auto c = std::make_unique<Canvas>(200, 100);
+        PlayEmf(*c, w.Finish());
+        return c;
+    };
+    EXPECT_GT(same(*plus(u"Hg", 1), *plus(glyphs, 0)), 100);
+}
+
 TEST(MetafileQuery, KindsAndBounds) {
     EmfWriter e(30, 20);
     const mftest::Bytes emf = e.Finish();
