@@ -20,6 +20,7 @@ namespace {
 enum : uint16_t {
     kHeader = 0x4001,
     kEndOfFile = 0x4002,
+    kGetDc = 0x4004,
     kObject = 0x4008,
     kClear = 0x4009,
     kFillRects = 0x400A,
@@ -979,8 +980,9 @@ bool EmfPlusPlayer::PlayComment(std::span<const uint8_t> data) {
             continue;
         }
         if (type == kEndOfFile) return true;
-        // A dual picture draws from its enhanced records.
-        if (seenHeader_ && !dual_) impl_->plus.Play(type, flags, body.first(dataSize));
+        // The plain records after this one draw until the next of these.
+        handedDc_ = type == kGetDc;
+        if (seenHeader_) impl_->plus.Play(type, flags, body.first(dataSize));
     }
     return true;
 }

@@ -857,7 +857,7 @@ std::vector<PlusRecord> TriangleFill(uint8_t pathId, uint8_t fillId) {
     return {{0x4008, uint16_t(0x0300 | pathId), path}, {0x4014, uint16_t(0x8000 | fillId), Words({0xFFFF0000})}};
 }
 
-TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
+TEST(EmfPlayer, VectorCommentRecordsDraw) {
     // A 2 x 1 bitmap of 32-bit pixels, red then blue, and an image record placing it on the picture.
     mftest::Bytes image = Words({0xDBC01002u, 1, 2, 1, 8, 0x0026200A, 0, 0xFFFF0000, 0xFF0000FF});
     const std::vector<PlusRecord> imageDrawn = {
@@ -874,7 +874,7 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         COLORREF left, right;  // at (20, 20) and (85, 40)
     } cases[] = {
         {"only vector records", false, TriangleFill(0, 0), kRed, kWhite},
-        {"dual picture", true, TriangleFill(0, 0), kWhite, kWhite},
+        {"dual picture", true, TriangleFill(0, 0), kRed, kWhite},
         {"fill of an object never made", false, TriangleFill(0, 5), kWhite, kWhite},
         {"bitmap image", false, imageDrawn, kRed, kBlue},
         {"image of the largest size without its rows", false, hugeImage, kWhite, kWhite},
@@ -890,6 +890,27 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         EXPECT_EQ(c.At(85, 40), k.right);
         EXPECT_EQ(c.At(80, 80) == kWhite, k.right == kWhite);
     }
+}
+
+TEST(EmfPlayer, ADualPictureDrawsItsPlainRecordsOnlyWhereTheyAreHandedTheDeviceContext) {
+    // The vector triangle in red, a plain blue square over the upper left after it, and a plain blue
+    // square over the lower right after a hand-over of the device context.
+    const auto picture = [](bool dual, bool handOver) {
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(dual, TriangleFill(0, 0)));
+        w.Rec(kCreateBrush, {1, 0, int32_t(kBlue), 0});
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSelectObject, {kNullPen});
+        w.Rec(kRectangle, {0, 0, 40, 40});
+        if (handOver) w.Raw(kComment, PlusComment(dual, {{0x4004, 0, {}}}));
+        w.Rec(kRectangle, {60, 60, 100, 100});
+        Canvas c(100, 100);
+        PlayEmf(c, w.Finish());
+        return std::pair{c.At(20, 20), c.At(80, 80)};
+    };
+    EXPECT_EQ(picture(true, true), std::pair(kRed, kBlue));
+    EXPECT_EQ(picture(true, false), std::pair(kRed, kWhite));
+    EXPECT_EQ(picture(false, false), std::pair(kBlue, kBlue)) << "a picture of vector records only draws both";
 }
 
 TEST(EmfPlayer, VectorCommentGradientBrushShadesAcrossItsRectangle) {
