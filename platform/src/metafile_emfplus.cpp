@@ -9,6 +9,8 @@
 
 #include "platform/graphics.h"
 #include "platform/codepage.h"
+#include "platform/dc.h"
+#include "platform/metafile.h"
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/src/metafile_player.h"
@@ -77,6 +79,8 @@ using Path = std::vector<Figure>;  // world coordinates
 
 struct PlusImage {
     Bitmap bitmap;  // premultiplied alpha
+    // A picture of a metafile instead: its bytes, played wherever the image is drawn.
+    std::shared_ptr<const std::vector<uint8_t>> metafile;
 };
 
 struct PlusBrush {
@@ -330,11 +334,18 @@ std::optional<PlusPen> ReadPen(Cursor& c) {
     return pen;
 }
 
-// Bitmap images: compressed files (PNG, JPEG, ...) or rows of 24- or 32-bit pixels. Pictures of
-// metafiles draw nothing.
+// Bitmap images: compressed files (PNG, JPEG, ...) or rows of 24- or 32-bit pixels, or metafiles.
 std::optional<PlusImage> ReadImage(Cursor& c) {
     c.Skip(4);
     const uint32_t type = c.U32();
+    if (type == 2) {
+        // Placeable Windows, enhanced and vector-comment pictures; a Windows picture without its
+        // placement head has no size to be drawn at.
+        const uint32_t kind = c.U32(), size = c.U32();
+        auto bytes = c.Take(size);
+        if (!c.ok() || kind < 2 || kind > 5 || bytes.empty()) return std::nullopt;
+        return PlusImage{Bitmap(1, 1, true), std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end())};
+    }
     const int32_t w = c.I32(), h = c.I32(), stride = c.I32();
     const uint32_t format = c.U32(), kind = c.U32();
     if (!c.ok() || type != 1 || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
@@ -534,8 +545,29 @@ class PlusPlayer {
             }
         }
     }
+    // A metafile picture played whole into the parallelogram of three world corners, through an image
+    // of its size on the device.
+    void DrawMetafile(const PlusImage& img, const PtD corner[3]) {
+        static thread_local int depth = 0;
+        const Xform t = ToDevice();
+        const PtD d0 = t.Apply(corner[0]), d1 = t.Apply(corner[1]), d2 = t.Apply(corner[2]);
+        const double w = std::hypot(d1.x - d0.x, d1.y - d0.y), h = std::hypot(d2.x - d0.x, d2.y - d0.y);
+        if (depth >= 4 || !Finite({w, h}) || w < 1 || h < 1) return;
+        // A huge place is drawn from a coarser image: at most 16 million pixels.
+        const double fit = std::min(1.0, std::sqrt(double(1 << 24) / (w * h)));
+        const int iw = std::max(1, int(std::lround(w * fit))), ih = std::max(1, int(std::lround(h * fit)));
+        PlusImage drawn{Bitmap(iw, ih, true), nullptr};
+        {
+            ++depth;
+            DeviceContext dc(drawn.bitmap);
+            PlayMetafileInto(dc, *img.metafile, RECT{0, 0, iw, ih});
+            --depth;
+        }
+        DrawImage(drawn, 0, 0, iw, ih, corner);
+    }
     // The source rectangle (image pixels) onto the parallelogram of three world corners.
     void DrawImage(const PlusImage& img, double sx, double sy, double sw, double sh, const PtD corner[3]) {
+        if (img.metafile) return DrawMetafile(img, corner);
         const Xform t = ToDevice();
         const PtD d0 = t.Apply(corner[0]), d1 = t.Apply(corner[1]), d2 = t.Apply(corner[2]);
         const double m11 = (d1.x - d0.x) / sw, m12 = (d1.y - d0.y) / sw, m21 = (d2.x - d0.x) / sh,

@@ -913,6 +913,29 @@ TEST(EmfPlayer, ADualPictureDrawsItsPlainRecordsOnlyWhereTheyAreHandedTheDeviceC
     EXPECT_EQ(picture(false, false), std::pair(kBlue, kBlue)) << "a picture of vector records only draws both";
 }
 
+TEST(EmfPlayer, AnEmbeddedMetafileIsPlayedIntoItsPlace) {
+    // A red square filling its own frame, placed over the left half of the picture.
+    EmfWriter inner(100, 100);
+    inner.Rec(kCreateBrush, {1, 0, int32_t(kRed), 0});
+    inner.Rec(kSelectObject, {1});
+    inner.Rec(kSelectObject, {kNullPen});
+    inner.Rec(kRectangle, {0, 0, 101, 101});
+    const mftest::Bytes bytes = inner.Finish();
+    const mftest::Bytes image = Cat(Words({0xDBC01002u, 2, 3, uint32_t(bytes.size())}), bytes);
+    const mftest::Bytes place = Cat(Words({0, 2}, {0, 0, 100, 100}), Words({3}, {0, 0, 50, 0, 0, 100}));
+    for (const uint32_t kind : {3u, 1u}) {
+        mftest::Bytes object = image;
+        object[8] = uint8_t(kind);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0501, object}, {0x401B, 1, place}}));
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        // A Windows picture without its placement head is left out.
+        EXPECT_EQ(c.At(25, 50), kind == 3 ? kRed : kWhite) << kind;
+        EXPECT_EQ(c.At(75, 50), kWhite) << kind;
+    }
+}
+
 TEST(EmfPlayer, VectorCommentGradientBrushShadesAcrossItsRectangle) {
     const mftest::Bytes brush = Cat(Words({0xDBC01002u, 4, 0, 0}, {0, 0, 100, 100}), Words({0xFFFF0000u, 0xFF0000FFu, 0, 0}));
     const mftest::Bytes fill = Words({1, 1}, {0, 0, 100, 100});  // brush 1, one rectangle
