@@ -148,6 +148,11 @@ std::vector<PtD> CardinalSpline(const std::vector<PtD>& pts, double tension, boo
     const size_t segments = closed ? n : n - 1;
     first = std::min(first, segments);
     const size_t last = first + std::min(count, segments - first);
+    // A curve of very many points is drawn through them straight: flattening would multiply them.
+    if (last - first > (size_t(1) << 16)) {
+        for (size_t i = first; i <= last; ++i) out.push_back(at(ptrdiff_t(i)));
+        return out;
+    }
     const double k = tension / 3;
     out.push_back(at(ptrdiff_t(first)));
     for (size_t i = first; i < last; ++i) {
