@@ -66,6 +66,7 @@ enum : uint32_t {
     kRegionObject = 4,
     kImageObject = 5,
     kFontObject = 6,
+    kStringFormatObject = 7,
 };
 
 constexpr int kMaxRegionDepth = 32;  // nested region nodes; deeper ones are taken as empty
@@ -113,7 +114,8 @@ struct PlusFont {
     bool bold = false, italic = false, underline = false, strikeout = false;
     std::string face;  // UTF-8
 };
-using PlusObject = std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion, PlusImage, PlusFont>;
+using PlusObject =
+    std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion, PlusImage, PlusFont, StringFormat>;
 
 constexpr uint64_t kMaxObjectBytes = 64u << 20;  // an object spread over records stops growing here
 constexpr int64_t kMaxImageSide = 16384;
@@ -409,6 +411,19 @@ std::optional<PlusFont> ReadFont(Cursor& c) {
     return f;
 }
 
+// A string format's flags and its alignments across and down the layout rectangle.
+std::optional<StringFormat> ReadStringFormat(Cursor& c) {
+    c.Skip(4);  // version
+    StringFormat f;
+    f.flags = int(c.U32());
+    c.Skip(4);  // language
+    const uint32_t align = c.U32(), lineAlign = c.U32();
+    if (!c.ok() || align > 2 || lineAlign > 2) return std::nullopt;
+    f.align = StringAlignment(align);
+    f.lineAlign = StringAlignment(lineAlign);
+    return f;
+}
+
 class PlusPlayer {
   public:
     explicit PlusPlayer(Player& p) : p_(p) {}
@@ -611,7 +626,7 @@ class PlusPlayer {
     }
     // Text laid out from the top left of a world rectangle.
     void DrawText(const PlusFont& f, const PlusBrush& b, std::u16string_view text, double x, double y, double w,
-                  double h) {
+                  double h, const StringFormat* format) {
         const auto brush = DeviceBrush(b);
         if (!brush || text.empty()) return;
         const auto font = DeviceFont(f);
@@ -619,8 +634,16 @@ class PlusPlayer {
         Graphics g(p_.Dc());
         Prepare(g);
         TurnedAt(g, {x, y}, font->second);
+        RectF layout{0, 0, float(w * font->second), float(h * font->second)};
+        // Lines aligned down the rectangle start where their block leaves the same room.
+        RectF box{};
+        if (format && format->lineAlign != StringAlignment::Near && layout.height > 0 &&
+            g.MeasureString(text, font->first, layout, format, &box) == Status::Ok && box.height < layout.height) {
+            const float room = layout.height - box.height;
+            layout.y += format->lineAlign == StringAlignment::Center ? room / 2 : room;
+        }
         // Text takes a gradient's first colour: the brush lies in device space, the glyphs are turned.
-        g.DrawString(text, font->first, RectF{0, 0, float(w * font->second), float(h * font->second)}, nullptr,
+        g.DrawString(text, font->first, layout, format,
                      b.solid ? *brush : GBrush::Solid(b.argb));
     }
     // Characters at world positions of their baselines, or following the first one.
@@ -774,6 +797,8 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
                 if (auto i = ReadImage(c)) o = std::move(*i);
             } else if (kind == kFontObject) {
                 if (auto f = ReadFont(c)) o = std::move(*f);
+            } else if (kind == kStringFormatObject) {
+                if (auto f = ReadStringFormat(c)) o = *f;
             }
             objects_[id] = o ? std::move(*o) : PlusObject{};
             return;
@@ -844,8 +869,7 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             return;
         }
         case kDrawString: {
-            const uint32_t brush = c.U32();
-            c.Skip(4);  // format
+            const uint32_t brush = c.U32(), formatId = c.U32();
             const uint32_t length = c.U32();
             const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
             if (!c.ok() || !Finite({x, y, w, h}) || uint64_t(length) * 2 > c.left()) return;
@@ -853,8 +877,9 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             for (uint32_t i = 0; i < length; ++i) text.push_back(char16_t(c.U16()));
             const PlusObject* font = Get(flags);
             const auto b = BrushOf(flags, brush);
+            const PlusObject* format = Get(formatId);
             if (font && b && std::holds_alternative<PlusFont>(*font))
-                DrawText(std::get<PlusFont>(*font), *b, text, x, y, w, h);
+                DrawText(std::get<PlusFont>(*font), *b, text, x, y, w, h, format ? std::get_if<StringFormat>(format) : nullptr);
             return;
         }
         case kDrawDriverString: {

@@ -1038,6 +1038,32 @@ TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
     }
 }
 
+TEST(EmfPlayer, VectorCommentTextFollowsItsStringFormat) {
+    mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));
+    for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
+    struct Case {
+        uint32_t align, lineAlign;
+        RECT box;  // where all the ink lies
+    } cases[] = {
+        {0, 0, {0, 0, 60, 50}},
+        {1, 1, {70, 25, 130, 75}},
+        {2, 2, {140, 50, 200, 100}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.align);
+        const mftest::Bytes format = Words({0xDBC01002u, 0, 0, k.align, k.lineAlign, 0, 0}, {0, 0, 0, 0, 0});
+        mftest::Bytes text = Words({0xFF000000u, 3, 1}, {0, 0, 200, 100});
+        mftest::Put16(text, u'H');
+        EmfWriter w(200, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0602, font}, {0x4008, 0x0703, format}, {0x401C, 0x8002, text}}));
+        Canvas c(200, 100);
+        PlayEmf(c, w.Finish());
+        const auto [in, out] = c.Ink(k.box);
+        EXPECT_GT(in, 50);
+        EXPECT_EQ(out, 0);
+    }
+}
+
 TEST(EmfPlayer, GlyphNumbersDrawAsTheCharactersOfTheirFace) {
     LOGFONTA lf;
     lf.lfHeight = -30;
