@@ -103,6 +103,8 @@ struct PlusBrush {
 struct PlusPen {
     float width = 1;
     PlusBrush brush;
+    uint32_t startCap = 0, endCap = 0, join = 0, dash = 0;
+    float miterLimit = 10;
 };
 struct PlusRegion {
     bool infinite = false;
@@ -326,15 +328,20 @@ std::optional<PlusPen> ReadPen(Cursor& c) {
     pen.width = c.F32();
     if (!c.ok() || !Finite({pen.width})) return std::nullopt;
     // The optional fields the flags announce, in their order.
-    if (flags & 0x01) c.Skip(24);
-    for (uint32_t bit : {0x02u, 0x04u, 0x08u, 0x10u, 0x20u, 0x40u}) {
-        if (flags & bit) c.Skip(4);
-    }
-    if (flags & 0x80) c.Skip(uint64_t(c.U32()) * 4);
-    if (flags & 0x100) c.Skip(4);
-    if (flags & 0x200) c.Skip(uint64_t(c.U32()) * 4);
-    if (flags & 0x400) c.Skip(c.U32());
-    if (flags & 0x800) c.Skip(c.U32());
+    if (flags & 0x01) c.Skip(24);  // transform
+    if (flags & 0x02) pen.startCap = c.U32();
+    if (flags & 0x04) pen.endCap = c.U32();
+    if (flags & 0x08) pen.join = c.U32();
+    if (flags & 0x10) pen.miterLimit = c.F32();
+    if (flags & 0x20) pen.dash = c.U32();
+    if (flags & 0x40) c.Skip(4);                      // dash cap
+    if (flags & 0x80) c.Skip(4);                      // dash offset
+    if (flags & 0x100) c.Skip(uint64_t(c.U32()) * 4);  // dash lengths
+    if (flags & 0x200) c.Skip(4);                     // alignment
+    if (flags & 0x400) c.Skip(uint64_t(c.U32()) * 4);  // compound line
+    if (flags & 0x800) c.Skip(c.U32());               // custom start cap
+    if (flags & 0x1000) c.Skip(c.U32());              // custom end cap
+    if (!c.ok() || !Finite({pen.miterLimit})) return std::nullopt;
     auto brush = ReadBrush(c);
     if (!brush) return std::nullopt;
     pen.brush = *brush;
@@ -553,6 +560,14 @@ class PlusPlayer {
         GPen gp;
         gp.argb = pen.brush.argb;
         gp.width = float(std::clamp(double(pen.width) * scale, 1.0, 10000.0));
+        // Flat, square and round caps; miter, bevel and round joins; the five stock dashes (a dash of
+        // its own draws as the plain dash).
+        const auto cap = [](uint32_t v) { return v == 1 ? LineCap::Square : v == 2 ? LineCap::Round : LineCap::Flat; };
+        gp.startCap = cap(pen.startCap);
+        gp.endCap = cap(pen.endCap);
+        gp.join = pen.join == 1 ? LineJoin::Bevel : pen.join == 2 ? LineJoin::Round : LineJoin::Miter;
+        gp.miterLimit = std::clamp(pen.miterLimit, 1.0f, 100.0f);
+        gp.dash = pen.dash >= 1 && pen.dash <= 4 ? DashStyle(pen.dash) : pen.dash == 5 ? DashStyle::Dash : DashStyle::Solid;
         Graphics g(p_.Dc());
         Prepare(g);
         const auto polys = DevicePolygons(path);

@@ -1038,6 +1038,26 @@ TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
     }
 }
 
+TEST(EmfPlayer, VectorCommentPensReadTheirOptionalFieldsAndDash) {
+    // A red pen 4 units wide, dashed, with its own dash lengths and a round end cap announced before
+    // its brush; then a plain one.
+    const mftest::Bytes dashed =
+        Cat(Cat(Words({0xDBC01002u, 0, 0x0124, 0}, {4}), Words({2, 1, 2}, {3, 1})), Words({0xDBC01002u, 0, 0xFFFF0000u}));
+    const mftest::Bytes plain = Cat(Words({0xDBC01002u, 0, 0, 0}, {4}), Words({0xDBC01002u, 0, 0xFFFF0000u}));
+    for (const bool dash : {true, false}) {
+        SCOPED_TRACE(dash);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0201, dash ? dashed : plain},
+                                            {0x400D, 1, Cat(Words({2}), Words({}, {4, 50, 96, 50}))}}));
+        Canvas c(100, 100);
+        PlayEmf(c, w.Finish());
+        int red = 0, white = 0;
+        for (int x = 10; x < 90; ++x) (c.At(x, 50) == kRed ? red : white) += c.At(x, 50) == kRed || c.At(x, 50) == kWhite;
+        EXPECT_GT(red, 20);
+        EXPECT_EQ(white > 5, dash);
+    }
+}
+
 TEST(EmfPlayer, VectorCommentTextFollowsItsStringFormat) {
     mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));
     for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
