@@ -2,6 +2,7 @@
 // Font service: LOGFONT requests to installed fonts through one substitution table, so that measuring
 // and drawing resolve a face the same way. Face names the system passes are code-page bytes (CP949).
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class Font {
     int DesignUnitsPerEm() const;
     int DesignAscent() const;
     int DesignDescent() const;
+    // The characters this font draws with those glyph numbers of its own; a glyph that no character
+    // reaches becomes a space.
+    std::u16string CharactersOfGlyphs(std::span<const uint16_t> glyphs) const;
 
     const FontImpl* Impl() const { return impl_.get(); }
 

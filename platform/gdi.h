@@ -72,7 +72,7 @@ enum : UINT {
     TA_BOTTOM = 8,
     TA_BASELINE = 24
 };
-enum : UINT { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4 };
+enum : UINT { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_GLYPH_INDEX = 0x10 };
 constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
 enum : UINT {
     DT_TOP = 0,

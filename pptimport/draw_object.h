@@ -29,13 +29,24 @@ struct OptEntry {
 class CParameterSet {
   public:
     virtual ~CParameterSet() = default;
-    void SetTable(std::vector<OptEntry> entries) { entries_ = std::move(entries); }
+    void SetTable(std::vector<OptEntry> entries) {
+        entries_ = std::move(entries);
+        complex_.assign(entries_.size(), {});
+    }
+    // The complex data that follows the table, handed out to its entries (complex bit 0x8000) in table
+    // order; an entry the data does not reach keeps what there is.
+    void SetComplexBytes(std::span<const uint8_t> data);
     // The first entry with that id; the fill colour (385) reads as white when absent.
     bool FindValue(uint16_t id, uint32_t& value) const;
     const std::vector<OptEntry>& Entries() const { return entries_; }
+    // The complex bytes of entry i (empty for a simple entry).
+    std::span<const uint8_t> ComplexBytes(size_t i) const {
+        return i < complex_.size() ? std::span<const uint8_t>(complex_[i]) : std::span<const uint8_t>();
+    }
 
   private:
     std::vector<OptEntry> entries_;
+    std::vector<std::vector<uint8_t>> complex_;
 };
 
 // The property values every shape keeps, by property id. EMU = English metric units; fixed = 16.16.
@@ -101,7 +112,8 @@ class drawObject {
     virtual void SetComplexData(std::u16string text) { (void)text; }
     virtual const std::u16string* GetPictureName() const { return nullptr; }
     virtual void ResolvePicture(const CPowerPointReader& reader) { (void)reader; }
-    virtual void SetVertices(uint32_t count, std::span<const uint8_t> data);
+    // elementSize is the byte size of one vertex: 4 for 16-bit pairs, 8 for 32-bit pairs.
+    virtual void SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize = 4);
     virtual void SetMemoString(uint16_t instance, std::u16string s) { (void)instance, (void)s; }
     virtual void SetMemoWords(std::span<const uint8_t> body) { (void)body; }
 
@@ -111,7 +123,10 @@ class drawObject {
     // Fills the ten adjust values with the defaults of the shape code.
     void SetDefaultAdjustValues();
 
-    void SetParameterTable(std::vector<OptEntry> entries) { params_.SetTable(std::move(entries)); }
+    void SetParameterTable(std::vector<OptEntry> entries, std::span<const uint8_t> complex = {}) {
+        params_.SetTable(std::move(entries));
+        params_.SetComplexBytes(complex);
+    }
     const CParameterSet& GetParameterSet() const { return params_; }
     // Stores one property table entry in its field; ids without a field are ignored.
     void SetProperty(const OptEntry& e);
@@ -289,7 +304,7 @@ class drawObjectPolyLine : public drawObject {
   public:
     explicit drawObjectPolyLine(int32_t code) : drawObject(code) {}
     int32_t GetShapeKind() const override { return 9; }
-    void SetVertices(uint32_t count, std::span<const uint8_t> data) override;
+    void SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize = 4) override;
 };
 
 class drawObjConnector : public drawObject {

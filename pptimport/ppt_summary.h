@@ -11,8 +11,8 @@ namespace pptimport {
 // The shapes of the page's shape tree: members of groups count, a group's own record does not.
 int32_t CountShapes(const CPptDrawObjectCtrl& page);
 
-// Each item of the page's shape tree (its shape, null for none) in the order CountShapes counts them.
-void ForEachPageShape(const CPptDrawObjectCtrl& page, const std::function<void(const drawObject*)>& visit);
+// The shapes of the page's shape tree in the order CountShapes counts them.
+std::vector<const ObjectItem*> PageShapes(const CPptDrawObjectCtrl& page);
 
 // Whether one of the shape's actions plays a sound: its own medium or a sound of the action.
 bool PlaysSound(const drawObject& shape);

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/codepage.h"
@@ -283,6 +285,37 @@ int Font::DesignAscent() const {
 }
 int Font::DesignDescent() const {
     return impl_ ? MeasuresOf(*impl_).designDescent : 0;
+}
+
+std::u16string Font::CharactersOfGlyphs(std::span<const uint16_t> glyphs) const {
+    std::u16string out(glyphs.size(), u' ');
+    if (!impl_) return out;
+    const QRawFont raw = QRawFont::fromFont(impl_->font);
+    if (!raw.isValid()) return out;
+    // Each face's glyphs back to their first character, made once by asking for every character of
+    // the basic plane.
+    static std::mutex lock;
+    static std::map<QString, std::vector<char16_t>> faces;
+    const std::lock_guard<std::mutex> hold(lock);
+    const QString key = raw.familyName() + u'\n' + raw.styleName();
+    auto it = faces.find(key);
+    if (it == faces.end()) {
+        QString all;
+        for (char32_t ch = 0x20; ch < 0xFFFE; ++ch)
+            if (ch < 0xD800 || ch >= 0xE000) all.append(QChar(char16_t(ch)));
+        const QList<quint32> indexes = raw.glyphIndexesForString(all);
+        std::vector<char16_t> chars;
+        for (qsizetype i = 0; i < indexes.size() && i < all.size(); ++i) {
+            const quint32 g = indexes[i];
+            if (g == 0 || g > 0xFFFF) continue;
+            if (g >= chars.size()) chars.resize(g + 1, 0);
+            if (chars[g] == 0) chars[g] = all[i].unicode();
+        }
+        it = faces.emplace(key, std::move(chars)).first;
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i] < it->second.size() && it->second[glyphs[i]] != 0) out[i] = it->second[glyphs[i]];
+    return out;
 }
 
 const QFont& FontFor(const Font& f) {

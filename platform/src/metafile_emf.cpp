@@ -304,7 +304,31 @@ class EmfPlayer {
     EmfPlusPlayer plus_;
 };
 
+namespace {
+
+// Records that draw (or build a path that is drawn), as against those that set state.
+bool DrawsOutput(uint32_t type) {
+    switch (type) {
+        case kPolyBezier: case kPolygon: case kPolyline: case kPolyBezierTo: case kPolylineTo:
+        case kPolyPolyline: case kPolyPolygon: case kSetPixel: case kAngleArc: case kEllipse:
+        case kRectangle: case kRoundRect: case kArc: case kChord: case kPie: case kExtFloodFill:
+        case kLineTo: case kArcTo: case kPolyDraw: case kFillPath: case kStrokeAndFillPath:
+        case kStrokePath: case kFillRgn: case kFrameRgn: case kInvertRgn: case kPaintRgn: case kBitBlt:
+        case kStretchBlt: case kMaskBlt: case kPlgBlt: case kSetDiBitsToDevice: case kStretchDiBits:
+        case kExtTextOutA: case kExtTextOutW: case kPolyBezier16: case kPolygon16: case kPolyline16:
+        case kPolyBezierTo16: case kPolylineTo16: case kPolyPolyline16: case kPolyPolygon16:
+        case kPolyDraw16: case kPolyTextOutA: case kPolyTextOutW: case kAlphaBlend: case kGradientFill:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool EmfPlayer::Play(uint32_t type, std::span<const uint8_t> rec, bool& damaged) {
+    // A dual picture has drawn this from its vector comment records.
+    if (DrawsOutput(type) && !plus_.DrawsPlainRecords()) return true;
     Cursor c(rec.subspan(8));
     auto fail = [&] {
         damaged = true;

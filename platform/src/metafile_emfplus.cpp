@@ -1,13 +1,16 @@
-// The vector records of enhanced metafiles carried in comments: objects (paths, solid brushes and
-// pens, regions, bitmap images, fonts), fills and strokes of paths and rectangles, images, text,
+// The vector records of enhanced metafiles carried in comments: objects (paths, brushes and pens,
+// regions, bitmap images, fonts), fills and strokes of paths and rectangles, images, text,
 // transforms and clips. Records of other kinds draw nothing. Coordinates go through the world and page transforms onto the reference
 // device's pixels, and from there through the picture's placement.
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "platform/graphics.h"
 #include "platform/codepage.h"
+#include "platform/dc.h"
+#include "platform/metafile.h"
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/src/metafile_player.h"
@@ -19,6 +22,7 @@ namespace {
 enum : uint16_t {
     kHeader = 0x4001,
     kEndOfFile = 0x4002,
+    kGetDc = 0x4004,
     kObject = 0x4008,
     kClear = 0x4009,
     kFillRects = 0x400A,
@@ -31,6 +35,9 @@ enum : uint16_t {
     kDrawPie = 0x4011,
     kDrawArc = 0x4012,
     kFillPath = 0x4014,
+    kFillClosedCurve = 0x4016,
+    kDrawClosedCurve = 0x4017,
+    kDrawCurve = 0x4018,
     kDrawBeziers = 0x4019,
     kDrawImage = 0x401A,
     kDrawImagePoints = 0x401B,
@@ -59,6 +66,7 @@ enum : uint32_t {
     kRegionObject = 4,
     kImageObject = 5,
     kFontObject = 6,
+    kStringFormatObject = 7,
 };
 
 constexpr int kMaxRegionDepth = 32;  // nested region nodes; deeper ones are taken as empty
@@ -70,24 +78,37 @@ struct Figure {
 };
 using Path = std::vector<Figure>;  // world coordinates
 
+struct PlusImage {
+    Bitmap bitmap;  // premultiplied alpha
+    // A picture of a metafile instead: its bytes, played wherever the image is drawn.
+    std::shared_ptr<const std::vector<uint8_t>> metafile;
+};
+
 struct PlusBrush {
-    uint32_t argb = 0;
+    uint32_t argb = 0;  // the colour a pen or text of the brush takes
     bool solid = false;
     // A linear gradient from `argb` at `from` to `argb2` at `to` (world), across its rectangle.
     bool linear = false;
     PtD from, to;
     uint32_t argb2 = 0;
+    // A hatch in `argb` over `argb2`.
+    bool hatch = false;
+    uint32_t hatchStyle = 0;
+    // An image tiled through `place` (image pixels to world).
+    std::shared_ptr<const PlusImage> texture;
+    Xform place;
+    // A path gradient from `argb` at `from` to `argb2` on its boundary (world); nothing outside it.
+    std::optional<Path> boundary;
 };
 struct PlusPen {
     float width = 1;
     PlusBrush brush;
+    uint32_t startCap = 0, endCap = 0, join = 0, dash = 0;
+    float miterLimit = 10;
 };
 struct PlusRegion {
     bool infinite = false;
     std::optional<Region> device;  // set when finite
-};
-struct PlusImage {
-    Bitmap bitmap;  // premultiplied alpha
 };
 struct PlusFont {
     double em = 0;  // world units, or the unit below
@@ -95,7 +116,8 @@ struct PlusFont {
     bool bold = false, italic = false, underline = false, strikeout = false;
     std::string face;  // UTF-8
 };
-using PlusObject = std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion, PlusImage, PlusFont>;
+using PlusObject =
+    std::variant<std::monostate, PlusBrush, PlusPen, Path, PlusRegion, PlusImage, PlusFont, StringFormat>;
 
 constexpr uint64_t kMaxObjectBytes = 64u << 20;  // an object spread over records stops growing here
 constexpr int64_t kMaxImageSide = 16384;
@@ -114,6 +136,35 @@ void Flatten(std::vector<PtD>& out, PtD p0, PtD c1, PtD c2, PtD p3) {
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         out.push_back({a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y});
     }
+}
+
+// The cardinal spline through `pts` with the tension GDI+ gives it, flattened: segments `first` to
+// `first + count` of an open curve, or the whole closed one.
+std::vector<PtD> CardinalSpline(const std::vector<PtD>& pts, double tension, bool closed, size_t first = 0,
+                                size_t count = SIZE_MAX) {
+    std::vector<PtD> out;
+    const size_t n = pts.size();
+    if (n < 2 || !Finite({tension})) return out;
+    const auto at = [&](ptrdiff_t i) {
+        if (closed) return pts[size_t((i % ptrdiff_t(n) + ptrdiff_t(n)) % ptrdiff_t(n))];
+        return pts[size_t(std::clamp<ptrdiff_t>(i, 0, ptrdiff_t(n) - 1))];
+    };
+    const size_t segments = closed ? n : n - 1;
+    first = std::min(first, segments);
+    const size_t last = first + std::min(count, segments - first);
+    // A curve of very many points is drawn through them straight: flattening would multiply them.
+    if (last - first > (size_t(1) << 16)) {
+        for (size_t i = first; i <= last; ++i) out.push_back(at(ptrdiff_t(i)));
+        return out;
+    }
+    const double k = tension / 3;
+    out.push_back(at(ptrdiff_t(first)));
+    for (size_t i = first; i < last; ++i) {
+        const PtD p0 = at(ptrdiff_t(i) - 1), p1 = at(ptrdiff_t(i)), p2 = at(ptrdiff_t(i) + 1), p3 = at(ptrdiff_t(i) + 2);
+        Flatten(out, p1, {p1.x + k * (p2.x - p0.x), p1.y + k * (p2.y - p0.y)},
+                {p2.x - k * (p3.x - p1.x), p2.y - k * (p3.y - p1.y)}, p2);
+    }
+    return out;
 }
 
 // Points of float or 16-bit integer form.
@@ -167,24 +218,104 @@ std::optional<Path> ReadPath(Cursor& c) {
     return path;
 }
 
+std::optional<PlusImage> ReadImage(Cursor& c);
+
+std::optional<Xform> ReadMatrix(Cursor& c) {
+    Xform m;
+    m.m11 = c.F32(), m.m12 = c.F32(), m.m21 = c.F32(), m.m22 = c.F32(), m.dx = c.F32(), m.dy = c.F32();
+    if (!c.ok() || !Finite({m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})) return std::nullopt;
+    return m;
+}
+
+// GDI+'s hatch styles past the six of GDI are fine dot and line patterns: their share of foreground,
+// in per cent.
+int HatchShare(uint32_t style) {
+    static constexpr int kPercent[] = {5, 10, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90};
+    return style >= 6 && style < 18 ? kPercent[style - 6] : 50;
+}
+
+std::optional<PlusBrush> ReadPathGradient(Cursor& c) {
+    const uint32_t flags = c.U32();
+    c.Skip(4);  // wrap mode
+    PlusBrush b;
+    b.argb = c.U32();
+    b.from.x = c.F32();
+    b.from.y = c.F32();
+    const uint32_t colours = c.U32();
+    if (!c.ok() || !Finite({b.from.x, b.from.y}) || uint64_t(colours) * 4 > c.left()) return std::nullopt;
+    // One colour for the whole boundary: the first the brush gives.
+    b.argb2 = colours ? c.U32() : b.argb;
+    c.Skip(uint64_t(colours ? colours - 1 : 0) * 4);
+    Path boundary;
+    if (flags & 0x01) {
+        const uint32_t size = c.U32();
+        Cursor sub(c.Take(size));
+        auto path = c.ok() ? ReadPath(sub) : std::nullopt;
+        if (!path) return std::nullopt;
+        boundary = std::move(*path);
+    } else {
+        const uint32_t n = c.U32();
+        auto pts = c.ok() ? ReadPlusPoints(c, n, false) : std::nullopt;
+        if (!pts) return std::nullopt;
+        boundary.push_back({std::move(*pts), true});
+    }
+    if (flags & 0x02) {
+        auto m = ReadMatrix(c);
+        if (!m) return std::nullopt;
+        b.from = m->Apply(b.from);
+        for (Figure& f : boundary)
+            for (PtD& q : f.pts) q = m->Apply(q);
+    }
+    b.boundary = std::move(boundary);
+    return b;
+}
+
 std::optional<PlusBrush> ReadBrush(Cursor& c) {
     c.Skip(4);
     const uint32_t type = c.U32();
     PlusBrush b;
-    if (type == 4) {
-        c.Skip(4 + 4);  // flags, wrap mode
-        const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
-        b.argb = c.U32();
-        b.argb2 = c.U32();
-        if (!c.ok() || !Finite({x, y, w, h})) return std::nullopt;
-        b.linear = true;
-        b.from = {x, y + h / 2};
-        b.to = {x + w, y + h / 2};
-        return b;
+    switch (type) {
+        case 1:  // hatch: style, foreground, background
+            b.hatchStyle = c.U32();
+            b.argb = c.U32();
+            b.argb2 = c.U32();
+            if (!c.ok()) return std::nullopt;
+            b.hatch = true;
+            return b;
+        case 2: {  // texture: an image, placed by an optional matrix
+            const uint32_t flags = c.U32();
+            c.Skip(4);  // wrap mode
+            if (flags & 0x02) {
+                auto m = ReadMatrix(c);
+                if (!m) return std::nullopt;
+                b.place = *m;
+            }
+            auto image = c.ok() ? ReadImage(c) : std::nullopt;
+            if (!image) return std::nullopt;
+            b.texture = std::make_shared<const PlusImage>(std::move(*image));
+            // Pens and text of a texture take its middle pixel.
+            const Bitmap& bmp = b.texture->bitmap;
+            b.argb = bmp.GetArgb(bmp.Width() / 2, bmp.Height() / 2) | 0xFF000000u;
+            return b;
+        }
+        case 3:
+            return ReadPathGradient(c);
+        case 4: {
+            c.Skip(4 + 4);  // flags, wrap mode
+            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+            b.argb = c.U32();
+            b.argb2 = c.U32();
+            if (!c.ok() || !Finite({x, y, w, h})) return std::nullopt;
+            b.linear = true;
+            b.from = {x, y + h / 2};
+            b.to = {x + w, y + h / 2};
+            return b;
+        }
+        default:
+            break;
     }
     b.argb = c.U32();
     if (!c.ok()) return std::nullopt;
-    // Solid and linear gradient brushes only; hatches, textures and path gradients draw nothing.
     b.solid = type == 0;
     return b;
 }
@@ -197,26 +328,38 @@ std::optional<PlusPen> ReadPen(Cursor& c) {
     pen.width = c.F32();
     if (!c.ok() || !Finite({pen.width})) return std::nullopt;
     // The optional fields the flags announce, in their order.
-    if (flags & 0x01) c.Skip(24);
-    for (uint32_t bit : {0x02u, 0x04u, 0x08u, 0x10u, 0x20u, 0x40u}) {
-        if (flags & bit) c.Skip(4);
-    }
-    if (flags & 0x80) c.Skip(uint64_t(c.U32()) * 4);
-    if (flags & 0x100) c.Skip(4);
-    if (flags & 0x200) c.Skip(uint64_t(c.U32()) * 4);
-    if (flags & 0x400) c.Skip(c.U32());
-    if (flags & 0x800) c.Skip(c.U32());
+    if (flags & 0x01) c.Skip(24);  // transform
+    if (flags & 0x02) pen.startCap = c.U32();
+    if (flags & 0x04) pen.endCap = c.U32();
+    if (flags & 0x08) pen.join = c.U32();
+    if (flags & 0x10) pen.miterLimit = c.F32();
+    if (flags & 0x20) pen.dash = c.U32();
+    if (flags & 0x40) c.Skip(4);                      // dash cap
+    if (flags & 0x80) c.Skip(4);                      // dash offset
+    if (flags & 0x100) c.Skip(uint64_t(c.U32()) * 4);  // dash lengths
+    if (flags & 0x200) c.Skip(4);                     // alignment
+    if (flags & 0x400) c.Skip(uint64_t(c.U32()) * 4);  // compound line
+    if (flags & 0x800) c.Skip(c.U32());               // custom start cap
+    if (flags & 0x1000) c.Skip(c.U32());              // custom end cap
+    if (!c.ok() || !Finite({pen.miterLimit})) return std::nullopt;
     auto brush = ReadBrush(c);
     if (!brush) return std::nullopt;
     pen.brush = *brush;
     return pen;
 }
 
-// Bitmap images: compressed files (PNG, JPEG, ...) or rows of 24- or 32-bit pixels. Pictures of
-// metafiles draw nothing.
+// Bitmap images: compressed files (PNG, JPEG, ...) or rows of 24- or 32-bit pixels, or metafiles.
 std::optional<PlusImage> ReadImage(Cursor& c) {
     c.Skip(4);
     const uint32_t type = c.U32();
+    if (type == 2) {
+        // Placeable Windows, enhanced and vector-comment pictures; a Windows picture without its
+        // placement head has no size to be drawn at.
+        const uint32_t kind = c.U32(), size = c.U32();
+        auto bytes = c.Take(size);
+        if (!c.ok() || kind < 2 || kind > 5 || bytes.empty()) return std::nullopt;
+        return PlusImage{Bitmap(1, 1, true), std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end())};
+    }
     const int32_t w = c.I32(), h = c.I32(), stride = c.I32();
     const uint32_t format = c.U32(), kind = c.U32();
     if (!c.ok() || type != 1 || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
@@ -272,6 +415,19 @@ std::optional<PlusFont> ReadFont(Cursor& c) {
     for (uint32_t i = 0; i < length; ++i) face.push_back(char16_t(c.U16()));
     f.face = FromUtf16(face, CodePage::Utf8);
     f.bold = style & 1, f.italic = style & 2, f.underline = style & 4, f.strikeout = style & 8;
+    return f;
+}
+
+// A string format's flags and its alignments across and down the layout rectangle.
+std::optional<StringFormat> ReadStringFormat(Cursor& c) {
+    c.Skip(4);  // version
+    StringFormat f;
+    f.flags = int(c.U32());
+    c.Skip(4);  // language
+    const uint32_t align = c.U32(), lineAlign = c.U32();
+    if (!c.ok() || align > 2 || lineAlign > 2) return std::nullopt;
+    f.align = StringAlignment(align);
+    f.lineAlign = StringAlignment(lineAlign);
     return f;
 }
 
@@ -342,10 +498,45 @@ class PlusPlayer {
             if (!Finite({p.x, p.y, q.x, q.y}) || (p.x == q.x && p.y == q.y)) return std::nullopt;
             return GBrush::LinearGradient({float(p.x), float(p.y)}, {float(q.x), float(q.y)}, b.argb, b.argb2);
         }
-        if (!b.solid || (b.argb >> 24) == 0) return std::nullopt;
+        if (b.hatch) {
+            if (b.hatchStyle < 6) return GBrush::Hatch(int(b.hatchStyle), b.argb, b.argb2);
+            // The finer patterns of GDI+ as the colour they show from afar.
+            const int k = HatchShare(b.hatchStyle);
+            uint32_t mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t f = (b.argb >> shift) & 0xFF, g = (b.argb2 >> shift) & 0xFF;
+                mixed |= ((f * uint32_t(k) + g * uint32_t(100 - k)) / 100) << shift;
+            }
+            return GBrush::Solid(mixed);
+        }
+        if (b.texture) {
+            const Xform t = b.place.Then(ToDevice());
+            if (!Finite({t.m11, t.m12, t.m21, t.m22, t.dx, t.dy})) return std::nullopt;
+            return GBrush::Texture(b.texture->bitmap, Matrix{float(t.m11), float(t.m12), float(t.m21), float(t.m22),
+                                                             float(t.dx), float(t.dy)});
+        }
+        if (!(b.solid || b.boundary) || (b.argb >> 24) == 0) return std::nullopt;
         return GBrush::Solid(b.argb);
     }
+    // A path gradient fills the shape only where it meets the gradient's boundary.
+    void FillPathGradient(const Path& path, const PlusBrush& b) {
+        GPath boundary;
+        bool any = false;
+        for (auto& pts : DevicePolygons(*b.boundary)) {
+            if (pts.size() < 3) continue;
+            boundary.AddPolygon(pts.data(), int(pts.size()));
+            any = true;
+        }
+        const PtD centre = ToDevice().Apply(b.from);
+        const auto shape = DeviceRegion(path);
+        if (!any || !shape || !Finite({centre.x, centre.y})) return;
+        Graphics g(p_.Dc());
+        Prepare(g);
+        g.SetClip(*shape, CombineMode::Intersect);
+        g.FillPathGradient(boundary, {float(centre.x), float(centre.y)}, b.argb, b.argb2);
+    }
     void Fill(const Path& path, const PlusBrush& b) {
+        if (b.boundary) return FillPathGradient(path, b);
         const auto brush = DeviceBrush(b);
         if (!brush) return;
         GPath gp;
@@ -361,13 +552,22 @@ class PlusPlayer {
         g.FillPath(*brush, gp);
     }
     void Stroke(const Path& path, const PlusPen& pen) {
-        // A pen of a gradient draws in its first colour.
-        if (!(pen.brush.solid || pen.brush.linear) || (pen.brush.argb >> 24) == 0) return;
+        // A pen of a gradient, hatch or texture draws in one colour of it.
+        const PlusBrush& b = pen.brush;
+        if (!(b.solid || b.linear || b.hatch || b.texture || b.boundary) || (b.argb >> 24) == 0) return;
         const Xform t = ToDevice();
         const double scale = std::sqrt(std::fabs(t.m11 * t.m22 - t.m12 * t.m21));
         GPen gp;
         gp.argb = pen.brush.argb;
         gp.width = float(std::clamp(double(pen.width) * scale, 1.0, 10000.0));
+        // Flat, square and round caps; miter, bevel and round joins; the five stock dashes (a dash of
+        // its own draws as the plain dash).
+        const auto cap = [](uint32_t v) { return v == 1 ? LineCap::Square : v == 2 ? LineCap::Round : LineCap::Flat; };
+        gp.startCap = cap(pen.startCap);
+        gp.endCap = cap(pen.endCap);
+        gp.join = pen.join == 1 ? LineJoin::Bevel : pen.join == 2 ? LineJoin::Round : LineJoin::Miter;
+        gp.miterLimit = std::clamp(pen.miterLimit, 1.0f, 100.0f);
+        gp.dash = pen.dash >= 1 && pen.dash <= 4 ? DashStyle(pen.dash) : pen.dash == 5 ? DashStyle::Dash : DashStyle::Solid;
         Graphics g(p_.Dc());
         Prepare(g);
         const auto polys = DevicePolygons(path);
@@ -380,8 +580,29 @@ class PlusPlayer {
             }
         }
     }
+    // A metafile picture played whole into the parallelogram of three world corners, through an image
+    // of its size on the device.
+    void DrawMetafile(const PlusImage& img, const PtD corner[3]) {
+        static thread_local int depth = 0;
+        const Xform t = ToDevice();
+        const PtD d0 = t.Apply(corner[0]), d1 = t.Apply(corner[1]), d2 = t.Apply(corner[2]);
+        const double w = std::hypot(d1.x - d0.x, d1.y - d0.y), h = std::hypot(d2.x - d0.x, d2.y - d0.y);
+        if (depth >= 4 || !Finite({w, h}) || w < 1 || h < 1) return;
+        // A huge place is drawn from a coarser image: at most 16 million pixels.
+        const double fit = std::min(1.0, std::sqrt(double(1 << 24) / (w * h)));
+        const int iw = std::max(1, int(std::lround(w * fit))), ih = std::max(1, int(std::lround(h * fit)));
+        PlusImage drawn{Bitmap(iw, ih, true), nullptr};
+        {
+            ++depth;
+            DeviceContext dc(drawn.bitmap);
+            PlayMetafileInto(dc, *img.metafile, RECT{0, 0, iw, ih});
+            --depth;
+        }
+        DrawImage(drawn, 0, 0, iw, ih, corner);
+    }
     // The source rectangle (image pixels) onto the parallelogram of three world corners.
     void DrawImage(const PlusImage& img, double sx, double sy, double sw, double sh, const PtD corner[3]) {
+        if (img.metafile) return DrawMetafile(img, corner);
         const Xform t = ToDevice();
         const PtD d0 = t.Apply(corner[0]), d1 = t.Apply(corner[1]), d2 = t.Apply(corner[2]);
         const double m11 = (d1.x - d0.x) / sw, m12 = (d1.y - d0.y) / sw, m21 = (d2.x - d0.x) / sh,
@@ -420,7 +641,7 @@ class PlusPlayer {
     }
     // Text laid out from the top left of a world rectangle.
     void DrawText(const PlusFont& f, const PlusBrush& b, std::u16string_view text, double x, double y, double w,
-                  double h) {
+                  double h, const StringFormat* format) {
         const auto brush = DeviceBrush(b);
         if (!brush || text.empty()) return;
         const auto font = DeviceFont(f);
@@ -428,16 +649,29 @@ class PlusPlayer {
         Graphics g(p_.Dc());
         Prepare(g);
         TurnedAt(g, {x, y}, font->second);
+        RectF layout{0, 0, float(w * font->second), float(h * font->second)};
+        // Lines aligned down the rectangle start where their block leaves the same room.
+        RectF box{};
+        if (format && format->lineAlign != StringAlignment::Near && layout.height > 0 &&
+            g.MeasureString(text, font->first, layout, format, &box) == Status::Ok && box.height < layout.height) {
+            const float room = layout.height - box.height;
+            layout.y += format->lineAlign == StringAlignment::Center ? room / 2 : room;
+        }
         // Text takes a gradient's first colour: the brush lies in device space, the glyphs are turned.
-        g.DrawString(text, font->first, RectF{0, 0, float(w * font->second), float(h * font->second)}, nullptr,
-                     b.linear ? GBrush::Solid(b.argb) : *brush);
+        g.DrawString(text, font->first, layout, format,
+                     b.solid ? *brush : GBrush::Solid(b.argb));
     }
     // Characters at world positions of their baselines, or following the first one.
-    void DrawGlyphs(const PlusFont& f, const PlusBrush& b, std::u16string_view text, const std::vector<PtD>& at) {
+    // Glyph numbers of the face are drawn as the characters the face drawn draws with them.
+    void DrawGlyphs(const PlusFont& f, const PlusBrush& b, std::u16string_view codes, const std::vector<PtD>& at,
+                    bool glyphNumbers) {
         const auto brush = DeviceBrush(b);
-        if (!brush || text.empty() || at.empty()) return;
+        if (!brush || codes.empty() || at.empty()) return;
         const auto font = DeviceFont(f);
         if (!font) return;
+        const std::u16string text =
+            glyphNumbers ? font->first.CharactersOfGlyphs(std::vector<uint16_t>(codes.begin(), codes.end()))
+                         : std::u16string(codes);
         std::vector<PointF> pos;
         float x = 0;
         for (size_t i = 0; i < text.size(); ++i) {
@@ -451,7 +685,7 @@ class PlusPlayer {
         Graphics g(p_.Dc());
         Prepare(g);
         TurnedAt(g, at[0], font->second);
-        g.DrawDriverString(text, font->first, b.linear ? GBrush::Solid(b.argb) : *brush, pos.data());
+        g.DrawDriverString(text, font->first, b.solid ? *brush : GBrush::Solid(b.argb), pos.data());
     }
     // An arc of the ellipse in a rectangle, angles in degrees turning towards positive y.
     static std::vector<PtD> ArcPoints(double x, double y, double w, double h, double start, double sweep) {
@@ -578,6 +812,8 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
                 if (auto i = ReadImage(c)) o = std::move(*i);
             } else if (kind == kFontObject) {
                 if (auto f = ReadFont(c)) o = std::move(*f);
+            } else if (kind == kStringFormatObject) {
+                if (auto f = ReadStringFormat(c)) o = *f;
             }
             objects_[id] = o ? std::move(*o) : PlusObject{};
             return;
@@ -648,8 +884,7 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             return;
         }
         case kDrawString: {
-            const uint32_t brush = c.U32();
-            c.Skip(4);  // format
+            const uint32_t brush = c.U32(), formatId = c.U32();
             const uint32_t length = c.U32();
             const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
             if (!c.ok() || !Finite({x, y, w, h}) || uint64_t(length) * 2 > c.left()) return;
@@ -657,8 +892,9 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             for (uint32_t i = 0; i < length; ++i) text.push_back(char16_t(c.U16()));
             const PlusObject* font = Get(flags);
             const auto b = BrushOf(flags, brush);
+            const PlusObject* format = Get(formatId);
             if (font && b && std::holds_alternative<PlusFont>(*font))
-                DrawText(std::get<PlusFont>(*font), *b, text, x, y, w, h);
+                DrawText(std::get<PlusFont>(*font), *b, text, x, y, w, h, format ? std::get_if<StringFormat>(format) : nullptr);
             return;
         }
         case kDrawDriverString: {
@@ -669,12 +905,11 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             std::u16string text;
             for (uint32_t i = 0; i < n; ++i) text.push_back(char16_t(c.U16()));
             auto pos = ReadPlusPoints(c, n, false);
-            // Only characters can be drawn, not glyph numbers of the face.
-            if (!pos || !(options & 1)) return;
+            if (!pos) return;
             if (options & 4) pos->resize(1);  // the first position only: the rest follow by the advances
             const PlusObject* font = Get(flags);
             const auto b = BrushOf(flags, brush);
-            if (font && b && std::holds_alternative<PlusFont>(*font)) DrawGlyphs(std::get<PlusFont>(*font), *b, text, *pos);
+            if (font && b && std::holds_alternative<PlusFont>(*font)) DrawGlyphs(std::get<PlusFont>(*font), *b, text, *pos, !(options & 1));
             return;
         }
         case kFillEllipse:
@@ -691,6 +926,24 @@ void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> da
             Figure f{ArcPoints((*r)[0].x, (*r)[0].y, (*r)[1].x, (*r)[1].y, start, sweep), type != kDrawArc};
             if (type == kFillPie || type == kDrawPie) f.pts.push_back({(*r)[0].x + (*r)[1].x / 2, (*r)[0].y + (*r)[1].y / 2});
             if (fill) {
+                if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
+            } else if (const PlusPen* pen = PenAt(flags)) {
+                Stroke({f}, *pen);
+            }
+            return;
+        }
+        case kFillClosedCurve:
+        case kDrawClosedCurve:
+        case kDrawCurve: {
+            const uint32_t brush = type == kFillClosedCurve ? c.U32() : 0;
+            const double tension = c.F32();
+            const uint32_t offset = type == kDrawCurve ? c.U32() : 0,
+                           segments = type == kDrawCurve ? c.U32() : UINT32_MAX;
+            auto pts = CountedPoints(c, flags);
+            if (!pts || pts->size() < 2) return;
+            const bool closed = type != kDrawCurve;
+            Figure f{CardinalSpline(*pts, tension, closed, offset, segments), closed};
+            if (type == kFillClosedCurve) {
                 if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
             } else if (const PlusPen* pen = PenAt(flags)) {
                 Stroke({f}, *pen);
@@ -804,8 +1057,9 @@ bool EmfPlusPlayer::PlayComment(std::span<const uint8_t> data) {
             continue;
         }
         if (type == kEndOfFile) return true;
-        // A dual picture draws from its enhanced records.
-        if (seenHeader_ && !dual_) impl_->plus.Play(type, flags, body.first(dataSize));
+        // The plain records after this one draw until the next of these.
+        handedDc_ = type == kGetDc;
+        if (seenHeader_) impl_->plus.Play(type, flags, body.first(dataSize));
     }
     return true;
 }

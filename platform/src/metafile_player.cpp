@@ -1004,6 +1004,11 @@ void Player::Text(PtD ref, std::u16string_view textIn, const std::vector<double>
     const double sy = std::sqrt(t.m12 * t.m12 + t.m22 * t.m22), sx = std::sqrt(t.m11 * t.m11 + t.m21 * t.m21);
     LOGFONTA lf = s_.font ? s_.font->lf : LOGFONTA{};
     std::u16string mapped(textIn);
+    if (options & ETO_GLYPH_INDEX) {
+        // Glyph numbers of the face: the characters the face drawn draws with them.
+        const std::vector<uint16_t> glyphs(textIn.begin(), textIn.end());
+        mapped = Font::FromLogFont(lf).CharactersOfGlyphs(glyphs);
+    }
     std::vector<double> mappedDx = dxIn ? *dxIn : std::vector<double>{};
     if (const SymbolFace sym = SymbolFaceOfFont(lf); sym != SymbolFace::None) {
         MapSymbolText(sym, mapped, dxIn ? &mappedDx : nullptr);

@@ -302,7 +302,8 @@ class Player {
 };
 
 // The records that enhanced metafiles carry in their comments. A dual picture (one that holds both
-// kinds) plays its enhanced records and passes these over.
+// kinds) draws from these and passes over the drawing records of its own, except those that follow a
+// record handing the device context to them.
 class EmfPlusPlayer {
   public:
     explicit EmfPlusPlayer(Player& p);
@@ -311,11 +312,13 @@ class EmfPlusPlayer {
     EmfPlusPlayer& operator=(const EmfPlusPlayer&) = delete;
     // The records of one comment (after its "EMF+" mark); false when they break their layout.
     bool PlayComment(std::span<const uint8_t> data);
+    // False while the enhanced records' drawing is to be passed over.
+    bool DrawsPlainRecords() const { return !seenHeader_ || !dual_ || handedDc_; }
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    bool dual_ = true, seenHeader_ = false;
+    bool dual_ = true, seenHeader_ = false, handedDc_ = false;
 };
 
 // The Windows and enhanced players (each file keeps its own record layouts).

@@ -857,7 +857,7 @@ std::vector<PlusRecord> TriangleFill(uint8_t pathId, uint8_t fillId) {
     return {{0x4008, uint16_t(0x0300 | pathId), path}, {0x4014, uint16_t(0x8000 | fillId), Words({0xFFFF0000})}};
 }
 
-TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
+TEST(EmfPlayer, VectorCommentRecordsDraw) {
     // A 2 x 1 bitmap of 32-bit pixels, red then blue, and an image record placing it on the picture.
     mftest::Bytes image = Words({0xDBC01002u, 1, 2, 1, 8, 0x0026200A, 0, 0xFFFF0000, 0xFF0000FF});
     const std::vector<PlusRecord> imageDrawn = {
@@ -874,7 +874,7 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
         COLORREF left, right;  // at (20, 20) and (85, 40)
     } cases[] = {
         {"only vector records", false, TriangleFill(0, 0), kRed, kWhite},
-        {"dual picture", true, TriangleFill(0, 0), kWhite, kWhite},
+        {"dual picture", true, TriangleFill(0, 0), kRed, kWhite},
         {"fill of an object never made", false, TriangleFill(0, 5), kWhite, kWhite},
         {"bitmap image", false, imageDrawn, kRed, kBlue},
         {"image of the largest size without its rows", false, hugeImage, kWhite, kWhite},
@@ -892,6 +892,50 @@ TEST(EmfPlayer, VectorCommentRecordsDrawOnlyWhenThePictureHasNothingElse) {
     }
 }
 
+TEST(EmfPlayer, ADualPictureDrawsItsPlainRecordsOnlyWhereTheyAreHandedTheDeviceContext) {
+    // The vector triangle in red, a plain blue square over the upper left after it, and a plain blue
+    // square over the lower right after a hand-over of the device context.
+    const auto picture = [](bool dual, bool handOver) {
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(dual, TriangleFill(0, 0)));
+        w.Rec(kCreateBrush, {1, 0, int32_t(kBlue), 0});
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSelectObject, {kNullPen});
+        w.Rec(kRectangle, {0, 0, 40, 40});
+        if (handOver) w.Raw(kComment, PlusComment(dual, {{0x4004, 0, {}}}));
+        w.Rec(kRectangle, {60, 60, 100, 100});
+        Canvas c(100, 100);
+        PlayEmf(c, w.Finish());
+        return std::pair{c.At(20, 20), c.At(80, 80)};
+    };
+    EXPECT_EQ(picture(true, true), std::pair(kRed, kBlue));
+    EXPECT_EQ(picture(true, false), std::pair(kRed, kWhite));
+    EXPECT_EQ(picture(false, false), std::pair(kBlue, kBlue)) << "a picture of vector records only draws both";
+}
+
+TEST(EmfPlayer, AnEmbeddedMetafileIsPlayedIntoItsPlace) {
+    // A red square filling its own frame, placed over the left half of the picture.
+    EmfWriter inner(100, 100);
+    inner.Rec(kCreateBrush, {1, 0, int32_t(kRed), 0});
+    inner.Rec(kSelectObject, {1});
+    inner.Rec(kSelectObject, {kNullPen});
+    inner.Rec(kRectangle, {0, 0, 101, 101});
+    const mftest::Bytes bytes = inner.Finish();
+    const mftest::Bytes image = Cat(Words({0xDBC01002u, 2, 3, uint32_t(bytes.size())}), bytes);
+    const mftest::Bytes place = Cat(Words({0, 2}, {0, 0, 100, 100}), Words({3}, {0, 0, 50, 0, 0, 100}));
+    for (const uint32_t kind : {3u, 1u}) {
+        mftest::Bytes object = image;
+        object[8] = uint8_t(kind);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0501, object}, {0x401B, 1, place}}));
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        // A Windows picture without its placement head is left out.
+        EXPECT_EQ(c.At(25, 50), kind == 3 ? kRed : kWhite) << kind;
+        EXPECT_EQ(c.At(75, 50), kWhite) << kind;
+    }
+}
+
 TEST(EmfPlayer, VectorCommentGradientBrushShadesAcrossItsRectangle) {
     const mftest::Bytes brush = Cat(Words({0xDBC01002u, 4, 0, 0}, {0, 0, 100, 100}), Words({0xFFFF0000u, 0xFF0000FFu, 0, 0}));
     const mftest::Bytes fill = Words({1, 1}, {0, 0, 100, 100});  // brush 1, one rectangle
@@ -906,6 +950,69 @@ TEST(EmfPlayer, VectorCommentGradientBrushShadesAcrossItsRectangle) {
     EXPECT_NEAR(GetBValue(middle), 128, 12);
     EXPECT_GT(GetBValue(right), 230);
     EXPECT_LT(GetRValue(right), 25);
+}
+
+TEST(EmfPlayer, VectorCommentHatchTextureAndPathGradientBrushesFill) {
+    const mftest::Bytes image = Words({0xDBC01002u, 1, 2, 1, 8, 0x0026200A, 0, 0xFFFF0000, 0xFF0000FF});
+    struct Probe {
+        int x, y;
+        COLORREF colour;
+        int tolerance;
+    };
+    struct Case {
+        const char* name;
+        mftest::Bytes brush;
+        std::vector<Probe> probes;
+    } cases[] = {
+        // A cross of red lines over blue, every 8 pixels.
+        {"hatch", Words({0xDBC01002u, 1, 4, 0xFFFF0000u, 0xFF0000FFu}), {{4, 1, kRed, 0}, {1, 1, kBlue, 0}, {12, 60, kRed, 0}}},
+        // Ten per cent red over blue, seen as its colour.
+        {"fine hatch", Words({0xDBC01002u, 1, 7, 0xFFFF0000u, 0xFF0000FFu}), {{30, 30, RGB(25, 0, 229), 2}}},
+        // The two pixels stretched to 50 x 100 world units each.
+        {"texture", Cat(Words({0xDBC01002u, 2, 2, 0}, {50, 0, 0, 100, 0, 0}), image),
+         {{20, 50, kRed, 40}, {80, 50, kBlue, 40}}},
+        // Red at the centre, blue on a boundary 10 units inside the filled square, nothing beyond it.
+        {"path gradient",
+         Cat(Cat(Words({0xDBC01002u, 3, 0, 0, 0xFFFF0000u}, {50, 50}), Words({1, 0xFF0000FFu})),
+             Cat(Words({4}), Words({}, {10, 10, 90, 10, 90, 90, 10, 90}))),
+         {{50, 50, kRed, 30}, {88, 50, kBlue, 40}, {5, 50, kWhite, 0}, {50, 95, kWhite, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0101, k.brush}, {0x400A, 0, Words({1, 1}, {0, 0, 100, 100})}}));
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        for (const Probe& p : k.probes) {
+            const COLORREF got = c.At(p.x, p.y);
+            EXPECT_LE(std::abs(GetRValue(got) - GetRValue(p.colour)), p.tolerance) << p.x << "," << p.y;
+            EXPECT_LE(std::abs(GetGValue(got) - GetGValue(p.colour)), p.tolerance) << p.x << "," << p.y;
+            EXPECT_LE(std::abs(GetBValue(got) - GetBValue(p.colour)), p.tolerance) << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(EmfPlayer, VectorCommentCardinalSplinesRunThroughTheirPoints) {
+    // Four points of a diamond: the closed curve rounds them into a near circle about (50, 50).
+    const mftest::Bytes diamond = Words({4}, {10, 50, 50, 10, 90, 50, 50, 90});
+    const mftest::Bytes pen = Cat(Words({0xDBC01002u, 0, 0, 0}, {4}), Words({0xDBC01002u, 0, 0xFF000000u}));
+    EmfWriter w(100, 100);
+    w.Raw(kComment, PlusComment(false, {{0x4016, 0x8000, Cat(Words({0xFFFF0000u}, {0.5f}), diamond)}}));
+    Canvas c(100, 100);
+    PlayEmf(c, w.Finish());
+    EXPECT_EQ(c.At(50, 50), kRed);
+    EXPECT_EQ(c.At(50, 13), kRed) << "the curve passes through its points";
+    EXPECT_EQ(c.At(27, 27), kRed) << "and bulges past the diamond's sides";
+    EXPECT_EQ(c.At(12, 12), kWhite);
+    // The open curve's second segment only, stroked: from (50, 10) down to (90, 50).
+    EmfWriter open(100, 100);
+    open.Raw(kComment, PlusComment(false, {{0x4008, 0x0201, pen},
+                                           {0x4018, 1, Cat(Words({}, {0.5f}), Cat(Words({1, 1}), diamond))}}));
+    Canvas o(100, 100);
+    PlayEmf(o, open.Finish());
+    EXPECT_NE(o.At(72, 25), kWhite) << "near the curve between its second and third points";
+    EXPECT_EQ(o.At(28, 25), kWhite) << "the first segment is left out";
+    EXPECT_EQ(o.At(50, 50), kWhite);
 }
 
 TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
@@ -929,6 +1036,102 @@ TEST(EmfPlayer, VectorCommentTextLandsWhereItIsPlaced) {
         EXPECT_GT(in, 100);
         EXPECT_EQ(out, 0);
     }
+}
+
+TEST(EmfPlayer, VectorCommentPensReadTheirOptionalFieldsAndDash) {
+    // A red pen 4 units wide, dashed, with its own dash lengths and a round end cap announced before
+    // its brush; then a plain one.
+    const mftest::Bytes dashed =
+        Cat(Cat(Words({0xDBC01002u, 0, 0x0124, 0}, {4}), Words({2, 1, 2}, {3, 1})), Words({0xDBC01002u, 0, 0xFFFF0000u}));
+    const mftest::Bytes plain = Cat(Words({0xDBC01002u, 0, 0, 0}, {4}), Words({0xDBC01002u, 0, 0xFFFF0000u}));
+    for (const bool dash : {true, false}) {
+        SCOPED_TRACE(dash);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0201, dash ? dashed : plain},
+                                            {0x400D, 1, Cat(Words({2}), Words({}, {4, 50, 96, 50}))}}));
+        Canvas c(100, 100);
+        PlayEmf(c, w.Finish());
+        int red = 0, white = 0;
+        for (int x = 10; x < 90; ++x) (c.At(x, 50) == kRed ? red : white) += c.At(x, 50) == kRed || c.At(x, 50) == kWhite;
+        EXPECT_GT(red, 20);
+        EXPECT_EQ(white > 5, dash);
+    }
+}
+
+TEST(EmfPlayer, VectorCommentTextFollowsItsStringFormat) {
+    mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));
+    for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
+    struct Case {
+        uint32_t align, lineAlign;
+        RECT box;  // where all the ink lies
+    } cases[] = {
+        {0, 0, {0, 0, 60, 50}},
+        {1, 1, {70, 25, 130, 75}},
+        {2, 2, {140, 50, 200, 100}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.align);
+        const mftest::Bytes format = Words({0xDBC01002u, 0, 0, k.align, k.lineAlign, 0, 0}, {0, 0, 0, 0, 0});
+        mftest::Bytes text = Words({0xFF000000u, 3, 1}, {0, 0, 200, 100});
+        mftest::Put16(text, u'H');
+        EmfWriter w(200, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0602, font}, {0x4008, 0x0703, format}, {0x401C, 0x8002, text}}));
+        Canvas c(200, 100);
+        PlayEmf(c, w.Finish());
+        const auto [in, out] = c.Ink(k.box);
+        EXPECT_GT(in, 50);
+        EXPECT_EQ(out, 0);
+    }
+}
+
+TEST(EmfPlayer, GlyphNumbersDrawAsTheCharactersOfTheirFace) {
+    LOGFONTA lf;
+    lf.lfHeight = -30;
+    SetFaceName(lf, "Arial");
+    const Font face = Font::FromLogFont(lf);
+    std::u16string glyphs;
+    for (const char16_t ch : std::u16string(u"Hg")) {
+        for (uint16_t g = 1; g < 4000 && glyphs.size() < 2 && glyphs.find(ch) == std::u16string::npos; ++g)
+            if (face.CharactersOfGlyphs(std::vector<uint16_t>{g}) == std::u16string(1, ch)) glyphs.push_back(char16_t(g));
+    }
+    ASSERT_EQ(glyphs.size(), 2u) << "the face draws H and g";
+    EXPECT_EQ(face.CharactersOfGlyphs(std::vector<uint16_t>{0, 65535}), u"  ") << "unknown glyphs are spaces";
+    const auto same = [](const Canvas& a, const Canvas& b) {
+        int inked = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (a.bmp.GetArgb(x, y) != b.bmp.GetArgb(x, y)) return -1;
+                inked += a.bmp.GetArgb(x, y) != 0xFFFFFFFFu;
+            }
+        return inked;
+    };
+    // Enhanced records: the same text as characters and as glyph numbers.
+    const auto plain = [&](const std::u16string& text, uint32_t options) {
+        EmfWriter w(200, 100);
+        w.Font(1, -30, u"Arial");
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSetBkMode, {1});
+        w.Rec(kSetTextColor, {0});
+        w.TextW(20, 20, text, options);
+        auto c = std::make_unique<Canvas>(200, 100);
+        PlayEmf(*c, w.Finish());
+        return c;
+    };
+    EXPECT_GT(same(*plain(u"Hg", 0), *plain(glyphs, ETO_GLYPH_INDEX)), 100);
+    // Vector comment records: characters (option 1) and glyph numbers.
+    mftest::Bytes font = Cat(Words({0xDBC01002u}, {30}), Words({2, 0, 0, 5}));
+    for (char16_t ch : std::u16string(u"Arial")) mftest::Put16(font, ch);
+    const auto plus = [&](const std::u16string& text, uint32_t options) {
+        mftest::Bytes run = Words({0xFF000000u, options, 0, 2});
+        for (char16_t ch : text) mftest::Put16(run, ch);
+        run = Cat(run, Words({}, {10, 40, 40, 40}));
+        EmfWriter w(200, 100);
+        w.Raw(kComment, PlusComment(false, {{0x4008, 0x0602, font}, {0x4036, 0x8002, run}}));
+        auto c = std::make_unique<Canvas>(200, 100);
+        PlayEmf(*c, w.Finish());
+        return c;
+    };
+    EXPECT_GT(same(*plus(u"Hg", 1), *plus(glyphs, 0)), 100);
 }
 
 TEST(MetafileQuery, KindsAndBounds) {

@@ -31,6 +31,17 @@ int32_t RulerUnits(int32_t v) {
     return static_cast<int32_t>(std::trunc(v * 0.004409171075837742 * 4 + 0.5));
 }
 
+void CParameterSet::SetComplexBytes(std::span<const uint8_t> data) {
+    complex_.assign(entries_.size(), {});
+    size_t at = 0;
+    for (size_t i = 0; i < entries_.size() && at < data.size(); ++i) {
+        if (!(entries_[i].idWord & 0x8000)) continue;
+        const size_t n = std::min<size_t>(entries_[i].value, data.size() - at);
+        complex_[i].assign(data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+        at += n;
+    }
+}
+
 bool CParameterSet::FindValue(uint16_t id, uint32_t& value) const {
     if (entries_.empty()) return false;
     for (const auto& e : entries_)
@@ -100,8 +111,8 @@ bool drawObject::GetCropRect(RECT& r) const {
     return false;
 }
 
-void drawObject::SetVertices(uint32_t count, std::span<const uint8_t> data) {
-    (void)count, (void)data;
+void drawObject::SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize) {
+    (void)count, (void)data, (void)elementSize;
 }
 
 uint32_t drawObject::GetLineStartArrow(uint32_t& width, uint32_t& length) const {
@@ -317,15 +328,20 @@ void drawObjPictureFrame::ResolvePicture(const CPowerPointReader& reader) {
     if (const std::string* p = reader.GetPictureFilePath(static_cast<int32_t>(pic_.pictureIndex))) path_ = *p;
 }
 
-// Each vertex is two 16-bit values; at least 12 bytes after them are the segment information.
-void drawObjectPolyLine::SetVertices(uint32_t count, std::span<const uint8_t> data) {
+// Each vertex is a pair of 16-bit or of 32-bit values, as the array's head says; at least 12 bytes after
+// them are the segment information.
+void drawObjectPolyLine::SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize) {
     if (!vertices_.empty()) return;
-    if (uint64_t(count) * 4 > data.size()) return;
+    const bool wide = elementSize == 8;
+    const size_t size = wide ? 8 : 4;
+    if (uint64_t(count) * size > data.size()) return;
     vertices_.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        vertices_.push_back({I16At(data, 4 * size_t(i)), I16At(data, 4 * size_t(i) + 2)});
-    const size_t rest = data.size() - size_t(count) * 4;
-    if (rest >= 12) segmentInfo_.assign(data.begin() + std::ptrdiff_t(count) * 4, data.end());
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = size * i;
+        vertices_.push_back(wide ? POINT{I32At(data, at), I32At(data, at + 4)} : POINT{I16At(data, at), I16At(data, at + 2)});
+    }
+    const size_t used = size_t(count) * size;
+    if (data.size() - used >= 12) segmentInfo_.assign(data.begin() + std::ptrdiff_t(used), data.end());
 }
 
 int32_t drawObjectShape::GetPresetShapeType() const {

@@ -359,7 +359,7 @@ void CPptDrawObjectCtrl::ParseShapeProperties(Bytes b, const RecordHeader& h, bo
     if (!background) shape->ResetTextWrap();
     std::vector<OptEntry> entries(count);
     for (size_t i = 0; i < count; ++i) entries[i] = {U16At(b, 6 * i), U32At(b, 6 * i + 2)};
-    shape->SetParameterTable(entries);
+    shape->SetParameterTable(entries, b.subspan(6 * count));
     bool resolve = false;
     uint32_t nameLength = 0;
     for (const OptEntry& e : entries) {
@@ -381,8 +381,10 @@ void CPptDrawObjectCtrl::ParseShapeProperties(Bytes b, const RecordHeader& h, bo
         rest = rest.subspan(nameLength);
     }
     if (rest.size() > 6 && U16At(rest, 0) == U16At(rest, 2)) {
+        // The head's element size: 8 for 32-bit pairs, 4 or 0xFFF0 for 16-bit pairs.
         const uint32_t n = U16At(rest, 0);
-        if (4 * size_t(n) < rest.size() - 6) shape->SetVertices(n, rest.subspan(6));
+        const size_t size = U16At(rest, 4) == 8 ? 8 : 4;
+        if (size * n < rest.size() - 6) shape->SetVertices(n, rest.subspan(6), size);
     }
 }
 

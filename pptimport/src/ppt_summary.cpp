@@ -31,11 +31,11 @@ int32_t CountShapes(const CPptDrawObjectCtrl& page) {
     return n;
 }
 
-void ForEachPageShape(const CPptDrawObjectCtrl& page, const std::function<void(const drawObject*)>& visit) {
+std::vector<const ObjectItem*> PageShapes(const CPptDrawObjectCtrl& page) {
+    std::vector<const ObjectItem*> out;
     for (int32_t i = 0; i < page.GetObjectCount(); ++i)
-        ForEachShape(page.GetObjectAt(i), 0, [&](const ObjectItem& item) {
-            visit(item.GetDrawObject());
-        });
+        ForEachShape(page.GetObjectAt(i), 0, [&](const ObjectItem& item) { out.push_back(&item); });
+    return out;
 }
 
 bool PlaysSound(const drawObject& shape) {

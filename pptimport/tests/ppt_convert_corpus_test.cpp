@@ -113,15 +113,16 @@ TEST(PptConvertCorpus, EveryFileConvertsWithItsSlidesAndTexts) {
             EXPECT_EQ(got, want);
             // Every shape whose action needs no target keeps it on its object.
             int acting = 0;
-            pptimport::ForEachPageShape(*pages[size_t(s)], [&](const pptimport::drawObject* shape) {
-                if (!shape) return;
+            for (const pptimport::ObjectItem* item : pptimport::PageShapes(*pages[size_t(s)])) {
+                const pptimport::drawObject* shape = item->GetDrawObject();
+                if (!shape) continue;
                 for (const pptimport::Interaction& i : shape->ShapeInteractions())
                     if (i.action == pptimport::kActionJump || i.action == pptimport::kActionMedia ||
                         i.action == pptimport::kActionRunProgram) {
                         ++acting;
                         break;
                     }
-            });
+            }
             EXPECT_GE(CountWithActions(doc.slides().at(s)->objects), acting);
         }
     }

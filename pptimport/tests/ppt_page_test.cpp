@@ -151,6 +151,29 @@ TEST(PptPage, ShapePropertiesComplexDataAndVertices) {
     EXPECT_EQ(r2->GetSlidePage(0)->GetObjectAt(0)->GetDrawObject()->GetParameterSet().Entries().size(), 0u);
 }
 
+TEST(PptPage, VerticesAreReadByTheElementSizeOfTheirHead) {
+    const ByteVec segments = ByteVec(12, 0);
+    struct Case {
+        uint16_t elementSize;
+        ByteVec points;
+    };
+    const Case cases[] = {
+        {4, U16s({0, 0, 3000, 40, 5, 65535})},
+        {0xFFF0, U16s({0, 0, 3000, 40, 5, 65535})},
+        {8, U32s({0, 0, 3000, 40, 5, 0xFFFFFFFF})},
+    };
+    for (const Case& c : cases) {
+        const ByteVec verts = Cat({U16s({3, 3, c.elementSize}), c.points, segments});
+        const ByteVec opt = Atom(0xF00B, Cat({U16s({0x4000 | 325}), U32s({uint32_t(verts.size())}), verts}), 1);
+        auto r = OpenSlide(Page(1006, SlideAtom(kMasterId), {Container(0xF004, {Sp(1, 0xA00, 0), opt})}));
+        const auto* shape = r->GetSlidePage(0)->GetObjectAt(0)->GetDrawObject();
+        ASSERT_EQ(shape->Vertices().size(), 3u) << c.elementSize;
+        EXPECT_EQ(shape->Vertices()[1], (POINT{3000, 40})) << c.elementSize;
+        EXPECT_EQ(shape->Vertices()[2], (POINT{5, -1})) << c.elementSize;
+        EXPECT_EQ(shape->SegmentInfo().size(), segments.size()) << c.elementSize;
+    }
+}
+
 TEST(PptPage, PageValuesFromTheirAtoms) {
     ByteVec info(16, 0);
     info[0] = 0xE8, info[1] = 0x03;    // 1000 ms

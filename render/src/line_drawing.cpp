@@ -325,17 +325,11 @@ void DrawWideBands(KPainter& p, std::vector<POINT> pts, double h, const LineReco
             break;
     }
     const int flags = LineFlags(line);
-    for (int i = 0; i + 1 < n; ++i) {
-        const POINT P = pts[size_t(i)], Q = pts[size_t(i) + 1];
+    // The wedge that joins segment P-Q to segment Q-R at Q.
+    const auto join = [&](POINT P, POINT Q, POINT R) {
         const int a = geometry::GetLinePointAngle(P, Q);
-        for (const Band& b : bands) {
-            const POINT o1 = geometry::GetPolarPointD(a + 900, b.outer), o2 = geometry::GetPolarPointD(a + 900, b.inner);
-            FillPolygon(p, {Add(P, o1), Add(P, o2), Add(Q, o2), Add(Q, o1)});
-        }
-        if (i + 2 >= n) continue;
-        const POINT R = pts[size_t(i) + 2];
         const int b = geometry::GetLinePointAngle(Q, R);
-        if (b == a) continue;
+        if (b == a) return;
         const int s = ((b < a ? b + 3600 : b) - a >= 1800) ? 900 : -900;
         const int32_t hr = TruncToInt(h);
         const POINT P1 = Add(Q, GetPolarPoint(a + s, hr)), P2 = Add(Q, GetPolarPoint(b + s, hr));
@@ -360,7 +354,18 @@ void DrawWideBands(KPainter& p, std::vector<POINT> pts, double h, const LineReco
             wedge = {Q, P1, P2};
         }
         FillPolygon(p, wedge);
+    };
+    for (int i = 0; i + 1 < n; ++i) {
+        const POINT P = pts[size_t(i)], Q = pts[size_t(i) + 1];
+        const int a = geometry::GetLinePointAngle(P, Q);
+        for (const Band& b : bands) {
+            const POINT o1 = geometry::GetPolarPointD(a + 900, b.outer), o2 = geometry::GetPolarPointD(a + 900, b.inner);
+            FillPolygon(p, {Add(P, o1), Add(P, o2), Add(Q, o2), Add(Q, o1)});
+        }
+        if (i + 2 < n) join(P, Q, pts[size_t(i) + 2]);
     }
+    // A closed outline is joined at its starting corner too, or that corner shows a notch.
+    if (closed && n > 3) join(pts[size_t(n) - 2], pts[0], pts[1]);
 }
 
 void DrawSolidBody(KPainter& p, const CVelmarDraw& draw, const POINT* pts, int n, const LineRecord& line,

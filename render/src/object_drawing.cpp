@@ -452,7 +452,7 @@ void StrokeTableLine(KPainter& p, POINT from, POINT to, const LineRecord& line) 
     DrawContext& ctx = TableStepContext();
     LineRecord copy = line;
     const POINT pts[2] = {from, to};
-    DrawStyledPolyline(p, *ctx.draw, 2, pts, copy, 0, false, &ctx);
+    DrawStyledPolyline(p, *ctx.draw, 2, pts, copy, kStrokeWidthInDocUnits, false, &ctx);
 }
 
 void SetActionButtonState(ObjectRecord& object, bool pressed) {

@@ -378,7 +378,7 @@ void DrawRectangleObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32
     if (DrawRectShape(p, device, &s.fill, s.line, ctx) == 0 && r->line.style != 0) {
         LineRecord border = r->line;
         if (ctx.flags & kDrawOverride) MakeShadowStyle(&border, nullptr, obj, ctx);
-        DrawRectOutline(p, MovedRect(obj.rect, dx, dy), border, kStrokePointsInDocUnits, ctx);
+        DrawRectOutline(p, MovedRect(obj.rect, dx, dy), border, kStrokePointsInDocUnits | kStrokeWidthInDocUnits, ctx);
     }
 }
 
@@ -556,7 +556,7 @@ void DrawTextBoxFrame(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t 
     if (DrawRectShape(p, device, &s.fill, s.line, ctx) == 0 && t->line.style != 0) {
         LineRecord border = t->line;
         if (ctx.flags & kDrawOverride) MakeShadowStyle(&border, nullptr, obj, ctx);
-        DrawRectOutline(p, MovedRect(obj.rect, dx, dy), border, kStrokePointsInDocUnits, ctx);
+        DrawRectOutline(p, MovedRect(obj.rect, dx, dy), border, kStrokePointsInDocUnits | kStrokeWidthInDocUnits, ctx);
     }
 }
 

@@ -404,6 +404,47 @@ struct InchScene {
     }
 };
 
+TEST(ShapeRenderers, AWideRectangleBorderAtShowSizeStaysOnItsOutline) {
+    // 192 dpi puts a ten-inch slide at 1920 pixels; the 10 pt line is 26.7 pixels wide there.
+    // A square of 2 inches (384 pixels) at (192, 192), for a rectangle and a text box.
+    for (const auto kind : {docmodel::kRectangle, docmodel::kTextBox}) {
+        InchScene sc(1000, 800);
+        auto& [canvas, painter, draw, ctx] = sc;
+        draw.SetResolution(192);
+        ObjectRecord obj;
+        obj.setKind(kind);
+        obj.rect = obj.bounds = obj.frame = {16384, 16384, 3 * 16384, 3 * 16384};
+        auto* line = docmodel::ObjectLine(obj);
+        line->style = 1;
+        line->width = 10 * 16384 / 72;
+        render::DrawObject(painter, &obj, ctx, 0, 0);
+        // Every side and corner carries the line, at most half its width off the outline.
+        for (const POINT on : {POINT{384, 192}, POINT{576, 384}, POINT{384, 576}, POINT{192, 384}, POINT{192, 192},
+                               POINT{186, 186}, POINT{576, 576}, POINT{204, 384}, POINT{384, 180}})
+            EXPECT_TRUE(canvas.Inked(on.x, on.y)) << kind << " " << on.x << "," << on.y;
+        for (const POINT off : {POINT{384, 384}, POINT{384, 220}, POINT{164, 384}, POINT{384, 610}, POINT{610, 384},
+                                POINT{700, 700}, POINT{990, 790}, POINT{50, 50}, POINT{990, 10}, POINT{10, 790}})
+            EXPECT_FALSE(canvas.Inked(off.x, off.y)) << kind << " " << off.x << "," << off.y;
+    }
+}
+
+TEST(ShapeRenderers, AWideTableLineTakesItsWidthFromDocumentUnits) {
+    // Device points, a 10 pt width: 13 pixels at 96 dpi, solid and dashed.
+    for (const int style : {1, 2}) {
+        Canvas canvas(300, 200);
+        KPainter painter(&canvas.dc, FALSE);
+        docmodel::LineRecord line;
+        line.style = static_cast<uint8_t>(style);
+        line.width = 10 * 16384 / 72;
+        line.color = Colour(0, 0, 255);
+        render::StrokeTableLine(painter, {20, 100}, {280, 100}, line);
+        EXPECT_TRUE(canvas.Inked(24, 100)) << style;
+        EXPECT_TRUE(canvas.Inked(24, 105)) << style;
+        EXPECT_FALSE(canvas.Inked(150, 112)) << style;
+        EXPECT_FALSE(canvas.Inked(150, 30)) << style;
+    }
+}
+
 TEST(ShapeRenderers, DimensionLineTicksLeanAt45DegreesFromBothEnds) {
     // Four inches at 96 dpi; the ticks are 3225 units, 18 pixels, long.
     InchScene sc(520, 200);

@@ -11,6 +11,7 @@
 #include "platform/dc.h"
 #include "platform/printer.h"
 #include "platform/services.h"
+#include "platform/tests/picture_fixtures.h"
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
 #include "render/velmar_view.h"
@@ -114,6 +115,44 @@ TEST(PageRendering, EmptyTargetIsThePageInPointsAndTheBitmapShowsThePage) {
     EXPECT_EQ(PixelOf(*bitmap, 150, 108), RGB(255, 255, 255));
     EXPECT_EQ(PixelOf(*bitmap, 0, 0), RGB(255, 255, 255)) << "no dark seam along the bitmap's edges";
     EXPECT_EQ(PixelOf(*bitmap, 719, 539), RGB(255, 255, 255));
+}
+
+TEST(PageRendering, ATiledTextureTakesOnePixelPerImagePixelAtFullZoom) {
+    // An 80 x 60 texture marked 72 dpi, its first column red, over the whole ten-inch page: tiles start
+    // every 80 pixels at 960 (100 %) and every 160 at 1920 (200 %), whatever the image's own dpi.
+    std::vector<uint32_t> px(80 * 60, 0xFF0000FF);
+    for (int y = 0; y < 60; ++y) px[size_t(y) * 80] = 0xFFFF0000;
+    fixtures::Bytes png = fixtures::Png(80, 60, px, false);
+    fixtures::Bytes phys;
+    fixtures::Put32BE(phys, 2835), fixtures::Put32BE(phys, 2835), phys.push_back(1);
+    fixtures::Bytes chunk;
+    fixtures::PngChunk(chunk, "pHYs", phys);
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
+    ViewDoc d;
+    auto* rect = d.AddRect({0, 0, ViewDoc::kWidth, ViewDoc::kHeight}, RGB(0, 0, 0));
+    const uint16_t id = d.doc.GetBinCache().AddItem(png, 12, 1, KWString(), 0);
+    ASSERT_NE(id, 0);
+    auto& fill = rect->as<docmodel::RectData>()->fill;
+    fill = docmodel::FillRecord::OfType(4);
+    auto& body = std::get<docmodel::PatternFill>(fill.body);
+    body.itemNumber = id;
+    body.value30 = 0x7FFF;
+    body.value36 = 4;
+    for (const int width : {960, 1920}) {
+        CVelmarView view(false);
+        view.SetDocument(&d.doc);
+        RECT target{0, 0, width, width * 3 / 4};
+        auto bitmap = view.RenderPageToBitmap(0, target, 0, 1);
+        ASSERT_NE(bitmap, nullptr);
+        const int tile = width / 12;
+        std::vector<int> starts;
+        for (int x = 1; x < width - 1; ++x)
+            if (PixelOf(*bitmap, x, 40) != PixelOf(*bitmap, x - 1, 40) &&
+                GetRValue(PixelOf(*bitmap, x, 40)) > 128)
+                starts.push_back(x);
+        ASSERT_GE(starts.size(), 2u) << width;
+        EXPECT_NEAR(starts[1] - starts[0], tile, 1) << width;
+    }
 }
 
 TEST(PageRendering, PageWithoutWidthHasNoBitmap) {

@@ -16,7 +16,8 @@ std::string ShapeActions(const CPptDrawObjectCtrl& page) {
     std::string out = "[";
     int index = 0;
     bool first = true;
-    pptimport::ForEachPageShape(page, [&](const pptimport::drawObject* shape) {
+    for (const pptimport::ObjectItem* item : pptimport::PageShapes(page)) {
+        const pptimport::drawObject* shape = item->GetDrawObject();
         const bool sound = shape && pptimport::PlaysSound(*shape);
         if (shape && (!shape->ShapeInteractions().empty() || sound)) {
             const auto& actions = shape->ShapeInteractions();
@@ -33,12 +34,45 @@ std::string ShapeActions(const CPptDrawObjectCtrl& page) {
             out += "}";
         }
         ++index;
-    });
+    }
+    return out + "]";
+}
+
+// Each shape's type, anchor, flips, rotation and property table; complex values as hex strings.
+std::string ShapeProps(const CPptDrawObjectCtrl& page) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string out = "[";
+    bool first = true;
+    for (const pptimport::ObjectItem* item : pptimport::PageShapes(page)) {
+        const pptimport::drawObject* shape = item->GetDrawObject();
+        if (!shape) continue;
+        out += first ? "" : ", ";
+        first = false;
+        const RECT& a = shape->GetAnchorRect();
+        out += "{\"type\": " + std::to_string(item->code) + ", \"anchor\": [" + std::to_string(a.left) + ", " +
+               std::to_string(a.top) + ", " + std::to_string(a.right) + ", " + std::to_string(a.bottom) +
+               "], \"flipH\": " + ((shape->GetFlip() & 1) ? "true" : "false") +
+               ", \"flipV\": " + ((shape->GetFlip() & 2) ? "true" : "false") +
+               ", \"rotation\": " + std::to_string(shape->GetRotation()) + ", \"props\": {";
+        const auto& set = shape->GetParameterSet();
+        for (size_t i = 0; i < set.Entries().size(); ++i) {
+            const pptimport::OptEntry& e = set.Entries()[i];
+            out += (i ? ", \"" : "\"") + std::to_string(e.Id()) + "\": ";
+            if (e.idWord & 0x8000) {
+                out += '"';
+                for (const uint8_t byte : set.ComplexBytes(i)) out += {kHex[byte >> 4], kHex[byte & 15]};
+                out += '"';
+            } else {
+                out += std::to_string(e.value);
+            }
+        }
+        out += "}}";
+    }
     return out + "]";
 }
 
 std::string Pages(const CPowerPointReader& r, int count,
-                  CPptDrawObjectCtrl* (CPowerPointReader::*get)(int32_t) const, bool slides = false) {
+                  CPptDrawObjectCtrl* (CPowerPointReader::*get)(int32_t) const, bool props, bool slides = false) {
     std::string out = "[";
     bool first = true;
     for (int i = 0; i < count; ++i) {
@@ -59,14 +93,16 @@ std::string Pages(const CPowerPointReader& r, int count,
                    ", \"speed\": " + std::to_string(page->transitionSpeed) + "}";
             out += ", \"shape_actions\": " + ShapeActions(*page);
         }
+        if (props) out += ", \"shapeList\": " + ShapeProps(*page);
         out += "}";
     }
     return out + "]";
 }
 
 int Run(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: pemora-probe ppt FILE\n");
+    const bool props = args.size() == 2 && args[1] == "--props";
+    if (args.size() != 1 && !props) {
+        std::fprintf(stderr, "usage: pemora-probe ppt FILE [--props]\n");
         return probe::kExitUsage;
     }
     CPowerPointReader reader;
@@ -74,10 +110,10 @@ int Run(const std::vector<std::string>& args) {
     std::string json = "{\"result\": " + std::to_string(result);
     if (result == 0) {
         json +=
-            ", \"slides\": " + Pages(reader, reader.GetSlideListCount(), &CPowerPointReader::GetSlidePage, true);
-        json += ", \"notes\": " + Pages(reader, reader.GetNotesListCount(), &CPowerPointReader::GetNotesPage);
+            ", \"slides\": " + Pages(reader, reader.GetSlideListCount(), &CPowerPointReader::GetSlidePage, props, true);
+        json += ", \"notes\": " + Pages(reader, reader.GetNotesListCount(), &CPowerPointReader::GetNotesPage, props);
         json +=
-            ", \"masters\": " + Pages(reader, reader.GetMasterListCount(), &CPowerPointReader::GetMasterPage);
+            ", \"masters\": " + Pages(reader, reader.GetMasterListCount(), &CPowerPointReader::GetMasterPage, props);
     } else {
         json += ", \"slides\": [], \"notes\": [], \"masters\": []";
     }
@@ -86,6 +122,7 @@ int Run(const std::vector<std::string>& args) {
 }
 
 const bool registered =
-    probe::Register({"ppt", "ppt FILE", "the PowerPoint reader's pages, shapes and texts", Run});
+    probe::Register({"ppt", "ppt FILE [--props]",
+                     "the PowerPoint reader's pages, shapes and texts (--props: each shape's properties)", Run});
 
 }  // namespace
