@@ -17,7 +17,8 @@ namespace {
 struct Resources {
     std::unique_ptr<docmodel::Catalogues> catalogues;
     std::unique_ptr<docmodel::GradientPresets> presets;
-    // custom, system, default, print, pen colours; the custom one is the current palette.
+    // One per slot, empty until the environment reads their files; the custom one is the current
+    // palette.
     std::unique_ptr<docmodel::ColourPalette> palettes[5];
 };
 std::unique_ptr<Resources>& Current() {
@@ -32,23 +33,27 @@ void MakeProgramCatalogues(const std::filesystem::path& program, const std::file
     r->catalogues = std::make_unique<docmodel::Catalogues>(
         program, shared.empty() ? docmodel::SharedTemplateFolder(program) : shared);
     r->presets = std::make_unique<docmodel::GradientPresets>(program.empty() ? std::filesystem::path{} : program);
-    static constexpr const char* kPaletteFiles[] = {"custom.pal", "system.pal", "default.pal", "print.pal",
-                                                    "pencolor.pal"};
-    for (size_t i = 0; i < 5; ++i) {
-        r->palettes[i] = std::make_unique<docmodel::ColourPalette>();
-        if (!program.empty()) r->palettes[i]->Load(program / kPaletteFiles[i]);
-    }
-    // An empty custom palette takes the built-in colours, written to its file at exit.
-    if (r->palettes[0]->GetCount() == 0) r->palettes[0]->SetDefault();
+    for (auto& palette : r->palettes) palette = std::make_unique<docmodel::ColourPalette>();
     docmodel::CurrentCatalogues() = r->catalogues.get();
-    docmodel::Designs().currentPalette = r->palettes[0].get();
+    docmodel::Designs().currentPalette = r->palettes[static_cast<size_t>(shell::PaletteSlot::Custom)].get();
     docmodel::Designs().basicMasterFile = program.empty() ? std::filesystem::path{} : program / "basic.mas";
     Current() = std::move(r);
+}
+
+docmodel::ColourPalette* ProgramPalette(shell::PaletteSlot slot) {
+    return Current() ? Current()->palettes[static_cast<size_t>(slot)].get() : nullptr;
 }
 
 void FreeProgramCatalogues() {
     docmodel::CurrentCatalogues() = nullptr;
     docmodel::Designs() = {};
+    // A changed palette writes itself when destroyed; the user's data folder may not exist yet.
+    if (Current())
+        for (const auto& palette : Current()->palettes)
+            if (palette->changed() && !palette->path().empty()) {
+                std::error_code ec;
+                std::filesystem::create_directories(palette->path().parent_path(), ec);
+            }
     Current().reset();
 }
 

@@ -149,6 +149,7 @@ struct FilePalettes : ProgramObjects {
         return it == counts.end() ? 0 : it->second;
     }
     void SetBuiltInColours(PaletteSlot slot) override { counts[slot] = 24; }
+    void SetPaletteFile(PaletteSlot, const std::filesystem::path&) override {}
     void Teardown() override { calls.push_back("teardown"); }
 };
 
