@@ -9,6 +9,14 @@
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
+#include "platform/bitmap.h"
+#include "platform/codepage.h"
+#include "platform/dc.h"
+#include "platform/picture_bitmap.h"
+#include "render/gdipluspainter.h"
+#include "render/gradient_fill.h"
+#include "render/kbitmap.h"
+#include "render/velmar_view.h"
 
 namespace composition::detail {
 
@@ -59,7 +67,41 @@ void FreeProgramCatalogues() {
 
 namespace {
 
+std::optional<platform::Picture> PictureOf(std::unique_ptr<KBitmap> bitmap) {
+    if (!bitmap) return std::nullopt;
+    if (bitmap->Image() && !bitmap->Image()->IsEmpty()) return *bitmap->Image();
+    if (bitmap->Handle().IsNull()) return std::nullopt;
+    return platform::FromBitmap(bitmap->Handle());
+}
+
+std::optional<platform::Picture> DesignPreview(int index, int width, int height) {
+    return PictureOf(render::RenderCatalogueThumbnail(index, width, height, 0, 1));
+}
+
+std::optional<platform::Picture> FilePreview(const std::filesystem::path& file, int width, int height) {
+    return PictureOf(render::RenderFileThumbnail(platform::ToUtf16(file.string(), platform::CodePage::Utf8), width,
+                                                 height, 0, 1));
+}
+
+// A gradient preset on white, in eight bands.
+std::optional<platform::Picture> GradientPreview(const docmodel::FillRecord& fill, int width, int height) {
+    const auto* gradient = std::get_if<docmodel::GradientFill>(&fill.body);
+    if (!gradient || width <= 0 || height <= 0) return std::nullopt;
+    docmodel::GradientFill copy = *gradient;
+    platform::Bitmap surface(width, height);
+    surface.Fill(0xFFFFFFFF);
+    {
+        platform::DeviceContext dc(surface);
+        KGdiPlusPainter painter(&dc, TRUE);
+        render::DrawGradientPreview(painter, copy, RECT{0, 0, width, height}, 8);
+        painter.ReleaseOutput();
+    }
+    return platform::FromBitmap(surface);
+}
+
 void BindCatalogues(const RootOptions&) {
+    docmodel::CatalogueRenderers() = {DesignPreview, FilePreview};
+    docmodel::PresetPreviews() = GradientPreview;
     docmodel::DocHooks& hooks = docmodel::Hooks();
     hooks.isTitlePageForm = [](int form) { return docmodel::IsTitlePageForm(form); };
     hooks.patternColour = [](const docmodel::FillRecord& fill, docmodel::ColorRecord& out) {
@@ -80,6 +122,8 @@ void BindCatalogues(const RootOptions&) {
 }
 
 void UnbindCatalogues() {
+    docmodel::CatalogueRenderers() = {};
+    docmodel::PresetPreviews() = {};
     docmodel::DocHooks& hooks = docmodel::Hooks();
     hooks.isTitlePageForm = {};
     hooks.patternColour = {};
@@ -97,6 +141,10 @@ void ReportCatalogues(std::vector<SeamState>& out) {
     out.push_back({"docmodel.applyDefaultMasterLayouts",
                    static_cast<bool>(docmodel::NativeHooks().applyDefaultMasterLayouts)});
     out.push_back({"docmodel.catalogues", docmodel::CurrentCatalogues() != nullptr});
+    out.push_back({"docmodel.catalogueRenderers",
+                   static_cast<bool>(docmodel::CatalogueRenderers().design) &&
+                       static_cast<bool>(docmodel::CatalogueRenderers().file)});
+    out.push_back({"docmodel.presetPreviews", static_cast<bool>(docmodel::PresetPreviews())});
 }
 
 }  // namespace

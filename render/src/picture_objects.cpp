@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "docmodel/bin_cache.h"
+#include "docmodel/catalogues.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -307,10 +308,46 @@ void FillPicture(KPainter& p, FillRecord& fill, const PaintArea& box, const plat
     auto* f = std::get_if<docmodel::PatternFill>(&fill.body);
     if (!f) return;
     const int id = static_cast<int>(f->itemNumber & 0xFFFF);
-    if (id == 0) return;
-    const int flags = ((f->value36 & 4) ? kPictureTile : 0) | ((f->value36 & 2) ? kPictureAspectCut : 0);
     const RECT dst{box.topLeft.x, box.topLeft.y, box.bottomRight.x + 1, box.bottomRight.y + 1};
+    if (id == 0) {
+        // No picture of its own: the fill names an item of the bitmap-pattern catalogue, tiled.
+        docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
+        const platform::Picture* picture = catalogues ? catalogues->patterns.GetItemPicture(f->value30) : nullptr;
+        if (!picture) return;
+        const int zoom = ctx.document ? ctx.document->view().zoomPercent : 100;
+        DrawPictureTiled(p, f->alpha, dst, *picture, ctx.flags, zoom, path);
+        return;
+    }
+    const int flags = ((f->value36 & 4) ? kPictureTile : 0) | ((f->value36 & 2) ? kPictureAspectCut : 0);
     DrawCacheItemPicture(p, f->alpha, id, dst, ctx, 0, flags, 0, 0, 0, path, 1);
+}
+
+void DrawItemThumbnail(KPainter& p, docmodel::CVelmarContentsList& catalogue, const FillRecord& fill,
+                       const RECT& rect) {
+    const auto* f = std::get_if<docmodel::PatternFill>(&fill.body);
+    const int index = f ? f->value30 : -1;
+    const platform::Picture* picture = index >= 0 && index < catalogue.count()
+                                           ? catalogue.GetItemThumbnail(index, rect.right - rect.left,
+                                                                        rect.bottom - rect.top)
+                                           : nullptr;
+    if (!picture || picture->IsEmpty()) {
+        // Outside the catalogue: the rectangle's two diagonals.
+        p.PushPen(0, 1, RGB(0, 0, 0), 0);
+        p.MoveTo(rect.left, rect.top);
+        p.LineTo(rect.right, rect.bottom);
+        p.MoveTo(rect.right, rect.top);
+        p.LineTo(rect.left, rect.bottom);
+        p.PopPen();
+        return;
+    }
+    // Fitted: as large as the rectangle allows with the picture's proportions, centred.
+    const int64_t rw = rect.right - rect.left, rh = rect.bottom - rect.top;
+    const int64_t pw = picture->Width(), ph = picture->Height();
+    int64_t w = rw, h = pw > 0 ? ph * rw / pw : rh;
+    if (h > rh) h = rh, w = ph > 0 ? pw * rh / ph : rw;
+    const int left = static_cast<int>(rect.left + (rw - w) / 2), top = static_cast<int>(rect.top + (rh - h) / 2);
+    const RECT dst{left, top, left + static_cast<int>(w), top + static_cast<int>(h)};
+    p.DrawPictureWithAttributes(picture, &dst, nullptr, platform::SRCCOPY, docmodel::GetFillAlpha(&fill), 0, 0, 0, -1);
 }
 
 namespace {
