@@ -74,17 +74,6 @@ void WritePalette(const std::filesystem::path& file, std::initializer_list<uint8
     ASSERT_EQ(palette.Save(file), 1);
 }
 
-// Sets a variable for one scope and puts the old value back.
-struct ScopedEnv {
-    std::string name;
-    std::optional<std::string> old;
-    ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) {
-        if (const char* v = std::getenv(name.c_str())) old = v;
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnv() { old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str()); }
-};
-
 TEST(CatalogueBinding, ThePalettesComeFromTheirFilesAndTheCustomOneGoesToTheUsersFolder) {
     // The program folder is read-only, as installed: the custom palette is written under the user's
     // data folder and read from there next time; the pen colours reach the show from "pencolor.pal",
