@@ -1,6 +1,7 @@
 #include "render/picture_objects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -123,6 +124,11 @@ void SyncPictureObject(ObjectRecord& obj, const DrawContext& ctx) {
         pic->itemNumber = 0;
         return;
     }
+    // The object's crop margins are the item's: a changed one decodes the picture anew.
+    const std::array<int32_t, 4> crop = docmodel::PictureCropMargins(obj);
+    std::array<int32_t, 4> held{};
+    item->GetCropMargins(held[0], held[1], held[2], held[3]);
+    if (crop != held) item->SetCropMargins(crop[0], crop[1], crop[2], crop[3]);
     // A raster picture learns its frames once; a picture that does not decode stays as it is.
     if (pic->pictureType != kBinKindMetafile && pic->frameCount <= 0 && !item->DecodeFailed()) {
         BinPictureInfo info;
