@@ -135,7 +135,8 @@ TEST(ParagraphPaint, BulletsDrawTextShapesOrNothing) {
 
 TEST(ParagraphPaint, PictureBulletsDrawTheirCataloguePictureOnTheBaseline) {
     // A red catalogue picture: drawn in a square left of the text standing on its baseline for the
-    // first item (code 1, and code 0 taking the first); nothing for an item the catalogue lacks.
+    // first item (code 1, and code 0 taking the first); nothing for a damaged picture or an item the
+    // catalogue lacks.
     ScratchFolder dir;
     const auto program = dir.path() / "program";
     const auto shared = docmodel::SharedTemplateFolder(program);
@@ -144,14 +145,15 @@ TEST(ParagraphPaint, PictureBulletsDrawTheirCataloguePictureOnTheBaseline) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) red.SetPixel(x, y, 0xFFFF0000);
     ASSERT_TRUE(platform::SavePicture(red, "image/png", shared / "ImageBullet" / "red.png"));
-    dir.Write("Shared/SlideTemplate/ImageBullet/imagebulletlist", "Red=red.png\n");
+    dir.Write("Shared/SlideTemplate/ImageBullet/bad.png", "not a picture");
+    dir.Write("Shared/SlideTemplate/ImageBullet/imagebulletlist", "Red=red.png\nBad=bad.png\n");
     docmodel::Catalogues catalogues(program, shared);
-    ASSERT_EQ(catalogues.bullets.count(), 1);
+    ASSERT_EQ(catalogues.bullets.count(), 2);
     docmodel::CurrentCatalogues() = &catalogues;
     const struct {
         uint16_t code;
         bool drawn;
-    } cases[] = {{1, true}, {0, true}, {2, false}};
+    } cases[] = {{1, true}, {0, true}, {2, false}, {3, false}};
     for (const auto& c : cases) {
         platform::Bitmap bmp(200, 60);
         platform::DeviceContext dc(bmp);
