@@ -1,6 +1,7 @@
 // The program's catalogues, palettes and gradient presets, and the document model's hooks that use
 // them: page-form titles, pattern colours, the basic masters of new and old masters, the current
-// palette as a colour scheme. The environment makes them at start through MakeProgramCatalogues.
+// palette as a colour scheme; the catalogues' previews. The environment makes them at start through
+// MakeProgramCatalogues.
 #include <memory>
 
 #include "composition/src/binders.h"
@@ -9,13 +10,7 @@
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
-#include "platform/bitmap.h"
-#include "platform/codepage.h"
-#include "platform/dc.h"
-#include "platform/picture_bitmap.h"
-#include "render/gdipluspainter.h"
 #include "render/gradient_fill.h"
-#include "render/kbitmap.h"
 #include "render/velmar_view.h"
 
 namespace composition::detail {
@@ -55,53 +50,14 @@ docmodel::ColourPalette* ProgramPalette(shell::PaletteSlot slot) {
 void FreeProgramCatalogues() {
     docmodel::CurrentCatalogues() = nullptr;
     docmodel::Designs() = {};
-    // A changed palette writes itself when destroyed; the user's data folder may not exist yet.
-    if (Current())
-        for (const auto& palette : Current()->palettes)
-            if (palette->changed() && !palette->path().empty()) {
-                std::error_code ec;
-                std::filesystem::create_directories(palette->path().parent_path(), ec);
-            }
     Current().reset();
 }
 
 namespace {
 
-std::optional<platform::Picture> PictureOf(std::unique_ptr<KBitmap> bitmap) {
-    if (!bitmap) return std::nullopt;
-    if (bitmap->Image() && !bitmap->Image()->IsEmpty()) return *bitmap->Image();
-    if (bitmap->Handle().IsNull()) return std::nullopt;
-    return platform::FromBitmap(bitmap->Handle());
-}
-
-std::optional<platform::Picture> DesignPreview(int index, int width, int height) {
-    return PictureOf(render::RenderCatalogueThumbnail(index, width, height, 0, 1));
-}
-
-std::optional<platform::Picture> FilePreview(const std::filesystem::path& file, int width, int height) {
-    return PictureOf(render::RenderFileThumbnail(platform::ToUtf16(file.string(), platform::CodePage::Utf8), width,
-                                                 height, 0, 1));
-}
-
-// A gradient preset on white, in eight bands.
-std::optional<platform::Picture> GradientPreview(const docmodel::FillRecord& fill, int width, int height) {
-    const auto* gradient = std::get_if<docmodel::GradientFill>(&fill.body);
-    if (!gradient || width <= 0 || height <= 0) return std::nullopt;
-    docmodel::GradientFill copy = *gradient;
-    platform::Bitmap surface(width, height);
-    surface.Fill(0xFFFFFFFF);
-    {
-        platform::DeviceContext dc(surface);
-        KGdiPlusPainter painter(&dc, TRUE);
-        render::DrawGradientPreview(painter, copy, RECT{0, 0, width, height}, 8);
-        painter.ReleaseOutput();
-    }
-    return platform::FromBitmap(surface);
-}
-
 void BindCatalogues(const RootOptions&) {
-    docmodel::CatalogueRenderers() = {DesignPreview, FilePreview};
-    docmodel::PresetPreviews() = GradientPreview;
+    docmodel::CatalogueRenderers() = {render::DesignPreviewPicture, render::FilePreviewPicture};
+    docmodel::PresetPreviews() = render::GradientPresetPreview;
     docmodel::DocHooks& hooks = docmodel::Hooks();
     hooks.isTitlePageForm = [](int form) { return docmodel::IsTitlePageForm(form); };
     hooks.patternColour = [](const docmodel::FillRecord& fill, docmodel::ColorRecord& out) {

@@ -413,4 +413,23 @@ std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int wid
     return ScaledThumbnail(view, page, width, height, option);
 }
 
+namespace {
+
+std::optional<platform::Picture> PictureOf(std::unique_ptr<KBitmap> bitmap) {
+    if (!bitmap) return std::nullopt;
+    if (bitmap->Image() && !bitmap->Image()->IsEmpty()) return *bitmap->Image();
+    if (bitmap->Handle().IsNull()) return std::nullopt;
+    return platform::FromBitmap(bitmap->Handle());
+}
+
+}  // namespace
+
+std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height) {
+    return PictureOf(RenderCatalogueThumbnail(index, width, height, 0, 1));
+}
+
+std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height) {
+    return PictureOf(RenderFileThumbnail(platform::ToUtf16(file.string(), platform::CodePage::Utf8), width, height, 0, 1));
+}
+
 }  // namespace render
