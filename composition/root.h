@@ -12,7 +12,8 @@ struct RootOptions {
     // Screen resolution the engine works at; 0 asks the screen through the platform layer.
     int screenDpi = 0;
     // The program's settings: read from the user's profile at start and written back at exit. Off,
-    // the environment takes every default and writes nothing.
+    // the environment takes every default and writes nothing (not the custom palette either), and
+    // palette files it cannot read are not told in a box.
     bool programSettings = false;
     // The folder of the program's data files (catalogues, palettes, presets, "basic.mas"); its parent
     // holds the shared templates. Empty: the engine runs without data files.

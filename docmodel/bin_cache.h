@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "base/kfile.h"
 #include "base/kstring.h"
 #include "base/wintypes.h"
 #include "docmodel/frame_cache.h"
@@ -89,6 +90,9 @@ class CVelmarCacheItem {
     COLORREF GetFrameAverageColour() const;
     // Path of a copy of the data in the private temporary folder, made on the first call.
     KString GetTempFileName();
+    // A read-only stream over a copy of the data, at its start; null without data. The item's data
+    // may change or go while the stream is read.
+    std::unique_ptr<KMemoryFile> OpenDataStream() const;
 
     void AddFrame(std::unique_ptr<CCacheItemFrame> frame);
     void RemoveFrame(CCacheItemFrame* frame);

@@ -46,8 +46,12 @@ class CVelmarContentsList {
     // 1 when the file exists and the item was added; else the file joins the missing-files text.
     int AddItem(const std::string& name, const std::string& file, const std::string& thumbnail,
                 const std::string& extra, int32_t value);
-    // The item's kept thumbnail (made at the first size asked), or the placeholder outside the list.
+    // The item's kept thumbnail (made at the first size asked), or outside the list the placeholder:
+    // "없음" on white at the first size asked.
     const platform::Picture* GetItemThumbnail(int index, int width, int height);
+    // The item's own picture (a pattern's file), decoded once and kept; null outside the list or when
+    // the file cannot be read.
+    const platform::Picture* GetItemPicture(int index);
     const CVelmarContentsItem* GetItem(int index) const;
     int GetItemFileName(int index, std::filesystem::path& out, bool withFolder) const;
     int GetItemTitle(int index, std::string& out) const;
@@ -79,10 +83,17 @@ class CVelmarContentsList {
     std::vector<std::unique_ptr<CVelmarContentsItem>> items_;
 };
 
-// Renders the first page of a design or template file into a preview; unset, there is none.
-using CatalogueRenderer =
-    std::function<std::optional<platform::Picture>(const std::filesystem::path& file, int width, int height)>;
+// The previews of designs and templates; unset, there are none. `design`: the first slide of an empty
+// document that took design `index` of the design catalogue; `file`: the first page of a presentation
+// file.
+struct CatalogueRenderer {
+    std::function<std::optional<platform::Picture>(int index, int width, int height)> design;
+    std::function<std::optional<platform::Picture>(const std::filesystem::path& file, int width, int height)> file;
+};
 CatalogueRenderer& CatalogueRenderers();
+
+// A width x height picture on white with `text` centred on one line (at least 1 x 1).
+platform::Picture MakeTextBitmap(int width, int height, std::u16string_view text);
 
 class CVelmarBackground : public CVelmarContentsList {
   public:

@@ -95,5 +95,9 @@ int32_t MediaItemId(const ObjectRecord& obj, int which);
 void SetMediaItemId(ObjectRecord& obj, int which, int32_t id);
 int32_t OleItemId(const ObjectRecord& obj);
 void SetOleItemId(ObjectRecord& obj, int32_t id);
+// A picture's crop margins in pixels (record bytes 116..131, in the cache item's order: left, right,
+// top, bottom); they reach its cache item when it is drawn. All zero for other kinds.
+std::array<int32_t, 4> PictureCropMargins(const ObjectRecord& obj);
+void SetPictureCropMargins(ObjectRecord& obj, const std::array<int32_t, 4>& margins);
 
 }  // namespace docmodel

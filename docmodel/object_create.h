@@ -82,7 +82,8 @@ ObjectPtr CreatePictureObject(CVelmarDoc& doc, const std::string& path, int file
 ObjectPtr CreateSoundObject(CVelmarDoc& doc, const std::string& path, int fileType, RECT& rect, bool noCache);
 ObjectPtr CreateMovieObject(CVelmarDoc& doc, const std::string& path, int fileType, const RECT& rect, bool noCache);
 uint16_t AddBinaryFromFile(CVelmarDoc& doc, const std::string& path);
-ObjectPtr CreateOleObject(CVelmarDoc& doc, const RECT* rect);
+// An OLE object on its item (the binary item of its stored preview; 0 for none).
+ObjectPtr CreateOleObject(CVelmarDoc& doc, int32_t oleItem, const RECT* rect);
 
 // Moves each record of the list into a fresh record of the current page; the list then holds them.
 void ReplaceWithNewObjects(CVelmarDoc& doc, std::vector<ObjectPtr>& list, std::vector<ObjectRecord*>& placed,

@@ -39,6 +39,8 @@ class ColourPalette {
     int capacity() const { return capacity_; }
     bool changed() const { return changed_; }
     const std::filesystem::path& path() const { return path_; }
+    // Where a changed palette is written when it is destroyed (the loaded file until set).
+    void SetPath(const std::filesystem::path& path) { path_ = path; }
     const std::string& name() const { return name_; }
     const std::vector<ColorRecord>& colours() const { return colours_; }
 

@@ -154,6 +154,10 @@ class CVelmarDoc {
     void SetCurrentSlideField(uint16_t value);
     int GetSlidePageSetup(int n, PageProperties& out);
     void SetSlidesBackground(int first, int end, uint16_t flags, const FillRecord& fill);
+    // The page flags and a deep copy of the fill: with `all` every slide (in slide mode) or every
+    // master but the notes and handout masters; else the listed slides, or without a list the
+    // current page.
+    void ApplyBackground(bool all, uint16_t flags, const FillRecord& fill, const int* list, int count);
     void ApplyPaperToMasterPages(int first, int end, int orientation);
     static void ResizePageContents(PageRecord& page, SIZE size);
     static void ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old);

@@ -47,4 +47,8 @@ std::u16string PathToText(const std::filesystem::path& path);
 // The folder of the running executable.
 std::filesystem::path RunningProgramFolder();
 
+// The user's own data of the program (files it writes beside the settings, which the package's
+// folders do not take): $XDG_DATA_HOME/Tob/PemoraViewer, ~/.local/share by default. Not created here.
+std::filesystem::path UserDataFolder();
+
 }  // namespace platform

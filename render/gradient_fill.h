@@ -3,10 +3,12 @@
 // object's box and painted inside a paint rectangle, optionally limited by a region or a path. The
 // GDI painter, and the angular kind everywhere, draws nested bands of solid colour; the anti-aliased
 // painter uses gradient brushes for the other kinds.
+#include <optional>
 #include <vector>
 
 #include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "platform/image.h"
 
 class KPainter;
 namespace platform {
@@ -45,5 +47,7 @@ void DrawGradientFill(KPainter& painter, docmodel::GradientFill& fill, POINT box
                       POINT paintTopLeft, POINT paintBottomRight, int step, const platform::Region* clip,
                       const platform::GPath* path);
 void DrawGradientPreview(KPainter& painter, docmodel::GradientFill& fill, const RECT& rect, int bands);
+// A gradient preset's preview: width x height on white, in eight bands; none for another fill.
+std::optional<platform::Picture> GradientPresetPreview(const docmodel::FillRecord& fill, int width, int height);
 
 }  // namespace render

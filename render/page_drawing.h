@@ -14,9 +14,15 @@ class CVelmarDoc;
 namespace platform {
 class Bitmap;
 }
+namespace geometry {
+class CVelmarDraw;
+}
 
 namespace render {
 
+// The colours a page's palette references take while it is drawn: its own scheme, else its master's.
+// Shapes read them from `draw`; texts from the document's active drawing scheme, set here too.
+void BindPageScheme(geometry::CVelmarDraw& draw, docmodel::CVelmarDoc& doc, const docmodel::PageRecord* page);
 // A context for the current slide; the caller gives it the mapper (ctx.draw).
 void InitDrawContext(docmodel::CVelmarDoc& doc, DrawContext& ctx);
 // Master page n of kind, drawn under the master-pass flag. Returns 1.

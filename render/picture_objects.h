@@ -11,6 +11,9 @@
 
 class KPainter;
 class CVelmarCacheItem;
+namespace docmodel {
+class CVelmarContentsList;
+}
 struct MetafileBits;
 namespace platform {
 class DeviceContext;
@@ -45,6 +48,10 @@ void SyncPictureObject(docmodel::ObjectRecord& picture, const DrawContext& ctx);
 
 // The picture-fill step: an item's picture stretched (aspect-cut or tiled by the fill's flags) over the
 // box or into the path. A catalogue picture fill (no item id) draws nothing: no catalogue is loaded.
+// A catalogue item's thumbnail for the fill's pattern index, fitted into the rectangle with the fill's
+// transparency; outside the catalogue the rectangle's two diagonals.
+void DrawItemThumbnail(KPainter& painter, docmodel::CVelmarContentsList& catalogue, const docmodel::FillRecord& fill,
+                       const RECT& rect);
 void FillPicture(KPainter& painter, docmodel::FillRecord& fill, const PaintArea& box, const platform::GPath* path,
                  const DrawContext& ctx);
 

@@ -5,8 +5,10 @@
 // the object commands the editing layer calls.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "geometry/pathpoint.h"
 #include "geometry/tableedit.h"
 #include "geometry/velmardraw.h"
+#include "platform/image.h"
 #include "render/draw_context.h"
 #include "render/painter.h"
 
@@ -242,6 +245,9 @@ std::unique_ptr<KPainter> CreatePrinterPainter(platform::DeviceContext& dc);
 
 // Thumbnails, scaled to width x height on white; null when nothing could be rendered.
 std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option);
+// The catalogues' previews as pictures: design `index`, or a file's first page, scaled to fit.
+std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height);
+std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height);
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
                                              int option);
 

@@ -137,6 +137,10 @@ class CAppEnvironment {
     const docmodel::FillRecord& currentGradient() const { return currentGradient_; }
     docmodel::DocEnvironment& doc() { return doc_; }
     ProgramObjects* programObjects() { return objects_.get(); }
+    // The program's own run: palette files that cannot be read are told in a box, and a changed
+    // custom palette is written back at exit. Off, palettes that cannot be read stay empty without a
+    // word and nothing is written.
+    void SetProgramRun(bool on) { programRun_ = on; }
 
   private:
     void ReadIntTable(bool tools);
@@ -159,6 +163,7 @@ class CAppEnvironment {
     std::vector<int> numberingStyles_, dateTimeKinds_;
     std::vector<std::u16string> fieldNames_;
     bool fieldNamesBuilt_ = false;
+    bool programRun_ = true;
     std::vector<std::string> thumbHistory_;
     std::array<std::vector<std::string>, 3> customLists_;
 

@@ -30,6 +30,8 @@ class ProgramObjects {
     virtual int PaletteColourCount(PaletteSlot slot) const = 0;
     // The 24 built-in colours.
     virtual void SetBuiltInColours(PaletteSlot slot) = 0;
+    // The file the slot's palette is written to at exit when it changed.
+    virtual void SetPaletteFile(PaletteSlot slot, const std::filesystem::path& file) = 0;
     // Frees everything in the teardown order, saving what changed.
     virtual void Teardown() = 0;
 };

@@ -1,6 +1,7 @@
 // The program's catalogues, palettes and gradient presets, and the document model's hooks that use
 // them: page-form titles, pattern colours, the basic masters of new and old masters, the current
-// palette as a colour scheme. The environment makes them at start through MakeProgramCatalogues.
+// palette as a colour scheme; the catalogues' previews. The environment makes them at start through
+// MakeProgramCatalogues.
 #include <memory>
 
 #include "composition/src/binders.h"
@@ -9,6 +10,8 @@
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
+#include "render/gradient_fill.h"
+#include "render/velmar_view.h"
 
 namespace composition::detail {
 
@@ -17,7 +20,8 @@ namespace {
 struct Resources {
     std::unique_ptr<docmodel::Catalogues> catalogues;
     std::unique_ptr<docmodel::GradientPresets> presets;
-    // custom, system, default, print, pen colours; the custom one is the current palette.
+    // One per slot, empty until the environment reads their files; the custom one is the current
+    // palette.
     std::unique_ptr<docmodel::ColourPalette> palettes[5];
 };
 std::unique_ptr<Resources>& Current() {
@@ -32,18 +36,15 @@ void MakeProgramCatalogues(const std::filesystem::path& program, const std::file
     r->catalogues = std::make_unique<docmodel::Catalogues>(
         program, shared.empty() ? docmodel::SharedTemplateFolder(program) : shared);
     r->presets = std::make_unique<docmodel::GradientPresets>(program.empty() ? std::filesystem::path{} : program);
-    static constexpr const char* kPaletteFiles[] = {"custom.pal", "system.pal", "default.pal", "print.pal",
-                                                    "pencolor.pal"};
-    for (size_t i = 0; i < 5; ++i) {
-        r->palettes[i] = std::make_unique<docmodel::ColourPalette>();
-        if (!program.empty()) r->palettes[i]->Load(program / kPaletteFiles[i]);
-    }
-    // An empty custom palette takes the built-in colours, written to its file at exit.
-    if (r->palettes[0]->GetCount() == 0) r->palettes[0]->SetDefault();
+    for (auto& palette : r->palettes) palette = std::make_unique<docmodel::ColourPalette>();
     docmodel::CurrentCatalogues() = r->catalogues.get();
-    docmodel::Designs().currentPalette = r->palettes[0].get();
+    docmodel::Designs().currentPalette = r->palettes[static_cast<size_t>(shell::PaletteSlot::Custom)].get();
     docmodel::Designs().basicMasterFile = program.empty() ? std::filesystem::path{} : program / "basic.mas";
     Current() = std::move(r);
+}
+
+docmodel::ColourPalette* ProgramPalette(shell::PaletteSlot slot) {
+    return Current() ? Current()->palettes[static_cast<size_t>(slot)].get() : nullptr;
 }
 
 void FreeProgramCatalogues() {
@@ -55,6 +56,8 @@ void FreeProgramCatalogues() {
 namespace {
 
 void BindCatalogues(const RootOptions&) {
+    docmodel::CatalogueRenderers() = {render::DesignPreviewPicture, render::FilePreviewPicture};
+    docmodel::PresetPreviews() = render::GradientPresetPreview;
     docmodel::DocHooks& hooks = docmodel::Hooks();
     hooks.isTitlePageForm = [](int form) { return docmodel::IsTitlePageForm(form); };
     hooks.patternColour = [](const docmodel::FillRecord& fill, docmodel::ColorRecord& out) {
@@ -75,6 +78,8 @@ void BindCatalogues(const RootOptions&) {
 }
 
 void UnbindCatalogues() {
+    docmodel::CatalogueRenderers() = {};
+    docmodel::PresetPreviews() = {};
     docmodel::DocHooks& hooks = docmodel::Hooks();
     hooks.isTitlePageForm = {};
     hooks.patternColour = {};
@@ -92,6 +97,10 @@ void ReportCatalogues(std::vector<SeamState>& out) {
     out.push_back({"docmodel.applyDefaultMasterLayouts",
                    static_cast<bool>(docmodel::NativeHooks().applyDefaultMasterLayouts)});
     out.push_back({"docmodel.catalogues", docmodel::CurrentCatalogues() != nullptr});
+    out.push_back({"docmodel.catalogueRenderers",
+                   static_cast<bool>(docmodel::CatalogueRenderers().design) &&
+                       static_cast<bool>(docmodel::CatalogueRenderers().file)});
+    out.push_back({"docmodel.presetPreviews", static_cast<bool>(docmodel::PresetPreviews())});
 }
 
 }  // namespace

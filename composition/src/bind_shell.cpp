@@ -7,6 +7,7 @@
 
 #include "composition/src/binders.h"
 #include "docmodel/environment.h"
+#include "docmodel/palettes.h"
 #include "geometry/screen.h"
 #include "platform/font.h"
 #include "platform/services.h"
@@ -77,10 +78,21 @@ class RootProgramObjects final : public shell::ProgramObjects {
         MakeProgramCatalogues(folders.program, folders.sharedTemplates);
     }
     void CreateSoundCatalogue(const shell::ProgramFolders&) override {}
-    bool KeepsPalettes() const override { return false; }
-    bool LoadPalette(shell::PaletteSlot, const std::filesystem::path&) override { return false; }
-    int PaletteColourCount(shell::PaletteSlot) const override { return 0; }
-    void SetBuiltInColours(shell::PaletteSlot) override {}
+    bool KeepsPalettes() const override { return true; }
+    bool LoadPalette(shell::PaletteSlot slot, const std::filesystem::path& file) override {
+        docmodel::ColourPalette* palette = ProgramPalette(slot);
+        return palette && palette->Load(file) == 1;
+    }
+    int PaletteColourCount(shell::PaletteSlot slot) const override {
+        const docmodel::ColourPalette* palette = ProgramPalette(slot);
+        return palette ? palette->GetCount() : 0;
+    }
+    void SetBuiltInColours(shell::PaletteSlot slot) override {
+        if (docmodel::ColourPalette* palette = ProgramPalette(slot)) palette->SetDefault();
+    }
+    void SetPaletteFile(shell::PaletteSlot slot, const std::filesystem::path& file) override {
+        if (docmodel::ColourPalette* palette = ProgramPalette(slot)) palette->SetPath(file);
+    }
     void Teardown() override {
         FreeProgramCatalogues();
         render::PatternLibrary().Free();
@@ -117,6 +129,7 @@ void BindShell(const RootOptions& options) {
     shell::CAppEnvironment& env = *g_state->environment;
     env.LoadProgramSettings();
     env.InitDefaultFontName();
+    env.SetProgramRun(options.programSettings);
     env.LoadProgramData(options.programFolder.empty() ? platform::Services::Current().ProgramFolder()
                                                       : options.programFolder);
     shell::TheEnvironment() = &env;

@@ -95,18 +95,23 @@ class ViewPageDrawer final : public slideshow::PageDrawer {
 
 ViewPageDrawer g_pageDrawer;
 
-// The pen colours until the environment keeps the program's palette file: the 24 built-in colours.
-std::vector<docmodel::ColorEntry> DefaultPenColours() {
-    docmodel::ColourPalette palette;
-    palette.SetDefault();
+// The pen colours: the pen-colour palette the environment read from "pencolor.pal". When that file
+// could not be read (which the environment has told), the 24 built-in colours keep the pens usable.
+std::vector<docmodel::ColorEntry> PenColours() {
+    docmodel::ColourPalette builtIn;
+    const docmodel::ColourPalette* palette = ProgramPalette(shell::PaletteSlot::PenColour);
+    if (!palette || palette->GetCount() == 0) {
+        builtIn.SetDefault();
+        palette = &builtIn;
+    }
     std::vector<docmodel::ColorEntry> out;
-    for (const docmodel::ColorRecord& c : palette.colours()) out.push_back(c.entry);
+    for (const docmodel::ColorRecord& c : palette->colours()) out.push_back(c.entry);
     return out;
 }
 
 void BindSlideShow(const RootOptions&) {
     slideshow::SetPageDrawer(&g_pageDrawer);
-    if (slideshow::GetPenPalette().empty()) slideshow::SetPenPalette(DefaultPenColours());
+    slideshow::SetPenPalette(PenColours());
 }
 
 void UnbindSlideShow() {

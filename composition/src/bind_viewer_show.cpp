@@ -5,9 +5,7 @@
 
 #include "composition/src/binders.h"
 #include "docmodel/velmar_doc.h"
-#include "platform/messages.h"
-#include "platform/services.h"
-#include "platform/strings.h"
+#include "shell/about_dialog.h"
 #include "shell/page_printer.h"
 #include "shell/print_options.h"
 #include "shell/viewer_app.h"
@@ -17,8 +15,6 @@
 namespace composition::detail {
 
 namespace {
-
-constexpr const char16_t* kVersionText = u"0.1";
 
 // The show that is playing reports here; one show at a time.
 class ViewerShowHost final : public slideshow::ShowHost {
@@ -39,13 +35,7 @@ class ViewerShowHost final : public slideshow::ShowHost {
         shell::DocumentPrintOptions options(*doc_);
         return shell::PrintWithDialog(*doc_, options, *printer_);
     }
-    // The about box: the program's name and version (string 129) with its OK button.
-    bool RunAboutDialog(platform::Window&) override {
-        std::u16string text(platform::LoadString(129));
-        if (const size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, kVersionText);
-        platform::Services::Current().Messages().ShowText(text, 129);
-        return true;
-    }
+    bool RunAboutDialog(platform::Window&) override { return shell::CAboutDlg().DoModal(); }
 
   private:
     docmodel::CVelmarDoc* doc_ = nullptr;

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "composition/root.h"
+#include "shell/program_objects.h"
+
+namespace docmodel {
+class ColourPalette;
+}
 
 namespace composition::detail {
 
@@ -50,6 +55,8 @@ Binder ObjectTextBinder();
 // The model's catalogues, presets and palettes, made by the environment at start and freed at exit.
 void MakeProgramCatalogues(const std::filesystem::path& program, const std::filesystem::path& shared);
 void FreeProgramCatalogues();
+// The palette of a slot while the catalogues are made, else null.
+docmodel::ColourPalette* ProgramPalette(shell::PaletteSlot slot);
 extern const Binder kSlideShowBinder;
 extern const Binder kViewerShowBinder;
 extern const Binder kViewBinder;

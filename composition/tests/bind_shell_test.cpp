@@ -8,6 +8,8 @@
 #include "docmodel/velmar_doc.h"
 #include "geometry/screen.h"
 #include "platform/font.h"
+#include "platform/messages.h"
+#include "platform/tests/scratch.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "render/seams.h"
@@ -40,6 +42,9 @@ TEST(ShellBinding, StartAndExitReadAndWriteTheProfile) {
     platform::IniSettingsStore ini(file);
     platform::ScopedServices scope;
     scope.Settings(ini).ProgramFolder(tmp.dir / "program");
+    platform::RecordingMessageSink messages;
+    scope.Messages(messages);
+    ScopedEnv data("XDG_DATA_HOME", (tmp.dir / "data").string());
     {
         composition::EngineRoot root({.screenDpi = 96, .programSettings = true});
         ASSERT_NE(shell::TheEnvironment(), nullptr);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "base/karchive.h"
 #include "base/kfile.h"
@@ -10,7 +13,11 @@
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "platform/messages.h"
+#include "platform/services.h"
+#include "platform/settings.h"
 #include "platform/tests/scratch.h"
+#include "slideshow/show_seams.h"
 
 namespace {
 
@@ -46,14 +53,73 @@ TEST(CatalogueBinding, OldFilesMastersTakeTheBasicLayouts) {
         ASSERT_NE(docmodel::Designs().currentPalette, nullptr);
         EXPECT_EQ(docmodel::Designs().currentPalette->GetCount(), 24);
     }
-    // The built-in colours were written to the custom palette at exit, and nothing is bound now.
-    EXPECT_TRUE(std::filesystem::exists(program / "custom.pal"));
+    // Outside the program's own run nothing is written at exit, and nothing is bound now.
+    EXPECT_FALSE(std::filesystem::exists(program / "custom.pal"));
     EXPECT_EQ(docmodel::CurrentCatalogues(), nullptr);
     EXPECT_EQ(MasterObjectCountsOfAnOldFile(), (std::vector<int>{0, 0, 0}));
     {
         // Without "basic.mas" the masters stay as they were rebuilt.
         composition::EngineRoot root({.screenDpi = 96, .programFolder = dir.path() / "elsewhere"});
         EXPECT_EQ(MasterObjectCountsOfAnOldFile(), (std::vector<int>{0, 0, 0}));
+    }
+}
+
+void WritePalette(const std::filesystem::path& file, std::initializer_list<uint8_t> reds) {
+    docmodel::ColourPalette palette;
+    for (uint8_t red : reds) {
+        docmodel::ColorRecord c;
+        c.entry.red = red;
+        palette.Append(c);
+    }
+    ASSERT_EQ(palette.Save(file), 1);
+}
+
+TEST(CatalogueBinding, ThePalettesComeFromTheirFilesAndTheCustomOneGoesToTheUsersFolder) {
+    // The program folder is read-only, as installed: the custom palette is written under the user's
+    // data folder and read from there next time; the pen colours reach the show from "pencolor.pal",
+    // and a palette file that cannot be read is told in its box.
+    ScratchFolder dir;
+    const auto program = dir.path() / "program";
+    const auto userCustom = dir.path() / "data" / "Tob" / "PemoraViewer" / "custom.pal";
+    std::filesystem::create_directories(program);
+    WritePalette(program / "pencolor.pal", {10, 20, 30});
+    WritePalette(program / "default.pal", {1});
+    ScopedEnv data("XDG_DATA_HOME", (dir.path() / "data").string());
+    std::filesystem::permissions(program, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const struct {
+        bool penFile;
+        size_t penColours;
+        uint8_t firstRed;
+        std::vector<std::u16string> boxes;
+        int custom;
+    } runs[] = {
+        {true, 3, 10, {u"Cannot load print palette file"}, 24},
+        {false, 24, 255, {u"Cannot load print palette file", u"Cannot load pen-color palette file"}, 2},
+    };
+    for (const auto& run : runs) {
+        if (!run.penFile) {
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+            std::filesystem::remove(program / "pencolor.pal");
+            std::filesystem::permissions(program, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            WritePalette(userCustom, {7, 8});  // the user's own palette, read before the program's
+        }
+        platform::MemorySettingsStore settings;
+        platform::RecordingMessageSink messages;
+        platform::ScopedServices scope;
+        scope.Settings(settings).Messages(messages);
+        {
+            composition::EngineRoot root({.screenDpi = 96, .programSettings = true, .programFolder = program});
+            const auto& pen = slideshow::GetPenPalette();
+            ASSERT_EQ(pen.size(), run.penColours) << run.penFile;
+            EXPECT_EQ(pen[0].red, run.firstRed) << run.penFile;
+            std::vector<std::u16string> boxes;
+            for (const auto& m : messages.Messages()) boxes.push_back(m.text);
+            EXPECT_EQ(boxes, run.boxes) << run.penFile;
+            ASSERT_NE(docmodel::Designs().currentPalette, nullptr);
+            EXPECT_EQ(docmodel::Designs().currentPalette->GetCount(), run.custom) << run.penFile;
+        }
+        EXPECT_TRUE(std::filesystem::exists(userCustom)) << run.penFile;
+        EXPECT_FALSE(std::filesystem::exists(program / "custom.pal")) << run.penFile;
     }
 }
 

@@ -151,10 +151,19 @@ BOOL CVelmarCacheItem::GetFrameRect(int frameIndex, RECT& rect) const {
     return 1;
 }
 
+std::unique_ptr<KMemoryFile> CVelmarCacheItem::OpenDataStream() const {
+    if (data_.empty()) return nullptr;
+    return std::make_unique<KMemoryFile>(std::span<const uint8_t>(data_));
+}
+
 std::optional<platform::Picture> CVelmarCacheItem::DecodeWhole() {
     if (data_.empty() || decodeFailed_) return std::nullopt;
-    auto picture = kind_ == kBinKindTga || kind_ == kBinKindPcx ? DecodeImageBytesToBitmap(data_, kind_)
-                                                                : platform::DecodePicture(data_);
+    std::optional<platform::Picture> picture;
+    if (kind_ == kBinKindTga || kind_ == kBinKindPcx) {
+        picture = DecodeImageBytesToBitmap(data_, kind_);
+    } else if (const auto stream = OpenDataStream()) {
+        picture = platform::DecodePicture(stream->Bytes());
+    }
     if (!picture || picture->IsEmpty()) {
         decodeFailed_ = true;
         return std::nullopt;

@@ -5,7 +5,10 @@
 #include <fstream>
 
 #include "docmodel/palettes.h"
+#include "platform/bitmap.h"
+#include "platform/dc.h"
 #include "platform/paths.h"
+#include "platform/picture_bitmap.h"
 #include "platform/services.h"
 
 namespace docmodel {
@@ -68,13 +71,19 @@ std::optional<platform::Picture> DecodeFile(const std::filesystem::path& p) {
     return pic;
 }
 
-platform::Picture WhitePicture(int width, int height) {
-    platform::Picture pic(std::max(width, 1), std::max(height, 1), 32, false);
-    for (auto& px : pic.Pixels()) px = 0xFFFFFFFF;
-    return pic;
-}
-
 }  // namespace
+
+platform::Picture MakeTextBitmap(int width, int height, std::u16string_view text) {
+    platform::Bitmap surface(std::max(width, 1), std::max(height, 1));
+    surface.Fill(0xFFFFFFFF);
+    {
+        platform::DeviceContext dc(surface);
+        dc.SetBkMode(platform::TRANSPARENT);
+        RECT r{0, 0, surface.Width(), surface.Height()};
+        dc.DrawText(text, &r, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+    }
+    return platform::FromBitmap(surface);
+}
 
 CatalogueRenderer& CatalogueRenderers() {
     static CatalogueRenderer renderer;
@@ -158,7 +167,7 @@ std::optional<platform::Picture> CVelmarContentsList::GetThumbnail(int index, in
 
 const platform::Picture* CVelmarContentsList::GetItemThumbnail(int index, int width, int height) {
     if (index < 0 || index >= count()) {
-        if (!placeholder_) placeholder_ = WhitePicture(width, height);
+        if (!placeholder_) placeholder_ = MakeTextBitmap(width, height, u"없음");
         return &*placeholder_;
     }
     CVelmarContentsItem& item = *items_[static_cast<size_t>(index)];
@@ -227,13 +236,19 @@ int CVelmarContentsList::LoadPaletteColours(int index, std::vector<ColorRecord>&
     return n;
 }
 
+const platform::Picture* CVelmarContentsList::GetItemPicture(int index) {
+    if (index < 0 || index >= count()) return nullptr;
+    CVelmarContentsItem& item = *items_[static_cast<size_t>(index)];
+    if (!item.picture) item.picture = DecodeFile(ItemPath(item.file));
+    return item.picture ? &*item.picture : nullptr;
+}
+
 ColorRecord CVelmarContentsList::GetItemColorRecord(int patternIndex) {
     ColorRecord out;
     if (patternIndex < 0 || patternIndex >= count()) return out;
-    CVelmarContentsItem& item = *items_[static_cast<size_t>(patternIndex)];
-    if (!item.picture) item.picture = DecodeFile(ItemPath(item.file));
-    if (!item.picture) return out;
-    const platform::Picture& pic = *item.picture;
+    const platform::Picture* picture = GetItemPicture(patternIndex);
+    if (!picture) return out;
+    const platform::Picture& pic = *picture;
     const int w = pic.Width(), h = pic.Height();
     const int sx = std::max(w / 10, 1), sy = std::max(h / 10, 1);
     uint64_t r = 0, g = 0, b = 0, n = 0;
@@ -283,14 +298,14 @@ void CVelmarBackground::ParseListLine(const std::string& line, int) {
 }
 
 std::optional<platform::Picture> CVelmarBackground::GetThumbnail(int index, int width, int height) {
-    if (index < 0) return WhitePicture(width, height);
+    if (index < 0) return MakeTextBitmap(width, height, u"None");
     return CVelmarContentsList::GetThumbnail(index, width, height);
 }
 
 std::optional<platform::Picture> CVelmarBackground::RenderPreview(int index, int width, int height, int) {
     std::filesystem::path file;
-    if (!CatalogueRenderers() || !GetItemFileName(index, file, true)) return std::nullopt;
-    return CatalogueRenderers()(file, width, height);
+    if (!CatalogueRenderers().design || !GetItem(index)) return std::nullopt;
+    return CatalogueRenderers().design(index, width, height);
 }
 
 CVelmarBitmap::CVelmarBitmap(const std::filesystem::path& root) : CVelmarContentsList(root, "Media/Pattern", "bmp") {
@@ -389,9 +404,9 @@ void CVelmarTemplate::ParseListLine(const std::string& line, int) {
 
 std::optional<platform::Picture> CVelmarTemplate::RenderPreview(int index, int width, int height, int) {
     std::filesystem::path file;
-    if (!GetItemFileName(index, file, true)) return WhitePicture(width, height);
-    if (!CatalogueRenderers()) return std::nullopt;
-    auto big = CatalogueRenderers()(file, width * 3, height * 3);
+    if (!GetItemFileName(index, file, true)) return MakeTextBitmap(width, height, u"없음");
+    if (!CatalogueRenderers().file) return std::nullopt;
+    auto big = CatalogueRenderers().file(file, width * 3, height * 3);
     if (!big) return std::nullopt;
     return big->Resampled(width, height);
 }

@@ -8,6 +8,7 @@ namespace {
 
 // Places of the item ids in a kind area (record offset minus 80).
 constexpr size_t kOleId = 92 - 80;
+constexpr size_t kCropMargins = 116 - 80;
 constexpr size_t kMediaIds[2] = {96 - 80, 100 - 80};
 constexpr size_t kPictureFlags = 158 - 80;
 
@@ -57,6 +58,18 @@ int32_t OleItemId(const ObjectRecord& obj) {
 }
 void SetOleItemId(ObjectRecord& obj, int32_t id) {
     if (obj.kind == 25) SetAreaLong(obj, kOleId, id);
+}
+
+std::array<int32_t, 4> PictureCropMargins(const ObjectRecord& obj) {
+    std::array<int32_t, 4> out{};
+    if (obj.kind == 8)
+        for (size_t i = 0; i < 4; ++i) out[i] = AreaLong(obj, kCropMargins + 4 * i);
+    return out;
+}
+
+void SetPictureCropMargins(ObjectRecord& obj, const std::array<int32_t, 4>& margins) {
+    if (obj.kind != 8) return;
+    for (size_t i = 0; i < 4; ++i) SetAreaLong(obj, kCropMargins + 4 * i, margins[i]);
 }
 
 uint16_t GetFillItemId(const FillRecord& fill) {

@@ -603,8 +603,9 @@ ObjectPtr CreateMovieObject(CVelmarDoc& doc, const std::string& path, int fileTy
     return CreateMedia(doc, kMovie, path, fileType, rect, noCache);
 }
 
-ObjectPtr CreateOleObject(CVelmarDoc& doc, const RECT* rect) {
+ObjectPtr CreateOleObject(CVelmarDoc& doc, int32_t oleItem, const RECT* rect) {
     ObjectPtr obj = NewRecord(doc, kOle);
+    SetOleItemId(*obj, oleItem);
     if (rect) obj->frame = *rect;
     UpdateGeometry(*obj);
     return obj;

@@ -109,6 +109,9 @@ int ColourPalette::Save(const std::filesystem::path& path) const {
     ByteWriter w;
     WriteDataHead(w, head, GetCount());
     for (const auto& c : colours_) WriteColorRecord(w, c);
+    // The user's data folder, where the custom palette goes, may not be there yet.
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     return WriteWholeFile(path, w.data()) ? 1 : 0;
 }
 

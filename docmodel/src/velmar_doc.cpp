@@ -289,6 +289,24 @@ void CVelmarDoc::SetSlidesBackground(int first, int end, uint16_t flags, const F
     }
 }
 
+void CVelmarDoc::ApplyBackground(bool all, uint16_t flags, const FillRecord& fill, const int* list, int count) {
+    auto apply = [&](PageRecord& page) {
+        page.props.pageFlags = flags;
+        ReplaceFillData(page.props.background, fill, true);
+    };
+    if (all && GetPageMode() == 1) {
+        SetSlidesBackground(0, slides_.count(), flags, fill);
+    } else if (all) {
+        for (auto& master : masters_.pages)
+            if (!(master->masterKind & (4 | 8))) apply(*master);  // not the notes or handout master
+    } else if (list && count > 0) {
+        for (int i = 0; i < count; ++i)
+            if (PageRecord* slide = slides_.at(list[i])) apply(*slide);
+    } else if (PageRecord* page = currentPage()) {
+        apply(*page);
+    }
+}
+
 namespace {
 // Truncates toward zero, held within the 32-bit range.
 int32_t Trunc32(double v) {

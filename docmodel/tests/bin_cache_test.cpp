@@ -37,6 +37,21 @@ TEST(BinCache, EqualBlocksOfOneKindAreKeptOnce) {
     EXPECT_EQ(cache.FindItem(99), nullptr);
 }
 
+TEST(BinCache, ADataStreamReadsACopyFromItsStart) {
+    CVelmarDocBinCache cache;
+    const uint16_t id = Add(cache, Bytes{1, 2, 3, 4}, 2);
+    CVelmarCacheItem* item = cache.FindItem(id);
+    ASSERT_TRUE(item);
+    auto stream = item->OpenDataStream();
+    ASSERT_TRUE(stream);
+    uint8_t read[8] = {};
+    EXPECT_EQ(stream->Read(read, 8), 4u);
+    EXPECT_EQ(read[0], 1);
+    EXPECT_EQ(read[3], 4);
+    EXPECT_NE(stream->Bytes().data(), item->Data().data()) << "a copy";
+    EXPECT_FALSE(CVelmarCacheItem().OpenDataStream()) << "no data, no stream";
+}
+
 TEST(BinCache, IdsAreFreeAndUnique) {
     CVelmarDocBinCache cache;
     EXPECT_EQ(cache.NextFreeId(), 1);

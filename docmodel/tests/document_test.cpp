@@ -206,6 +206,46 @@ TEST(Document, InsertedSlidesAreNamedAndBackgroundsAreNeverShared) {
     EXPECT_EQ(doc.currentPage(), doc.slides().at(1));
 }
 
+TEST(Document, BackgroundsGoToAllSlidesAllMastersTheListedSlidesOrTheCurrentPage) {
+    // Every target gets the page flags and a copy of its own; notes and handout masters keep theirs.
+    FillRecord fill;
+    InitSolidFill(fill, RGB(5, 6, 7), 0);
+    const auto colour = [](const PageRecord* p) {
+        const auto* s = std::get_if<SolidFill>(&p->props.background.body);
+        return s ? RGB(s->color.entry.red, s->color.entry.green, s->color.entry.blue) : COLORREF(0xFFFFFFFF);
+    };
+    const int listed[] = {2};
+    const struct {
+        bool all;
+        bool masterMode;
+        const int* list;
+        std::vector<bool> slides, masters;  // which got the fill
+    } cases[] = {
+        {true, false, nullptr, {true, true, true}, {false, false, false}},
+        {true, true, nullptr, {false, false, false}, {true, false, false}},
+        {false, false, listed, {false, false, true}, {false, false, false}},
+        {false, false, nullptr, {true, false, false}, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        CVelmarDoc doc;
+        doc.Reset(1);
+        doc.InsertSlide(1, 0);
+        doc.InsertSlide(2, 0);
+        if (c.masterMode) {
+            doc.SetCurrentPage(0, kTitleOrSlideMaster);
+        } else {
+            doc.SetCurrentPage(0, kSlidePage);
+        }
+        doc.ApplyBackground(c.all, 3, fill, c.list, c.list ? 1 : 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(colour(doc.slides().at(i)) == RGB(5, 6, 7), c.slides[size_t(i)]) << i;
+            if (c.slides[size_t(i)]) EXPECT_EQ(doc.slides().at(i)->props.pageFlags, 3);
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(colour(doc.masters().at(i)) == RGB(5, 6, 7), c.masters[size_t(i)]) << "master " << i;
+    }
+}
+
 TEST(Document, NotesAndPageSetupQueries) {
     CVelmarDoc doc;
     doc.Reset(1);

@@ -1,4 +1,5 @@
 #include "docmodel/object_create.h"
+#include "docmodel/native_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,16 @@ TEST(ObjectCreation, TextBoxesAndMediaDefaults) {
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->kind, kPicture);
     EXPECT_EQ(*pic->as<PictureData>()->path, u"C:\\pics\\photo.png");
+}
+
+TEST(ObjectCreation, AnOleObjectStandsOnItsItem) {
+    Doc d;
+    const RECT r{0, 0, 8000, 6000};
+    ObjectPtr ole = CreateOleObject(d.doc, 7, &r);
+    ASSERT_TRUE(ole);
+    EXPECT_EQ(ole->kind, kOle);
+    EXPECT_EQ(OleItemId(*ole), 7);
+    EXPECT_EQ(ole->frame, r);
 }
 
 TEST(ObjectCreation, AddFormsRefuseAFullPage) {

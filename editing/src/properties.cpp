@@ -4,6 +4,7 @@
 
 #include "docmodel/attrib_blocks.h"
 #include "docmodel/bin_cache.h"
+#include "docmodel/native_reader.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
@@ -181,6 +182,7 @@ int EditingLayer::CropPicture(docmodel::ObjectRecord& object, const std::array<b
         if (given[i]) m[i] = margins[i];
     ClampCropMargins(w, h, {true, true, true, true}, m);
     item->SetCropMargins(m[0], m[1], m[2], m[3]);
+    docmodel::SetPictureCropMargins(object, m);
     RECT now{};
     item->GetCropRect(now);
     if (now.left == old.left && now.right == old.right && now.top == old.top && now.bottom == old.bottom) return 0;

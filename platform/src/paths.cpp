@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -135,6 +136,18 @@ fs::path FindIgnoringCase(const fs::path& path) {
 
 std::u16string PathToText(const fs::path& path) {
     return ToUtf16(path.string(), CodePage::Utf8);
+}
+
+fs::path UserDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (data && *data == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
+    }
+    return base / "Tob" / "PemoraViewer";
 }
 
 fs::path RunningProgramFolder() {

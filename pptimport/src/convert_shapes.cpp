@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/kstring.h"
+#include "docmodel/native_reader.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/picture_type.h"
 #include "docmodel/velmar_doc.h"
@@ -711,7 +712,6 @@ ObjectPtr ConvertEllipse(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
 
 // Places in a kind area (record offset minus 80) that no field of the kind data names.
 constexpr size_t kPictureWidthAt = 88 - 80;  // width, then height, of the cached picture
-constexpr size_t kCropAt = 116 - 80;         // crop margins: left, top, right, bottom
 constexpr size_t kColourModeAt = 132 - 80;   // colour mode, then brightness and contrast bytes
 constexpr size_t kOlePreviewAt = 92 - 80;
 constexpr size_t kPosterAt = 96 - 80;
@@ -831,7 +831,7 @@ ObjectPtr ConvertPicture(ConvertRun& run, const CPptDrawObjectCtrl& page, const 
     if (cropped) {
         SetAreaLong(*obj, kPictureWidthAt, w);
         SetAreaLong(*obj, kPictureWidthAt + 4, h);
-        for (size_t i = 0; i < 4; ++i) SetAreaLong(*obj, kCropAt + 4 * i, margins[i]);
+        docmodel::SetPictureCropMargins(*obj, {margins[0], margins[2], margins[1], margins[3]});
         item->SetCropMargins(margins[0], margins[2], margins[1], margins[3]);
     }
     if (const auto* pic = dynamic_cast<const drawObjPictureFrame*>(&shape)) {

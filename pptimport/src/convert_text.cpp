@@ -72,7 +72,8 @@ PptBullet MapPptRunBullet(ConvertRun& run, const drawObject& shape, int placehol
 }
 
 // Text colours that name a scheme entry also carry that entry's red, green and blue, taken from the
-// scheme of the page being converted: the text engine draws a run's stored colour.
+// scheme of the page being converted: drawn, they follow the scheme of the page they are drawn on, and
+// the stored colour stands where that scheme has no such entry.
 docmodel::ColorEntry WithSchemeRgb(ConvertRun& run, docmodel::ColorEntry e) {
     if (e.marker != docmodel::kPaletteMarker || !run.doc.currentPage()) return e;
     const auto& colours = run.doc.currentPage()->colourScheme.colors;

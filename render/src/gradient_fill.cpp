@@ -6,7 +6,11 @@
 #include "geometry/color.h"
 #include "geometry/geomath.h"
 #include "geometry/numeric.h"
+#include "platform/bitmap.h"
+#include "platform/dc.h"
 #include "platform/graphics.h"
+#include "platform/picture_bitmap.h"
+#include "render/gdipluspainter.h"
 #include "platform/region.h"
 #include "render/draw_context.h"
 #include "render/gdipluspainter.h"
@@ -433,6 +437,21 @@ void DrawGradientPreview(KPainter& p, GradientFill& f, const RECT& rect, int ban
     p.PopPen();
     p.PopCurrentClip();
     p.SetAntiAlias(TRUE);
+}
+
+std::optional<platform::Picture> GradientPresetPreview(const docmodel::FillRecord& fill, int width, int height) {
+    const auto* gradient = std::get_if<docmodel::GradientFill>(&fill.body);
+    if (!gradient || width <= 0 || height <= 0) return std::nullopt;
+    docmodel::GradientFill copy = *gradient;
+    platform::Bitmap surface(width, height);
+    surface.Fill(0xFFFFFFFF);
+    {
+        platform::DeviceContext dc(surface);
+        KGdiPlusPainter painter(&dc, TRUE);
+        DrawGradientPreview(painter, copy, RECT{0, 0, width, height}, 8);
+        painter.ReleaseOutput();
+    }
+    return platform::FromBitmap(surface);
 }
 
 }  // namespace render

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docmodel/designs.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
@@ -54,6 +55,20 @@ void DrawBackground(KPainter& p, DrawContext& ctx, PageRecord& page, PageRecord*
 }
 
 }  // namespace
+
+void BindPageScheme(geometry::CVelmarDraw& draw, docmodel::CVelmarDoc& doc, const PageRecord* page) {
+    if (!page) return;
+    const PageRecord* master = MasterOf(doc, *page);
+    const docmodel::ColourScheme* scheme = !page->colourScheme.colors.empty() ? &page->colourScheme
+                                           : master                          ? &master->colourScheme
+                                                                             : nullptr;
+    if (!scheme) {
+        docmodel::ActiveDrawingScheme() = {};
+        return;
+    }
+    draw.SetContext(scheme->colors);
+    docmodel::ActiveDrawingScheme() = *scheme;
+}
 
 void InitDrawContext(docmodel::CVelmarDoc& doc, DrawContext& ctx) {
     geometry::CVelmarDraw* draw = ctx.draw;
@@ -145,12 +160,7 @@ std::unique_ptr<platform::Bitmap> RenderSlideToBitmap(docmodel::CVelmarDoc& doc,
         geometry::CVelmarDraw draw;
         draw.BindViewState(&view);
         draw.SetResolution(view.dpi > 0 ? view.dpi : 96);
-        const PageRecord* page = doc.currentPage();
-        const PageRecord* master = page ? MasterOf(doc, *page) : nullptr;
-        if (page && !page->colourScheme.colors.empty())
-            draw.SetContext(page->colourScheme.colors);
-        else if (master)
-            draw.SetContext(master->colourScheme.colors);
+        BindPageScheme(draw, doc, doc.currentPage());
         draw.SetClipRect(0, 0, width, height);
         out = std::make_unique<platform::Bitmap>(width, height);
         out->Fill(0xFFFFFFFF);

@@ -5,6 +5,7 @@
 
 #include "base/karchive.h"
 #include "base/kfile.h"
+#include "docmodel/catalogues.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -380,9 +381,18 @@ bool GoesToImport(const std::u16string& path) {
 
 }  // namespace
 
-std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int, int, int, int, int) {
-    // Design templates are not applied yet, so a catalogue item has no page of its own to show.
-    return nullptr;
+std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option) {
+    docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
+    std::string name;
+    if (!catalogues || catalogues->designs.GetItemTitle(index, name) <= 0) return nullptr;
+    // An empty document takes the design on every slide and the title-and-body form on its slide.
+    CVelmarView view(false);
+    view.SetDocument(nullptr);
+    docmodel::CVelmarDoc& doc = *view.document();
+    doc.Reset(0);
+    view.ApplyDesignTemplate(true, platform::ToUtf16(name, platform::CodePage::Utf8), false, nullptr, 0);
+    view.ApplyPageForm(2, false);
+    return ScaledThumbnail(view, page, width, height, option);
 }
 
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
@@ -401,6 +411,25 @@ std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int wid
         docmodel::ReadNativeFile(doc, extras, archive, readFlags);
     }
     return ScaledThumbnail(view, page, width, height, option);
+}
+
+namespace {
+
+std::optional<platform::Picture> PictureOf(std::unique_ptr<KBitmap> bitmap) {
+    if (!bitmap) return std::nullopt;
+    if (bitmap->Image() && !bitmap->Image()->IsEmpty()) return *bitmap->Image();
+    if (bitmap->Handle().IsNull()) return std::nullopt;
+    return platform::FromBitmap(bitmap->Handle());
+}
+
+}  // namespace
+
+std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height) {
+    return PictureOf(RenderCatalogueThumbnail(index, width, height, 0, 1));
+}
+
+std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height) {
+    return PictureOf(RenderFileThumbnail(platform::ToUtf16(file.string(), platform::CodePage::Utf8), width, height, 0, 1));
 }
 
 }  // namespace render

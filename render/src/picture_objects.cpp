@@ -1,10 +1,12 @@
 #include "render/picture_objects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
 #include "docmodel/bin_cache.h"
+#include "docmodel/catalogues.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -122,6 +124,11 @@ void SyncPictureObject(ObjectRecord& obj, const DrawContext& ctx) {
         pic->itemNumber = 0;
         return;
     }
+    // The object's crop margins are the item's: a changed one decodes the picture anew.
+    const std::array<int32_t, 4> crop = docmodel::PictureCropMargins(obj);
+    std::array<int32_t, 4> held{};
+    item->GetCropMargins(held[0], held[1], held[2], held[3]);
+    if (crop != held) item->SetCropMargins(crop[0], crop[1], crop[2], crop[3]);
     // A raster picture learns its frames once; a picture that does not decode stays as it is.
     if (pic->pictureType != kBinKindMetafile && pic->frameCount <= 0 && !item->DecodeFailed()) {
         BinPictureInfo info;
@@ -307,10 +314,46 @@ void FillPicture(KPainter& p, FillRecord& fill, const PaintArea& box, const plat
     auto* f = std::get_if<docmodel::PatternFill>(&fill.body);
     if (!f) return;
     const int id = static_cast<int>(f->itemNumber & 0xFFFF);
-    if (id == 0) return;
-    const int flags = ((f->value36 & 4) ? kPictureTile : 0) | ((f->value36 & 2) ? kPictureAspectCut : 0);
     const RECT dst{box.topLeft.x, box.topLeft.y, box.bottomRight.x + 1, box.bottomRight.y + 1};
+    if (id == 0) {
+        // No picture of its own: the fill names an item of the bitmap-pattern catalogue, tiled.
+        docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
+        const platform::Picture* picture = catalogues ? catalogues->patterns.GetItemPicture(f->value30) : nullptr;
+        if (!picture) return;
+        const int zoom = ctx.document ? ctx.document->view().zoomPercent : 100;
+        DrawPictureTiled(p, f->alpha, dst, *picture, ctx.flags, zoom, path);
+        return;
+    }
+    const int flags = ((f->value36 & 4) ? kPictureTile : 0) | ((f->value36 & 2) ? kPictureAspectCut : 0);
     DrawCacheItemPicture(p, f->alpha, id, dst, ctx, 0, flags, 0, 0, 0, path, 1);
+}
+
+void DrawItemThumbnail(KPainter& p, docmodel::CVelmarContentsList& catalogue, const FillRecord& fill,
+                       const RECT& rect) {
+    const auto* f = std::get_if<docmodel::PatternFill>(&fill.body);
+    const int index = f ? f->value30 : -1;
+    const platform::Picture* picture = index >= 0 && index < catalogue.count()
+                                           ? catalogue.GetItemThumbnail(index, rect.right - rect.left,
+                                                                        rect.bottom - rect.top)
+                                           : nullptr;
+    if (!picture || picture->IsEmpty()) {
+        // Outside the catalogue: the rectangle's two diagonals.
+        p.PushPen(0, 1, RGB(0, 0, 0), 0);
+        p.MoveTo(rect.left, rect.top);
+        p.LineTo(rect.right, rect.bottom);
+        p.MoveTo(rect.right, rect.top);
+        p.LineTo(rect.left, rect.bottom);
+        p.PopPen();
+        return;
+    }
+    // Fitted: as large as the rectangle allows with the picture's proportions, centred.
+    const int64_t rw = rect.right - rect.left, rh = rect.bottom - rect.top;
+    const int64_t pw = picture->Width(), ph = picture->Height();
+    int64_t w = rw, h = pw > 0 ? ph * rw / pw : rh;
+    if (h > rh) h = rh, w = ph > 0 ? pw * rh / ph : rw;
+    const int left = static_cast<int>(rect.left + (rw - w) / 2), top = static_cast<int>(rect.top + (rh - h) / 2);
+    const RECT dst{left, top, left + static_cast<int>(w), top + static_cast<int>(h)};
+    p.DrawPictureWithAttributes(picture, &dst, nullptr, platform::SRCCOPY, docmodel::GetFillAlpha(&fill), 0, 0, 0, -1);
 }
 
 namespace {

@@ -68,15 +68,7 @@ void CVelmarView::SetDocument(CVelmarDoc* document) {
 void CVelmarView::BindPalette() {
     if (!document_) return;
     draw_.BindViewState(&document_->view());
-    const docmodel::PageRecord* page = document_->currentPage();
-    if (!page) return;
-    const int m = page->props.master;
-    const docmodel::PageRecord* master =
-        m >= 1 && m <= document_->masters().count() ? document_->GetMasterPage1(m) : nullptr;
-    if (!page->colourScheme.colors.empty())
-        draw_.SetContext(page->colourScheme.colors);
-    else if (master)
-        draw_.SetContext(master->colourScheme.colors);
+    BindPageScheme(draw_, *document_, document_->currentPage());
 }
 
 RECT CVelmarView::PageDeviceRect() {

@@ -723,10 +723,11 @@ TEST(Pictures, ACroppedMetafileShowsOnlyThePartItsCropKeeps) {
     w.Rec(0x41B, {100, 100, 0, 50});
     PictureScene ps;
     const int id = ps.Add(w.Finish(), kBinKindMetafile);
-    ps.doc.GetBinCache().FindItem(id)->SetCropMargins(50, 0, 0, 0);
     Canvas canvas(60, 60);
     auto painter = std::make_unique<KGdiPlusPainter>(&canvas.dc, TRUE);
     auto obj = PictureObject({10, 10, 30, 30}, id);
+    // The margins stand in the object, as a native file keeps them; drawing hands them to its item.
+    docmodel::SetPictureCropMargins(*obj, {50, 0, 0, 0});
     render::DrawObject(*painter, obj.get(), ps.sc.ctx, 0, 0);
     painter.reset();
     EXPECT_EQ(canvas.bmp.GetPixel(12, 20), RGB(0, 0, 255));
@@ -745,10 +746,10 @@ TEST(Pictures, ANegativeCropMarginLeavesThatSideOfTheFrameEmpty) {
     for (const Case& c : cases) {
         PictureScene ps;
         const int id = ps.Add(fixtures::Png(4, 4, Pixels(16, 0xFF0000FF), false), 12);
-        ps.doc.GetBinCache().FindItem(id)->SetCropMargins(c.left, 0, 0, c.bottom);
         Canvas canvas(60, 60);
         auto painter = std::make_unique<KGdiPlusPainter>(&canvas.bmp);
         auto obj = PictureObject({10, 10, 30, 30}, id);
+        docmodel::SetPictureCropMargins(*obj, {c.left, 0, 0, c.bottom});
         render::DrawObject(*painter, obj.get(), ps.sc.ctx, 0, 0);
         painter.reset();
         EXPECT_EQ(canvas.bmp.GetPixel(c.blue.x, c.blue.y), RGB(0, 0, 255)) << c.left << " " << c.bottom;

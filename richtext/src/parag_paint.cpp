@@ -2,6 +2,7 @@
 // and the shadow and emboss copies of the text.
 #include <algorithm>
 
+#include "docmodel/catalogues.h"
 #include "geometry/color.h"
 #include "render/painter.h"
 #include "richtext/bullets.h"
@@ -335,6 +336,25 @@ void ZTextEditParag::PaintRun(KPainter* painter, const RunPaint& run, ZTextForma
     painter->ReleaseFont();
 }
 
+namespace {
+
+// The catalogue's picture `code` - 1 (the first for 0) in a square standing on the baseline: four
+// fifths of the line's height of "가", times the bullet size. A missing picture draws nothing.
+void PaintPictureBullet(KPainter* painter, uint16_t code, POINT origin, int left, int baselineY, int m, int size) {
+    docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
+    const int index = code == 0 ? 0 : code - 1;
+    if (!catalogues || index >= catalogues->bullets.count()) return;
+    int side = static_cast<int>(m * 0.8);
+    const int top = std::max(0, baselineY - side);
+    side = static_cast<int>(side * size * 0.01);
+    const platform::Picture* picture = catalogues->bullets.GetItemThumbnail(index, side, side);
+    if (!picture || side <= 0) return;
+    const RECT dst{origin.x + left, origin.y + top, origin.x + left + side, origin.y + top + side};
+    painter->DrawPictureWithAttributes(picture, &dst, nullptr, platform::SRCCOPY, 0, 0, 0, 0, -1);
+}
+
+}  // namespace
+
 void ZTextEditParag::PaintBullet(KPainter* painter, int listCounter, int baseline, int lineY, int lineHeight,
                                  ZParaViewAttrib& rec, ZTextViewSettings* view, ZCharFormat* format, bool ghost) {
     if (!format) return;
@@ -365,7 +385,10 @@ void ZTextEditParag::PaintBullet(KPainter* painter, int listCounter, int baselin
     const int lineTop = scaled(rec.rect.top) + scaled(lineY);
     const int base = scaled(baseline);
 
-    if (type == kBulletPicture) return;  // no picture-bullet catalogue: nothing is drawn
+    if (type == kBulletPicture) {
+        PaintPictureBullet(painter, code, POINT{rec.originX, rec.originY}, x, lineTop + base, m, size);
+        return;
+    }
     if ((type == kBulletChar || type == kBulletWingdings) && code < 32) {
         const int b = m * size / 100;
         DrawShapeBullet(painter, code, rec.originX + x, rec.originY + lineTop + base - b, b, colour);

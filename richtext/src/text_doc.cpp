@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docmodel/designs.h"
 #include "docmodel/velmar_doc.h"
 #include "render/painter.h"
 #include "render/seams.h"
@@ -603,8 +604,13 @@ int ZTextDoc::Paint(KPainter* painter, const RECT& frame, const RECT* clip, int 
 COLORREF ResolveTextColour(const ZTextDoc* doc, const ZTextColour& c, const ZTextViewSettings* view) {
     // Black-and-white output is black whatever the text belongs to.
     if (view && view->blackText) return 0;
-    (void)doc;
-    return c.Ref();
+    if (!doc || !doc->drawingDoc()) return c.Ref();
+    // A palette colour takes the entry of the scheme of the page being drawn.
+    docmodel::ColorRecord record;
+    record.entry.red = c.b[0], record.entry.green = c.b[1], record.entry.blue = c.b[2];
+    record.entry.marker = c.marker();
+    record.entry.paletteIndex = c.index();
+    return docmodel::PaletteColorToRef(record);
 }
 
 }  // namespace richtext

@@ -2,8 +2,11 @@
 // into a bitmap.
 #include <gtest/gtest.h>
 
+#include "docmodel/catalogues.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "platform/image.h"
+#include "platform/tests/scratch.h"
 #include "render/gdipluspainter.h"
 #include "richtext/tests/text_fixture.h"
 
@@ -128,6 +131,56 @@ TEST(ParagraphPaint, BulletsDrawTextShapesOrNothing) {
         }
         EXPECT_GT(t.painter.texts.back().x, 5) << "the text starts after its bullet";
     }
+}
+
+TEST(ParagraphPaint, PictureBulletsDrawTheirCataloguePictureOnTheBaseline) {
+    // A red catalogue picture: drawn in a square left of the text standing on its baseline for the
+    // first item (code 1, and code 0 taking the first); nothing for a damaged picture or an item the
+    // catalogue lacks.
+    ScratchFolder dir;
+    const auto program = dir.path() / "program";
+    const auto shared = docmodel::SharedTemplateFolder(program);
+    std::filesystem::create_directories(shared / "ImageBullet");
+    platform::Picture red(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) red.SetPixel(x, y, 0xFFFF0000);
+    ASSERT_TRUE(platform::SavePicture(red, "image/png", shared / "ImageBullet" / "red.png"));
+    dir.Write("Shared/SlideTemplate/ImageBullet/bad.png", "not a picture");
+    dir.Write("Shared/SlideTemplate/ImageBullet/imagebulletlist", "Red=red.png\nBad=bad.png\n");
+    docmodel::Catalogues catalogues(program, shared);
+    ASSERT_EQ(catalogues.bullets.count(), 2);
+    docmodel::CurrentCatalogues() = &catalogues;
+    const struct {
+        uint16_t code;
+        bool drawn;
+    } cases[] = {{1, true}, {0, true}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        platform::Bitmap bmp(200, 60);
+        platform::DeviceContext dc(bmp);
+        dc.FillSolidRect(RECT{0, 0, 200, 60}, 0xFFFFFF);
+        KGdiPlusPainter painter(&dc, TRUE);
+        Painted t(u"ab");
+        t.Parag(0)->SetBulletTypeAndCode(4, c.code, &t.cache, &t.view);
+        t.Layout();
+        ZParaViewAttrib* rec = t.Parag(0)->SetLayoutPos(5, 7, 0, &t.cache);
+        ASSERT_TRUE(rec);
+        t.Parag(0)->Paint(&painter, nullptr, false, 0, &t.cache, &t.view, nullptr);
+        painter.ReleaseOutput();
+        RECT found{200, 60, -1, -1};
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (bmp.GetPixel(x, y) == RGB(255, 0, 0))
+                    found = RECT{std::min<int>(found.left, x), std::min<int>(found.top, y),
+                                 std::max<int>(found.right, x + 1), std::max<int>(found.bottom, y + 1)};
+        EXPECT_EQ(found.right > found.left, c.drawn) << c.code;
+        if (!c.drawn) continue;
+        // m = 20 (the line of 12 pt), the side four fifths of it, the baseline 20 - 3 below the line top.
+        EXPECT_EQ(found.right - found.left, 16) << c.code;
+        EXPECT_EQ(found.bottom - found.top, 16) << c.code;
+        EXPECT_EQ(found.left, 5 + rec->bulletX) << c.code;
+        EXPECT_EQ(found.bottom, 7 + rec->rect.top + 17) << c.code;
+    }
+    docmodel::CurrentCatalogues() = nullptr;
 }
 
 TEST(ParagraphPaint, SymbolTableBulletsAreDrawnInTheirFace) {

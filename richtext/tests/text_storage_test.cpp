@@ -5,11 +5,14 @@
 #include <optional>
 #include <set>
 
+#include "docmodel/designs.h"
 #include "docmodel/object_ops.h"
+#include "docmodel/velmar_doc.h"
 #include "docmodel/records.h"
 #include "geometry/color.h"
 #include "geometry/velmardraw.h"
 #include "render/draw_context.h"
+#include "render/page_drawing.h"
 #include "richtext/object_text.h"
 #include "richtext/text_storage.h"
 #include "text_fixture.h"
@@ -273,6 +276,44 @@ TEST(ObjectTextDrawing, ShadowedTextTakesItsCopyColourFromTheBoxColour) {
         EXPECT_EQ(painter.texts[0].colour, c.copy) << std::hex << c.fill.value_or(0xFFFFFFFF) << c.fromPalette;
         EXPECT_EQ(painter.texts[1].colour, RGB(0, 0, 0));
     }
+}
+
+TEST(ObjectTextDrawing, PaletteColoursFollowTheSchemeOfThePageBeingDrawn) {
+    // Stored black beside a scheme reference: drawn in the page's entry, or its master's when the
+    // page has no scheme; an index beyond the scheme keeps the stored colour.
+    docmodel::ColorRecord scheme[2];
+    scheme[0].entry.red = 200;
+    scheme[1].entry.green = 150;
+    const struct {
+        int index;
+        bool onMaster;
+        COLORREF drawn;
+    } cases[] = {{0, false, RGB(200, 0, 0)}, {1, true, RGB(0, 150, 0)}, {5, false, RGB(0, 0, 0)}};
+    for (const auto& c : cases) {
+        docmodel::CVelmarDoc doc;
+        docmodel::PageRecord page;
+        doc.masters().pages.push_back(std::make_unique<docmodel::PageRecord>());
+        docmodel::SetPageColourScheme("test", 2, scheme, c.onMaster ? *doc.masters().pages.back() : page);
+        page.props.master = 1;
+        const RECT frame{0, 0, 16384 * 3, 16384};
+        docmodel::ObjectRecord box = TextBox(frame, "scheme", 9);
+        const std::string form = "<?xml version=\"1.0\"?><DOC><TEXTOBJ><P Format=\"9\"><TEXT pointSize=\"12\" "
+                                 "color=\",PANTON=96,INDEX=" + std::to_string(c.index) +
+                                 "\"><![CDATA[scheme]]></TEXT></P></TEXTOBJ></DOC>";
+        auto* data = box.as<docmodel::TextBoxData>();
+        data->text.bytes.assign(form.begin(), form.end());
+        data->text.length = static_cast<int32_t>(form.size());
+        geometry::CVelmarDraw draw;
+        render::BindPageScheme(draw, doc, &page);
+        render::DrawContext ctx;
+        ctx.draw = &draw;
+        ctx.document = &doc;
+        StubPainter painter;
+        DrawTextInFrame(painter, box, frame, ctx);
+        ASSERT_EQ(painter.texts.size(), 1u) << c.index;
+        EXPECT_EQ(painter.texts[0].colour, c.drawn) << c.index;
+    }
+    docmodel::ActiveDrawingScheme() = {};
 }
 
 TEST(ObjectTextDrawing, ABoxStillToFitItsTextIsFittedBeforeItsFrameIsDrawn) {

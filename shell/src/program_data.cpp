@@ -105,8 +105,13 @@ int CAppEnvironment::LoadProgramData(const std::filesystem::path& programFolder)
 void CAppEnvironment::LoadPalettes() {
     if (!objects_ || !objects_->KeepsPalettes()) return;
     auto file = [&](const char* name) { return platform::FindIgnoringCase(programFolder_ / name); };
-    objects_->LoadPalette(PaletteSlot::Custom, file("custom.pal"));
+    // The custom palette is the user's: an installed program folder is not theirs to write, so it is
+    // read from the user's data folder first, the program folder's copy standing in, and written back
+    // to the user's folder.
+    const std::filesystem::path userCustom = platform::UserDataFolder() / "custom.pal";
+    if (!objects_->LoadPalette(PaletteSlot::Custom, userCustom)) objects_->LoadPalette(PaletteSlot::Custom, file("custom.pal"));
     if (objects_->PaletteColourCount(PaletteSlot::Custom) == 0) objects_->SetBuiltInColours(PaletteSlot::Custom);
+    objects_->SetPaletteFile(PaletteSlot::Custom, programRun_ ? userCustom : std::filesystem::path{});
     objects_->LoadPalette(PaletteSlot::System, file("system.pal"));
     const struct {
         PaletteSlot slot;
@@ -116,7 +121,8 @@ void CAppEnvironment::LoadPalettes() {
                  {PaletteSlot::Print, "print.pal", u"Cannot load print palette file"},
                  {PaletteSlot::PenColour, "pencolor.pal", u"Cannot load pen-color palette file"}};
     for (const auto& p : boxed)
-        if (!objects_->LoadPalette(p.slot, file(p.name))) platform::Services::Current().Messages().ShowText(p.failure);
+        if (!objects_->LoadPalette(p.slot, file(p.name)) && programRun_)
+            platform::Services::Current().Messages().ShowText(p.failure);
 }
 
 void CAppEnvironment::LoadNumberLists() {

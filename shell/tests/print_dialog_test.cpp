@@ -1,7 +1,8 @@
-// The print dialog's logic, and the real dialog driven offscreen.
+// The print dialog's logic, and the real print dialog and about box driven offscreen.
 #include <gtest/gtest.h>
 
 #include "platform/event_loop.h"
+#include "shell/about_dialog.h"
 #include "shell/print_dialog.h"
 
 namespace {
@@ -146,6 +147,29 @@ TEST_F(RealDialog, CancelLeavesTheOptions) {
     // Opening sets the order bits from the first slide; nothing else changes.
     EXPECT_EQ(doc->printSettings().flags & ~(kOrderAcross | kOrderDown), before.flags);
     EXPECT_EQ(doc->printSettings().rangeText, before.rangeText);
+}
+
+TEST_F(RealDialog, TheAboutBoxShowsItsPictureTextAndOk) {
+    std::u16string text, ok;
+    platform::Bitmap picture;
+    bool opened = false;
+    EXPECT_TRUE(CAboutDlg().DoModal([&](platform::AboutDialogDriver& d) {
+        opened = true;
+        text = d.Text();
+        ok = d.OkButton();
+        picture = d.Picture();
+        d.ClickOk();
+    }));
+    ASSERT_TRUE(opened) << "the box ends only through its OK button";
+    EXPECT_EQ(text, u"토브렐 슬라이드 뷰어 버전 0.1");
+    EXPECT_EQ(ok, u"확인");
+    // The picture control shows the program's picture: its title bar's blue is there.
+    const platform::Bitmap own = platform::AboutPicture();
+    ASSERT_GE(picture.Width(), own.Width());
+    int blue = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) blue += picture.GetPixel(x, y) == RGB(0, 96, 220);
+    EXPECT_GT(blue, 100);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ struct FilePalettes : ProgramObjects {
         return it == counts.end() ? 0 : it->second;
     }
     void SetBuiltInColours(PaletteSlot slot) override { counts[slot] = 24; }
+    void SetPaletteFile(PaletteSlot, const std::filesystem::path&) override {}
     void Teardown() override { calls.push_back("teardown"); }
 };
 
@@ -156,6 +157,11 @@ TEST(ProgramData, MissingPalettesShowOneBoxEachAndStartGoesOn) {
     ProgramObjectsMaker() = [] { return std::unique_ptr<ProgramObjects>(std::make_unique<FilePalettes>()); };
     FilePalettes::calls.clear();
     ScratchFolder program;
+    // The user's data folder holds no custom palette of an earlier run.
+    const std::string data = program.path().string() + "/data";
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     program.Write("Print.PAL", "x");
     program.Write("pencolor.pal", "x");
     platform::MemorySettingsStore store;
@@ -174,6 +180,7 @@ TEST(ProgramData, MissingPalettesShowOneBoxEachAndStartGoesOn) {
         env.SaveProgramSettings();
     }
     ProgramObjectsMaker() = nullptr;
+    old ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(FilePalettes::calls, (std::vector<std::string>{"catalogues", "sounds", "teardown"}));
 }
 
