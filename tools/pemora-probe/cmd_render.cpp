@@ -7,14 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "base/karchive.h"
-#include "base/kfile.h"
-#include "docmodel/native_reader.h"
 #include "platform/bitmap.h"
-#include "platform/codepage.h"
 #include "platform/metafile.h"
 #include "platform/picture_bitmap.h"
-#include "pptimport/ppt_reader.h"
 #include "probe.h"
 #include "render/draw_context.h"
 #include "render/kbitmap.h"
@@ -41,30 +36,12 @@ int Run(const std::vector<std::string>& args) {
         }
         width = std::stoi(w);
     }
-    std::string ext = std::filesystem::path(args[0]).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     docmodel::CVelmarDoc doc;
-    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
-        if (doc.ImportPowerPoint(platform::ToUtf16(args[0], platform::CodePage::Utf8), 0, nullptr) == 0) {
-            // The import says only why in its message; the reader gives the number.
-            pptimport::CPowerPointReader reader;
-            const int result = pptimport::MessageForOpenResult(reader.Open(args[0]));
-            Print(result ? result : 6518, 0, width, 0);
-            return probe::kExitOk;
-        }
-    } else {
-        KFile file;
-        if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-            Print(docmodel::kNativeReadFailed, 0, width, 0);
-            return probe::kExitOk;
-        }
-        KArchive archive(file, KArchive::load, 4096);
-        docmodel::NativeFileExtras extras;
-        const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
-        if (result != 0) {
-            Print(result, 0, width, 0);
-            return probe::kExitOk;
-        }
+    const probe::Opened opened = probe::OpenPresentation(args[0], doc);
+    if (opened.result != 0 || opened.nothing) {
+        // A PowerPoint file without slides draws nothing and refuses nothing.
+        Print(opened.result, 0, width, 0);
+        return probe::kExitOk;
     }
     std::error_code ec;
     std::filesystem::create_directories(args[1], ec);

@@ -6,9 +6,6 @@
 #include <memory>
 #include <sstream>
 
-#include "base/karchive.h"
-#include "base/kfile.h"
-#include "docmodel/native_reader.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
 #include "platform/window.h"
@@ -68,20 +65,16 @@ int Run(const std::vector<std::string>& args) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
 
-    KFile file;
-    if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-        std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
+    docmodel::CVelmarDoc doc;
+    const probe::Opened opened = probe::OpenPresentation(args[0], doc);
+    if (opened.result != 0) {
+        std::printf("{\"result\": %d}\n", opened.result);
         return probe::kExitOk;
     }
-    docmodel::CVelmarDoc doc;
-    {
-        KArchive archive(file, KArchive::load, 4096);
-        docmodel::NativeFileExtras extras;
-        const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
-        if (result != 0) {
-            std::printf("{\"result\": %d}\n", result);
-            return probe::kExitOk;
-        }
+    if (opened.nothing) {
+        // A PowerPoint file without slides opens no show.
+        std::printf("{\"result\": 0, \"shots\": [], \"slides_shown\": [], \"ended\": true}\n");
+        return probe::kExitOk;
     }
 
     std::vector<int> shown;

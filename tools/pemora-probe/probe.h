@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace docmodel {
+class CVelmarDoc;
+}
+
 namespace probe {
 
 // Exit codes: 0 when the input was read or refused, 2 on a usage error.
@@ -20,6 +24,15 @@ struct Command {
 
 // Called from a static initialiser in each subcommand's file.
 bool Register(Command command);
+
+// What the viewer's open road gives for a file: the reader's message number (0 when read), and
+// `nothing` for a PowerPoint file without slides, which opens nothing and says nothing.
+struct Opened {
+    int result = 0;
+    bool nothing = false;
+};
+Opened OpenPresentation(const std::string& path, docmodel::CVelmarDoc& doc);
+bool IsPowerPointPath(const std::string& path);
 
 // JSON text helpers shared by the subcommands.
 std::string JsonString(const std::string& utf8);
