@@ -184,6 +184,8 @@ bool CPemoraViewerDoc::OnOpenDocument(const std::u16string& path) {
         read = ReadNativeFile(path);
     } else if (docmodel::Hooks().importPowerPoint) {
         read = ImportPowerPoint(path, 0, nullptr) != 0;  // the import shows its own messages
+        // A file whose stream ends before objects it lists plays what it holds, once the user knows.
+        if (read && IsCutShort()) Messages().ShowString(41582);
     } else {
         // Without a converter the file cannot become a presentation: say so rather than nothing.
         Messages().ShowString(41582);
