@@ -85,24 +85,8 @@ void Round(slideshow::CSlideShow& show, int slides, int round) {
     Key(show, "Left");
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    const char* defaultFile =
-        "../shared/corpus/ppt/apache-poi/"
-        "br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_462538ba7a204-programa_alianca_12-04-2007.ppt";
-    const std::string file = argc > 1 && argv[1][0] ? argv[1] : defaultFile;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 500;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        std::fprintf(stderr, "soak_show: %s not found (the corpus is not here); nothing measured\n", file.c_str());
-        return 0;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (!platform::EnsureWidgetApplication()) {
-        std::fprintf(stderr, "soak_show: no window system\n");
-        return 1;
-    }
+int Soak(const std::string& file, int rounds) {
     composition::EngineRoot root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     if (doc.ImportPowerPoint(platform::ToUtf16(file, platform::CodePage::Utf8), 0, nullptr) == 0) {
@@ -138,4 +122,28 @@ int main(int argc, char** argv) {
     if (at50.peakKb > 0)
         std::printf("peak after %d rounds / after 50: %.3f\n", rounds, double(last.peakKb) / double(at50.peakKb));
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* defaultFile =
+        "../shared/corpus/ppt/apache-poi/"
+        "br.com.diversas.palestras_Nelson_20-_20Temas_20Diversos_20XXXVI_pmrg_462538ba7a204-programa_alianca_12-04-2007.ppt";
+    const std::string file = argc > 1 && argv[1][0] ? argv[1] : defaultFile;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 500;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        std::fprintf(stderr, "soak_show: %s not found (the corpus is not here); nothing measured\n", file.c_str());
+        return 0;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!platform::EnsureWidgetApplication()) {
+        std::fprintf(stderr, "soak_show: no window system\n");
+        return 1;
+    }
+    const int result = Soak(file, rounds);
+    // The widget application ends before the exit handlers, after everything that used it.
+    platform::ShutdownWidgetApplication();
+    return result;
 }
