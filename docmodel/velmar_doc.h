@@ -109,6 +109,9 @@ class CVelmarDoc {
     KString GetPathName(bool full) const;
     void SetFileSize(uint32_t size) { fileSize_ = size; }
     void SetOpenedFromFile(uint32_t v) { openedFromFile_ = v; }
+    // The file ended inside what it said it held: the document keeps what was read.
+    bool IsCutShort() const { return cutShort_; }
+    void SetCutShort(bool v) { cutShort_ = v; }
     uint32_t SetModifiedFlag(uint32_t v) { return modified_ = v; }
     bool IsModified() const { return modified_ != 0; }
     uint32_t GetPageMode() const { return pageMode_; }
@@ -379,6 +382,7 @@ class CVelmarDoc {
     uint32_t openedFromFile_ = 0;
     uint32_t compatibility_ = 0;
     uint32_t fileSize_ = 0;
+    bool cutShort_ = false;
     uint32_t modified_ = 0;
     WStringPairList stringPairs_;
     KWStringList strings_;

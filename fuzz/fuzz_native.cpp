@@ -3,15 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "base/karchive.h"
 #include "base/kfile.h"
 #include "composition/root.h"
 #include "docmodel/native_reader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // One root per input: it is gone again before the libraries' own globals are, at exit.
-    composition::EngineRoot root({.screenDpi = 96});
+namespace {
+
+int ReadOne(const uint8_t* data, size_t size) {
     KMemoryFile file(std::span<const uint8_t>(data, size));
     KArchive archive(file, KArchive::load);
     docmodel::CVelmarDoc doc;
@@ -20,5 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result != 0 && result != docmodel::kNativeReadFailed && result != docmodel::kNativeNotOurs &&
         result != docmodel::kNativeTooNew)
         std::abort();
+    return 0;
+}
+
+std::optional<composition::EngineRoot> root;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One root for the whole run: making it per input costs far more than a read. It goes at exit
+    // before the globals that its first read brought into being, which it unbinds from.
+    if (root) return ReadOne(data, size);
+    root.emplace(composition::RootOptions{.screenDpi = 96});
+    ReadOne(data, size);
+    std::atexit([] { root.reset(); });
     return 0;
 }

@@ -189,6 +189,9 @@ class CPowerPointReader {
     size_t PageCount() const { return pages_.size(); }
 
     const std::vector<PersistEntry>& PersistDirectory() const { return persist_; }
+    // Persist objects whose offset lies past the stream's end or whose record the stream cuts short:
+    // their pages and data are missing from what was read.
+    int UnreachableObjects() const { return unreachable_; }
     const std::vector<OleStorageData>& OleStorages() const { return oleStorages_; }
     const SummaryInfo& Summary() const { return summary_; }
 
@@ -243,6 +246,7 @@ class CPowerPointReader {
     std::unordered_map<uint32_t, size_t> persistIndex_;
     std::string path_;
     bool masterFlag_ = false;
+    int unreachable_ = 0;
     std::vector<OleStorageData> oleStorages_;
     size_t oleTotal_ = 0;
     size_t copiedText_ = 0;

@@ -53,11 +53,15 @@ class SystemPresentationDialog final : public PresentationDialog {
 // (any case) in its own folder. False when cancelled.
 bool AskForExistingFile(std::u16string& path, PresentationDialog& dialog);
 
+// An empty file is a new presentation with one empty slide.
+void OpenEmptyPresentation(docmodel::CVelmarDoc& doc);
+
 // The one document of the program: the drawing document with its print options.
 class CPemoraViewerDoc : public docmodel::CVelmarDoc {
   public:
     CPemoraViewerDoc() : printOptions_(*this) {}
-    // Opens `path` into this document; messages 41446 and 41582 (or the import's) on failure.
+    // Opens `path` into this document; messages 41446 and 41582 (or the import's) on failure, 41582
+    // also before a file cut short is played. A PowerPoint file without slides fails and says nothing.
     bool OnOpenDocument(const std::u16string& path);
     bool ReadNativeFile(const std::u16string& path);
     // The file name without its folder.

@@ -34,6 +34,14 @@ struct RECT {
     friend bool operator==(const RECT&, const RECT&) = default;
 };
 
+// The extents of a rectangle whose sides may come from a file: in 64 bits they cannot overflow;
+// saturated where an int is wanted.
+constexpr int64_t RectWidth(const RECT& r) { return int64_t{r.right} - r.left; }
+constexpr int64_t RectHeight(const RECT& r) { return int64_t{r.bottom} - r.top; }
+constexpr int32_t SaturatedInt(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }

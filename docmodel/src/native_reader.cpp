@@ -153,6 +153,11 @@ class NativeReader {
         head.length = r.u32();
         return true;
     }
+    // A chunk that runs past the end of the file, or a head the file no longer holds, marks the
+    // document as cut short; what was read stays.
+    void MarkIfPastEnd(uint64_t pos, uint64_t length) {
+        if (!Fits(pos, length)) doc_.SetCutShort(true);
+    }
     void Report(uint64_t pos) {
         if (progress_)
             progress_->Report(0, static_cast<int>(std::max<uint64_t>(size(), 1) - 1), static_cast<int>(pos),
@@ -908,9 +913,13 @@ std::vector<uint8_t> ConvertOldPageBody(const std::vector<uint8_t>& b) {
 uint64_t NativeReader::ReadPageObjects(PageRecord& page, uint64_t position, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         ChunkHead head;
-        if (!Head(position, head)) break;
+        if (!Head(position, head)) {
+            MarkIfPastEnd(position, kHeadSize);
+            break;
+        }
         // A chunk that would not move the walk forward ends it.
         if (head.length < kHeadSize) break;
+        MarkIfPastEnd(position, head.length);
         if (head.tag == kTagObject) {
             ObjectPtr obj = CreateDrawObject240();
             if (ReadObject(position + kHeadSize, position + head.length, *obj, 0) == 0) {
@@ -1096,14 +1105,21 @@ void NativeReader::ReadItem(uint64_t body, uint64_t length) {
 void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
     PageSet& masters = doc_.masters();
     int read = 0;
+    bool endSeen = false;
     while (size() > position) {
         ChunkHead head;
         // A short head, or a length that would not move the walk forward, ends it.
-        if (!Head(position, head) || head.length < kHeadSize) break;
-        if (head.tag == kTagEnd) {
-            position += kHeadSize;
+        if (!Head(position, head) || head.length < kHeadSize) {
+            MarkIfPastEnd(position, kHeadSize);
             break;
         }
+        if (head.tag == kTagEnd) {
+            position += kHeadSize;
+            endSeen = true;
+            break;
+        }
+        // Only chunks the walk reads count: bytes after a file's last chunk may look like any head.
+        if (head.tag == kTagMaster || head.tag == kTagItem || head.tag == kTagFont) MarkIfPastEnd(position, head.length);
         if (head.tag == kTagMaster) {
             if (CVelmarDoc::EnsurePageCapacity(masters, 1)) {
                 const int n = masters.count();
@@ -1127,6 +1143,8 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
         }
         position += head.length;
     }
+    // From 801 on, blocks follow the end chunk: a walk that runs out of file missed it.
+    if (!endSeen && v_ >= 801) doc_.SetCutShort(true);
     stop = position;
     // Stored face codes number the file's entries: from here on they map into the working table.
     // Codes converted from old attributes already are working-table numbers.
@@ -1181,6 +1199,7 @@ void NativeReader::RebuildOldMasters() {
 
 int NativeReader::Run(int mode) {
     doc_.DeleteAllSlides();
+    doc_.SetCutShort(false);
     x_.Reset();
     // What an earlier file left in the document's own show and style members goes too.
     while (doc_.GetCustomShowCount() > 0) doc_.SetCustomShow(0, nullptr);
@@ -1302,6 +1321,7 @@ int NativeReader::Run(int mode) {
             ended = true;
             break;
         }
+        MarkIfPastEnd(position, slide.length);
         PageRecord& page = *doc_.slides().at(index);
         readEnd = position + kHeadSize + kPageImageSize;
         if (!(mode & kNativeOneSlide) || i == (mode & 0xFFFF))
@@ -1336,6 +1356,7 @@ int NativeReader::Run(int mode) {
             if (defaultsAt != 0) at += defaultsSize;  // the block stands there
             ByteReader cr = At(at, size());
             doc_.recentColours().Read(cr);
+            if (!cr.ok()) doc_.SetCutShort(true);
         }
         Report(stop);
         if (progress_) progress_->Report(0, 0, 0, 0);

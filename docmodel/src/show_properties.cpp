@@ -106,6 +106,7 @@ void CVelmarDoc::SyncAnimationOrder(int n) {
 
 int CVelmarDoc::ImportPowerPoint(const std::u16string& path, int mode, void* progress) {
     DeleteAllSlides();
+    SetCutShort(false);
     if (AppendSlide() < 0) return 0;
     InitFirstSlide(*slides_.at(0));
     std::string message;

@@ -164,6 +164,7 @@ void CVelmarDoc::Clear() {
     zoomHistory_.length = 0;
     openedFromFile_ = 0;
     fileSize_ = 0;
+    cutShort_ = false;
     styleRemap_.clear();
     modified_ = 0;
 }

@@ -457,7 +457,13 @@ TEST(NativeReader, DamagedFilesReadWithoutFault) {
         Opened o;
         Open(o, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
         EXPECT_NE(o.result, -1);
+        // What reads as success is marked as cut short.
+        if (o.result == 0) EXPECT_TRUE(o.doc.IsCutShort()) << "cut at " << cut << " of " << whole.size();
     }
+    Opened whole_read;
+    Open(whole_read, whole);
+    EXPECT_EQ(whole_read.result, 0);
+    EXPECT_FALSE(whole_read.doc.IsCutShort());
     // Huge counts: slides, objects, group members, table cells, action entries.
     FileComposer f = OneSlide({native_test::Shape(2, kBox)});
     std::vector<uint8_t> bytes = f.Build();

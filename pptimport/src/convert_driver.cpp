@@ -537,6 +537,8 @@ int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::str
         ApplyGuides(doc, reader);
         if (GuideLineShowSetter()) GuideLineShowSetter()(reader.SnapToGrid());
         ApplySummary(doc, reader.Summary());
+        // What the directory points at and the stream does not hold is gone: the document says so.
+        if (reader.UnreachableObjects() > 0) doc.SetCutShort(true);
     }
     doc.SetCurrentPage(remembered, 1);
     return converted;

@@ -44,6 +44,7 @@ void CPowerPointReader::Reset() {
     pageIndex_.clear();
     persist_.clear();
     persistIndex_.clear();
+    unreachable_ = 0;
     texts_.Reset();
     budget_ = 0;
     pos_ = 0;
@@ -271,15 +272,20 @@ bool CPowerPointReader::ReadAll() {
     for (size_t i = 0; i < persist_.size(); ++i) {
         const PersistEntry pair = persist_[i];
         // An object that cannot be reached or read is skipped; the others are still worth reading.
-        if (!SeekTo(pair.offset)) continue;
+        if (!SeekTo(pair.offset)) {
+            ++unreachable_;
+            continue;
+        }
         masterFlag_ = false;
         auto h = ReadHeader();
+        if (!h) ++unreachable_;
         if (h) {
             TracePrintf("SLIDE ID=%u Offset=%u(%08x)", pair.id, pair.offset, pair.offset);
             TracePrintf("head.bit.fbt = %x, length=%u for page=%zu from %zu", h->type, h->length, i,
                         persist_.size());
             Bytes body;
             const bool read = ReadBytes(h->length, body);
+            if (!read) ++unreachable_;
             Bytes whole = Bytes(*document_).subspan(pair.offset, RecordHeader::kSize + body.size());
             const auto id = static_cast<int32_t>(pair.id);
             if (read && h->type == rt::kDocument) {

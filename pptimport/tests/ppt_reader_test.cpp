@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 
+#include "docmodel/velmar_doc.h"
+#include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/record_names.h"
 #include "pptimport/tests/support/compound_builder.h"
@@ -262,6 +264,11 @@ TEST(PptReader, UnreadablePersistObjectIsSkippedAndTheRestRead) {
     EXPECT_EQ(r.GetSlidePage(0), nullptr);
     ASSERT_NE(r.GetSlidePage(1), nullptr);
     EXPECT_EQ(r.GetSlidePage(1)->GetObjectCount(), 1);
+    EXPECT_EQ(r.UnreachableObjects(), 2);  // counted, so that the import can say the file is damaged
+    docmodel::CVelmarDoc doc;
+    doc.AppendSlide();
+    EXPECT_EQ(pptimport::ConvertPowerPoint(doc, r, "t.ppt", 0, nullptr), 1);
+    EXPECT_TRUE(doc.IsCutShort());
 }
 
 TEST(PptReader, MasterFlagIsSetWhileAMasterIsRead) {

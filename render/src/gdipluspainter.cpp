@@ -119,7 +119,7 @@ int KGdiPlusPainter::DrawLine(int x1, int y1, int x2, int y2) {
 }
 
 void KGdiPlusPainter::FillSolidRect(const RECT* r, COLORREF c, int transparency) {
-    if (r) FillSolidRect(r->left, r->top, r->right - r->left, r->bottom - r->top, c, transparency);
+    if (r) FillSolidRect(r->left, r->top, SaturatedInt(RectWidth(*r)), SaturatedInt(RectHeight(*r)), c, transparency);
 }
 
 void KGdiPlusPainter::FillSolidRect(int x, int y, int w, int h, COLORREF c, int transparency) {
@@ -328,8 +328,8 @@ int KGdiPlusPainter::DrawDashedFrame(const RECT* r) {
 BOOL KGdiPlusPainter::DrawBitmapStretched(CBitmap* bitmap, const RECT* dst) {
     if (!graphics_ || !bitmap || bitmap->IsNull() || !dst) return FALSE;
     return graphics_->DrawImage(*bitmap,
-                                RectF{float(dst->left), float(dst->top), float(dst->right - dst->left),
-                                      float(dst->bottom - dst->top)},
+                                RectF{float(dst->left), float(dst->top), float(RectWidth(*dst)),
+                                      float(RectHeight(*dst))},
                                 RectF{0, 0, float(bitmap->Width()), float(bitmap->Height())}) ==
            platform::Status::Ok;
 }
@@ -499,8 +499,8 @@ BOOL KGdiPlusPainter::DrawTextInBox(const char16_t* text, int count, const RECT*
     if (graphics_)
         graphics_->DrawString(
             Text(text, count), CachedFont(),
-            RectF{float(box->left), float(box->top), float(std::abs(box->right - box->left)),
-                  float(std::abs(box->bottom - box->top))},
+            RectF{float(box->left), float(box->top), float(std::abs(RectWidth(*box))),
+                  float(std::abs(RectHeight(*box)))},
             &f, GBrush::Solid(textArgb_));
     return 1;
 }

@@ -119,7 +119,7 @@ int KBitmap::DrawPackedDib(KPainter& painter, const RECT& dst) {
                       height = static_cast<int32_t>(ReadU32(dib, 8));
         const uint64_t headerBytes = uint64_t{ReadU32(dib, 0)} + uint64_t{ReadU32(dib, 32)} * 4;
         if (headerBytes > dib.size() || ReadU32(dib, 0) < 40) return;
-        dc->StretchDIBits(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, 0, 0, width,
+        dc->StretchDIBits(dst.left, dst.top, SaturatedInt(RectWidth(dst)), SaturatedInt(RectHeight(dst)), 0, 0, width,
                           height < 0 ? -height : height, dib.subspan(headerBytes), dib.first(headerBytes),
                           rop);
     };
@@ -142,8 +142,8 @@ int KBitmap::Draw(KPainter& painter, int transparency, const RECT* dst, const RE
 }
 
 BOOL KBitmap::DrawWithGdi(DeviceContext& dc, const RECT& dst, const RECT& src, DWORD rop) {
-    const int w = dst.right - dst.left, h = dst.bottom - dst.top;
-    const int sw = src.right - src.left, sh = src.bottom - src.top;
+    const int w = SaturatedInt(RectWidth(dst)), h = SaturatedInt(RectHeight(dst));
+    const int sw = SaturatedInt(RectWidth(src)), sh = SaturatedInt(RectHeight(src));
     Bitmap picture = handle_;
     if (kind_ == kImage && image_) picture = OpaqueOver(*image_, 0xFFFFFFFFu);
     if (picture.IsNull() && raster_) picture = SurfaceOfRaster(*raster_);

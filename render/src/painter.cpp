@@ -306,14 +306,14 @@ int KPainter::DrawDashedFrame(const RECT* r) {
 BOOL KPainter::DrawBitmapStretched(CBitmap* bitmap, const RECT* dst) {
     if (!dc_ || !bitmap || bitmap->IsNull() || !dst) return FALSE;
     CDC src(*bitmap);
-    return dc_->StretchBlt(dst->left, dst->top, dst->right - dst->left, dst->bottom - dst->top, &src, 0, 0,
+    return dc_->StretchBlt(dst->left, dst->top, SaturatedInt(RectWidth(*dst)), SaturatedInt(RectHeight(*dst)), &src, 0, 0,
                            bitmap->Width(), bitmap->Height(), platform::SRCCOPY);
 }
 
 int KPainter::FillRectWithPattern(const RECT* r, CBitmap* pattern, int, DWORD rop) {
     if (!dc_ || !r || !pattern) return 1;
     const CBrush prev = dc_->SelectBrush(CBrush::Pattern(*pattern));
-    dc_->PatBlt(r->left, r->top, r->right - r->left, r->bottom - r->top, rop);
+    dc_->PatBlt(r->left, r->top, SaturatedInt(RectWidth(*r)), SaturatedInt(RectHeight(*r)), rop);
     dc_->SelectBrush(prev);
     return 1;
 }

@@ -12,7 +12,7 @@ using platform::Picture;
 using platform::RectF;
 
 RectF ToRectF(const RECT& r) {
-    return RectF{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)};
+    return RectF{float(r.left), float(r.top), float(RectWidth(r)), float(RectHeight(r))};
 }
 
 // A copy whose alpha is scaled by the factor, as a colour matrix with the factor at (3, 3) does.

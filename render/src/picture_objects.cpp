@@ -185,7 +185,7 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
         return;
     }
     RECT src{0, 0, picture->Width(), picture->Height()};
-    const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    const int64_t dw = RectWidth(dst), dh = RectHeight(dst);
     if ((drawFlags & kPictureAspectCut) && src.right > 0 && src.bottom > 0 && dw > 0 && dh > 0) {
         const float fx = float(dw) / float(src.right), fy = float(dh) / float(src.bottom);
         if (fx > fy)

@@ -238,8 +238,8 @@ int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const
     const bool smooth = g->AntiAlias();
     g->SetAntiAlias(false);
     for (const RECT& s : strips)
-        g->FillRectangle(brush, platform::RectF{float(s.left), float(s.top), float(s.right - s.left),
-                                                float(s.bottom - s.top)});
+        g->FillRectangle(brush, platform::RectF{float(s.left), float(s.top), float(RectWidth(s)),
+                                                float(RectHeight(s))});
     g->SetAntiAlias(smooth);
     return 1;
 }

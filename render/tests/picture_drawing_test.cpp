@@ -109,6 +109,23 @@ TEST(PictureAttributes, Routes) {
     EXPECT_EQ(DrawPictureWithAttributes(s.painter, Picture(), &dst, nullptr, 0, 0, 0, 0, 0, -1), 0);
 }
 
+TEST(PictureAttributes, SidesNearTheIntegerLimits) {
+    static_assert(RectWidth(RECT{-10, 0, INT32_MAX, 0}) == int64_t{INT32_MAX} + 10);
+    static_assert(SaturatedInt(RectHeight(RECT{0, INT32_MIN, 0, INT32_MAX})) == INT32_MAX);
+    // A destination whose width does not fit an int still covers the surface, in both routes.
+    const Picture red = Halves(4, 4, kRed, kRed);
+    const RECT huge{-100, -100, INT32_MAX, INT32_MAX};
+    for (int transparency : {0, 128}) {
+        Surface s;
+        EXPECT_EQ(DrawPictureWithAttributes(s.painter, red, &huge, nullptr, 0, transparency, 0, 0, 0, -1), 1);
+        EXPECT_NE(s.At(1, 1), 0xFFFFFFFFu) << transparency;
+    }
+    // A source rectangle of the same kind is taken without overflow.
+    Surface s;
+    const RECT dst{0, 0, 8, 8};
+    DrawPictureWithAttributes(s.painter, red, &dst, &huge, 0, 0, 0, 0, 0, -1);
+}
+
 TEST(PictureFills, StretchedImage) {
     const Picture halves = Halves(100, 50, kRed, kBlue);
     struct Case {

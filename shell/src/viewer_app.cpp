@@ -172,13 +172,10 @@ bool CPemoraViewerDoc::OnOpenDocument(const std::u16string& path) {
     {
         KFile probe;
         if (probe.OpenPath(file, KFile::modeRead | KFile::shareDenyNone) && probe.GetLength() == 0) {
-            // An empty file is a new presentation with one empty slide.
             probe.Close();
-            Reset(1);
+            OpenEmptyPresentation(*this);
             SetPathName(path);
             SetFileSize(0);
-            EnsureMasterPages(true);
-            SetDefaultTextStyles();
             return true;
         }
     }
@@ -187,6 +184,8 @@ bool CPemoraViewerDoc::OnOpenDocument(const std::u16string& path) {
         read = ReadNativeFile(path);
     } else if (docmodel::Hooks().importPowerPoint) {
         read = ImportPowerPoint(path, 0, nullptr) != 0;  // the import shows its own messages
+        // A file whose stream ends before objects it lists plays what it holds, once the user knows.
+        if (read && IsCutShort()) Messages().ShowString(41582);
     } else {
         // Without a converter the file cannot become a presentation: say so rather than nothing.
         Messages().ShowString(41582);
@@ -216,7 +215,15 @@ bool CPemoraViewerDoc::ReadNativeFile(const std::u16string& path) {
         Messages().ShowString(41582);
         return false;
     }
+    // A file cut short plays what it holds, once the user knows that the rest is gone.
+    if (IsCutShort()) Messages().ShowString(41582);
     return true;
+}
+
+void OpenEmptyPresentation(docmodel::CVelmarDoc& doc) {
+    doc.Reset(1);
+    doc.EnsureMasterPages(true);
+    doc.SetDefaultTextStyles();
 }
 
 SlideShowSeam& SlideShow() {

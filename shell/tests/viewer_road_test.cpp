@@ -95,6 +95,9 @@ struct RoadFixture : ::testing::Test {
         dir.Write("-dash.pmx", Native());
         dir.Write("bad.pmx", "not a presentation at all, just some bytes");
         dir.Write("empty.pmx", "");
+        // Cut inside its masters: the slides read, the rest is gone.
+        const std::string whole = Native();
+        dir.Write("cut.pmx", whole.substr(0, whole.size() * 9 / 10));
         std::filesystem::create_directories(dir.path() / "folder.pmx");
     }
     std::string P(const std::string& name) const { return (dir.path() / name).string(); }
@@ -165,6 +168,7 @@ TEST_F(RoadFixture, Roads) {
         {"damaged from the dialog", {}, {"@bad.pmx", std::nullopt}, false, 0, 2, {41582}, false},
         {"dialog, show, dialog again", {}, {"@good.pmx", "@deck.pdf", std::nullopt}, true, 2, 3, {}, true},
         {"zero bytes", {"@empty.pmx"}, {}, true, 1, 0, {}, true},
+        {"cut short: said once, then played", {"@cut.pmx"}, {}, true, 1, 0, {41582}, true},
         {"pdf name, native bytes", {"@deck.pdf"}, {}, true, 1, 0, {}, true},
         {"PowerPoint name, native bytes: not read natively", {"@deck.PpS"}, {}, false, 0, 0, {41582}, false},
     };

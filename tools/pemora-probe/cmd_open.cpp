@@ -1,19 +1,11 @@
 // pemora-probe open FILE: what the document's open routine read, as JSON.
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
-
-#include "base/karchive.h"
-#include "base/kfile.h"
-#include <map>
+#include <system_error>
 
 #include "docmodel/doc_hooks.h"
-#include "docmodel/native_reader.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
-#include "platform/codepage.h"
-#include "pptimport/ppt_reader.h"
 #include "probe.h"
 
 namespace {
@@ -72,33 +64,21 @@ int Run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: pemora-probe open FILE\n");
         return probe::kExitUsage;
     }
-    std::string ext = std::filesystem::path(args[0]).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool ppt = ext == ".ppt" || ext == ".pps" || ext == ".pot";
     docmodel::CVelmarDoc doc;
-    int result = 0;
-    if (ppt) {
-        const int converted = doc.ImportPowerPoint(platform::ToUtf16(args[0], platform::CodePage::Utf8), 0, nullptr);
-        if (converted == 0) {
-            // The import says only why in its message; the reader gives the number.
-            pptimport::CPowerPointReader reader;
-            result = pptimport::MessageForOpenResult(reader.Open(args[0]));
-            if (result) {
-                std::printf("{\"result\": %d}\n", result);
-                return probe::kExitOk;
-            }
-        }
-    } else {
-        KFile file;
-        if (!file.OpenPath(std::filesystem::path(args[0]), KFile::modeRead | KFile::shareDenyWrite)) {
-            std::printf("{\"result\": %d}\n", docmodel::kNativeReadFailed);
-            return probe::kExitOk;
-        }
-        KArchive archive(file, KArchive::load, 4096);
-        docmodel::NativeFileExtras extras;
-        result = docmodel::ReadNativeFile(doc, extras, archive, 0);
+    const probe::Opened opened = probe::OpenPresentation(args[0], doc);
+    const int result = opened.result;
+    std::error_code ec;
+    if (result && (probe::IsPowerPointPath(args[0]) || !std::filesystem::is_regular_file(args[0], ec))) {
+        std::printf("{\"result\": %d}\n", result);
+        return probe::kExitOk;
+    }
+    if (opened.nothing) {
+        std::printf("{\"result\": 0, \"first_slide_number\": 1, \"slides\": [], \"masters\": [], \"items\": 0, "
+                    "\"custom_shows\": []}\n");
+        return probe::kExitOk;
     }
     std::string json = "{\"result\": " + std::to_string(result);
+    if (doc.IsCutShort()) json += ", \"damaged\": true";
     json += ", \"first_slide_number\": " + std::to_string(doc.firstSlideNumber()) + ", \"slides\": [";
     for (int i = 0; i < doc.slides().count(); ++i) {
         const auto* page = doc.slides().at(i);

@@ -64,8 +64,9 @@ int Run(const std::vector<std::string>& args) {
     scope.Messages(messages);
     shell::CPemoraViewerDoc doc;
     if (!doc.OnOpenDocument(platform::ToUtf16(args[0], platform::CodePage::Utf8))) {
-        const uint32_t id = messages.Messages().empty() ? 41582 : messages.Messages().front().stringId;
-        std::printf("{\"result\": %u, \"pages\": 0}\n", id ? id : 41582u);
+        // An open that fails and says nothing (a PowerPoint file without slides) prints nothing.
+        const uint32_t id = messages.Messages().empty() ? 0 : messages.Messages().front().stringId;
+        std::printf("{\"result\": %u, \"pages\": 0}\n", messages.Messages().empty() ? 0u : id ? id : 41582u);
         return probe::kExitOk;
     }
     // The options tab as a user would set it, then the dialog's OK.

@@ -9,40 +9,13 @@
 #include <future>
 #include <string>
 
-#include "base/karchive.h"
-#include "base/kfile.h"
-#include "docmodel/native_reader.h"
 #include "platform/bitmap.h"
-#include "platform/codepage.h"
 #include "platform/metafile.h"
 #include "platform/picture_bitmap.h"
-#include "pptimport/ppt_reader.h"
 #include "probe.h"
 #include "render/draw_context.h"
 #include "render/kbitmap.h"
 #include "render/velmar_view.h"
-
-namespace probe {
-
-int ReadPresentation(const std::string& path, docmodel::CVelmarDoc& doc) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".ppt" || ext == ".pps" || ext == ".pot") {
-        if (doc.ImportPowerPoint(platform::ToUtf16(path, platform::CodePage::Utf8), 0, nullptr) != 0) return 0;
-        // The import says only why in its message; the reader gives the number.
-        pptimport::CPowerPointReader reader;
-        const int result = pptimport::MessageForOpenResult(reader.Open(path));
-        return result ? result : 6518;
-    }
-    KFile file;
-    if (!file.OpenPath(std::filesystem::path(path), KFile::modeRead | KFile::shareDenyWrite))
-        return docmodel::kNativeReadFailed;
-    KArchive archive(file, KArchive::load, 4096);
-    docmodel::NativeFileExtras extras;
-    return docmodel::ReadNativeFile(doc, extras, archive, 0);
-}
-
-}  // namespace probe
 
 namespace {
 
@@ -66,8 +39,10 @@ int Run(const std::vector<std::string>& args) {
         width = std::stoi(w);
     }
     docmodel::CVelmarDoc doc;
-    if (const int result = probe::ReadPresentation(args[0], doc)) {
-        Print(result, 0, width, 0);
+    const probe::Opened opened = probe::OpenPresentation(args[0], doc);
+    if (opened.result != 0 || opened.nothing) {
+        // A PowerPoint file without slides draws nothing and refuses nothing.
+        Print(opened.result, 0, width, 0);
         return probe::kExitOk;
     }
     std::error_code ec;

@@ -86,8 +86,12 @@ int Run(const std::vector<std::string>& args) {
         platform::ScopedServices scope;
         scope.Messages(openMessages);
         if (!doc.OnOpenDocument(platform::ToUtf16(args[0], platform::CodePage::Utf8))) {
-            const uint32_t id = openMessages.Messages().empty() ? 0 : openMessages.Messages().front().stringId;
-            std::printf("{\"result\": %u}\n", id ? id : 41582u);
+            // A PowerPoint file without slides opens nothing and says nothing: no show.
+            if (openMessages.Messages().empty()) {
+                std::printf("{\"result\": 0, \"shots\": [], \"slides_shown\": [], \"ended\": true}\n");
+                return probe::kExitOk;
+            }
+            std::printf("{\"result\": %u}\n", openMessages.Messages().front().stringId);
             return probe::kExitOk;
         }
     }

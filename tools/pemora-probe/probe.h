@@ -26,12 +26,17 @@ struct Command {
 // Called from a static initialiser in each subcommand's file.
 bool Register(Command command);
 
+// What the viewer's open road gives for a file: the reader's message number (0 when read), and
+// `nothing` for a PowerPoint file without slides, which opens nothing and says nothing.
+struct Opened {
+    int result = 0;
+    bool nothing = false;
+};
+Opened OpenPresentation(const std::string& path, docmodel::CVelmarDoc& doc);
+bool IsPowerPointPath(const std::string& path);
+
 // JSON text helpers shared by the subcommands.
 std::string JsonString(const std::string& utf8);
-
-// Reads a PowerPoint file (by its extension) or a native one into `doc`: 0, or the number of the
-// message that refused it.
-int ReadPresentation(const std::string& path, docmodel::CVelmarDoc& doc);
 
 // Milliseconds since the process started.
 double MsSinceProcessStart();
