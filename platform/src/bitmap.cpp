@@ -17,6 +17,38 @@ Bitmap::Bitmap(int width, int height, bool withAlpha) {
     impl_ = std::move(s);
 }
 
+void SurfaceImpl::FlushBand() {
+    painter.reset();
+    bandDirty = false;
+    if (!vector || image.isNull()) return;
+    // Only the part that was drawn on goes to the sheet, at the sheet's resolution.
+    const int w = image.width(), h = image.height();
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        int first = 0;
+        while (first < w && row[first] == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last] == 0) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0) return;
+    const QRect part(QPoint(left, top), QPoint(right, bottom));
+    vector->save();
+    vector->resetTransform();
+    vector->setClipping(false);
+    vector->setOpacity(1.0);
+    vector->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    vector->drawImage(part.topLeft(), image.copy(part));
+    vector->restore();
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        std::memset(image.scanLine(y) + size_t(part.left()) * 4, 0, size_t(part.width()) * 4);
+}
+
 int Bitmap::Width() const {
     return impl_ ? impl_->image.width() : 0;
 }

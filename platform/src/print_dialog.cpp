@@ -271,6 +271,10 @@ std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool land
     logic.OnAccept(controls);
     PrinterOptions options;
     options.pdfPath = printer->outputFileName().toStdString();
+    // The queue, copies and collation the user chose go to the job.
+    if (options.pdfPath.empty()) options.printerName = printer->printerName().toStdString();
+    options.copies = std::max(1, printer->copyCount());
+    options.collate = printer->collateCopies();
     options.landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
     options.colour = !controls.monochrome;
     const QSizeF points = printer->pageLayout().pageSize().size(QPageSize::Point);

@@ -26,16 +26,28 @@ class QtPrinterDevice : public PrinterDevice {
         if (painter_ || failed_) return false;
         EnsureGuiApplication();
         const bool toPdf = !options_.pdfPath.empty();
-        if (!toPdf && QPrinterInfo::defaultPrinter().isNull()) return Fail();
-        printer_.emplace(QPrinter::HighResolution);
+        if (!toPdf) {
+            const QPrinterInfo info = options_.printerName.empty()
+                                          ? QPrinterInfo::defaultPrinter()
+                                          : QPrinterInfo::printerInfo(QString::fromStdString(options_.printerName));
+            if (info.isNull())
+                return Fail(options_.printerName.empty()
+                                ? "No printer is set up."
+                                : "The printer \"" + options_.printerName + "\" is not available.");
+            printer_.emplace(info, QPrinter::HighResolution);
+        } else {
+            printer_.emplace(QPrinter::HighResolution);
+        }
         printer_->setResolution(options_.dpi > 0 ? options_.dpi : 300);
         printer_->setFullPage(true);
         printer_->setColorMode(options_.colour ? QPrinter::Color : QPrinter::GrayScale);
         printer_->setDocName(QString::fromStdString(options_.title));
+        printer_->setCopyCount(std::max(1, options_.copies));
+        printer_->setCollateCopies(options_.collate);
         if (toPdf) {
             // The writer reports an unwritable file only when painting begins; ask first.
             QFile probe(QString::fromStdString(options_.pdfPath.string()));
-            if (!probe.open(QIODevice::WriteOnly)) return Fail();
+            if (!probe.open(QIODevice::WriteOnly)) return Fail(probe.errorString().toStdString());
             probe.close();
             printer_->setOutputFormat(QPrinter::PdfFormat);
             printer_->setOutputFileName(QString::fromStdString(options_.pdfPath.string()));
@@ -47,21 +59,29 @@ class QtPrinterDevice : public PrinterDevice {
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(&*printer_)) {
             painter_.reset();
-            return Fail();
+            return Fail("The printer did not take the job.");
         }
         return true;
     }
 
+    // The sheet is drawn straight into the printer's paint engine: texts as texts, shapes as paths,
+    // pictures at their own resolution. The DC's surface is the sheet's band for raster operations.
     DeviceContext* BeginPage() override {
         if (!painter_) return nullptr;
         if (dc_) EndPage();
+        if (pages_ > 0 && !printer_->newPage()) failed_ = true;
         const int dpi = printer_->resolution();
         const QSizeF points = printer_->pageLayout().fullRect(QPageLayout::Point).size();
         const int w = std::max(1, int(std::lround(points.width() / 72.0 * dpi)));
         const int h = std::max(1, int(std::lround(points.height() / 72.0 * dpi)));
-        Bitmap raster(w, h);
-        raster.Fill(0xFFFFFFFF);
-        dc_ = std::make_unique<DeviceContext>(raster);
+        Bitmap sheet(w, h, true);
+        if (sheet.IsNull()) {
+            Fail("The sheet cannot be drawn.");
+            return nullptr;
+        }
+        painter_->resetTransform();
+        sheet.Impl()->vector = painter_.get();
+        dc_ = std::make_unique<DeviceContext>(sheet);
         dc_->SetLogPixels(dpi);
         dc_->SetPrinting(true);
         dc_->SetTechnology(DT_RASPRINTER);
@@ -70,11 +90,8 @@ class QtPrinterDevice : public PrinterDevice {
 
     bool EndPage() override {
         if (!painter_ || !dc_) return false;
-        if (pages_ > 0 && !printer_->newPage()) failed_ = true;
-        QImage image = dc_->CurrentBitmap().Impl()->Pixels();
-        if (!options_.colour) image = image.convertToFormat(QImage::Format_Grayscale8);
-        const QRect target(0, 0, printer_->width(), printer_->height());
-        painter_->drawImage(target, image);
+        dc_->CurrentBitmap().Impl()->FlushBand();
+        dc_->CurrentBitmap().Impl()->vector = nullptr;
         dc_.reset();
         ++pages_;
         return !failed_;
@@ -83,16 +100,18 @@ class QtPrinterDevice : public PrinterDevice {
     bool EndJob() override {
         if (!painter_) return false;
         if (dc_) EndPage();
-        if (!painter_->end()) failed_ = true;
+        if (!painter_->end()) Fail("The printer did not finish the job.");
         painter_.reset();
         return !failed_;
     }
 
     bool IsPrinting() const override { return painter_ != nullptr; }
     int PagesPrinted() const override { return pages_; }
+    std::string ErrorText() const override { return error_; }
 
   private:
-    bool Fail() {
+    bool Fail(std::string why) {
+        if (!failed_ && error_.empty()) error_ = std::move(why);
         failed_ = true;
         return false;
     }
@@ -102,6 +121,7 @@ class QtPrinterDevice : public PrinterDevice {
     std::unique_ptr<DeviceContext> dc_;
     int pages_ = 0;
     bool failed_ = false;
+    std::string error_;
 };
 
 }  // namespace
