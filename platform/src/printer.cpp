@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -44,6 +45,14 @@ class QtPrinterDevice : public PrinterDevice {
         printer_->setDocName(QString::fromStdString(options_.title));
         printer_->setCopyCount(std::max(1, options_.copies));
         printer_->setCollateCopies(options_.collate);
+        if (!toPdf) {
+            // The queue is told the collation in its own terms too, so that any driver sorts the copies.
+            constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+            printer_->printEngine()->setProperty(
+                kCupsOptions, QStringList{QStringLiteral("multiple-document-handling"),
+                                          options_.collate ? QStringLiteral("separate-documents-collated-copies")
+                                                           : QStringLiteral("separate-documents-uncollated-copies")});
+        }
         if (toPdf) {
             // The writer reports an unwritable file only when painting begins; ask first.
             QFile probe(QString::fromStdString(options_.pdfPath.string()));

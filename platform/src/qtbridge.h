@@ -123,6 +123,8 @@ void EnsureGuiApplication();
 // True when the application is the one EnsureGuiApplication made, not a program's own: message boxes
 // then go to standard error as they do without a display.
 bool IsImplicitApplication();
+// Installs the toolkit's Korean texts (its dialogs' labels and buttons); false when they are missing.
+bool LoadToolkitTranslations();
 void ReleaseDefaultFont();  // the device contexts' default font, before the service ends
 const QFont& FontFor(const Font& f);
 
