@@ -952,7 +952,7 @@ bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* 
     if ((op == 0xCC && src) || plainPattern || op == 0x00 || op == 0xFF)
         if (QPainter* p = VectorPainter()) {
             if (op == 0xCC)
-                p->drawImage(dst.topLeft(), *src);
+                p->drawImage(dst.topLeft(), surf->Shared(*src));
             else
                 p->fillRect(dst, op == 0x00 ? QColor(Qt::black) : op == 0xFF ? QColor(Qt::white) : QColor(patColor));
             return true;
@@ -1139,7 +1139,7 @@ bool DeviceContext::Impl::Stretch(int x, int y, int w, int h, const QImage& srcI
     // A printer takes the picture at its own resolution and scales it itself.
     if (uint8_t(rop >> 16) == 0xCC)
         if (QPainter* p = VectorPainter()) {
-            p->drawImage(QRectF(dst), part.mirrored(mirrorX, mirrorY));
+            p->drawImage(QRectF(dst), s.bitmap.Impl()->Shared(part.mirrored(mirrorX, mirrorY)));
             return true;
         }
     QRect at;

@@ -88,8 +88,10 @@ class QtPrinterDevice : public PrinterDevice {
             Fail("The sheet cannot be drawn.");
             return nullptr;
         }
+        sheet.Fill(0xFFFFFFFFu);  // the paper
         painter_->resetTransform();
         sheet.Impl()->vector = painter_.get();
+        sheet.Impl()->jobPictures = &pictures_;
         dc_ = std::make_unique<DeviceContext>(sheet);
         dc_->SetLogPixels(dpi);
         dc_->SetPrinting(true);
@@ -101,6 +103,7 @@ class QtPrinterDevice : public PrinterDevice {
         if (!painter_ || !dc_) return false;
         dc_->CurrentBitmap().Impl()->FlushBand();
         dc_->CurrentBitmap().Impl()->vector = nullptr;
+        dc_->CurrentBitmap().Impl()->jobPictures = nullptr;
         dc_.reset();
         ++pages_;
         return !failed_;
@@ -131,6 +134,7 @@ class QtPrinterDevice : public PrinterDevice {
     int pages_ = 0;
     bool failed_ = false;
     std::string error_;
+    std::unordered_map<size_t, std::vector<QImage>> pictures_;
 };
 
 }  // namespace

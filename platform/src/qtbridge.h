@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/gdi.h"
@@ -22,12 +24,16 @@ namespace platform {
 // A printer's sheet is a vector surface: `vector` is the printer's own painter and takes every drawing
 // that a painter can do; `image` is then a transparent band that takes only what is done pixel by
 // pixel (raster operations), placed on the sheet before the next vector drawing and when the sheet ends.
+// The band stands for the paper: it is white, and what is still white when it is placed lets the sheet
+// show through, so that masks and inversions work as on paper.
 struct SurfaceImpl {
     QImage image;
     std::unique_ptr<QPainter> painter;
     const void* stateOwner = nullptr;  // the client whose clip and hints the painter holds, if any
     QPainter* vector = nullptr;
     bool bandDirty = false;
+    // The pictures a print job has placed, so that one drawn on many sheets is stored once.
+    std::unordered_map<size_t, std::vector<QImage>>* jobPictures = nullptr;
 
     QPainter& Painter() {
         stateOwner = nullptr;
@@ -66,6 +72,8 @@ struct SurfaceImpl {
         return image;
     }
     bool IsVector() const { return vector != nullptr; }
+    // The job's own copy of a picture with these pixels, or the picture itself outside a job.
+    QImage Shared(const QImage& picture);
     // Places what the band holds on the sheet and clears it.
     void FlushBand();
     ~SurfaceImpl() { painter.reset(); }
