@@ -53,6 +53,11 @@ class PrintDialogDriver {
     virtual void Select(int id, int index) = 0;
     virtual void Click(int id) = 0;
     virtual void SetSlideRange(int from, int to) = 0;  // 0, 0: all slides
+    // The printer list's entry of that queue; false when the list has none.
+    virtual bool SelectPrinter(const std::string& name) = 0;
+    virtual void SetCopies(int copies, bool collate) = 0;
+    // Every label, button and group title the dialog holds.
+    virtual std::vector<std::u16string> Texts() const = 0;
     virtual void Accept() = 0;
     virtual void Cancel() = 0;
 };

@@ -11,8 +11,11 @@
 namespace platform {
 
 struct PrinterOptions {
-    // Output into this PDF file; empty prints on the system's default printer.
+    // Output into this PDF file; empty prints on `printerName`, or the system's default printer.
     std::filesystem::path pdfPath;
+    std::string printerName;
+    int copies = 1;
+    bool collate = true;
     // Sheet size in points (1/72 inch), portrait; A4 unless told.
     double paperWidthPoints = 595.276;
     double paperHeightPoints = 841.89;
@@ -35,6 +38,8 @@ class PrinterDevice {
     virtual bool EndJob() = 0;
     virtual bool IsPrinting() const = 0;
     virtual int PagesPrinted() const = 0;
+    // Why the job failed, in the toolkit's words; empty while nothing failed.
+    virtual std::string ErrorText() const = 0;
     const PrinterOptions& Options() const { return options_; }
 
   protected:

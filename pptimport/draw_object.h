@@ -162,6 +162,10 @@ class drawObject {
 
     bool AddShapeInteraction(const Interaction& i);
     const std::vector<Interaction>& ShapeInteractions() const { return interactions_; }
+    // The kind of placeholder the shape stands for on its page (0 none; 7 date, 8 slide number,
+    // 9 footer, 10 header, 12 notes body, ...).
+    void SetPlaceholderId(uint8_t id) { placeholderId_ = id; }
+    uint8_t PlaceholderId() const { return placeholderId_; }
     void SetOleObjectId(uint32_t id) { oleObjectId_ = id; }
     uint32_t OleObjectId() const { return oleObjectId_; }
     void SetTextExtensions(TextExtensionList list) { textExtensions_ = std::move(list); }
@@ -227,6 +231,7 @@ class drawObject {
     int32_t outlineIndex_ = -1;
     std::vector<Interaction> interactions_;  // at most two
     uint32_t oleObjectId_ = 0;
+    uint8_t placeholderId_ = 0;
     std::vector<RulerPair> indents_;  // at most 5 (first-line indent, left margin)
     uint32_t rulerFlags_ = 0;
     int32_t rulerDefaultTab_ = 0;

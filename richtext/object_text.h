@@ -124,8 +124,9 @@ void DrawTextObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContex
 void DrawTextPlaceholderBox(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
 // Lines split at line feeds from the rectangle's top (flag 4 centred, 8 at the bottom, by `pitch`),
 // each measured in its box and the next 4 pixels below it; the number of lines.
+// With `wrap`, a line wider than the rectangle breaks at its blanks into further lines.
 int DrawPlainTextLines(KPainter& p, const std::string& faceAnsi, int sizeTenths, std::u16string_view text,
-                       const RECT& rect, int pitch, UINT flags, bool draw);
+                       const RECT& rect, int pitch, UINT flags, bool draw, bool wrap = false);
 void DrawAttachedText(KPainter& p, docmodel::ObjectRecord& obj, const RECT& frame, render::DrawContext& ctx);
 // Draws a text into a frame given in document units; with `links`, the boxes of its linked runs as
 // drawn are appended there, one per action.

@@ -5,6 +5,7 @@ PEMORA_PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang libcl
   fonts-nanum fonts-liberation2 fonts-liberation fonts-symbola fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-dejavu-core fonts-urw-base35
   desktop-file-utils shared-mime-info dpkg-dev fakeroot poppler-utils
+  cups cups-ipp-utils printer-driver-cups-pdf qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   gstreamer1.0-libav gstreamer1.0-alsa timgm6mb-soundfont)
 

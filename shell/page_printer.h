@@ -23,8 +23,10 @@ SIZE SheetPixels(const platform::PrinterOptions& options);
 
 class CVelmarDocPrinter;
 // Binds `printer` to `doc`, counts the sheets for a printer of `options` and prints each on a job
-// opened with them. The number of sheets, or -1 when the printer failed. No sheets: no job.
-int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options);
+// opened with them. The number of sheets, or -1 when the printer failed (its reason in `error`). No
+// sheets: no job.
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options,
+                   std::string* error = nullptr);
 
 // The page printer over the page view's sheet drawing (masters, slides in their cells).
 class CVelmarDocPrinter : public render::CVelmarDocPrinter {

@@ -62,7 +62,8 @@ void BindObjectText(const RootOptions&) {
     seams.applyParagraphChange = &richtext::ApplyParagraphChange;
     seams.drawPlainTextLines = [](KPainter& p, const std::u16string& text, const RECT& area, const char* face,
                                   int sizeTenths, int pitch) {
-        richtext::DrawPlainTextLines(p, face ? face : "", sizeTenths, text, area, pitch, 0, true);
+        // A note longer than its box's width breaks into lines inside the box.
+        richtext::DrawPlainTextLines(p, face ? face : "", sizeTenths, text, area, pitch, 0, true, true);
     };
     docmodel::TextSeams().layoutObjectText = &richtext::LayoutObjectText;
     // The object's stored paragraph block and its live text both take the change.

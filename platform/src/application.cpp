@@ -1,7 +1,12 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdlib>
+#include <memory>
+
+#include "platform/src/qtbridge.h"
 
 namespace platform {
 namespace {
@@ -16,9 +21,29 @@ bool DisplayAvailable() {
 
 }  // namespace
 
+bool LoadToolkitTranslations() {
+    // The interface is Korean whatever the locale: so are the texts the toolkit's own dialogs draw.
+    static std::unique_ptr<QTranslator> translator;
+    static const QCoreApplication* installedOn = nullptr;
+    if (!QCoreApplication::instance()) return false;
+    if (translator && installedOn == QCoreApplication::instance()) return true;
+    if (!translator) {
+        auto loaded = std::make_unique<QTranslator>();
+        if (!loaded->load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            return false;
+        translator = std::move(loaded);
+    }
+    QCoreApplication::installTranslator(translator.get());
+    installedOn = QCoreApplication::instance();
+    return true;
+}
+
 ApplicationScope::ApplicationScope(int& argc, char** argv, const char* name) {
     QCoreApplication::setApplicationName(QString::fromUtf8(name));
-    if (DisplayAvailable()) app_ = std::make_unique<QApplication>(argc, argv);
+    if (DisplayAvailable()) {
+        app_ = std::make_unique<QApplication>(argc, argv);
+        LoadToolkitTranslations();
+    }
 }
 
 ApplicationScope::~ApplicationScope() = default;

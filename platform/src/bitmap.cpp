@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include <QHashFunctions>
+
 #include "platform/src/qtbridge.h"
 
 namespace platform {
@@ -15,6 +17,56 @@ Bitmap::Bitmap(int width, int height, bool withAlpha) {
     if (s->image.isNull()) return;
     s->image.fill(withAlpha ? 0u : 0xFF000000u);
     impl_ = std::move(s);
+}
+
+QImage SurfaceImpl::Shared(const QImage& picture) {
+    if (!jobPictures || picture.isNull()) return picture;
+    const size_t key = qHashMulti(0, qHashBits(picture.constBits(), size_t(picture.sizeInBytes())), picture.width(),
+                                  picture.height(), int(picture.format()));
+    std::vector<QImage>& same = (*jobPictures)[key];
+    for (const QImage& kept : same)
+        if (kept == picture) return kept;
+    same.push_back(picture);
+    return picture;
+}
+
+void SurfaceImpl::FlushBand() {
+    painter.reset();
+    bandDirty = false;
+    if (!vector || image.isNull()) return;
+    // Only the part that was drawn on goes to the sheet, at the sheet's resolution.
+    constexpr uint32_t kPaper = 0xFFFFFFFFu;
+    const int w = image.width(), h = image.height();
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        int first = 0;
+        while (first < w && row[first] == kPaper) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last] == kPaper) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0) return;
+    const QRect part(QPoint(left, top), QPoint(right, bottom));
+    QImage drawn = image.copy(part);
+    for (int y = 0; y < drawn.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(drawn.scanLine(y));
+        for (int x = 0; x < drawn.width(); ++x)
+            if (row[x] == kPaper) row[x] = 0;
+    }
+    vector->save();
+    vector->resetTransform();
+    vector->setClipping(false);
+    vector->setOpacity(1.0);
+    vector->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    vector->drawImage(part.topLeft(), drawn);
+    vector->restore();
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(image.scanLine(y)) + part.left(), part.width(), kPaper);
 }
 
 int Bitmap::Width() const {

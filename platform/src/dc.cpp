@@ -299,7 +299,8 @@ struct DeviceContext::Impl {
             if (!m) return nullptr;
             mode = *m;
         }
-        QPainter& p = surf->Painter();
+        // A printer draws no raster operation: those alone go through the sheet's band.
+        QPainter& p = mode == QPainter::CompositionMode_SourceOver ? surf->Painter() : surf->RasterPainter();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.resetTransform();
@@ -310,6 +311,21 @@ struct DeviceContext::Impl {
             p.setClipRegion(s.clip.Impl().region);
         else
             p.setClipping(false);
+        return &p;
+    }
+
+    // The printer's painter, clipped and untransformed, when the surface is a printer's sheet.
+    QPainter* VectorPainter() {
+        SurfaceImpl* surf = s.bitmap.Impl();
+        if (!surf || !surf->IsVector()) return nullptr;
+        QPainter& p = surf->Painter();
+        p.resetTransform();
+        p.setOpacity(1.0);
+        p.setBrushOrigin(0, 0);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, s.stretchMode == HALFTONE);
+        p.setClipRegion(ClipArea());
         return &p;
     }
 
@@ -363,6 +379,18 @@ uint32_t Rop2Pixel(int rop2, uint32_t pen, uint32_t dst) {
 void DeviceContext::Impl::ThinPolyline(const QPolygon& device) {
     SurfaceImpl* surf = s.bitmap.Impl();
     if (!surf || device.size() < 2 || s.rop2 == R2_NOP) return;
+    if (s.rop2 == R2_COPYPEN && (!Styled() || s.bkMode != OPAQUE))
+        if (QPainter* p = VectorPainter()) {
+            QPen pen(ToQColor(s.pen.color), 0);
+            pen.setCapStyle(Qt::FlatCap);
+            if (Styled()) pen.setDashPattern(s.pen.style == PS_USERSTYLE ? UserDashes(1) : DashPattern(s.pen.style));
+            p->setPen(pen);
+            p->setBrush(Qt::NoBrush);
+            // Pixel centres, as the raster walk sets them.
+            p->translate(0.5, 0.5);
+            p->drawPolyline(device);
+            return;
+        }
     QImage& img = surf->Pixels();
     const QRegion clip = ClipArea();
     const QRect bounds = clip.boundingRect();
@@ -919,6 +947,16 @@ bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* 
     } else if (s.brush.style == BrushStyle::Pattern && !s.brush.pattern.IsNull()) {
         patImg = s.brush.pattern.Impl()->Pixels().convertToFormat(QImage::Format_RGB32);
     }
+    // Copies and fills that ignore the target are drawn on a printer as they are.
+    const bool plainPattern = op == 0xF0 && patImg.isNull() && (pat || s.brush.style == BrushStyle::Solid);
+    if ((op == 0xCC && src) || plainPattern || op == 0x00 || op == 0xFF)
+        if (QPainter* p = VectorPainter()) {
+            if (op == 0xCC)
+                p->drawImage(dst.topLeft(), surf->Shared(*src));
+            else
+                p->fillRect(dst, op == 0x00 ? QColor(Qt::black) : op == 0xFF ? QColor(Qt::white) : QColor(patColor));
+            return true;
+        }
     QImage& im = surf->Pixels();
     const bool alpha = im.hasAlphaChannel();
     const QRegion area = ClipArea().intersected(QRegion(dst));
@@ -1019,7 +1057,8 @@ bool DeviceContext::BitBlt(int x, int y, int w, int h, const DeviceContext* src,
     const QRect dst = d_->DevRect(x, y, Reach(x, w), Reach(y, h));
     if (!RopUsesSource(op)) return d_->ApplyRop3(dst, op, nullptr);
     if (!src || !src->Surface()) return false;
-    if (op == 0xCC && d_->s.bitmap.Impl() && src->Surface() != d_->s.bitmap.Impl()) {
+    if (op == 0xCC && d_->s.bitmap.Impl() && !d_->s.bitmap.Impl()->IsVector() &&
+        src->Surface() != d_->s.bitmap.Impl()) {
         const QRegion clip = d_->s.hasClip ? d_->ClipArea() : QRegion();
         if (CopyRows(d_->s.bitmap.Impl()->Pixels(), d_->s.hasClip ? &clip : nullptr, d_->SurfaceRect(), dst,
                      src->Surface()->Pixels(), src->d_->Dev(sx, sy)))
@@ -1097,6 +1136,12 @@ bool DeviceContext::Impl::Stretch(int x, int y, int w, int h, const QImage& srcI
     if (dst.isEmpty() || srcRect.isEmpty()) return false;
     const QImage part = srcImg.copy(srcRect.normalized());
     const bool mirrorX = (dw < 0) != (srcRect.width() < 0), mirrorY = (dh < 0) != (srcRect.height() < 0);
+    // A printer takes the picture at its own resolution and scales it itself.
+    if (uint8_t(rop >> 16) == 0xCC)
+        if (QPainter* p = VectorPainter()) {
+            p->drawImage(QRectF(dst), s.bitmap.Impl()->Shared(part.mirrored(mirrorX, mirrorY)));
+            return true;
+        }
     QRect at;
     const QImage scaled =
         ScaleInto(part, dst, mirrorX, mirrorY, s.stretchMode == HALFTONE, SurfaceRect(), at);

@@ -1,5 +1,7 @@
 #include "platform/file_dialog.h"
 
+#include "platform/src/qtbridge.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QStringList>
@@ -26,6 +28,7 @@ std::u16string QtFilterText(const FileFilter& filter) {
 bool ShowOpenFileDialog(std::u16string& path, std::u16string_view title, const std::vector<FileFilter>& filters,
                         std::u16string_view defaultSuffix) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    LoadToolkitTranslations();
     QFileDialog dialog(QApplication::activeWindow(), Q(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);

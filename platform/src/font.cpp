@@ -32,6 +32,7 @@ void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
     // A widget application, so that page windows can be made in programs and tests alike.
     g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    LoadToolkitTranslations();
 }
 
 bool IsImplicitApplication() {

@@ -443,7 +443,8 @@ Status Graphics::DrawImage(const Bitmap& image, const RectF& dst, const RectF& s
         image.SameSurface(d_->surface) ? image.Impl()->Pixels().copy() : image.Impl()->Pixels();
     QPainter* p = d_->Begin(false);
     if (!p) return Status::WrongState;
-    p->drawImage(QRectF(dst.x, dst.y, dst.width, dst.height), pixels,
+    SurfaceImpl* target = d_->surface.Impl();
+    p->drawImage(QRectF(dst.x, dst.y, dst.width, dst.height), target ? target->Shared(pixels) : pixels,
                  QRectF(src.x, src.y, src.width, src.height));
     return Status::Ok;
 }

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include "platform/src/qtbridge.h"
 
@@ -212,6 +214,28 @@ class Driver final : public PrintDialogDriver {
         fromBox->setValue(from);
         toBox->setValue(to);
     }
+    bool SelectPrinter(const std::string& name) override {
+        auto* printers = dialog_.findChild<QComboBox*>("printers");
+        const int at = printers ? printers->findText(QString::fromStdString(name)) : -1;
+        if (at < 0) return false;
+        printers->setCurrentIndex(at);
+        return true;
+    }
+    void SetCopies(int copies, bool collate) override {
+        if (auto* box = dialog_.findChild<QSpinBox*>("copies")) box->setValue(copies);
+        if (auto* box = dialog_.findChild<QCheckBox*>("collate")) box->setChecked(collate);
+    }
+    std::vector<std::u16string> Texts() const override {
+        std::vector<std::u16string> out;
+        for (QWidget* w : dialog_.findChildren<QWidget*>()) {
+            QString t;
+            if (auto* label = qobject_cast<QLabel*>(w)) t = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w)) t = button->text();
+            else if (auto* group = qobject_cast<QGroupBox*>(w)) t = group->title();
+            if (!t.isEmpty()) out.push_back(t.toStdU16String());
+        }
+        return out;
+    }
     void Accept() override { dialog_.accept(); }
     void Cancel() override { dialog_.reject(); }
 
@@ -222,6 +246,40 @@ class Driver final : public PrintDialogDriver {
     }
     QPrintDialog& dialog_;
 };
+
+template <class W>
+void Relabel(QWidget& parent, const char* name, std::u16string_view text) {
+    const QString t = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    if (auto* w = parent.findChild<W*>(QString::fromLatin1(name))) {
+        if constexpr (std::is_same_v<W, QGroupBox>)
+            w->setTitle(t);
+        else
+            w->setText(t);
+    }
+}
+
+// The dialog's own labels; the rest of the toolkit's texts come from its Korean translation. The page
+// range is one of slides.
+void KoreanLabels(QPrintDialog& dialog) {
+    Relabel<QGroupBox>(dialog, "printerGroup", u"프린터");
+    Relabel<QGroupBox>(dialog, "gbPrintRange", u"인쇄 범위");
+    Relabel<QRadioButton>(dialog, "printAll", u"모두(&A)");
+    Relabel<QRadioButton>(dialog, "printRange", u"슬라이드 지정(&I)");
+    if (auto* range = dialog.findChild<QGroupBox*>("gbPrintRange")) Relabel<QLabel>(*range, "label_3", u"까지(&T)");
+    if (auto* copies = dialog.findChild<QSpinBox*>("copies")) {
+        if (auto* group = qobject_cast<QGroupBox*>(copies->parentWidget())) {
+            group->setTitle(QString::fromUtf16(u"인쇄 매수"));
+            for (QLabel* label : group->findChildren<QLabel*>())
+                if (label->buddy() == copies || label->objectName() == QLatin1String("label"))
+                    label->setText(QString::fromUtf16(u"매수(&B):"));
+        }
+    }
+    Relabel<QCheckBox>(dialog, "collate", u"한 부씩 인쇄(&O)");
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QString::fromUtf16(u"인쇄(&D)"));
+        if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel)) cancel->setText(QString::fromUtf16(u"취소"));
+    }
+}
 
 }  // namespace
 
@@ -237,6 +295,7 @@ std::vector<uint8_t> LayoutPicturePng(int index) {
 std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool landscape, bool monochrome,
                                                const std::function<void(PrintDialogDriver&)>& opened) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
+    LoadToolkitTranslations();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer->setColorMode(monochrome ? QPrinter::GrayScale : QPrinter::Color);
@@ -255,10 +314,7 @@ std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool land
     } else {
         dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     }
-    // The page range is one of slides.
-    if (auto* all = dialog.findChild<QRadioButton*>("printAll")) all->setText(QString::fromUtf16(u"모두(&A)"));
-    if (auto* range = dialog.findChild<QRadioButton*>("printRange"))
-        range->setText(QString::fromUtf16(u"슬라이드 지정(&I)"));
+    KoreanLabels(dialog);
     auto* tab = new OptionsTab(logic, controls);
     dialog.setOptionTabs({tab});
     Driver driver(dialog);
@@ -271,6 +327,10 @@ std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool land
     logic.OnAccept(controls);
     PrinterOptions options;
     options.pdfPath = printer->outputFileName().toStdString();
+    // The queue, copies and collation the user chose go to the job.
+    if (options.pdfPath.empty()) options.printerName = printer->printerName().toStdString();
+    options.copies = std::max(1, printer->copyCount());
+    options.collate = printer->collateCopies();
     options.landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
     options.colour = !controls.monochrome;
     const QSizeF points = printer->pageLayout().pageSize().size(QPageSize::Point);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/gdi.h"
@@ -19,30 +20,69 @@ namespace platform {
 
 // One raster painter per surface: begun on first drawing, ended before the pixels are read or written
 // directly, so that every user of the surface sees the same pixels.
+//
+// A printer's sheet is a vector surface: `vector` is the printer's own painter and takes every drawing
+// that a painter can do; `image` is then a transparent band that takes only what is done pixel by
+// pixel (raster operations), placed on the sheet before the next vector drawing and when the sheet ends.
+// The band stands for the paper: it is white, and what is still white when it is placed lets the sheet
+// show through, so that masks and inversions work as on paper.
 struct SurfaceImpl {
     QImage image;
     std::unique_ptr<QPainter> painter;
     const void* stateOwner = nullptr;  // the client whose clip and hints the painter holds, if any
+    QPainter* vector = nullptr;
+    bool bandDirty = false;
+    // The pictures a print job has placed, so that one drawn on many sheets is stored once.
+    std::unordered_map<size_t, std::vector<QImage>>* jobPictures = nullptr;
 
     QPainter& Painter() {
         stateOwner = nullptr;
+        if (vector) return VectorPainter();
         if (!painter) painter = std::make_unique<QPainter>(&image);
         return *painter;
     }
     // The painter for a client that sets the painter's state itself; `kept` tells that no one else
     // used the painter since that client did, so the state it set still holds.
     QPainter& PainterFor(const void* client, bool& kept) {
+        if (vector) {
+            kept = stateOwner == client;
+            stateOwner = client;
+            return VectorPainter();
+        }
         kept = painter && stateOwner == client;
         if (!painter) painter = std::make_unique<QPainter>(&image);
         stateOwner = client;
         return *painter;
     }
-    QImage& Pixels() {
+    // A painter that may use raster operations: on a vector surface, one on the band.
+    QPainter& RasterPainter() {
+        if (!vector) return Painter();
         stateOwner = nullptr;
+        bandDirty = true;
+        if (!painter) painter = std::make_unique<QPainter>(&image);
+        return *painter;
+    }
+    QImage& Pixels() {
         painter.reset();
+        if (vector) {
+            bandDirty = true;
+            return image;
+        }
+        stateOwner = nullptr;
         return image;
     }
+    bool IsVector() const { return vector != nullptr; }
+    // The job's own copy of a picture with these pixels, or the picture itself outside a job.
+    QImage Shared(const QImage& picture);
+    // Places what the band holds on the sheet and clears it.
+    void FlushBand();
     ~SurfaceImpl() { painter.reset(); }
+
+  private:
+    QPainter& VectorPainter() {
+        if (bandDirty) FlushBand();
+        return *vector;
+    }
 };
 
 struct RegionImpl {
@@ -95,6 +135,8 @@ void EnsureGuiApplication();
 // True when the application is the one EnsureGuiApplication made, not a program's own: message boxes
 // then go to standard error as they do without a display.
 bool IsImplicitApplication();
+// Installs the toolkit's Korean texts (its dialogs' labels and buttons); false when they are missing.
+bool LoadToolkitTranslations();
 void ReleaseDefaultFont();  // the device contexts' default font, before the service ends
 const QFont& FontFor(const Font& f);
 

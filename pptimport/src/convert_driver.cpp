@@ -363,16 +363,35 @@ void ConvertPptHeadersFooters(const CPowerPointReader& reader, PageRecord& recor
     CVelmarDoc::SetHeaderFooter(&record, &hf);
 }
 
+// Placeholders of a notes page: the body that holds the speaker's note, and the fields that never do.
+constexpr uint8_t kNotesBodyPlaceholder = 12;
+constexpr int kNotesTextKind = 9;  // text of the notes type
+
+bool IsFieldPlaceholder(const drawObject& shape) {
+    const uint8_t id = shape.PlaceholderId();
+    const int kind = shape.GetPlaceholderType();
+    return (id >= 7 && id <= 10) || (kind >= 5 && kind <= 8);
+}
+
+// The note is the notes body's text; without a body, the last other text shape's. The page's date,
+// slide number, header and footer are never taken for it.
 void ConvertPptNotes(ConvertRun& run, const CPptDrawObjectCtrl& notes) {
+    const drawObject* body = nullptr;
+    const drawObject* last = nullptr;
     for (int32_t i = 0; i < notes.GetObjectCount(); ++i) {
         const ObjectItem* item = notes.GetObjectAt(i);
         const drawObject* shape = item ? item->GetDrawObject() : nullptr;
-        if (!shape || !shape->GetText()) continue;
-        std::u16string t = shape->GetText()->text;
-        for (char16_t& c : t)
-            if (c == u'\r' || c == 0x0B) c = u'\n';
-        run.doc.SlideNoteText(t, true, -1);
+        if (!shape || !shape->GetText() || IsFieldPlaceholder(*shape)) continue;
+        if (!body && (shape->PlaceholderId() == kNotesBodyPlaceholder || shape->GetPlaceholderType() == kNotesTextKind))
+            body = shape;
+        last = shape;
     }
+    const drawObject* note = body ? body : last;
+    if (!note) return;
+    std::u16string t = note->GetText()->text;
+    for (char16_t& c : t)
+        if (c == u'\r' || c == 0x0B) c = u'\n';
+    run.doc.SlideNoteText(t, true, -1);
 }
 
 void ApplySummary(CVelmarDoc& doc, const SummaryInfo& s) {

@@ -965,6 +965,12 @@ bool Rotates(int kind) {
 
 }  // namespace
 
+namespace {
+// Placeholder atom ids of notes pages and their master, and the document's placeholder kinds for them.
+constexpr uint8_t kPptMasterNotesSlideImage = 5, kPptMasterNotesBody = 6, kPptNotesSlideImage = 11, kPptNotesBody = 12;
+constexpr int kNotesSlideImagePlaceholder = 12, kNotesBodyPlaceholder = 13;
+}  // namespace
+
 int MapPptPlaceholderKind(int kind) {
     switch (kind) {
         case 1: return 3;
@@ -984,7 +990,14 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
     int kind = group ? 0 : item.GetObjectKind();
     if (!shape && !group) return nullptr;
     if (kind == 2 && shape->GetText()) kind = 7;
-    const int placeholder = shape ? MapPptPlaceholderKind(shape->GetPlaceholderType()) : 0;
+    int placeholder = shape ? MapPptPlaceholderKind(shape->GetPlaceholderType()) : 0;
+    // The notes master's slide image and notes body are known by their placeholder atom alone (the
+    // image has no text): the printed notes page is laid out by them.
+    if (shape && placeholder == 0) {
+        const uint8_t id = shape->PlaceholderId();
+        if (id == kPptNotesSlideImage || id == kPptMasterNotesSlideImage) placeholder = kNotesSlideImagePlaceholder;
+        if (id == kPptNotesBody || id == kPptMasterNotesBody) placeholder = kNotesBodyPlaceholder;
+    }
     ObjectPtr obj;
     bool textDone = false;
     switch (kind) {

@@ -260,6 +260,7 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
         case rt::kOEPlaceholderAtom:
             TracePrintf("nPlacementID=%d, nPlaceHolderAtom=%d, nSizeOfPlaceHolder=%d", I32At(b, 0),
                         U8At(b, 4), U8At(b, 5));
+            if (Is(parent, rt::kClientData) && shape && b.size() >= 5) shape->SetPlaceholderId(U8At(b, 4));
             break;
         default:
             TraceLine("default(Not Defined...)");

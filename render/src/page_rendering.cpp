@@ -209,8 +209,10 @@ int CVelmarView::PaintShowPageWithPainter(KPainter& painter, int page, RECT& rec
 
 namespace {
 
-bool IsNotesSheet(uint32_t printFlags) {
-    return (printFlags & (0x2000 | 0x80)) != 0;
+// Handouts and the outline (0x2000, 0x80) are drawn on the handout master, notes pages on the notes
+// master: the master whose placeholders the sheet's layout takes.
+int SheetMasterKind(uint32_t printFlags) {
+    return (printFlags & (0x2000 | 0x80)) ? docmodel::kHandoutMaster : docmodel::kNotesMaster;
 }
 
 }  // namespace
@@ -219,7 +221,7 @@ void CVelmarDocPrinter::FitSlideRect(RECT& rect, const RECT& frameRect, uint32_t
     if (!document_) return;
     const int oldResolution = draw_.SetResolution(resolution);
     draw_.BindViewState(&document_->view());
-    const SIZE extent = document_->GetPageExtent(0, IsNotesSheet(printFlags) ? 3 : 4);
+    const SIZE extent = document_->GetPageExtent(0, SheetMasterKind(printFlags));
     ZoomPageTo(extent, frameRect, (printFlags & 0x10000000) ? 100 : 0);
     DocToDeviceRect(rect);
     document_->PopZoom();
@@ -230,7 +232,7 @@ int CVelmarDocPrinter::PrintSheetMaster(KPainter& painter, const RECT& frameRect
                                         int sheetIndex) {
     if (!document_) return 1;
     draw_.BindViewState(&document_->view());
-    const int kind = IsNotesSheet(printFlags) ? 3 : 4;
+    const int kind = SheetMasterKind(printFlags);
     const SIZE extent = document_->GetPageExtent(0, kind);
     ZoomPageTo(extent, frameRect, (printFlags & 0x10000000) ? 100 : 0);
     RECT page{0, 0, extent.cx, extent.cy};

@@ -7,6 +7,7 @@
 #include "platform/font.h"
 #include "render/gdipluspainter.h"
 #include "render/painter.h"
+#include "render/seams.h"
 
 namespace richtext {
 
@@ -422,7 +423,9 @@ void SelectCharFont(KPainter* painter, const ZCharAttrib& a, char16_t ch, const 
     if (!painter) return;
     const std::string face = fonts ? fonts->ResolveFace(painter, static_cast<int>(a.faceCode()), ch, nullptr) : "";
     const int style = (a.IsFlag(kAttrBold) ? 8 : 0) | (a.IsFlag(kAttrItalic) ? 1 : 0);
-    painter->SelectFont(face.c_str(), a.GetPointSize(), style, zoomPercent, 100, 0, 0);
+    // Texts are laid out at the screen's resolution; the zoom alone carries them to the device, so a
+    // printer's resolution must not scale the font a second time.
+    painter->SelectFont(face.c_str(), a.GetPointSize(), style, zoomPercent, 100, 0, GetScreenLogPixelsY(FALSE, nullptr));
 }
 
 void DrawShiftedTextRun(KPainter* painter, int x, int y, const RECT* clip, int firstIndex, const std::u16string* text,

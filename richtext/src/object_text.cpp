@@ -661,21 +661,58 @@ void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawCon
     DrawTextInFrame(p, obj, Moved(TextBoxFrame(obj), dx, dy), ctx);
 }
 
+namespace {
+
+// The line cut into pieces that fit `width`, at blanks where there are any (a word longer than the
+// width is cut where it no longer fits), so that no part of a long line is drawn outside its box.
+std::vector<std::u16string_view> WrapPlainLine(KPainter& p, std::u16string_view line, int width) {
+    std::vector<std::u16string_view> out;
+    const auto fits = [&](std::u16string_view s) {
+        SIZE size{};
+        p.GetTextExtent(s.data(), static_cast<int>(s.size()), &size);
+        return size.cx <= width;
+    };
+    while (!line.empty() && width > 0 && !fits(line)) {
+        size_t cut = 0, lastBlank = 0;
+        for (size_t n = 1; n <= line.size() && fits(line.substr(0, n)); ++n) {
+            cut = n;
+            if (line[n - 1] == u' ') lastBlank = n;
+        }
+        if (lastBlank > 0) cut = lastBlank;
+        cut = std::max<size_t>(cut, 1);
+        out.push_back(line.substr(0, cut));
+        line.remove_prefix(cut);
+        while (!line.empty() && line.front() == u' ') line.remove_prefix(1);
+    }
+    out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
 int DrawPlainTextLines(KPainter& p, const std::string& faceAnsi, int sizeTenths, std::u16string_view text,
-                       const RECT& rect, int pitch, UINT flags, bool draw) {
+                       const RECT& rect, int pitch, UINT flags, bool draw, bool wrap) {
     const int pixels = static_cast<int>(p.GetDpi() * sizeTenths / 720.0 + 0.5);
-    int lines = 1;
-    for (char16_t c : text) lines += c == u'\n' ? 1 : 0;
+    p.SelectFont(faceAnsi.c_str(), -pixels, 0, 100, 100, 0, 0);
+    std::vector<std::u16string_view> shown;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(u'\n', start), text.size());
+        const std::u16string_view line = text.substr(start, end - start);
+        if (wrap)
+            for (std::u16string_view piece : WrapPlainLine(p, line, rect.right - rect.left)) shown.push_back(piece);
+        else
+            shown.push_back(line);
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    const int lines = static_cast<int>(shown.size());
     const int total = lines * pitch;
     const int height = rect.bottom - rect.top;
     int top = rect.top;
     if (flags & 4) top += (height - total - pixels + pitch) / 2;
     else if (flags & 8) top += height - total - pixels + pitch;
-    p.SelectFont(faceAnsi.c_str(), -pixels, 0, 100, 100, 0, 0);
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find(u'\n', start), text.size());
-        const std::u16string_view line = text.substr(start, end - start);
+    for (std::u16string_view line : shown) {
         const RECT measureBox{rect.left, 0, rect.right, 100000};
         SIZE size{};
         p.MeasureTextInBox(line.data(), static_cast<int>(line.size()), &measureBox, &size);
@@ -683,8 +720,6 @@ int DrawPlainTextLines(KPainter& p, const std::string& faceAnsi, int sizeTenths,
         if (draw && !line.empty()) p.DrawTextInBox(line.data(), static_cast<int>(line.size()), &box, static_cast<int>(flags));
         // Each line starts a little below the one before.
         top = box.bottom + 4;
-        if (end == text.size()) break;
-        start = end + 1;
     }
     p.ReleaseFont();
     return lines;

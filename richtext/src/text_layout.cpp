@@ -349,7 +349,8 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
             if (a.IsFlag(kAttrSuper) || a.IsFlag(kAttrSub)) a.SetPointSizeTenths(a.pointSizeTenths() / 2);
             if (numbered && (styleKind == 1 || styleKind == 3)) a.SetFlag(kAttrBold, true);
             const int style = (a.IsFlag(kAttrBold) ? 8 : 0) | (a.IsFlag(kAttrItalic) ? 1 : 0);
-            painter_->SelectFont(resolved ? resolved->face.c_str() : "", a.GetPointSize(), style, 100, 100, 0, 0);
+            painter_->SelectFont(resolved ? resolved->face.c_str() : "", a.GetPointSize(), style, 100, 100, 0,
+                                 GetScreenLogPixelsY(FALSE, nullptr));
             fontSelected = true;
             curFormat = f;
             curFont = fontKey;

@@ -99,14 +99,20 @@ SIZE SheetPixels(const platform::PrinterOptions& options) {
     return options.landscape ? SIZE{h, w} : SIZE{w, h};
 }
 
-int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options) {
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options,
+                   std::string* error) {
     printer.SetDocument(&doc);
     const SIZE sheet = SheetPixels(options);
     printer.SetDevice(sheet.cx, sheet.cy, options.dpi > 0 ? options.dpi : 300);
     const int sheets = printer.Paginate();
     if (sheets == 0) return 0;
     std::unique_ptr<platform::PrinterDevice> device = platform::Services::Current().Printers().Open(options);
-    if (!device || !device->BeginJob()) return -1;
+    if (!device) return -1;
+    const auto failed = [&] {
+        if (error) *error = device->ErrorText();
+        return -1;
+    };
+    if (!device->BeginJob()) return failed();
     bool ok = true;
     for (int n = 0; n < sheets && ok; ++n) {
         platform::DeviceContext* dc = device->BeginPage();
@@ -115,7 +121,7 @@ int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const 
         ok = ok && device->EndPage();
     }
     ok = device->EndJob() && ok;
-    return ok ? sheets : -1;
+    return ok ? sheets : failed();
 }
 
 CVelmarDocPrinter::CVelmarDocPrinter(docmodel::CVelmarDoc* doc) {

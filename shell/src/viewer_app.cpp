@@ -267,8 +267,18 @@ bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOpt
     if (!options) return false;
     // The paper follows what is printed now.
     if (const std::optional<bool> landscape = WantsLandscape(doc)) options->landscape = *landscape;
-    platform::WaitCursor wait;
-    return PrintAllSheets(printer, doc, *options) >= 0;
+    std::string error;
+    int printed = 0;
+    {
+        platform::WaitCursor wait;
+        printed = PrintAllSheets(printer, doc, *options, &error);
+    }
+    // A job that failed says why, in the printing system's own words.
+    if (printed < 0)
+        platform::Services::Current().Messages().ShowText(
+            platform::ToUtf16(error.empty() ? std::string("Printing failed.") : error, platform::CodePage::Utf8), 0,
+            platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    return printed >= 0;
 }
 
 CPemoraViewerApp::CPemoraViewerApp(AppHost& host, PresentationDialog& dialog) : host_(host), dialog_(dialog) {

@@ -1,9 +1,24 @@
 // The print dialog's logic, and the real print dialog and about box driven offscreen.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <thread>
+
+#include "docmodel/tests/support/native_composer.h"
+#include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "shell/about_dialog.h"
+#include "scratch.h"
+#include "shell/page_printer.h"
 #include "shell/print_dialog.h"
+#include "shell/print_options.h"
+#include "shell/viewer_app.h"
 
 namespace {
 
@@ -170,6 +185,139 @@ TEST_F(RealDialog, TheAboutBoxShowsItsPictureTextAndOk) {
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x) blue += picture.GetPixel(x, y) == RGB(0, 96, 220);
     EXPECT_GT(blue, 100);
+}
+
+TEST_F(RealDialog, EveryTextIsKorean) {
+    auto doc = Doc();
+    DocumentPrintOptions options(*doc);
+    CPmPrintDialog dialog(&options);
+    std::vector<std::u16string> texts;
+    dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
+        texts = d.Texts();
+        d.Cancel();
+    });
+    const auto has = [&](std::u16string_view t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    for (std::u16string_view own : {u"인쇄 범위", u"인쇄 매수", u"매수(&B):", u"한 부씩 인쇄(&O)", u"인쇄(&D)", u"취소",
+                                    u"모두(&A)", u"슬라이드 지정(&I)", u"인쇄 대상(&W):"})
+        EXPECT_TRUE(has(own)) << platform::FromUtf16(std::u16string(own), platform::CodePage::Utf8);
+    // What the toolkit draws itself comes from its Korean texts.
+    for (std::u16string_view english : {u"Printer", u"Copies", u"Cancel", u"Print range", u"Collate", u"P&roperties",
+                                        u"&Name:", u"Location:", u"Type:", u"Output &file:", u"&Options >>"})
+        EXPECT_FALSE(has(english)) << platform::FromUtf16(std::u16string(english), platform::CodePage::Utf8);
+}
+
+// A real print queue: cups-pdf behind the system's printing service, reached through the dialog.
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buf[512];
+        while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+bool SchedulerRunning() {
+    return Shell("lpstat -r").find("is running") != std::string::npos && Shell("lpstat -r").find("not") == std::string::npos;
+}
+
+struct CupsQueue {
+    std::string name = "PemoraTest" + std::to_string(::getpid());
+    std::string error;
+    CupsQueue() {
+        if (!SchedulerRunning()) {
+            if (::geteuid() != 0) {
+                error = "the printing service is not running and this test is not root to start it";
+                return;
+            }
+            Shell("cupsd");
+            for (int i = 0; i < 50 && !SchedulerRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!SchedulerRunning()) {
+            error = "cupsd did not start";
+            return;
+        }
+        const std::string out = Shell("lpadmin -p " + name + " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd");
+        if (Shell("lpstat -p " + name).find(name) == std::string::npos) error = "lpadmin: " + out;
+    }
+    ~CupsQueue() { Shell("lpadmin -x " + name); }
+};
+
+TEST_F(RealDialog, CupsQueueTakesThePrinterCopiesAndCollation) {
+    CupsQueue queue;
+    if (!queue.error.empty() && ::geteuid() != 0 && !SchedulerRunning()) GTEST_SKIP() << queue.error;
+    ASSERT_TRUE(queue.error.empty()) << queue.error;
+
+    native_test::FileComposer file = native_test::SampleFile();
+    while (file.slides.size() < 3) file.slides.push_back(file.slides[0]);
+    const std::vector<uint8_t> bytes = file.Build();
+    ScratchFolder dir;
+    dir.Write("three.pmx", std::string(bytes.begin(), bytes.end()));
+    CPemoraViewerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(platform::ToUtf16((dir.path() / "three.pmx").string())));
+
+    CPmPrintDialog dialog(&doc.PrintOptions());
+    bool listed = false;
+    auto options = dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
+        listed = d.SelectPrinter(queue.name);
+        d.SetCopies(2, true);
+        d.Accept();
+    });
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->printerName, queue.name);
+    EXPECT_TRUE(options->pdfPath.empty());
+    CVelmarDocPrinter printer;
+    ASSERT_EQ(PrintAllSheets(printer, doc, *options), 3);
+
+    // The job, once the queue has done it: its copies and collation, and the file cups-pdf wrote.
+    std::smatch id;
+    std::string jobs;
+    for (int i = 0; i < 100; ++i) {
+        jobs = Shell("lpstat -W completed -o " + queue.name);
+        if (std::regex_search(jobs, id, std::regex(queue.name + "-([0-9]+)"))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(id.empty()) << jobs;
+    dir.Write("job.test", R"({
+    OPERATION Get-Job-Attributes
+    GROUP operation-attributes-tag
+    ATTR charset attributes-charset utf-8
+    ATTR naturalLanguage attributes-natural-language en
+    ATTR uri printer-uri $uri
+    ATTR integer job-id $job_id
+    ATTR keyword requested-attributes all
+    STATUS successful-ok
+})");
+    const std::string attributes = Shell("ipptool -tv -d job_id=" + id[1].str() + " ipp://localhost/printers/" +
+                                       queue.name + " '" + (dir.path() / "job.test").string() + "'");
+    EXPECT_NE(attributes.find("copies (integer) = 2"), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("multiple-document-handling (keyword) = separate-documents-collated-copies"),
+              std::string::npos)
+        << attributes;
+
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(user->pw_dir) / "PDF";
+    std::filesystem::path pdf;
+    for (int i = 0; i < 100 && pdf.empty(); ++i) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.path().filename().string().find("job_" + id[1].str() + ".pdf") != std::string::npos) pdf = entry.path();
+        if (pdf.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(pdf.empty()) << "no PDF of job " << id[1] << " in " << folder;
+    // cups-pdf may still be writing it.
+    std::string info;
+    for (int i = 0; i < 100 && info.find("Pages:") == std::string::npos; ++i) {
+        info = Shell("pdfinfo '" + pdf.string() + "'");
+        if (info.find("Pages:") == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The three slides, once, or twice where the queue's filters make the collated copies themselves.
+    std::smatch pages;
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages: *([0-9]+)"))) << info;
+    EXPECT_TRUE(pages[1] == "3" || pages[1] == "6") << info;
+    std::filesystem::remove(pdf);
 }
 
 }  // namespace

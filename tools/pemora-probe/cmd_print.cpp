@@ -1,6 +1,6 @@
 // pemora-probe print FILE OUT.pdf [--what slides|handouts-N|notes|outline] [--frame] [--grey]
-// [--range A-B]: the file printed onto a PDF printer with these options, the road the print
-// dialog's OK takes.
+// [--range A-B] [--dpi N] [--printer NAME]: the file printed with these options, the road the print
+// dialog's OK takes: into OUT.pdf, or on the queue NAME (the JSON then names it).
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kProbeDpi = 150;
+constexpr int kMaxDpi = 2400;
 
 // The print-what value of a --what word; -1 when it names none.
 int WhatValue(const std::string& what) {
@@ -33,7 +34,7 @@ int WhatValue(const std::string& what) {
 
 int Usage() {
     std::fprintf(stderr, "usage: pemora-probe print FILE OUT.pdf [--what slides|handouts-N|notes|outline] "
-                         "[--frame] [--grey] [--range A-B]\n");
+                         "[--frame] [--grey] [--range A-B] [--dpi N] [--printer NAME]\n");
     return probe::kExitUsage;
 }
 
@@ -41,6 +42,8 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() < 2) return Usage();
     int what = 0, from = 0, to = 0;
     bool frame = false, grey = false;
+    int dpi = kProbeDpi;
+    std::string queue;
     for (size_t i = 2; i < args.size(); ++i) {
         if (args[i] == "--what" && i + 1 < args.size()) {
             what = WhatValue(args[++i]);
@@ -49,6 +52,12 @@ int Run(const std::vector<std::string>& args) {
             frame = true;
         } else if (args[i] == "--grey") {
             grey = true;
+        } else if (args[i] == "--dpi" && i + 1 < args.size()) {
+            dpi = std::atoi(args[++i].c_str());
+            if (dpi < 72 || dpi > kMaxDpi) return Usage();
+        } else if (args[i] == "--printer" && i + 1 < args.size()) {
+            queue = args[++i];
+            if (queue.empty()) return Usage();
         } else if (args[i] == "--range" && i + 1 < args.size()) {
             const std::string& r = args[++i];
             const size_t dash = r.find('-');
@@ -83,17 +92,24 @@ int Run(const std::vector<std::string>& args) {
     dialog.OnAccept(controls);
 
     platform::PrinterOptions printer;
-    printer.pdfPath = args[1];
-    printer.dpi = kProbeDpi;
+    if (queue.empty()) printer.pdfPath = args[1];
+    printer.printerName = queue;
+    printer.dpi = dpi;
     printer.landscape = shell::WantsLandscape(doc).value_or(false);
     printer.colour = !grey;
     shell::CVelmarDocPrinter pages;
-    const int sheets = shell::PrintAllSheets(pages, doc, printer);
-    std::printf("{\"result\": %d, \"pages\": %d}\n", sheets >= 0 ? 0 : 1, std::max(sheets, 0));
-    return probe::kExitOk;
+    std::string error;
+    const int sheets = shell::PrintAllSheets(pages, doc, printer, &error);
+    if (sheets < 0) std::fprintf(stderr, "pemora-probe print: %s\n", error.empty() ? "printing failed" : error.c_str());
+    if (queue.empty())
+        std::printf("{\"result\": %d, \"pages\": %d}\n", sheets >= 0 ? 0 : 1, std::max(sheets, 0));
+    else
+        std::printf("{\"result\": %d, \"pages\": %d, \"printer\": %s}\n", sheets >= 0 ? 0 : 1,
+                    std::max(sheets, 0), probe::JsonString(queue).c_str());
+    return sheets >= 0 ? probe::kExitOk : probe::kExitFailure;
 }
 
-const bool registered = probe::Register({"print", "print FILE OUT.pdf [--what W] [--frame] [--grey] [--range A-B]",
+const bool registered = probe::Register({"print", "print FILE OUT.pdf [--what W] [--frame] [--grey] [--range A-B] [--dpi N] [--printer NAME]",
                                          "prints a presentation into a PDF file", Run});
 
 }  // namespace

@@ -11,8 +11,10 @@ class CVelmarDoc;
 
 namespace probe {
 
-// Exit codes: 0 when the input was read or refused, 2 on a usage error.
+// Exit codes: 0 when the input was read or refused, 1 when an output could not be made (a printer
+// that failed), 2 on a usage error.
 constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 struct Command {
