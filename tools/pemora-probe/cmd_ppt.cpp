@@ -11,6 +11,23 @@ namespace {
 using pptimport::CPowerPointReader;
 using pptimport::CPptDrawObjectCtrl;
 
+// A shape's actions and whether it plays a sound, as JSON members (empty when it has neither).
+std::string ActionMembers(const pptimport::drawObject& shape) {
+    const auto& actions = shape.ShapeInteractions();
+    const bool sound = pptimport::PlaysSound(shape);
+    if (actions.empty() && !sound) return {};
+    std::string out = "\"actions\": [";
+    for (size_t i = 0; i < actions.size(); ++i)
+        out += std::string(i ? ", " : "") + "{\"on\": " + (actions[i].event ? "\"over\"" : "\"click\"") +
+               ", \"action\": " + std::to_string(actions[i].action) +
+               ", \"jump\": " + std::to_string(actions[i].jump) +
+               ", \"sound_id\": " + std::to_string(actions[i].soundId) +
+               ", \"hyperlink_id\": " + std::to_string(actions[i].hyperlinkId) + "}";
+    out += "]";
+    if (sound) out += ", \"sound\": true";
+    return out;
+}
+
 // The shapes, by their place in the shape tree, that carry actions or play a sound.
 std::string ShapeActions(const CPptDrawObjectCtrl& page) {
     std::string out = "[";
@@ -18,20 +35,9 @@ std::string ShapeActions(const CPptDrawObjectCtrl& page) {
     bool first = true;
     for (const pptimport::ObjectItem* item : pptimport::PageShapes(page)) {
         const pptimport::drawObject* shape = item->GetDrawObject();
-        const bool sound = shape && pptimport::PlaysSound(*shape);
-        if (shape && (!shape->ShapeInteractions().empty() || sound)) {
-            const auto& actions = shape->ShapeInteractions();
-            out += std::string(first ? "" : ", ") + "{\"shape\": " + std::to_string(index) + ", \"actions\": [";
+        if (const std::string members = shape ? ActionMembers(*shape) : std::string(); !members.empty()) {
+            out += std::string(first ? "" : ", ") + "{\"shape\": " + std::to_string(index) + ", " + members + "}";
             first = false;
-            for (size_t i = 0; i < actions.size(); ++i)
-                out += std::string(i ? ", " : "") + "{\"on\": " + (actions[i].event ? "\"over\"" : "\"click\"") +
-                       ", \"action\": " + std::to_string(actions[i].action) +
-                       ", \"jump\": " + std::to_string(actions[i].jump) +
-                       ", \"sound_id\": " + std::to_string(actions[i].soundId) +
-                       ", \"hyperlink_id\": " + std::to_string(actions[i].hyperlinkId) + "}";
-            out += "]";
-            if (sound) out += ", \"sound\": true";
-            out += "}";
         }
         ++index;
     }
@@ -66,7 +72,9 @@ std::string ShapeProps(const CPptDrawObjectCtrl& page) {
                 out += std::to_string(e.value);
             }
         }
-        out += "}}";
+        out += "}";
+        if (const std::string members = ActionMembers(*shape); !members.empty()) out += ", " + members;
+        out += "}";
     }
     return out + "]";
 }
