@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -176,13 +177,16 @@ TEST_F(PrintAgreement, PrintedSlidesMatchTheDrawnSlidesAtEveryResolution) {
                 ASSERT_GE(page.w, slide.w);
                 ASSERT_GE(page.h, slide.h);
                 const int x0 = (page.w - slide.w) / 2, y0 = (page.h - slide.h) / 2;
+                // The best of small shifts, nearest first: the search ends at the first that agrees.
                 double best = 0;
-                for (int dy = -3; dy <= 3; ++dy)
-                    for (int dx = -3; dx <= 3; ++dx) {
-                        const int x = x0 + dx, y = y0 + dy;
-                        if (x < 0 || y < 0 || x + slide.w > page.w || y + slide.h > page.h) continue;
-                        best = std::max(best, Ssim(page, x, y, slide));
-                    }
+                for (int d = 0; d <= 6 && best < 0.95; ++d)
+                    for (int dy = -3; dy <= 3; ++dy)
+                        for (int dx = -3; dx <= 3; ++dx) {
+                            const int x = x0 + dx, y = y0 + dy;
+                            if (std::abs(dx) + std::abs(dy) != d || best >= 0.95) continue;
+                            if (x < 0 || y < 0 || x + slide.w > page.w || y + slide.h > page.h) continue;
+                            best = std::max(best, Ssim(page, x, y, slide));
+                        }
                 EXPECT_GE(best, 0.95) << "slide " << i + 1;
             }
         }
