@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 
 #include "base/karchive.h"
 #include "base/kfile.h"
@@ -24,16 +23,13 @@ int ReadOne(const uint8_t* data, size_t size) {
     return 0;
 }
 
-std::optional<composition::EngineRoot> root;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // One root for the whole run: making it per input costs far more than a read. It goes at exit
-    // before the globals that its first read brought into being, which it unbinds from.
-    if (root) return ReadOne(data, size);
-    root.emplace(composition::RootOptions{.screenDpi = 96});
-    ReadOne(data, size);
-    std::atexit([] { root.reset(); });
-    return 0;
+    // One root for the whole run: making it per input costs far more than a read. It is never taken
+    // down: at exit it would unbind from caches that any later input may have brought into being and
+    // that are gone by then. It stays reachable, so the leak checker does not count it.
+    static composition::EngineRoot& root = *new composition::EngineRoot(composition::RootOptions{.screenDpi = 96});
+    static_cast<void>(root);
+    return ReadOne(data, size);
 }
