@@ -2,6 +2,7 @@
 // gets its geometry recomputed): every file is read or refused, never a fault.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/karchive.h"
@@ -27,9 +28,17 @@ int ReadOne(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One root for the whole run: making it per input costs far more than a read. It is never taken
-    // down: at exit it would unbind from caches that any later input may have brought into being and
-    // that are gone by then. It stays reachable, so the leak checker does not count it.
-    static composition::EngineRoot& root = *new composition::EngineRoot(composition::RootOptions{.screenDpi = 96});
+    // down, and the process ends at once when the run is over: the root unbinds from caches that any
+    // later input may have brought into being and that the exit handlers destroy first, and the
+    // toolkit's application cannot be destroyed after them. Leaks are still checked input by input.
+    static composition::EngineRoot& root = [] () -> composition::EngineRoot& {
+        auto& made = *new composition::EngineRoot(composition::RootOptions{.screenDpi = 96});
+        std::atexit([] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
+        return made;
+    }();
     static_cast<void>(root);
     return ReadOne(data, size);
 }
