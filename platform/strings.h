@@ -21,4 +21,8 @@ std::span<const StringEntry> StringTable();
 // First string of the object-kind display names: kind k is named by string kObjectKindNameBase + k.
 constexpr uint32_t kObjectKindNameBase = 6030;
 
+// First string of the show's context menu: the item at position p is named by string kShowMenuTexts + p
+// (separators have none).
+constexpr uint32_t kShowMenuTexts = 14200;
+
 }  // namespace platform

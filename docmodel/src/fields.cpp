@@ -120,6 +120,23 @@ constexpr const char16_t* kWeekdays[4][7] = {
 constexpr const char16_t* kMonths[12] = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
                                          u"July",    u"August",   u"September", u"October", u"November", u"December"};
 
+// The tokens of a pattern, filled in from the clock in this order. Within a group only the first token
+// the pattern holds is filled in; "M" does not count right after "H" (that is "HM", the minutes).
+enum class Piece { Year, Year2, MonthName, MonthShort, Month2, Month, Day2, Day, AmPm, Hour, Minute, Second, Weekday };
+struct Token {
+    int group;
+    const char16_t* text;
+    Piece piece;
+    bool notAfterH = false;
+};
+constexpr Token kTokens[] = {
+    {0, u"YYYY", Piece::Year},      {0, u"YY", Piece::Year2},
+    {1, u"FMM", Piece::MonthName},  {1, u"SMM", Piece::MonthShort}, {1, u"MM", Piece::Month2},
+    {1, u"M", Piece::Month, true},  {2, u"DD", Piece::Day2},        {2, u"D", Piece::Day},
+    {3, u"AP", Piece::AmPm},        {4, u"HH", Piece::Hour},        {5, u"HM", Piece::Minute},
+    {6, u"SS", Piece::Second},      {7, u"DAY", Piece::Weekday},
+};
+
 std::u16string Number(int v, bool twoDigits) {
     std::string digits = std::to_string(v);
     if (twoDigits && v >= 0 && v < 10) digits.insert(digits.begin(), '0');
@@ -227,26 +244,32 @@ std::u16string FormatDateTimeField(int set, int index) {
     const int month = std::clamp(now.month, 1, 12);
     PatternText t(Trim(entry.text));
 
-    if (!t.Replace(u"YYYY", Number(year, false))) t.Replace(u"YY", Number(year % 100, true));
     const std::u16string name = kMonths[month - 1];
-    if (t.Has(u"FMM"))
-        t.Replace(u"FMM", name);
-    else if (t.Has(u"SMM"))
-        t.Replace(u"SMM", name.substr(0, 3));
-    else if (t.Has(u"MM"))
-        t.Replace(u"MM", Number(month, pad));
-    else
-        t.Replace(u"M", Number(month, false), true);
-    if (!t.Replace(u"DD", Number(now.day, pad))) t.Replace(u"D", Number(now.day, false));
-    int hour = now.hour;
-    if (t.Has(u"AP")) {
-        t.Replace(u"AP", kAmPm[type][hour < 13 ? 0 : 1]);
-        if (hour > 12) hour -= 12;
-    }
-    t.Replace(u"HH", Number(hour, false));
-    t.Replace(u"HM", Number(now.minute, false));
-    t.Replace(u"SS", Number(now.second, false));
-    t.Replace(u"DAY", kWeekdays[type][std::clamp(now.dayOfWeek, 0, 6)]);
+    bool twelveHour = false;  // set once "AP" is filled in
+    auto value = [&](Piece piece) -> std::u16string {
+        switch (piece) {
+            case Piece::Year: return Number(year, false);
+            case Piece::Year2: return Number(year % 100, true);
+            case Piece::MonthName: return name;
+            case Piece::MonthShort: return name.substr(0, 3);
+            case Piece::Month2: return Number(month, pad);
+            case Piece::Month: return Number(month, false);
+            case Piece::Day2: return Number(now.day, pad);
+            case Piece::Day: return Number(now.day, false);
+            case Piece::AmPm: twelveHour = true; return kAmPm[type][now.hour < 13 ? 0 : 1];
+            case Piece::Hour: return Number(twelveHour && now.hour > 12 ? now.hour - 12 : now.hour, false);
+            case Piece::Minute: return Number(now.minute, false);
+            case Piece::Second: return Number(now.second, false);
+            case Piece::Weekday: return kWeekdays[type][std::clamp(now.dayOfWeek, 0, 6)];
+        }
+        return {};
+    };
+    int filled = -1;
+    for (const Token& token : kTokens)
+        if (token.group != filled && t.Has(token.text, token.notAfterH)) {
+            t.Replace(token.text, value(token.piece), token.notAfterH);
+            filled = token.group;
+        }
     return t.Text();
 }
 

@@ -21,30 +21,9 @@
 #include "platform/codepage.h"
 #include "platform/dib.h"
 #include "platform/src/qtbridge.h"
+#include "platform/src/dc_impl.h"
 
 namespace platform {
-
-struct DcState {
-    Bitmap bitmap;
-    Pen pen{PS_SOLID, 0, 0};
-    Brush brush = Brush::Solid(RGB(255, 255, 255));
-    Font font;
-    POINT cur{};
-    int rop2 = R2_COPYPEN;
-    int bkMode = OPAQUE;
-    COLORREF bkColor = RGB(255, 255, 255);
-    COLORREF textColor = 0;
-    UINT textAlign = 0;
-    int polyFillMode = ALTERNATE;
-    int stretchMode = BLACKONWHITE;
-    int mapMode = MM_TEXT;
-    POINT winOrg{}, vpOrg{};
-    SIZE winExt{1, 1}, vpExt{1, 1};
-    bool hasClip = false;
-    Region clip;
-};
-
-namespace {
 
 std::optional<QPainter::CompositionMode> CompositionFor(int rop2) {
     using C = QPainter::CompositionMode;
@@ -100,6 +79,8 @@ QList<qreal> DashPattern(int style) {
     }
 }
 
+namespace {
+
 uint32_t Rop3Pixel(uint8_t op, uint32_t p, uint32_t s, uint32_t d) {
     switch (op) {
         case 0x00:
@@ -141,6 +122,8 @@ bool RopUsesSource(uint8_t op) {
 
 Font g_defaultFont;
 
+}  // namespace
+
 const Font& DefaultFont() {
     if (g_defaultFont.IsNull()) {
         LOGFONTA lf;
@@ -151,6 +134,8 @@ const Font& DefaultFont() {
     }
     return g_defaultFont;
 }
+
+namespace {
 
 // x + w held to the integer range: extents from damaged records may run past it.
 int Reach(int x, int w) {
@@ -165,201 +150,6 @@ constexpr int64_t kMaxScaledPixels = int64_t(1) << 24;
 void ReleaseDefaultFont() {
     g_defaultFont = Font();
 }
-
-struct DeviceContext::Impl {
-    DcState s;
-    std::vector<DcState> saved;
-    int dpi = 96;
-    bool inPath = false;
-    bool havePath = false;
-    QPainterPath path;
-
-    double Sx() const { return double(s.vpExt.cx) / (s.winExt.cx ? s.winExt.cx : 1); }
-    double Sy() const { return double(s.vpExt.cy) / (s.winExt.cy ? s.winExt.cy : 1); }
-    // Device coordinates saturate far beyond any surface, so that damaged extents and origins can neither
-    // overflow here nor in the widths and lengths taken from them.
-    static constexpr double kDevLimit = double(1 << 30);
-    static int Saturated(double v) { return int(std::clamp(v, -kDevLimit, kDevLimit)); }
-    QPoint Dev(int x, int y) const {
-        if (s.mapMode == MM_TEXT)
-            return QPoint(Saturated(double(x) - s.winOrg.x + s.vpOrg.x),
-                          Saturated(double(y) - s.winOrg.y + s.vpOrg.y));
-        return QPoint(Saturated(std::round((double(x) - s.winOrg.x) * Sx()) + s.vpOrg.x),
-                      Saturated(std::round((double(y) - s.winOrg.y) * Sy()) + s.vpOrg.y));
-    }
-    POINT Log(int x, int y) const {
-        const auto fit = [](double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); };
-        if (s.mapMode == MM_TEXT)
-            return {fit(double(x) - s.vpOrg.x + s.winOrg.x), fit(double(y) - s.vpOrg.y + s.winOrg.y)};
-        return {fit(std::round((double(x) - s.vpOrg.x) / Sx()) + s.winOrg.x),
-                fit(std::round((double(y) - s.vpOrg.y) / Sy()) + s.winOrg.y)};
-    }
-    // Device rectangle of two logical corners, ordered; held to half the point range so that its width and
-    // height stay representable.
-    QRect DevRect(int l, int t, int r, int b) const {
-        const QPoint a = HeldDev(l, t), c = HeldDev(r, b);
-        return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
-                     QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
-    }
-    // A device point held to half the point range, as rectangles are, so that sizes between two of
-    // them stay representable.
-    QPoint HeldDev(int x, int y) const {
-        const QPoint p = Dev(x, y);
-        return QPoint(std::clamp(p.x(), -(1 << 29), 1 << 29), std::clamp(p.y(), -(1 << 29), 1 << 29));
-    }
-    int DevPenWidth() const { return Saturated(std::round(std::abs(s.pen.width * Sx()))); }
-    bool PenIsNull() const { return s.pen.style == PS_NULL; }
-    // Pens of width 0 or 1 are one pixel wide at any scale.
-    bool Cosmetic() const { return s.pen.width <= 1 || DevPenWidth() <= 1; }
-    QRect SurfaceRect() const { return QRect(0, 0, s.bitmap.Width(), s.bitmap.Height()); }
-    QRegion ClipArea() const {
-        QRegion all(SurfaceRect());
-        return s.hasClip ? all.intersected(s.clip.Impl().region) : all;
-    }
-
-    std::optional<QBrush> MakeBrush(const Brush& b) const {
-        switch (b.style) {
-            case BrushStyle::Solid:
-                return QBrush(ToQColor(b.color));
-            case BrushStyle::Pattern:
-                if (b.pattern.IsNull()) return std::nullopt;
-                return QBrush(b.pattern.Impl()->Pixels());
-            case BrushStyle::Null:
-                return std::nullopt;
-        }
-        return std::nullopt;
-    }
-
-    // User dash lengths in units of `unit` device pixels; empty when none is usable.
-    QList<qreal> UserDashes(double unit) const {
-        QList<qreal> out;
-        double total = 0;
-        for (size_t i = 0; i < s.pen.dashes.size() && i < 16; ++i) {
-            const double len = std::abs(s.pen.dashes[i] * Sx()) / unit;
-            out.push_back(std::max(len, 0.01));
-            total += std::abs(s.pen.dashes[i]);
-        }
-        if (out.size() % 2) out.append(out);  // an odd list repeats with dashes and gaps swapped
-        return total > 0 ? out : QList<qreal>{};
-    }
-
-    QPen MakePen(bool forceSolid = false) const {
-        if (!Cosmetic()) {
-            // Dash lengths of wide pens count in pen widths.
-            const int g = s.pen.geometry;
-            const Qt::PenCapStyle cap = (g & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE ? Qt::SquareCap
-                                        : (g & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT ? Qt::FlatCap
-                                                                                 : Qt::RoundCap;
-            const Qt::PenJoinStyle join = (g & PS_JOIN_MASK) == PS_JOIN_BEVEL  ? Qt::BevelJoin
-                                          : (g & PS_JOIN_MASK) == PS_JOIN_MITER ? Qt::MiterJoin
-                                                                                : Qt::RoundJoin;
-            QPen p(ToQColor(s.pen.color), DevPenWidth(), Qt::SolidLine, cap, join);
-            p.setMiterLimit(std::clamp<double>(s.pen.miterLimit, 1, 100));
-            if (forceSolid) return p;
-            switch (s.pen.style) {
-                case PS_DASH:
-                    p.setStyle(Qt::DashLine);
-                    break;
-                case PS_DOT:
-                    p.setStyle(Qt::DotLine);
-                    break;
-                case PS_DASHDOT:
-                    p.setStyle(Qt::DashDotLine);
-                    break;
-                case PS_DASHDOTDOT:
-                    p.setStyle(Qt::DashDotDotLine);
-                    break;
-                case PS_USERSTYLE:
-                    if (auto d = UserDashes(DevPenWidth()); !d.isEmpty()) p.setDashPattern(d);
-                    break;
-                default:
-                    break;
-            }
-            return p;
-        }
-        QPen p(ToQColor(s.pen.color), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        if (!forceSolid) {
-            const QList<qreal> dash = s.pen.style == PS_USERSTYLE ? UserDashes(1) : DashPattern(s.pen.style);
-            if (!dash.isEmpty()) p.setDashPattern(dash);
-        }
-        return p;
-    }
-    bool Styled() const {
-        return Cosmetic() && (s.pen.style == PS_USERSTYLE ? !UserDashes(1).isEmpty()
-                                                          : !DashPattern(s.pen.style).isEmpty());
-    }
-
-    // The surface's painter set up for one GDI drawing call; null when nothing is to be drawn.
-    QPainter* Begin(bool useRop = true) {
-        SurfaceImpl* surf = s.bitmap.Impl();
-        if (!surf) return nullptr;
-        QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-        if (useRop) {
-            auto m = CompositionFor(s.rop2);
-            if (!m) return nullptr;
-            mode = *m;
-        }
-        // A printer draws no raster operation: those alone go through the sheet's band.
-        QPainter& p = mode == QPainter::CompositionMode_SourceOver ? surf->Painter() : surf->RasterPainter();
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        p.resetTransform();
-        p.setOpacity(1.0);
-        p.setBrushOrigin(0, 0);
-        p.setCompositionMode(mode);
-        if (s.hasClip)
-            p.setClipRegion(s.clip.Impl().region);
-        else
-            p.setClipping(false);
-        return &p;
-    }
-
-    // The printer's painter, clipped and untransformed, when the surface is a printer's sheet.
-    QPainter* VectorPainter() {
-        SurfaceImpl* surf = s.bitmap.Impl();
-        if (!surf || !surf->IsVector()) return nullptr;
-        QPainter& p = surf->Painter();
-        p.resetTransform();
-        p.setOpacity(1.0);
-        p.setBrushOrigin(0, 0);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, s.stretchMode == HALFTONE);
-        p.setClipRegion(ClipArea());
-        return &p;
-    }
-
-    // Strokes a shape with the selected pen; styled thin pens fill their gaps in opaque mode.
-    template <typename F>
-    void Stroke(QPainter& p, F draw) {
-        if (PenIsNull()) return;
-        p.setBrush(Qt::NoBrush);
-        // Wide pens are centred on the pixel centres of their path.
-        const bool wide = !Cosmetic();
-        if (wide) p.translate(0.5, 0.5);
-        if (Styled() && s.bkMode == OPAQUE) {
-            QPen gap = MakePen(true);
-            gap.setColor(ToQColor(s.bkColor));
-            p.setPen(gap);
-            draw();
-        }
-        p.setPen(MakePen());
-        draw();
-        if (wide) p.translate(-0.5, -0.5);
-    }
-
-    const Font& CurFont() const { return s.font.IsNull() ? DefaultFont() : s.font; }
-
-    bool ApplyRop3(const QRect& dst, uint8_t op, const QImage* src, std::optional<COLORREF> pattern = {});
-
-    // Thin styled pens and thin pens in a mix mode other than copying are drawn pixel by pixel, as
-    // GDI does: each segment from its start up to (not including) its end, the style running on from
-    // segment to segment, every pixel combined once with the destination.
-    bool OwnThinLines() const { return Cosmetic() && !PenIsNull() && (Styled() || s.rop2 != R2_COPYPEN); }
-    void ThinPolyline(const QPolygon& device);
-
-    bool Stretch(int x, int y, int w, int h, const QImage& srcImg, QRect srcRect, DWORD rop);
-};
 
 namespace {
 
@@ -1359,180 +1149,6 @@ int DeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int
     const int top = dib->bottomUp ? dib->height - sy - sh : sy;
     if (!d_->Stretch(x, y, w, h, img, QRect(sx, top, sw, sh), rop)) return 0;
     return sh;
-}
-
-bool DeviceContext::TextOut(int x, int y, std::u16string_view text) {
-    return ExtTextOut(x, y, 0, nullptr, text, nullptr);
-}
-
-bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
-                               const int* dx) {
-    const Font& font = d_->CurFont();
-    const TEXTMETRICA tm = font.Metrics();
-    const bool updateCp = (d_->s.textAlign & TA_UPDATECP) != 0;
-    if (updateCp) {
-        x = d_->s.cur.x;
-        y = d_->s.cur.y;
-    }
-    std::vector<int> advances;
-    int width = 0;
-    if (dx) {
-        double sx, sy, ox, oy;
-        DeviceMapping(&sx, &sy, &ox, &oy);
-        for (size_t i = 0; i < text.size(); ++i) {
-            advances.push_back(int(std::lround(dx[i] * sx)));
-            width += advances.back();
-        }
-    } else {
-        width = font.Extent(text).cx;
-    }
-    QPainter* p = d_->Begin(false);
-    if (!p) return d_->s.bitmap.Impl() != nullptr;
-    const QPoint ref = d_->Dev(x, y);
-    const UINT h = d_->s.textAlign & TA_CENTER, v = d_->s.textAlign & TA_BASELINE;
-    const int x0 = h == TA_CENTER ? ref.x() - width / 2 : h == TA_RIGHT ? ref.x() - width : ref.x();
-    const int base = v == TA_BASELINE ? ref.y()
-                     : v == TA_BOTTOM ? ref.y() - tm.tmDescent
-                                      : ref.y() + tm.tmAscent;
-    if (rect && (options & ETO_OPAQUE))
-        p->fillRect(d_->DevRect(rect->left, rect->top, rect->right, rect->bottom), ToQColor(d_->s.bkColor));
-    if (rect && (options & ETO_CLIPPED))
-        p->setClipRect(d_->DevRect(rect->left, rect->top, rect->right, rect->bottom),
-                       d_->s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    const LONG esc = font.LogFont().lfEscapement;
-    if (esc) {
-        p->translate(ref);
-        p->rotate(-esc / 10.0);
-        p->translate(-ref);
-    }
-    if (d_->s.bkMode == OPAQUE && !text.empty())
-        p->fillRect(QRect(x0, base - tm.tmAscent, width, tm.tmHeight), ToQColor(d_->s.bkColor));
-    p->setFont(FontFor(font));
-    p->setPen(ToQColor(d_->s.textColor));
-    if (!dx) {
-        p->drawText(QPointF(x0, base), FontText(font, text));
-    } else {
-        int at = x0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            // A surrogate pair is one glyph at the first unit's place.
-            const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() &&
-                              QChar::isLowSurrogate(text[i + 1]);
-            p->drawText(QPointF(at, base), FontText(font, text.substr(i, pair ? 2 : 1)));
-            at += advances[i];
-            if (pair) at += advances[++i];
-        }
-    }
-    if (updateCp) {
-        double sx, sy, ox, oy;
-        DeviceMapping(&sx, &sy, &ox, &oy);
-        d_->s.cur.x += int(std::lround(width / (sx ? sx : 1)));
-    }
-    return true;
-}
-
-int DeviceContext::DrawText(std::u16string_view text, RECT* rect, UINT format) {
-    if (!rect) return 0;
-    std::u16string s;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!(format & DT_NOPREFIX) && text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') s += u'&', ++i;
-            continue;
-        }
-        s += text[i];
-    }
-    std::vector<std::u16string> lines;
-    if (format & DT_SINGLELINE) {
-        std::u16string one;
-        for (char16_t c : s)
-            if (c != u'\r' && c != u'\n') one += c;
-        lines.push_back(one);
-    } else {
-        std::u16string cur;
-        for (char16_t c : s) {
-            if (c == u'\n') {
-                lines.push_back(cur);
-                cur.clear();
-            } else if (c != u'\r') {
-                cur += c;
-            }
-        }
-        lines.push_back(cur);
-    }
-    const Font& font = d_->CurFont();
-    const int boxW = rect->right - rect->left;
-    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && boxW > 0) {
-        std::vector<std::u16string> wrapped;
-        for (const std::u16string& line : lines) {
-            std::u16string cur;
-            size_t i = 0;
-            while (i < line.size()) {
-                size_t j = line.find(u' ', i);
-                if (j == std::u16string::npos) j = line.size();
-                const std::u16string word = line.substr(i, j - i);
-                const std::u16string tryLine = cur.empty() ? word : cur + u' ' + word;
-                if (!cur.empty() && font.Extent(tryLine).cx > boxW) {
-                    wrapped.push_back(cur);
-                    cur = word;
-                } else {
-                    cur = tryLine;
-                }
-                i = j + 1;
-            }
-            wrapped.push_back(cur);
-        }
-        lines = std::move(wrapped);
-    }
-    const int lineH = font.Metrics().tmHeight;
-    const int total = lineH * int(lines.size());
-    if (format & DT_CALCRECT) {
-        int w = 0;
-        for (const auto& l : lines) w = std::max<int>(w, font.Extent(l).cx);
-        rect->right = rect->left + w;
-        rect->bottom = rect->top + total;
-        return total;
-    }
-    int y = rect->top;
-    if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER)
-            y = rect->top + (rect->bottom - rect->top - lineH) / 2;
-        else if (format & DT_BOTTOM)
-            y = rect->bottom - lineH;
-    }
-    const UINT align = SetTextAlign(TA_LEFT | TA_TOP);
-    for (const auto& l : lines) {
-        const int w = font.Extent(l).cx;
-        const int x = (format & DT_CENTER)  ? rect->left + (boxW - w) / 2
-                      : (format & DT_RIGHT) ? rect->right - w
-                                            : rect->left;
-        ExtTextOut(x, y, (format & DT_NOCLIP) ? 0u : UINT(ETO_CLIPPED), rect, l, nullptr);
-        y += lineH;
-    }
-    SetTextAlign(align);
-    return total;
-}
-
-DWORD DeviceContext::GetFontData(DWORD table, DWORD offset, void* buffer, DWORD size) const {
-    const LOGFONTA& lf = d_->CurFont().LogFont();
-    const auto end = std::find(lf.lfFaceName.begin(), lf.lfFaceName.end(), '\0');
-    const std::vector<uint8_t> bytes =
-        table ? FontTableOf(std::string_view(lf.lfFaceName.data(), size_t(end - lf.lfFaceName.begin())), table)
-              : std::vector<uint8_t>();
-    if (bytes.empty() || offset > bytes.size()) return GDI_ERROR;
-    const DWORD avail = DWORD(bytes.size() - offset);
-    if (!buffer) return avail;
-    const DWORD n = std::min(avail, size);
-    std::copy_n(bytes.begin() + offset, n, static_cast<uint8_t*>(buffer));
-    return n;
-}
-
-SIZE DeviceContext::GetTextExtent(std::u16string_view text) const {
-    return d_->CurFont().Extent(text);
-}
-
-bool DeviceContext::GetTextMetrics(TEXTMETRICA* tm) const {
-    if (!tm) return false;
-    *tm = d_->CurFont().Metrics();
-    return true;
 }
 
 int DeviceContext::GetDeviceCaps(int index) const {

@@ -189,21 +189,12 @@ class QtEditWindow final : public EditWindow {
             RunEventLoopFor(ms);
             return;
         }
-        const std::shared_ptr<bool> alive = alive_;
-        FakeClock* clock = clock_;
-        const int64_t end = static_cast<int64_t>(clock->TickCount()) + ms;
-        for (;;) {
-            auto next = timers_.NextDue();
-            if (next == timers_.end() || next->second.due > end) break;
-            const int64_t now = clock->TickCount();
-            if (next->second.due > now) clock->AdvanceMilliseconds(next->second.due - now);
-            next->second.due += next->second.period;
-            handler_->OnTimer(next->first);
-            if (!*alive) return;
+        timers_.RunOnClock(*clock_, ms, [this, alive = alive_](UINT id) {
+            handler_->OnTimer(id);
+            if (!*alive) return false;
             UpdateNow();
-        }
-        const int64_t now = clock->TickCount();
-        if (end > now) clock->AdvanceMilliseconds(end - now);
+            return true;
+        });
     }
 
     void SetFocus() override {

@@ -323,31 +323,14 @@ void QtWindow::RunTimers(int ms) {
         RunEventLoopFor(ms);
         return;
     }
-    const std::shared_ptr<bool> alive = alive_;
-    FakeClock* clock = manualClock_;
-    const int64_t end = static_cast<int64_t>(clock->TickCount()) + ms;
-    for (;;) {
-        auto next = timers_.NextDue();
-        if (next == timers_.end() || next->second.due > end || destroyed_) break;
-        const int64_t now = manualClock_->TickCount();
-        if (next->second.due > now) manualClock_->AdvanceMilliseconds(next->second.due - now);
-        const UINT id = next->first;
-        const uint64_t order = next->second.order;
-        next->second.due += next->second.period;
+    timers_.RunOnClock(*manualClock_, ms, [this, alive = alive_](UINT id) {
         if (auto* h = Handler()) h->OnTimer(id);
         // Posted commands and paints run between messages, as in the real loop.
         QCoreApplication::processEvents();
-        if (!*alive) {
-            const int64_t now = clock->TickCount();
-            if (end > now) clock->AdvanceMilliseconds(end - now);
-            return;
-        }
+        if (!*alive) return false;
         FlushPaint();
-        auto again = timers_.find(id);
-        if (again != timers_.end() && again->second.order == order) timers_.Requeue(again->second);
-    }
-    const int64_t now = manualClock_->TickCount();
-    if (end > now) manualClock_->AdvanceMilliseconds(end - now);
+        return !destroyed_;
+    });
 }
 
 void QtWindow::SetCursor(CursorKind kind) {

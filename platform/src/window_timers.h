@@ -68,6 +68,27 @@ class WindowTimers {
                 next = it;
         return next;
     }
+    // Fires, on the fake clock, each timer falling due within ms in due order, then moves the clock
+    // to the end. deliver(id) returns false once the window is gone (deleted or destroyed); the
+    // loop then touches nothing more of it, since these timers may have died with it.
+    template <class Deliver>
+    void RunOnClock(FakeClock& clock, int ms, Deliver&& deliver) {
+        const int64_t end = static_cast<int64_t>(clock.TickCount()) + ms;
+        for (;;) {
+            auto next = NextDue();
+            if (next == timers_.end() || next->second.due > end) break;
+            const int64_t now = clock.TickCount();
+            if (next->second.due > now) clock.AdvanceMilliseconds(next->second.due - now);
+            const UINT id = next->first;
+            const uint64_t order = next->second.order;
+            next->second.due += next->second.period;
+            if (!deliver(id)) break;
+            auto again = timers_.find(id);
+            if (again != timers_.end() && again->second.order == order) Requeue(again->second);
+        }
+        const int64_t now = clock.TickCount();
+        if (end > now) clock.AdvanceMilliseconds(end - now);
+    }
     // Puts a timer that fired last among equals, as if it had just been set.
     void Requeue(WindowTimer& t) { t.order = ++order_; }
     // The window's number of the toolkit timer that fired.

@@ -9,6 +9,7 @@
 #include "docmodel/velmar_doc.h"
 #include "geometry/objectgeometry.h"
 #include "platform/codepage.h"
+#include "platform/strings.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/convert_internal.h"
 
@@ -571,10 +572,11 @@ int ImportPowerPointFile(CVelmarDoc& doc, const std::string& path,
     int result = 0;
     if (open != kOpenOk) {
         if (MessageForOpenResult(open) == kMsgCannotRead) {
-            message = "파일 '%' 을(를) 읽을 수 없습니다.";
-            message.replace(message.find('%'), 1, path);
+            message = platform::FromUtf16(platform::LoadString(kMsgCannotRead), platform::CodePage::Utf8);
+            if (const size_t at = message.find('%'); at != std::string::npos) message.replace(at, 1, path);
         } else {
-            message = "이 PPT 파일은 지원되지 않는 형식입니다\n" + path;
+            // The text ends in a line break; the path follows it directly.
+            message = platform::FromUtf16(platform::LoadString(kMsgUnsupported), platform::CodePage::Utf8) + path;
         }
     } else {
         const int first = doc.GetCurrentPageIndex(true);

@@ -1310,42 +1310,49 @@ void CSlideShow::SelectPenColour(int index) {
 
 std::vector<platform::MenuItem> CSlideShow::BuildContextMenu() {
     using platform::MenuItem;
-    auto item = [](UINT id, const char16_t* text) {
+    auto text = [](uint32_t position) { return std::u16string(platform::LoadString(platform::kShowMenuTexts + position)); };
+    auto item = [&text](UINT id, uint32_t position) {
         MenuItem m;
         m.id = id;
-        m.text = text;
+        m.text = text(position);
+        return m;
+    };
+    auto placeholder = [](UINT id, const char16_t* label) {
+        MenuItem m;
+        m.id = id;
+        m.text = label;
         return m;
     };
     MenuItem goTo;
-    goTo.text = u"슬라이드 찾아가기(&G)";
+    goTo.text = text(4);
     goTo.submenu = true;
-    goTo.items.push_back(item(22913, u"1"));
+    goTo.items.push_back(placeholder(22913, u"1"));
     MenuItem colours;
-    colours.text = u"펜 색(&L)";
+    colours.text = text(12);
     colours.submenu = true;
-    colours.items.push_back(item(22912, u"RGB"));
+    colours.items.push_back(placeholder(22912, u"RGB"));
     // Items are addressed by position; the order is fixed.
-    return {item(kCmdNext, u"다음(&N)"),
-            item(kCmdPrevious, u"이전(&P)"),
-            item(kCmdFirst, u"처음(&S)"),
-            item(kCmdLast, u"끝(&E)"),
+    return {item(kCmdNext, 0),
+            item(kCmdPrevious, 1),
+            item(kCmdFirst, 2),
+            item(kCmdLast, 3),
             goTo,
             MenuItem::Separator(),
-            item(kCmdPen, u"펜(&B)"),
-            item(kCmdFeltTip, u"싸인펜(&F)"),
-            item(kCmdFluorescentFeltTip, u"형광 싸인펜(&K)"),
-            item(kCmdHighlighter, u"형광펜(&H)"),
+            item(kCmdPen, 6),
+            item(kCmdFeltTip, 7),
+            item(kCmdFluorescentFeltTip, 8),
+            item(kCmdHighlighter, 9),
             MenuItem::Separator(),
-            item(kCmdErasePen, u"펜 지우기(&C)"),
+            item(kCmdErasePen, 11),
             colours,
             MenuItem::Separator(),
-            item(kCmdPrint, u"인쇄(&P)..."),
+            item(kCmdPrint, 14),
             MenuItem::Separator(),
-            item(kCmdPause, u"쇼 멈춤(&S)"),
-            item(kCmdEndShow, u"쇼 끝내기(&X)"),
+            item(kCmdPause, 16),
+            item(kCmdEndShow, 17),
             MenuItem::Separator(),
-            item(kCmdMakerWebPage, u"토브렐소프트 정보(&H)"),
-            item(kCmdAbout, u"프로그램 정보(&I)")};
+            item(kCmdMakerWebPage, 19),
+            item(kCmdAbout, 20)};
 }
 
 namespace {

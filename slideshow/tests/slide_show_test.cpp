@@ -274,6 +274,30 @@ TEST_F(ShowTest, MenuStatesAndGoToTexts) {
     EXPECT_FALSE(menu[2].enabled);
 }
 
+TEST_F(ShowTest, MenuItemsKeepTheirPositionsTextsAndCommands) {
+    Slides(1);
+    Begin();
+    const auto menu = show_->BuildContextMenu();
+    struct Item {
+        UINT id;
+        std::u16string_view text;
+    };
+    const Item items[] = {
+        {kCmdNext, u"다음(&N)"}, {kCmdPrevious, u"이전(&P)"}, {kCmdFirst, u"처음(&S)"}, {kCmdLast, u"끝(&E)"},
+        {0, u"슬라이드 찾아가기(&G)"}, {0, u""}, {kCmdPen, u"펜(&B)"}, {kCmdFeltTip, u"싸인펜(&F)"},
+        {kCmdFluorescentFeltTip, u"형광 싸인펜(&K)"}, {kCmdHighlighter, u"형광펜(&H)"}, {0, u""},
+        {kCmdErasePen, u"펜 지우기(&C)"}, {0, u"펜 색(&L)"}, {0, u""}, {kCmdPrint, u"인쇄(&P)..."}, {0, u""},
+        {kCmdPause, u"쇼 멈춤(&S)"}, {kCmdEndShow, u"쇼 끝내기(&X)"}, {0, u""},
+        {kCmdMakerWebPage, u"토브렐소프트 정보(&H)"}, {kCmdAbout, u"프로그램 정보(&I)"}};
+    ASSERT_EQ(menu.size(), std::size(items));
+    for (size_t i = 0; i < menu.size(); ++i) {
+        EXPECT_EQ(menu[i].id, items[i].id) << i;
+        EXPECT_EQ(menu[i].text, items[i].text) << i;
+    }
+    EXPECT_TRUE(menu[4].submenu);
+    EXPECT_TRUE(menu[12].submenu);
+}
+
 // Counts pixels of the slide that the pen changed.
 int Changed(platform::Window& w, COLORREF background) {
     const platform::Bitmap b = w.Backing();
