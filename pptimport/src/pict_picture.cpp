@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -312,9 +313,12 @@ class Canvas {
     // Text waits until something is drawn over it, so that the runs of a label go through the
     // toolkit's painter together.
     void Text(TextRun run) {
-        if (run.text.empty() || run.size <= 0) return;
+        if (run.text.empty() || run.size <= 0 || run.size > 4096) return;
+        // Runs and their clips in the frame's own pixels, from its top-left corner.
         run.x -= frame_.left, run.y -= frame_.top;
-        pending_.push_back({std::move(run), Intersect(clip_, frame_)});
+        const Rect clip{clip_.top - frame_.top, clip_.left - frame_.left, clip_.bottom - frame_.top,
+                        clip_.right - frame_.left};
+        pending_.push_back({std::move(run), clip});
         drewShape_ = true;
     }
     bool DrewBitmap() const { return drewBitmap_; }
@@ -348,15 +352,31 @@ class Canvas {
         Rect clip;
     };
 
-    // Draws the waiting text, smoothed, with the platform's fonts.
+    // Draws the waiting text, smoothed, with the platform's fonts, on a surface over the part of the
+    // frame the text may reach (an em above and below each run, and an em for each character).
     void Settle() {
         if (pending_.empty()) return;
-        const int w = frame_.Width(), h = frame_.Height();
+        Rect box{frame_.Height(), frame_.Width(), 0, 0};
+        for (const auto& [run, clip] : pending_) {
+            const int64_t em = run.size, reach = int64_t(run.x) + (int64_t(run.text.size()) + 1) * em;
+            const Rect area = Intersect(clip, {int(std::max<int64_t>(run.y - 2 * em, INT32_MIN)),
+                                               int(std::max<int64_t>(run.x - em, INT32_MIN)),
+                                               int(std::min<int64_t>(run.y + em, INT32_MAX)),
+                                               int(std::min<int64_t>(reach, INT32_MAX))});
+            if (area.Empty()) continue;
+            box = {std::min(box.top, area.top), std::min(box.left, area.left), std::max(box.bottom, area.bottom),
+                   std::max(box.right, area.right)};
+        }
+        if (box.Empty()) return pending_.clear();
+        const int w = box.Width(), h = box.Height(), stride = frame_.Width();
         work_ += int64_t{w} * h;
         std::vector<uint8_t> bits(size_t(w) * size_t(h) * 4);
-        for (size_t i = 0; i < px_.size(); ++i)
-            bits[4 * i] = uint8_t(px_[i]), bits[4 * i + 1] = uint8_t(px_[i] >> 8), bits[4 * i + 2] = uint8_t(px_[i] >> 16),
-            bits[4 * i + 3] = 0xFF;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = px_[size_t(box.top + y) * size_t(stride) + size_t(box.left + x)];
+                uint8_t* to = bits.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+                to[0] = uint8_t(c), to[1] = uint8_t(c >> 8), to[2] = uint8_t(c >> 16), to[3] = 0xFF;
+            }
         platform::Bitmap surface(w, h);
         surface.SetBits(bits);
         {
@@ -365,26 +385,33 @@ class Canvas {
             platform::StringFormat format = platform::StringFormat::GenericTypographic();
             format.flags |= platform::StringFormatFlagsNoWrap | platform::StringFormatFlagsMeasureTrailingSpaces;
             for (const auto& [run, clip] : pending_) {
-                if (clip.Empty()) continue;
-                platform::GPath box;
-                box.AddRectangle({float(clip.left - frame_.left), float(clip.top - frame_.top), float(clip.Width()),
-                                  float(clip.Height())});
-                g.SetClip(box, platform::CombineMode::Replace);
+                const Rect area = Intersect(clip, box);
+                if (area.Empty()) continue;
+                platform::GPath clipPath;
+                clipPath.AddRectangle({float(area.left - box.left), float(area.top - box.top), float(area.Width()),
+                                       float(area.Height())});
+                g.SetClip(clipPath, platform::CombineMode::Replace);
                 platform::LOGFONTA lf;
-                lf.lfHeight = -std::min(run.size, 4096);
+                lf.lfHeight = -run.size;
                 lf.lfWeight = (run.style & 1) ? 700 : 400;
                 lf.lfItalic = (run.style & 2) ? 1 : 0;
                 lf.lfUnderline = (run.style & 4) ? 1 : 0;
                 std::memcpy(lf.lfFaceName.data(), run.face.data(), std::min(run.face.size(), lf.lfFaceName.size() - 1));
                 const auto font = platform::Font::FromLogFont(lf, platform::FontRendering::Smooth);
-                g.DrawString(run.text, font, {float(run.x), float(run.y) - font.AscentF(), 0, 0}, &format,
+                g.DrawString(run.text, font,
+                             {float(run.x - box.left), float(run.y - box.top) - font.AscentF(), 0, 0}, &format,
                              platform::GBrush::Solid(0xFF000000 | run.colour));
             }
         }
         pending_.clear();
         const std::vector<uint8_t> out = surface.GetBits();
-        for (size_t i = 0; i < px_.size() && 4 * i + 2 < out.size(); ++i)
-            px_[i] = uint32_t(out[4 * i + 2]) << 16 | uint32_t(out[4 * i + 1]) << 8 | out[4 * i];
+        if (out.size() < bits.size()) return;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* from = out.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+                px_[size_t(box.top + y) * size_t(stride) + size_t(box.left + x)] =
+                    uint32_t(from[2]) << 16 | uint32_t(from[1]) << 8 | from[0];
+            }
     }
 
     uint32_t* At(int x, int y) { return px_.data() + size_t(y - frame_.top) * size_t(frame_.Width()) + size_t(x - frame_.left); }
