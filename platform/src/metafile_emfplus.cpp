@@ -362,9 +362,8 @@ std::optional<PlusImage> ReadImage(Cursor& c) {
     }
     const int32_t w = c.I32(), h = c.I32(), stride = c.I32();
     const uint32_t format = c.U32(), kind = c.U32();
-    if (!c.ok() || type != 1 || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
-    // The pixels are made only once the record is known to hold them: a damaged size alone may ask
-    // for a gigabyte.
+    if (!c.ok() || type != 1) return std::nullopt;
+    // Compressed files give their size themselves; the head's may be zero.
     if (kind == 1) {
         auto pic = DecodePicture(c.Take(c.left()));
         if (!pic || pic->IsEmpty() || pic->Width() > kMaxImageSide || pic->Height() > kMaxImageSide)
@@ -382,6 +381,9 @@ std::optional<PlusImage> ReadImage(Cursor& c) {
         img.bitmap.SetBits(px);
         return img;
     }
+    // The pixels are made only once the record is known to hold them: a damaged size alone may ask
+    // for a gigabyte.
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
     const int bytes = format == 0x0021808 ? 3 : (format == 0x026200A || format == 0x00E200B || format == 0x0022009) ? 4 : 0;
     if (kind != 0 || bytes == 0 || stride < w * bytes) return std::nullopt;
     auto rows = c.Take(uint64_t(stride) * uint64_t(h));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/dc.h"
+#include "platform/tests/picture_fixtures.h"
 #include "platform/tests/support/metafile_writer.h"
 
 using namespace platform;
@@ -934,6 +935,20 @@ TEST(EmfPlayer, AnEmbeddedMetafileIsPlayedIntoItsPlace) {
         EXPECT_EQ(c.At(25, 50), kind == 3 ? kRed : kWhite) << kind;
         EXPECT_EQ(c.At(75, 50), kWhite) << kind;
     }
+}
+
+TEST(EmfPlayer, AVectorCommentImageOfACompressedFileTakesItsSizeFromTheFile) {
+    // A 2 x 2 red PNG whose image head gives no size, as compressed images are written, drawn over
+    // the left half of the picture.
+    const mftest::Bytes png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFFFF0000u), false);
+    const mftest::Bytes image = Cat(Words({0xDBC01002u, 1, 0, 0, 0, 0, 1}), png);
+    const mftest::Bytes place = Cat(Words({0, 2}, {0, 0, 2, 2}), Words({3}, {0, 0, 50, 0, 0, 100}));
+    EmfWriter w(100, 100);
+    w.Raw(kComment, PlusComment(false, {{0x4008, 0x0500, image}, {0x401B, 0, place}}));
+    Canvas c(100, 100);
+    PlayEmf(c, w.Finish());
+    EXPECT_EQ(c.At(25, 50), kRed);
+    EXPECT_EQ(c.At(75, 50), kWhite);
 }
 
 TEST(EmfPlayer, VectorCommentGradientBrushShadesAcrossItsRectangle) {

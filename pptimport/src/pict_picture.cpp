@@ -4,9 +4,17 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/codepage.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
 
 namespace pptimport {
 namespace {
@@ -139,6 +147,36 @@ std::pair<int, int> RowSpan(const Rect& r, double rx, double ry, double cy) {
     return {int(std::ceil(r.left + inset - 0.5)), int(std::ceil(r.right - inset - 0.5))};
 }
 
+// A run of text as the picture draws it: from its baseline origin, in the text state of its record.
+struct TextRun {
+    int x = 0, y = 0;
+    std::u16string text;
+    std::string face;
+    int size = 12;
+    uint8_t style = 0;  // bold 1, italic 2, underline 4 (outline, shadow and spacing are left out)
+    uint32_t colour = 0;
+};
+
+// The platform's stand-ins for the system faces that pictures name most.
+std::string StandInFace(std::string face) {
+    static const std::pair<const char*, const char*> kStandIns[] = {
+        {"Geneva", "Helvetica"}, {"Chicago", "Helvetica"}, {"Charcoal", "Helvetica"}, {"Arial", "Helvetica"},
+        {"New York", "Times"},   {"Palatino", "Times"},    {"Monaco", "Courier"}};
+    for (const auto& [mac, ours] : kStandIns)
+        if (face == mac) return ours;
+    return face;
+}
+
+// Faces by the numbers of the system's font list.
+std::string FaceOfNumber(int number) {
+    switch (number) {
+        case 2: case 20: return "Times";
+        case 4: case 22: return "Courier";
+        case 23: return "Symbol";
+        default: return "Helvetica";
+    }
+}
+
 class Canvas {
   public:
     explicit Canvas(const Rect& frame) : frame_(frame), clip_(frame), px_(size_t(frame.Width()) * size_t(frame.Height()), kWhite) {}
@@ -147,6 +185,7 @@ class Canvas {
     bool Spent() const { return work_ > kWorkBudget; }
 
     void Fill(const Rect& r, uint32_t colour) {
+        Settle();
         const Rect a = Intersect(r, clip_);
         if (a.Empty()) return;
         work_ += int64_t{a.Width()} * a.Height();
@@ -185,6 +224,7 @@ class Canvas {
         const Rect s = Intersect(src, bounds);
         const Rect a = Intersect(dst, clip_);
         if (s.Empty() || a.Empty() || src.Empty() || dst.Empty()) return;
+        Settle();
         work_ += int64_t{a.Width()} * a.Height();
         if (Spent()) return;
         for (int y = a.top; y < a.bottom; ++y) {
@@ -269,10 +309,23 @@ class Canvas {
     }
 
     void MarkShape() { drewShape_ = true; }
+
+    // Text waits until something is drawn over it, so that the runs of a label go through the
+    // toolkit's painter together.
+    void Text(TextRun run) {
+        if (run.text.empty() || run.size <= 0 || run.size > 4096) return;
+        // Runs and their clips in the frame's own pixels, from its top-left corner.
+        run.x -= frame_.left, run.y -= frame_.top;
+        const Rect clip{clip_.top - frame_.top, clip_.left - frame_.left, clip_.bottom - frame_.top,
+                        clip_.right - frame_.left};
+        pending_.push_back({std::move(run), clip});
+        drewShape_ = true;
+    }
     bool DrewBitmap() const { return drewBitmap_; }
     bool DrewShape() const { return drewShape_; }
 
-    std::vector<uint8_t> BmpFile() const {
+    std::vector<uint8_t> BmpFile() {
+        Settle();
         const int w = frame_.Width(), h = frame_.Height();
         const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
         const size_t size = 54 + stride * size_t(h);
@@ -294,6 +347,73 @@ class Canvas {
     }
 
   private:
+    struct PendingText {
+        TextRun run;
+        Rect clip;
+    };
+
+    // Draws the waiting text, smoothed, with the platform's fonts, on a surface over the part of the
+    // frame the text may reach (an em above and below each run, and an em for each character).
+    void Settle() {
+        if (pending_.empty()) return;
+        Rect box{frame_.Height(), frame_.Width(), 0, 0};
+        for (const auto& [run, clip] : pending_) {
+            const int64_t em = run.size, reach = int64_t(run.x) + (int64_t(run.text.size()) + 1) * em;
+            const Rect area = Intersect(clip, {int(std::max<int64_t>(run.y - 2 * em, INT32_MIN)),
+                                               int(std::max<int64_t>(run.x - em, INT32_MIN)),
+                                               int(std::min<int64_t>(run.y + em, INT32_MAX)),
+                                               int(std::min<int64_t>(reach, INT32_MAX))});
+            if (area.Empty()) continue;
+            box = {std::min(box.top, area.top), std::min(box.left, area.left), std::max(box.bottom, area.bottom),
+                   std::max(box.right, area.right)};
+        }
+        if (box.Empty()) return pending_.clear();
+        const int w = box.Width(), h = box.Height(), stride = frame_.Width();
+        work_ += int64_t{w} * h;
+        std::vector<uint8_t> bits(size_t(w) * size_t(h) * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = px_[size_t(box.top + y) * size_t(stride) + size_t(box.left + x)];
+                uint8_t* to = bits.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+                to[0] = uint8_t(c), to[1] = uint8_t(c >> 8), to[2] = uint8_t(c >> 16), to[3] = 0xFF;
+            }
+        platform::Bitmap surface(w, h);
+        surface.SetBits(bits);
+        {
+            platform::Graphics g(surface);
+            g.SetAntiAlias(true);
+            platform::StringFormat format = platform::StringFormat::GenericTypographic();
+            format.flags |= platform::StringFormatFlagsNoWrap | platform::StringFormatFlagsMeasureTrailingSpaces;
+            for (const auto& [run, clip] : pending_) {
+                const Rect area = Intersect(clip, box);
+                if (area.Empty()) continue;
+                platform::GPath clipPath;
+                clipPath.AddRectangle({float(area.left - box.left), float(area.top - box.top), float(area.Width()),
+                                       float(area.Height())});
+                g.SetClip(clipPath, platform::CombineMode::Replace);
+                platform::LOGFONTA lf;
+                lf.lfHeight = -run.size;
+                lf.lfWeight = (run.style & 1) ? 700 : 400;
+                lf.lfItalic = (run.style & 2) ? 1 : 0;
+                lf.lfUnderline = (run.style & 4) ? 1 : 0;
+                std::memcpy(lf.lfFaceName.data(), run.face.data(), std::min(run.face.size(), lf.lfFaceName.size() - 1));
+                const auto font = platform::Font::FromLogFont(lf, platform::FontRendering::Smooth);
+                g.DrawString(run.text, font,
+                             {float(run.x - box.left), float(run.y - box.top) - font.AscentF(), 0, 0}, &format,
+                             platform::GBrush::Solid(0xFF000000 | run.colour));
+            }
+        }
+        pending_.clear();
+        const std::vector<uint8_t> out = surface.GetBits();
+        if (out.size() < bits.size()) return;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* from = out.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+                px_[size_t(box.top + y) * size_t(stride) + size_t(box.left + x)] =
+                    uint32_t(from[2]) << 16 | uint32_t(from[1]) << 8 | from[0];
+            }
+    }
+
     uint32_t* At(int x, int y) { return px_.data() + size_t(y - frame_.top) * size_t(frame_.Width()) + size_t(x - frame_.left); }
 
     Rect frame_, clip_;
@@ -301,6 +421,7 @@ class Canvas {
     int64_t work_ = 0;
     bool drewBitmap_ = false;
     bool drewShape_ = false;
+    std::vector<PendingText> pending_;
 };
 
 // One bitmap record (0x90, 0x91, 0x98, 0x99, 0x9A, 0x9B) drawn on the canvas; false when its bytes are
@@ -455,7 +576,22 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
     Canvas canvas(frame);
     uint32_t fore = 0, back = kWhite;
     int penH = 1, penV = 1, penX = 0, penY = 0, ovalW = 0, ovalH = 0;
-    bool penWithFore = true, fillWithFore = true, drewText = false;
+    bool penWithFore = true, fillWithFore = true;
+    // The text state: the font's number, the names the picture gives its numbers, face, size, and
+    // where the last text ended (text records move from there, not from the pen).
+    int fontNumber = 0, textSize = 0, textX = 0, textY = 0;
+    uint8_t textStyle = 0;
+    std::vector<std::pair<int, std::string>> fontNames;
+    auto drawText = [&](Bytes bytes) {
+        TextRun run{textX, textY, platform::ToUtf16(std::string(bytes.begin(), bytes.end()), platform::CodePage::MacRoman)};
+        run.face = FaceOfNumber(fontNumber);
+        for (const auto& [number, name] : fontNames)
+            if (number == fontNumber) run.face = StandInFace(name);
+        run.size = textSize > 0 ? textSize : 12;
+        run.style = textStyle;
+        run.colour = fore;
+        canvas.Text(std::move(run));
+    };
     auto penColour = [&] { return penWithFore ? fore : back; };
     Rect last;
     while (r.ok() && r.left() >= 2 && !canvas.Spent()) {
@@ -520,9 +656,27 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
                 penX = x1, penY = y1;
                 continue;
             }
-            case 0x28: r.Skip(4); r.Skip(r.U8()); drewText = true; continue;
-            case 0x29: case 0x2A: r.Skip(1); r.Skip(r.U8()); drewText = true; continue;
-            case 0x2B: r.Skip(2); r.Skip(r.U8()); drewText = true; continue;
+            case 0x03: fontNumber = r.U16(); continue;
+            case 0x04: textStyle = r.U8(); continue;
+            case 0x0D: textSize = r.I16(); continue;
+            case 0x2C: {
+                Reader name(r.Take(r.U16()));
+                const int number = name.U16();
+                const Bytes text = name.Take(name.U8());
+                if (name.ok()) fontNames.emplace_back(number, std::string(text.begin(), text.end()));
+                continue;
+            }
+            case 0x28: case 0x29: case 0x2A: case 0x2B: {
+                if (op == 0x28) {
+                    textY = r.I16(), textX = r.I16();
+                } else {
+                    if (op != 0x2A) textX += r.U8();
+                    if (op != 0x29) textY += r.U8();
+                }
+                const Bytes text = r.Take(r.U8());
+                if (r.ok()) drawText(text);
+                continue;
+            }
             case 0xA1: r.Skip(2); r.Skip(r.U16()); continue;
             case 0x90: case 0x91: case 0x98: case 0x99: case 0x9A: case 0x9B:
                 if (!DrawBitmap(r, op, canvas)) r.Skip(r.left());
@@ -565,8 +719,7 @@ std::optional<std::vector<uint8_t>> PictBitmapFile(Bytes pict) {
             r.Skip(r.U32());
         }
     }
-    // Pictures of text are left to a reader that can draw it; bitmaps and shapes are drawn here.
-    if (!canvas.DrewBitmap() && (drewText || !canvas.DrewShape())) return std::nullopt;
+    if (!canvas.DrewBitmap() && !canvas.DrewShape()) return std::nullopt;
     return canvas.BmpFile();
 }
 

@@ -257,17 +257,14 @@ TEST(PptPictures, AMacPictureOfItsOwnResolutionIsDrawnInItsSourceRectangle) {
             EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, (x < 2) == (y < 2) ? red : blue) << x << "," << y;
 }
 
-TEST(PptPictures, MacPicturesOfPolygonsAreDrawnAndPicturesOfTextKeptAsTheyAre) {
+TEST(PptPictures, MacPicturesOfPolygonsAreDrawn) {
     // A 4 x 4 picture: a red polygon filled over the top two rows with a solid pattern, and a blue
     // open polygon framed along the bottom row.
-    const ByteVec shapes = Cat({Be16({0, 0, 0, 4, 4, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0),
-                                Be16({0x1A, 0xFFFF, 0, 0, 0x0A, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}),
-                                Be16({0x74, 26, 0, 0, 2, 4, 0, 0, 0, 4, 2, 4, 2, 0}),
-                                Be16({0x1A, 0, 0, 0xFFFF, 0x70, 18, 3, 0, 4, 4, 3, 0, 3, 3})});
-    const ByteVec drawn = Cat({shapes, Be16({0xFF})});
-    const ByteVec withText = Cat({shapes, Be16({0x28, 1, 1}), ByteVec{1, 'a'}, Be16({0xFF})});
-    auto s = OpenPictures({Metafile(0x542, Deflate(drawn), uint32_t(drawn.size()), true),
-                           Metafile(0x542, Deflate(withText), uint32_t(withText.size()), true)});
+    const ByteVec drawn = Cat({Be16({0, 0, 0, 4, 4, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0),
+                               Be16({0x1A, 0xFFFF, 0, 0, 0x0A, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}),
+                               Be16({0x74, 26, 0, 0, 2, 4, 0, 0, 0, 4, 2, 4, 2, 0}),
+                               Be16({0x1A, 0, 0, 0xFFFF, 0x70, 18, 3, 0, 4, 4, 3, 0, 3, 3, 0xFF})});
+    auto s = OpenPictures({Metafile(0x542, Deflate(drawn), uint32_t(drawn.size()), true)});
     const std::string* path = s.reader->GetPictureFilePath(1);
     ASSERT_NE(path, nullptr);
     const auto picture = platform::DecodePictureFile(*path);
@@ -277,10 +274,40 @@ TEST(PptPictures, MacPicturesOfPolygonsAreDrawnAndPicturesOfTextKeptAsTheyAre) {
     const uint32_t rowColour[4] = {0xFF0000, 0xFF0000, 0xFFFFFF, 0x0000FF};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, rowColour[y]) << x << "," << y;
-    path = s.reader->GetPictureFilePath(2);
+}
+
+TEST(PptPictures, MacPicturesOfTextAloneAreDrawnInTheirTextState) {
+    // A 64 x 32 picture of nothing but text: a named font, 20 points, bold, in red; "H" from its
+    // baseline at (4, 24), then "I" 30 points further on from where the last text began, in blue.
+    const ByteVec name = Cat({Be16({21}), ByteVec{9, 'H', 'e', 'l', 'v', 'e', 't', 'i', 'c', 'a'}});
+    const ByteVec pict = Cat({Be16({0, 0, 0, 32, 64, 0x11, 0x2FF, 0xC00}), ByteVec(24, 0),
+                              Be16({0x2C, uint16_t(name.size())}), name, Be16({0x03, 21, 0x0D, 20, 0x1A, 0xFFFF, 0, 0}),
+                              Be16({0x04}), ByteVec{1, 0}, Be16({0x28, 24, 4}), ByteVec{1, 'H'},
+                              Be16({0x1A, 0, 0, 0xFFFF, 0x29}), ByteVec{30, 1, 'I', 0}, Be16({0xFF})});
+    auto s = OpenPictures({Metafile(0x542, Deflate(pict), uint32_t(pict.size()), true)});
+    const std::string* path = s.reader->GetPictureFilePath(1);
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(Ext(*path), ".pct");
-    EXPECT_EQ(FileBytes(*path), withText);
+    EXPECT_EQ(Ext(*path), ".bmp");
+    const auto picture = platform::DecodePictureFile(*path);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 64);
+    ASSERT_EQ(picture->Height(), 32);
+    // Each letter's ink lies above its baseline, from its own origin on.
+    int redInk = 0, blueInk = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t c = picture->Pixel(x, y) & 0xFFFFFF;
+            const int red = int(c >> 16), blue = int(c & 0xFF), green = int(c >> 8 & 0xFF);
+            if (red > 200 && blue < 100 && green < 100) {
+                ++redInk;
+                EXPECT_TRUE(x >= 4 && x < 34 && y >= 4 && y <= 24) << x << "," << y;
+            } else if (blue > 200 && red < 100 && green < 100) {
+                ++blueInk;
+                EXPECT_TRUE(x >= 34 && y >= 4 && y <= 24) << x << "," << y;
+            }
+        }
+    EXPECT_GT(redInk, 40);  // a bold 20-point letter
+    EXPECT_GT(blueInk, 15);
 }
 
 TEST(PptPictures, MacPicturesOfOvalsRoundRectanglesAndArcsAreDrawn) {
