@@ -24,8 +24,9 @@ std::string MediaModulePath() {
     if (ec) return {};
     const std::filesystem::path beside = exe.parent_path() / PEMORA_MEDIA_MODULE_NAME;
     if (std::filesystem::exists(beside, ec)) return beside.string();
-    const std::string build = PEMORA_BUILD_DIR "/";
-    if (exe.string().compare(0, build.size(), build) == 0) return PEMORA_MEDIA_MODULE_BUILT;
+    // The program's path has its links resolved: so has the build folder's, to compare with it.
+    const std::string build = std::filesystem::weakly_canonical(PEMORA_BUILD_DIR, ec).string() + "/";
+    if (!ec && exe.string().compare(0, build.size(), build) == 0) return PEMORA_MEDIA_MODULE_BUILT;
     return {};
 }
 
