@@ -200,13 +200,16 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes) {
     return picture;
 }
 
+std::optional<std::pair<int, int>> HeaderPictureSize(std::span<const uint8_t> bytes) {
+    const ImageFormat format = SniffImageFormat(bytes);
+    return format == ImageFormat::Png    ? PngHeaderSize(bytes)
+           : format == ImageFormat::Jpeg ? JpegHeaderSize(bytes)
+                                         : std::nullopt;
+}
+
 std::optional<std::pair<int, int>> PictureSize(std::span<const uint8_t> bytes) {
     // Asking the plugins loads every one of them: the common kinds are read here.
-    const ImageFormat format = SniffImageFormat(bytes);
-    if (auto size = format == ImageFormat::Png    ? PngHeaderSize(bytes)
-                    : format == ImageFormat::Jpeg ? JpegHeaderSize(bytes)
-                                                  : std::nullopt)
-        return size;
+    if (auto size = HeaderPictureSize(bytes)) return size;
     PluginReader source(bytes);
     if (!source.reader) return std::nullopt;
     const QSize size = source.reader->size();

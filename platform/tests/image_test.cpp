@@ -171,6 +171,8 @@ TEST(ImageDecode, SizesReadFromHeadersAreTheDecodersAndDamagedHeadersAreLeftToIt
         const auto decoded = platform::DecodePicture(bytes);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(platform::PictureSize(bytes), (std::pair{decoded->Width(), decoded->Height()}));
+        // Read by us: the plugins are not asked.
+        EXPECT_EQ(platform::HeaderPictureSize(bytes), platform::PictureSize(bytes));
     }
     // A JPEG cut before its first scan, a PNG whose header does not match its check: no size.
     const size_t scan = [&] {
