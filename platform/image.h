@@ -76,6 +76,9 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes);
 std::optional<Picture> DecodePictureFile(const std::filesystem::path& path);
 // The width and height a decode would give, read from the file's header without decoding its pixels.
 std::optional<std::pair<int, int>> PictureSize(std::span<const uint8_t> bytes);
+// The size read by us from a PNG or JPEG header, without the plugins; nothing where only the decoder
+// can tell (other formats, kinds of JPEG it reads otherwise, damaged headers).
+std::optional<std::pair<int, int>> HeaderPictureSize(std::span<const uint8_t> bytes);
 // The first frame at width x height, as DecodePicture and Resampled would give it; a JPEG larger than
 // that is decoded at a reduced size first (the format's own scaled decoding), which takes a fraction
 // of the time and memory. Nothing for other formats, damaged data or a size that is not positive.

@@ -1,5 +1,7 @@
 // Decoding and encoding through the toolkit's image plugins. The format is chosen from the bytes by us,
 // never guessed by the plugins, so that a block only reaches the decoder of its own kind.
+#include <zlib.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -71,6 +73,79 @@ std::vector<uint32_t> ArgbPixels(const QImage& frame, int width, int height) {
     return out;
 }
 
+// Big-endian reads of the two formats whose headers we read ourselves; nothing past the end.
+uint32_t Be(std::span<const uint8_t> b, size_t at, size_t n) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i) v = (v << 8) | b[at + i];
+    return v;
+}
+
+// The size of a PNG file as the decoder reads it: a valid header, the chunks before the pixels whole,
+// the palette a palette picture needs. Nothing where the decoder could think otherwise.
+std::optional<std::pair<int, int>> PngHeaderSize(std::span<const uint8_t> b) {
+    constexpr uint32_t kMaxSide = 1000000;  // the decoder's own limit
+    if (b.size() < 33 || Be(b, 8, 4) != 13 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+    const uint32_t w = Be(b, 16, 4), h = Be(b, 20, 4);
+    const uint8_t depth = b[24], colour = b[25];
+    const bool depthOk = colour == 0   ? depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16
+                         : colour == 3 ? depth == 1 || depth == 2 || depth == 4 || depth == 8
+                         : colour == 2 || colour == 4 || colour == 6 ? depth == 8 || depth == 16
+                                                                     : false;
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || !depthOk || b[26] != 0 || b[27] != 0 || b[28] > 1)
+        return std::nullopt;
+    bool palette = false;
+    for (size_t at = 8; b.size() - at >= 12;) {
+        const uint32_t length = Be(b, at, 4);
+        if (length > b.size() - at - 12) return std::nullopt;
+        const uint8_t* type = b.data() + at + 4;
+        const bool critical = (type[0] & 0x20) == 0;
+        if (critical && crc32(0, type, uInt(length + 4)) != Be(b, at + 8 + length, 4)) return std::nullopt;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (colour == 3 && !palette) return std::nullopt;
+            return std::pair{int(w), int(h)};
+        }
+        if (std::memcmp(type, "PLTE", 4) == 0) palette = true;
+        else if (critical && at != 8) return std::nullopt;  // a critical chunk the decoder does not know
+        at += 12 + size_t{length};
+    }
+    return std::nullopt;
+}
+
+// The size of a baseline, extended or progressive 8-bit JPEG from its frame header, the scan header
+// following; other kinds are left to the decoder.
+std::optional<std::pair<int, int>> JpegHeaderSize(std::span<const uint8_t> b) {
+    constexpr uint32_t kMaxSide = 65500;  // the decoder's own limit
+    std::optional<std::pair<int, int>> size;
+    size_t at = 2;
+    while (at < b.size()) {
+        if (b[at] != 0xFF) return std::nullopt;
+        while (at < b.size() && b[at] == 0xFF) ++at;  // fill bytes
+        if (at >= b.size()) return std::nullopt;
+        const uint8_t marker = b[at++];
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (marker == 0xD8 || marker == 0xD9 || b.size() - at < 2) return std::nullopt;
+        const uint32_t length = Be(b, at, 2);
+        if (length < 2 || length > b.size() - at) return std::nullopt;
+        if (marker == 0xDA) return size;  // the first scan: the frame must have come before it
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if ((marker != 0xC0 && marker != 0xC1 && marker != 0xC2) || size || length < 8) return std::nullopt;
+            const uint32_t h = Be(b, at + 3, 2), w = Be(b, at + 5, 2), components = b[at + 7];
+            if (b[at + 2] != 8 || h == 0 || w == 0 || h > kMaxSide || w > kMaxSide ||
+                !(components == 1 || components == 3 || components == 4) || length != 8 + 3 * components)
+                return std::nullopt;
+            for (uint32_t c = 0; c < components; ++c) {
+                const uint8_t sampling = b[at + 9 + 3 * c];
+                if ((sampling >> 4) < 1 || (sampling >> 4) > 4 || (sampling & 15) < 1 || (sampling & 15) > 4)
+                    return std::nullopt;
+            }
+            size = std::pair{int(w), int(h)};
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
 // A reader over `bytes` for the plugin their first bytes name; the buffer holds the bytes in place.
 struct PluginReader {
     QByteArray data;
@@ -125,7 +200,16 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes) {
     return picture;
 }
 
+std::optional<std::pair<int, int>> HeaderPictureSize(std::span<const uint8_t> bytes) {
+    const ImageFormat format = SniffImageFormat(bytes);
+    return format == ImageFormat::Png    ? PngHeaderSize(bytes)
+           : format == ImageFormat::Jpeg ? JpegHeaderSize(bytes)
+                                         : std::nullopt;
+}
+
 std::optional<std::pair<int, int>> PictureSize(std::span<const uint8_t> bytes) {
+    // Asking the plugins loads every one of them: the common kinds are read here.
+    if (auto size = HeaderPictureSize(bytes)) return size;
     PluginReader source(bytes);
     if (!source.reader) return std::nullopt;
     const QSize size = source.reader->size();

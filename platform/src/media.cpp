@@ -1,84 +1,49 @@
+// Players: the real one from the media module, loaded on first use, and the recording one of tests.
 #include "platform/media.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QPointer>
-#include <QUrl>
-#include <QVideoWidget>
+#include <dlfcn.h>
+
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "platform/media_module/media_module.h"
 #include "platform/window.h"
 
 namespace platform {
 
 namespace {
 
-class QtMediaPlayer final : public MediaPlayer {
-  public:
-    explicit QtMediaPlayer(QWidget* parent) {
-        player_.setAudioOutput(&audio_);
-        if (parent) {
-            video_ = new QVideoWidget(parent);  // owned by the window
-            video_->hide();
-            player_.setVideoOutput(video_.data());
-        }
-        // A missing device or codec is no reason to stop the show: it is only told.
-        QObject::connect(&player_, &QMediaPlayer::errorOccurred, [this](QMediaPlayer::Error, const QString& text) {
-            Fail(text.toUtf8().constData());
-        });
-        QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia && state_ == MediaState::Playing) state_ = MediaState::Ended;
-            if (status == QMediaPlayer::InvalidMedia) Fail("not a medium that can be played");
-        });
-        QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, [this](QMediaPlayer::PlaybackState s) {
-            if (s == QMediaPlayer::PlayingState && state_ != MediaState::Failed) state_ = MediaState::Playing;
-        });
-    }
-    ~QtMediaPlayer() override {
-        player_.stop();
-        if (video_) delete video_.data();
-    }
-    void SetFileName(const std::string& path) override {
-        path_ = path;
-        state_ = MediaState::Idle;
-        player_.setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-    }
-    void SetPlayCount(int count) override { player_.setLoops(count <= 0 ? QMediaPlayer::Infinite : count); }
-    void Play() override {
-        if (state_ == MediaState::Failed) return;  // already told
-        state_ = MediaState::Idle;
-        player_.play();
-    }
-    void Stop() override {
-        player_.stop();
-        if (state_ == MediaState::Playing) state_ = MediaState::Idle;
-    }
-    void ShowVideo(const RECT& box) override {
-        if (!video_) return;
-        video_->setGeometry(box.left, box.top, box.right - box.left, box.bottom - box.top);
-        video_->show();
-        video_->raise();
-    }
-    void Hide() override {
-        if (video_) video_->hide();
-    }
-    MediaState State() const override { return state_; }
+// The module lies beside the program once installed; a program of the build tree takes the one the
+// build made. No other place is searched, so no setting can point the program at other code.
+std::string MediaModulePath() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path beside = exe.parent_path() / PEMORA_MEDIA_MODULE_NAME;
+    if (std::filesystem::exists(beside, ec)) return beside.string();
+    // The program's path has its links resolved: so has the build folder's, to compare with it.
+    const std::string build = std::filesystem::weakly_canonical(PEMORA_BUILD_DIR, ec).string() + "/";
+    if (!ec && exe.string().compare(0, build.size(), build) == 0) return PEMORA_MEDIA_MODULE_BUILT;
+    return {};
+}
 
-  private:
-    void Fail(const char* reason) {
-        if (state_ == MediaState::Failed) return;  // once per medium
-        state_ = MediaState::Failed;
-        std::fprintf(stderr, "media: cannot play '%s': %s\n", path_.c_str(), reason);
-    }
-
-    QMediaPlayer player_;
-    QAudioOutput audio_;
-    QPointer<QVideoWidget> video_;
-    std::string path_;
-    MediaState state_ = MediaState::Idle;
-};
+// The module's entry, looked up once; null when it cannot be loaded (told once).
+MakeMediaPlayer MediaModule() {
+    static const MakeMediaPlayer entry = [] () -> MakeMediaPlayer {
+        const std::string path = MediaModulePath();
+        // Never closed: the toolkit's media plugins stay loaded for the life of the process.
+        void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto found = module ? reinterpret_cast<MakeMediaPlayer>(dlsym(module, kMediaModuleEntry)) : nullptr;
+        if (!found)
+            std::fprintf(stderr, "media: no media module%s%s\n", path.empty() ? "" : ": ",
+                         path.empty() ? "" : dlerror());
+        return found;
+    }();
+    return entry;
+}
 
 class RecordingPlayer final : public MediaPlayer {
   public:
@@ -103,7 +68,11 @@ class RecordingPlayer final : public MediaPlayer {
 std::unique_ptr<MediaPlayer> QtMediaService::CreatePlayer(Window* parent) {
     // The GStreamer back end, unless the user chose another; read when the first player is made.
     if (!std::getenv("QT_MEDIA_BACKEND")) setenv("QT_MEDIA_BACKEND", "gstreamer", 0);
-    return std::make_unique<QtMediaPlayer>(parent ? parent->Widget() : nullptr);
+    const MakeMediaPlayer make = MediaModule();
+    if (!make) return nullptr;
+    std::unique_ptr<MediaPlayer> player;
+    make(parent ? parent->Widget() : nullptr, &player);
+    return player;
 }
 
 std::unique_ptr<MediaPlayer> RecordingMediaService::CreatePlayer(Window*) {

@@ -17,6 +17,10 @@ Bitmap ToBitmap(const Picture& picture) {
     for (int y = 0; y < picture.Height(); ++y) {
         const uint32_t* src = px.data() + size_t(y) * w;
         auto* dst = reinterpret_cast<QRgb*>(im.scanLine(y));
+        if (!alpha) {  // a loop without branches, which the compiler vectorises
+            for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             const uint32_t p = src[x];
             const uint32_t a = alpha ? p >> 24 : 255;
@@ -41,8 +45,12 @@ Picture FromBitmap(const Bitmap& bitmap) {
     for (int y = 0; y < h; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(im.constScanLine(y));
         uint32_t* dst = px.data() + size_t(y) * w;
+        if (!alpha) {
+            for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
-            const uint32_t p = alpha ? src[x] : (src[x] | 0xFF000000u);
+            const uint32_t p = src[x];
             const uint32_t a = p >> 24;
             if (a == 255) {
                 dst[x] = p;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -142,6 +145,46 @@ TEST(ImageDecode, JpegToSizeAgreesWithTheWholeDecodeResampled) {
     EXPECT_FALSE(platform::DecodeJpegToSize(jpeg, 0, 10));
     EXPECT_FALSE(platform::DecodeJpegToSize(Bytes(jpeg.begin(), jpeg.begin() + 8), 10, 10));
     EXPECT_FALSE(platform::PictureSize(Bytes{1, 2, 3}));
+}
+
+// Written by the toolkit's own writer, as pictures from elsewhere are.
+Bytes Written(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return Bytes(data.begin(), data.end());
+}
+
+TEST(ImageDecode, SizesReadFromHeadersAreTheDecodersAndDamagedHeadersAreLeftToIt) {
+    QImage rgb(37, 21, QImage::Format_RGB32), grey(5, 300, QImage::Format_Grayscale8);
+    rgb.fill(Qt::darkCyan);
+    grey.fill(90);
+    QImage palette = rgb.convertToFormat(QImage::Format_Indexed8);
+    QImage deep(9, 4, QImage::Format_RGBA64);
+    deep.fill(QColor(10, 20, 30, 40));
+    const Bytes jpeg = Written(rgb, "jpeg");
+    for (const Bytes& bytes : {jpeg, Written(rgb, "jpeg", true), Written(grey, "jpeg"), Written(rgb, "png"),
+                               Written(palette, "png"), Written(deep, "png"), Written(grey, "png")}) {
+        const auto decoded = platform::DecodePicture(bytes);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(platform::PictureSize(bytes), (std::pair{decoded->Width(), decoded->Height()}));
+        // Read by us: the plugins are not asked.
+        EXPECT_EQ(platform::HeaderPictureSize(bytes), platform::PictureSize(bytes));
+    }
+    // A JPEG cut before its first scan, a PNG whose header does not match its check: no size.
+    const size_t scan = [&] {
+        for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+            if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) return i;
+        return size_t{0};
+    }();
+    ASSERT_GT(scan, 0u);
+    EXPECT_FALSE(platform::PictureSize(Bytes(jpeg.begin(), jpeg.begin() + long(scan))));
+    Bytes png = Written(rgb, "png");
+    png[29] ^= 1;
+    EXPECT_FALSE(platform::PictureSize(png));
 }
 
 TEST(ImageEncode, ByMimeTypeAndNoGifWriter) {
