@@ -29,9 +29,6 @@ bool BoundTo(const std::function<F>& hook, F* target) {
 }
 
 // The document's text services: dates, page fields, placeholder fonts.
-void BindDocmodelTexts(const RootOptions& options);
-void UnbindDocmodelTexts();
-void ReportDocmodelTexts(std::vector<SeamState>& out);
 
 void BindRichText(const RootOptions& options);
 void UnbindRichText();

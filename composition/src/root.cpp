@@ -13,7 +13,6 @@ const std::vector<Binder>& Binders() {
         DocHooksBinder(),
         NativeReadBinder(),
         {"richtext", BindRichText, UnbindRichText, ReportRichText},
-        {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
         {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
         ObjectTextBinder(),
