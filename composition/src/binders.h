@@ -65,12 +65,7 @@ const std::vector<Binder>& Binders();
 // Each subsystem's binder, defined in its own bind_<topic>.cpp.
 // The one screen resolution: the painters' cache, which geometry and the model read.
 Binder ScreenBinder();
-Binder GeometryBinder();
 Binder DocHooksBinder();
 Binder NativeReadBinder();
-
-void BindTables(const RootOptions& options);
-void UnbindTables();
-void ReportTables(std::vector<SeamState>& out);
 
 }  // namespace composition::detail
