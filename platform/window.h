@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "types/wintypes.h"
 
 class QWidget;
 
