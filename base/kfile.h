@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 class KFile {
   public:

@@ -7,7 +7,7 @@
 #include <list>
 #include <memory>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 class CObject {
   public:

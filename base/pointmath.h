@@ -1,6 +1,6 @@
 #pragma once
 // Small point and rectangle helpers.
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 // Direction from `from` to `to` in tenths of a degree, 0..3599: 0 points right, 900 up, 1800 left
 // (counter-clockwise on the screen, y growing downward). Equal points give 0.

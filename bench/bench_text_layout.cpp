@@ -3,6 +3,8 @@
 // installed-font list of the start.
 #include <benchmark/benchmark.h>
 
+#include "platform/application.h"
+
 #include <memory>
 #include <string>
 
@@ -111,9 +113,10 @@ BENCHMARK(ListInstalledFontsAndLookUpADocumentsFaces)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-// The fonts go before the font service does, ahead of static destruction.
+// The fonts go before the font service and the toolkit do, ahead of static destruction.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    platform::ToolkitApplication toolkit;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     richtext::FreeFontGlobals();

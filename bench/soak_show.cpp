@@ -12,6 +12,7 @@
 #include "composition/root.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
+#include "platform/application.h"
 #include "platform/window.h"
 #include "slideshow/slide_show.h"
 
@@ -138,12 +139,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (!platform::EnsureWidgetApplication()) {
-        std::fprintf(stderr, "soak_show: no window system\n");
-        return 1;
-    }
-    const int result = Soak(file, rounds);
-    // The widget application ends before the exit handlers, after everything that used it.
-    platform::ShutdownWidgetApplication();
-    return result;
+    platform::ToolkitApplication toolkit;
+    return Soak(file, rounds);
 }

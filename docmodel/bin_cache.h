@@ -9,11 +9,11 @@
 
 #include "base/kfile.h"
 #include "base/kstring.h"
-#include "base/wintypes.h"
 #include "docmodel/frame_cache.h"
 #include "docmodel/kwstring.h"
 #include "docmodel/metafile_bits.h"
 #include "platform/image.h"
+#include "types/wintypes.h"
 
 // Item kinds with a meaning of their own here.
 enum : uint16_t {

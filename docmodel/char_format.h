@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/page_record.h"
 #include "docmodel/pairlists.h"
 #include "docmodel/velmar_doc.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 

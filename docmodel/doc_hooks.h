@@ -1,9 +1,8 @@
 #pragma once
-// Services that later subsystems give the document model: the paper-size table, today's date text,
-// the page-form catalogue's title test, the base colour of a pattern or picture fill, moving and
-// resizing an object, setting new master pages up from the basic master file, applying the current
-// palette and building a page's header and footer fields. Each has a least working default (or, for
-// the optional steps, none) until its owner installs the real one at start-up.
+// Services that later subsystems give the document model: the paper-size table, the base colour of a
+// pattern or picture fill, moving and resizing an object, the default font set, an object's plain
+// text and the PowerPoint import. Each has a least working default (or, for the optional ones, none)
+// until its owner installs the real one at start-up.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,10 +18,6 @@ struct DocHooks {
     // Width and height of a paper code (orientation 1 swaps them); false for an unknown code, which
     // leaves the outputs alone. Default: no code is known.
     std::function<bool(int code, int orientation, int32_t& width, int32_t& height)> paperSize;
-    // Today's local date as "year-month-day" without leading zeros.
-    std::function<std::u16string()> todayString;
-    // True when a page form is a title layout. Unset: no form is known.
-    std::function<bool(int pageForm)> isTitlePageForm;
     // The colour that stands for a pattern or picture fill (type 4); false or unset when none is known.
     std::function<bool(const FillRecord& fill, ColorRecord& out)> patternColour;
     // The one colour that stands for a fill of any type, as the renderer reckons it. Unset: the
@@ -31,14 +26,8 @@ struct DocHooks {
     // Moves the edges of an object's frame by the given amounts, resizing it with its points.
     // Unset: objects keep their places when a page is resized.
     std::function<void(ObjectRecord& obj, const RECT& edgeChange)> moveResizeObject;
-    // The font-table index of the text style a placeholder kind takes, or -1 when none is found.
-    std::function<int(CVelmarDoc& doc, int placeholderKind)> placeholderFontIndex;
     // The font-set index the document gives the font set with an empty face name.
     std::function<uint16_t(CVelmarDoc& doc)> defaultFontSet;
-    // Optional steps; unset means there is nothing to do.
-    std::function<void(CVelmarDoc& doc, int firstNewMaster)> loadBasicMasters;
-    std::function<void(CVelmarDoc& doc)> applyPaletteScheme;
-    std::function<void(CVelmarDoc& doc, PageRecord& page)> buildPageFields;
     // The plain text of a text-bearing object, at most maxChars units (-1 the whole text); the number
     // of units, 0 without text. Unset: objects have no plain text.
     std::function<int(CVelmarDoc& doc, const ObjectRecord& obj, std::u16string& out, int maxChars)>
@@ -51,5 +40,8 @@ struct DocHooks {
 };
 
 DocHooks& Hooks();
+
+// Today's local date as "year-month-day" without leading zeros.
+std::u16string TodayString();
 
 }  // namespace docmodel

@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/metafile_bits.h"
 #include "platform/image.h"
+#include "types/wintypes.h"
 
 class CVelmarCacheItem;
 

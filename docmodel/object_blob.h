@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/byte_cursor.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 

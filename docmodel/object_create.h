@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 

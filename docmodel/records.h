@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/text_services.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 

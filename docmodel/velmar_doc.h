@@ -270,6 +270,8 @@ class CVelmarDoc {
     TextStyleRecord* FindStyleEntry(int kind, int level, bool exact, PageRecord* page, bool noFallback,
                                     int& subtitleUsed);
     TextStyleRecord* FindStyleEntryLevel2(int kind, int n);
+    // The font-table index of the text style a placeholder kind takes, or -1 when none is found.
+    int PlaceholderFontIndex(int placeholderKind);
     int StoreStyleEntry(PageRecord* page, int kind, int level, const TextStyleRecord& style, bool add);
     int SetStyleEntryData(int kind, int level, const TextStyleRecord& style);
     int SetStyleEntryLevel2(int kind, int n, const TextStyleRecord& style) {

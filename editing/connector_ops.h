@@ -4,8 +4,8 @@
 // objects they sit on moved.
 #include <cstdint>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace render {
 class CVelmarView;

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace editing {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "editing/text_host.h"
 #include "editing/undo.h"
 #include "render/velmar_view.h"
+#include "types/wintypes.h"
 
 class KPainter;
 namespace docmodel {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace editing {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "editing/point_commands.h"
+#include "types/wintypes.h"
 
 namespace platform {
 class DeviceContext;

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace editing {
 

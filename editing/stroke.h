@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <span>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace editing {
 

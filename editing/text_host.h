@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 class QWidget;
 namespace docmodel {

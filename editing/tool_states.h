@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "editing/edit_points.h"
+#include "types/wintypes.h"
 
 namespace render {
 class CVelmarView;

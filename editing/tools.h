@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace editing {
 

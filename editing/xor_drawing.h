@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "editing/edit_points.h"
+#include "types/wintypes.h"
 
 namespace platform {
 class DeviceContext;

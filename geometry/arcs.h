@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "geometry/pathpoint.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

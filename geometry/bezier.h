@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "geometry/pathpoint.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

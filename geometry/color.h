@@ -3,8 +3,8 @@
 // gradient painters. RGB values are 0x00BBGGRR.
 #include <cstdint>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <span>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
 #include "platform/region.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

@@ -6,33 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 
 class CVelmarDraw;
 using docmodel::ObjectRecord;
 
-// Services of later subsystems that the geometry update calls. Each has a least working default:
-// unset means the step has nothing to do.
-struct ObjectGeometrySeams {
-    // The temporary drawing object that stands for a preset shape (kind 24); null when none can be
-    // built, which leaves the shape's rectangle as it is.
-    std::function<docmodel::ObjectPtr(const ObjectRecord& shape, bool noText)> createShapeObject;
-    // Folds a preset shape's flips into its stored bounds (the shape record may be written).
-    std::function<void(ObjectRecord& shape, RECT& bounds)> normalizePresetShapeFlip;
-    // Places the cell text boxes of a table and grows its rectangle to its cells.
-    std::function<void(ObjectRecord& table)> placeTableCellTexts;
-    // Width of the widest edge line of the table's cells; unset: 0.
-    std::function<int32_t(const ObjectRecord& table)> tableMaxLineWidth;
-    // Rescales a table's cells to its new rectangle.
-    std::function<void(ObjectRecord& table)> scaleTableCells;
-};
-ObjectGeometrySeams& GeometrySeams();
-// The seams with the preset-shape builder and flip folding installed (what GeometrySeams starts with).
-ObjectGeometrySeams PresetShapeSeams();
+// The temporary drawing object that stands for a preset shape (kind 24), before its transform; null
+// when none can be built, which leaves the shape's rectangle as it is.
+docmodel::ObjectPtr CreatePresetShapeObject(const ObjectRecord& shape, bool noText);
+// Folds a preset shape's flips into its stored bounds (the shape record may be written).
+void FoldPresetShapeFlip(ObjectRecord& shape, RECT& bounds);
 // The drawing object of a preset shape (kind 24) with the shape's transform applied and its geometry
 // updated; null when none can be built.
 docmodel::ObjectPtr BuildPresetShapeObject(const ObjectRecord& shape, bool noText);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

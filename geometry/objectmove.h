@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
 #include "geometry/pathpointarray.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "geometry/transform.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

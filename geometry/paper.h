@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

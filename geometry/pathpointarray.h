@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "geometry/pathpoint.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

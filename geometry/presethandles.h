@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/wintypes.h"
 #include "geometry/presetshape.h"
 #include "geometry/transform.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

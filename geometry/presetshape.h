@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace geometry {
 

@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/pathpoint.h"
+#include "types/wintypes.h"
 
 struct ZCharAttrib;  // character attributes of the rich-text engine
 

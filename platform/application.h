@@ -20,4 +20,18 @@ class ApplicationScope {
     std::unique_ptr<QApplication> app_;
 };
 
+// The toolkit's application of a test harness, benchmark or tool that draws, plays or prints without
+// the viewer's event loop: made first thing in `main` (offscreen without a display) and ended before
+// `main` returns, so that nothing it owns outlives it. Message boxes go to standard error.
+class ToolkitApplication {
+  public:
+    ToolkitApplication();
+    ~ToolkitApplication();
+    ToolkitApplication(const ToolkitApplication&) = delete;
+    ToolkitApplication& operator=(const ToolkitApplication&) = delete;
+
+  private:
+    std::unique_ptr<QApplication> app_;
+};
+
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // text). The input method asks the window where the caret is, to place its candidate list.
 #include <string>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

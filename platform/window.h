@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "types/wintypes.h"
 
 class QWidget;
 
@@ -134,10 +134,9 @@ bool SaveBitmapPng(const Bitmap& bitmap, const std::string& path);
 
 // Runs the event loop for `ms` milliseconds (posted commands, timers, paints).
 void RunEventLoopFor(int ms);
-// Makes the widget application when there is none; call it before anything else of the platform
-// (fonts make a lesser application that cannot hold windows). False when another kind is already there.
+// True when the application can hold windows. Programs and harnesses make it in main (EventLoop,
+// ToolkitApplication); one that has none (a fuzz target) gets a lasting one here. False when another
+// kind is already there.
 bool EnsureWidgetApplication();
-// Ends the application EnsureWidgetApplication made (tests and tools, before they exit).
-void ShutdownWidgetApplication();
 
 }  // namespace platform

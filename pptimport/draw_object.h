@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "pptimport/text_model.h"
+#include "types/wintypes.h"
 
 namespace pptimport {
 

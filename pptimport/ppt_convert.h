@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 class CVelmarDoc;

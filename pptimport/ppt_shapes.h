@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "pptimport/draw_object.h"
 #include "pptimport/ppt_text.h"
+#include "types/wintypes.h"
 
 namespace pptimport {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/image_kit.h"
 #include "platform/bitmap.h"
+#include "types/wintypes.h"
 
 class KBitmap;
 

@@ -3,8 +3,8 @@
 // a stored colour record into the colour drawn under colour, greyscale and black-and-white output.
 #include <cstdint>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 class CVelmarDoc;

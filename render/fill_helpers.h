@@ -4,10 +4,10 @@
 // for a fill where a single colour is needed.
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
+#include "types/wintypes.h"
 
 class KPainter;
 namespace geometry {

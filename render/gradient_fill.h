@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "platform/image.h"
+#include "types/wintypes.h"
 
 class KPainter;
 namespace platform {

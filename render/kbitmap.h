@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "base/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 #include "platform/image.h"
 #include "render/bright_image.h"
 #include "render/painter.h"
+#include "types/wintypes.h"
 
 class KGdiPlusPainter;
 

@@ -2,10 +2,10 @@
 // Strokes runs of device points with a line record: dash patterns, compound kinds, marked and pattern
 // lines, wide lines as filled bands, and end shapes. Everything goes through the painter's pen and
 // brush stacks, so the same code serves both painters.
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
+#include "types/wintypes.h"
 
 class KPainter;
 namespace geometry {

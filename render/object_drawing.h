@@ -8,11 +8,11 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
 #include "render/fill_helpers.h"
+#include "types/wintypes.h"
 
 class KPainter;
 namespace geometry {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/kwstring.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 #include "render/seams.h"
+#include "types/wintypes.h"
 
 class KBitmap;
 namespace platform {

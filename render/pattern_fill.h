@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 class KPainter;
 namespace geometry {

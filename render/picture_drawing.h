@@ -5,10 +5,10 @@
 // the pixels of a copy made for the call.
 #include <cstdint>
 
-#include "base/wintypes.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
 #include "render/gdipluspainter.h"
+#include "types/wintypes.h"
 
 // 1 for t <= 0, (255 - t) / 255 between, 0 from 255 on.
 float AlphaFactor(int transparency);

@@ -4,10 +4,10 @@
 // the icons of clip art, sounds and movies, and the transparency questions that shape shadows.
 #include <cstdint>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "render/draw_context.h"
 #include "render/fill_helpers.h"
+#include "types/wintypes.h"
 
 class KPainter;
 class CVelmarCacheItem;

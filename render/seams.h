@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace platform {
 class DeviceContext;

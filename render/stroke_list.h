@@ -2,7 +2,7 @@
 // A growable list of points divided into strokes: the pen's drawing and the fan polygon's points.
 #include <vector>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 class StrokeList {
   public:

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "geometry/pathpoint.h"
 #include "geometry/tableedit.h"
 #include "geometry/velmardraw.h"
 #include "platform/image.h"
 #include "render/draw_context.h"
 #include "render/painter.h"
+#include "types/wintypes.h"
 
 class KBitmap;
 namespace docmodel {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/kwstring.h"
 #include "richtext/font_tables.h"
+#include "types/wintypes.h"
 
 class KPainter;
 class KCharPositions;

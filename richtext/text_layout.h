@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/kwstring.h"
 #include "render/seams.h"
 #include "richtext/char_format.h"
+#include "types/wintypes.h"
 
 class KPainter;
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "platform/region.h"
+#include "types/wintypes.h"
 
 namespace slideshow {
 

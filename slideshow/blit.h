@@ -1,9 +1,9 @@
 #pragma once
 // Block transfers between the show's bitmaps, painters and device contexts. Source rectangles land with
 // their top-left corner at (x, y).
-#include "base/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "types/wintypes.h"
 
 class KPainter;
 

@@ -5,9 +5,9 @@
 // the slide bitmaps; the Gdiplus forms fill texture rectangles of an object's picture into a target.
 // Products come before their truncating division (W*k/N), so neighbouring pieces meet exactly. N <= 0
 // counts as 1; pieces beyond a bitmap are clipped.
-#include "base/wintypes.h"
 #include "platform/bitmap.h"
 #include "platform/image.h"
+#include "types/wintypes.h"
 
 class KPainter;
 class KGdiPlusPainter;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
+#include "types/wintypes.h"
 
 namespace slideshow {
 

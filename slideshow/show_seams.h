@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/records.h"
 #include "platform/region.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 class CVelmarDoc;

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "docmodel/page_record.h"
 #include "docmodel/records.h"
 #include "platform/bitmap.h"
@@ -22,6 +21,7 @@
 #include "slideshow/action_regions.h"
 #include "slideshow/site.h"
 #include "slideshow/transition_frames.h"
+#include "types/wintypes.h"
 
 namespace docmodel {
 class CVelmarDoc;

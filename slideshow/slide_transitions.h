@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/wintypes.h"
 #include "platform/region.h"
+#include "types/wintypes.h"
 
 class ITransitionEngineSite;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Frames of the fly-in (type 3) and band (type 4) transitions, over the show's site and the small state
 // the driver keeps between frames.
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 class ITransitionEngineSite;
 

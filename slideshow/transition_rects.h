@@ -1,6 +1,6 @@
 #pragma once
 // Rectangles of the strip and band transitions.
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 // The two rectangles around `r` towards a corner (kinds 5..8); kinds 1..4 give r itself and FALSE.
 BOOL TransitionRects(int kind, const RECT* r, int width, int height, RECT* out1, RECT* out2);

@@ -1,6 +1,5 @@
 // The program's catalogues, palettes and gradient presets, and the document model's hooks that use
-// them: page-form titles, pattern colours, the basic masters of new and old masters, the current
-// palette as a colour scheme; the catalogues' previews. The environment makes them at start through
+// them: pattern colours, the basic masters of old files' rebuilt masters; the catalogues' previews. The environment makes them at start through
 // MakeProgramCatalogues.
 #include <memory>
 
@@ -59,7 +58,6 @@ void BindCatalogues(const RootOptions&) {
     docmodel::CatalogueRenderers() = {render::DesignPreviewPicture, render::FilePreviewPicture};
     docmodel::PresetPreviews() = render::GradientPresetPreview;
     docmodel::DocHooks& hooks = docmodel::Hooks();
-    hooks.isTitlePageForm = [](int form) { return docmodel::IsTitlePageForm(form); };
     hooks.patternColour = [](const docmodel::FillRecord& fill, docmodel::ColorRecord& out) {
         const auto* pattern = std::get_if<docmodel::PatternFill>(&fill.body);
         docmodel::Catalogues* cats = docmodel::CurrentCatalogues();
@@ -67,10 +65,6 @@ void BindCatalogues(const RootOptions&) {
         out = cats->patterns.GetItemColorRecord(pattern->value30);
         return true;
     };
-    hooks.loadBasicMasters = [](docmodel::CVelmarDoc& doc, int firstNew) {
-        docmodel::LoadBasicMasters(doc, firstNew, doc.masters().count(), true);
-    };
-    hooks.applyPaletteScheme = [](docmodel::CVelmarDoc& doc) { docmodel::ApplyPaletteScheme(doc, "", true); };
     // The three masters rebuilt for old files take the basic layouts, as an empty design does.
     docmodel::NativeHooks().applyDefaultMasterLayouts = [](docmodel::CVelmarDoc& doc) {
         docmodel::LoadBasicMasters(doc, 0, 3, true);
@@ -81,19 +75,13 @@ void UnbindCatalogues() {
     docmodel::CatalogueRenderers() = {};
     docmodel::PresetPreviews() = {};
     docmodel::DocHooks& hooks = docmodel::Hooks();
-    hooks.isTitlePageForm = {};
     hooks.patternColour = {};
-    hooks.loadBasicMasters = {};
-    hooks.applyPaletteScheme = {};
     docmodel::NativeHooks().applyDefaultMasterLayouts = {};
 }
 
 void ReportCatalogues(std::vector<SeamState>& out) {
     const docmodel::DocHooks& hooks = docmodel::Hooks();
-    out.push_back({"docmodel.isTitlePageForm", static_cast<bool>(hooks.isTitlePageForm)});
     out.push_back({"docmodel.patternColour", static_cast<bool>(hooks.patternColour)});
-    out.push_back({"docmodel.loadBasicMasters", static_cast<bool>(hooks.loadBasicMasters)});
-    out.push_back({"docmodel.applyPaletteScheme", static_cast<bool>(hooks.applyPaletteScheme)});
     out.push_back({"docmodel.applyDefaultMasterLayouts",
                    static_cast<bool>(docmodel::NativeHooks().applyDefaultMasterLayouts)});
     out.push_back({"docmodel.catalogues", docmodel::CurrentCatalogues() != nullptr});

@@ -29,9 +29,6 @@ bool BoundTo(const std::function<F>& hook, F* target) {
 }
 
 // The document's text services: dates, page fields, placeholder fonts.
-void BindDocmodelTexts(const RootOptions& options);
-void UnbindDocmodelTexts();
-void ReportDocmodelTexts(std::vector<SeamState>& out);
 
 void BindRichText(const RootOptions& options);
 void UnbindRichText();
@@ -68,12 +65,7 @@ const std::vector<Binder>& Binders();
 // Each subsystem's binder, defined in its own bind_<topic>.cpp.
 // The one screen resolution: the painters' cache, which geometry and the model read.
 Binder ScreenBinder();
-Binder GeometryBinder();
 Binder DocHooksBinder();
 Binder NativeReadBinder();
-
-void BindTables(const RootOptions& options);
-void UnbindTables();
-void ReportTables(std::vector<SeamState>& out);
 
 }  // namespace composition::detail

@@ -9,12 +9,9 @@ const std::vector<Binder>& Binders() {
     // Lower subsystems first; each later binder may rely on what the earlier ones bound.
     static const std::vector<Binder> binders = {
         ScreenBinder(),
-        GeometryBinder(),
         DocHooksBinder(),
         NativeReadBinder(),
         {"richtext", BindRichText, UnbindRichText, ReportRichText},
-        {"docmodel texts", BindDocmodelTexts, UnbindDocmodelTexts, ReportDocmodelTexts},
-        {"tables", &BindTables, &UnbindTables, &ReportTables},
         kRenderBinder,
         ObjectTextBinder(),
         CataloguesBinder(),

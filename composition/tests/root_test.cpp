@@ -28,7 +28,7 @@ TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
         ASSERT_TRUE(hooks.paperSize(9, 1, w, h));  // A4, turned
         EXPECT_EQ(w, 191577);
         EXPECT_EQ(h, 135458);
-        EXPECT_EQ(hooks.todayString(), u"2024-3-7");
+        EXPECT_EQ(docmodel::TodayString(), u"2024-3-7");
 
         docmodel::ObjectRecord rect;
         rect.setKind(2);

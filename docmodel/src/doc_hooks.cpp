@@ -6,25 +6,17 @@
 
 namespace docmodel {
 
-namespace {
-std::u16string LocalDate() {
+std::u16string TodayString() {
     const platform::CalendarTime now = platform::Services::Current().Time().LocalNow();
     const std::string text =
         std::to_string(now.year) + "-" + std::to_string(now.month) + "-" + std::to_string(now.day);
     return std::u16string(text.begin(), text.end());
 }
-}  // namespace
 
 DocHooks& Hooks() {
     static DocHooks hooks{
-        [](int, int, int32_t&, int32_t&) { return false; },
-        [] { return LocalDate(); },
-        {},
-        {},
-        {},
-        {},
-        [](CVelmarDoc&, int) { return -1; },
-        [](CVelmarDoc&) { return uint16_t{0}; },
+        .paperSize = [](int, int, int32_t&, int32_t&) { return false; },
+        .defaultFontSet = [](CVelmarDoc&) { return uint16_t{0}; },
     };
     return hooks;
 }

@@ -104,7 +104,7 @@ int ColourPalette::Save(const std::filesystem::path& path) const {
     PutText(head, 0, "Drovo Palette Data File", 128);
     for (size_t i = 0; i < 4; ++i) head[128 + i] = static_cast<uint8_t>(kDataFileMagic >> (8 * i));
     PutText(head, 132, PaletteFileText(), 64);
-    std::u16string date = Hooks().todayString ? Hooks().todayString() : u"2003-1-1";
+    const std::u16string date = TodayString();
     PutText(head, 196, std::string(date.begin(), date.end()), 60);
     ByteWriter w;
     WriteDataHead(w, head, GetCount());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "docmodel/designs.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -77,7 +78,7 @@ TextStyleRecord* CVelmarDoc::FindStyleEntry(int kind, int level, bool exact, Pag
         PageRecord* master = p->props.master ? masters_.at(p->props.master - 1) : nullptr;
         if (!master || searched.count(master)) break;
         searched.insert(master);
-        if (p->masterKind != 1 && Hooks().isTitlePageForm && Hooks().isTitlePageForm(p->pageForm) &&
+        if (p->masterKind != 1 && IsTitlePageForm(p->pageForm) &&
             master->masterKind == 2) {
             if (asked == 1) {
                 asked = 3;
@@ -248,5 +249,11 @@ void CVelmarDoc::GetSlideBodyTexts(int slide, std::vector<std::u16string>& list,
 
 int IsTitleOrBodyKind(int kind) { return kind >= 1 && kind <= 4 ? 1 : 0; }
 int IsKeptTextKind(int kind) { return (kind >= 1 && kind <= 4) || (kind >= 12 && kind <= 14) ? 1 : 0; }
+
+int CVelmarDoc::PlaceholderFontIndex(int placeholderKind) {
+    int subtitle = 0;
+    const TextStyleRecord* style = FindStyleEntry(placeholderKind, 0, false, nullptr, false, subtitle);
+    return style ? style->fontIndex : -1;
+}
 
 }  // namespace docmodel

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "docmodel/designs.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/environment.h"
 #include "docmodel/object_ops.h"
@@ -179,7 +180,7 @@ void CVelmarDoc::ResetSummary() {
     info_.company = Cut(env.userCompany, 30);
     info_.department = Cut(env.userDepartment, 30);
     info_.further = Cut(env.userFurther, 30);
-    info_.date = Cut(Hooks().todayString(), 15);
+    info_.date = Cut(TodayString(), 15);
 }
 
 int CVelmarDoc::Reset(int withMasters) {
@@ -452,7 +453,7 @@ int CVelmarDoc::SetCurrentPage(int n, int mode) {
             page->currentLayer = static_cast<uint16_t>(page->layerCount - 1);
         view_.pageMetrics = page->centreScroll;
         view_.workMetrics = page->workRect;
-        if (mode == kSlidePage && Hooks().buildPageFields) Hooks().buildPageFields(*this, *page);
+        if (mode == kSlidePage) BuildCurrentPageFields(false);
         result = 1;
     }
     // With no page there is no size to take; the view keeps its last centre.
@@ -546,7 +547,7 @@ void CVelmarDoc::InitSlideFrom(int n, int source, bool clearTiming, bool copyBac
     const PageRecord* from = source != n ? slides_.at(source) : nullptr;
     if (!from) {
         InitFirstSlide(*page);
-        if (Hooks().applyPaletteScheme) Hooks().applyPaletteScheme(*this);
+        ApplyPaletteScheme(*this, "", true);
         return;
     }
     page->pageForm = from->pageForm;
@@ -660,8 +661,8 @@ void CVelmarDoc::EnsureMasterPages(bool applyScheme) {
     if (FindMasterByKind(3) < 0) AddMasterPage(2, -1);
     if (FindMasterByKind(4) < 0) AddMasterPage(4, -1);
     if (FindMasterByKind(8) < 0) AddMasterPage(8, -1);
-    if (masters_.count() > firstNew && Hooks().loadBasicMasters) Hooks().loadBasicMasters(*this, firstNew);
-    if (applyScheme && Hooks().applyPaletteScheme) Hooks().applyPaletteScheme(*this);
+    if (masters_.count() > firstNew) LoadBasicMasters(*this, firstNew, masters_.count(), true);
+    if (applyScheme) ApplyPaletteScheme(*this, "", true);
 }
 
 void CVelmarDoc::DeleteMasterPages(bool keepNotes) {
@@ -694,7 +695,7 @@ void CVelmarDoc::AssignSlideMasters(int first, int end, int master) {
             page.props.master = static_cast<uint16_t>(master);
         } else {
             int number = last(2);
-            if (Hooks().isTitlePageForm && Hooks().isTitlePageForm(page.pageForm))
+            if (IsTitlePageForm(page.pageForm))
                 number = last(1) ? last(1) : last(2);
             page.props.master = static_cast<uint16_t>(number);
         }
@@ -899,7 +900,7 @@ void CVelmarDoc::RestorePlaceholderText(ObjectRecord& obj, IntStrList* saved) {
         }
     }
     if (!box->attr) return;
-    const int styleFont = kind != 0 ? Hooks().placeholderFontIndex(*this, kind) : -1;
+    const int styleFont = kind != 0 ? PlaceholderFontIndex(kind) : -1;
     if (styleFont >= 0)
         box->attr->fontSet = static_cast<uint16_t>(styleFont);
     else

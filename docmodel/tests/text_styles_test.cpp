@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "docmodel/doc_hooks.h"
+#include <memory>
+#include <string>
+
+#include "docmodel/catalogues.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
+#include "platform/tests/scratch.h"
 
 using namespace docmodel;
 
@@ -44,12 +48,19 @@ TEST(TextStyles, TableGrowsBySixteenAndRefusesWhenFull) {
     EXPECT_EQ(t.entries.size(), 28672u);
 }
 
+// A page-form catalogue in which form 7 alone is a title layout.
 struct TitleForms {
-    std::function<bool(int)> saved = Hooks().isTitlePageForm;
+    ScratchFolder dir;
+    std::unique_ptr<Catalogues> cats;
     TitleForms() {
-        Hooks().isTitlePageForm = [](int form) { return form == 7; };
+        dir.Write("program/Pageform/form.pmx");
+        std::string list;
+        for (int i = 0; i < 8; ++i) list += "F" + std::to_string(i) + "=form.pmx,," + (i == 7 ? "1" : "0") + "\n";
+        dir.Write("program/Pageform/pageformlist", list);
+        cats = std::make_unique<Catalogues>(dir.path() / "program", dir.path() / "shared");
+        CurrentCatalogues() = cats.get();
     }
-    ~TitleForms() { Hooks().isTitlePageForm = saved; }
+    ~TitleForms() { CurrentCatalogues() = nullptr; }
 };
 
 TEST(TextStyles, LookupGoesFromSlideToMasterToDocument) {

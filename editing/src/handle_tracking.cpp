@@ -180,10 +180,8 @@ bool AdjustedPreset(const docmodel::ObjectRecord& o, uint16_t code, POINT p, geo
 // The shape as the drag would leave it, drawn from a copy.
 void PresetFeedback(EditingLayer& layer, docmodel::ObjectRecord& o, uint16_t code, POINT p) {
     // Flips are folded into the shape's box first, so that the handle moves the way it is seen.
-    if (const auto& fold = geometry::GeometrySeams().normalizePresetShapeFlip) {
-        RECT bounds = o.bounds;
-        fold(o, bounds);
-    }
+    RECT bounds = o.bounds;
+    geometry::FoldPresetShapeFlip(o, bounds);
     geometry::PresetShapeRecord rec;
     if (!AdjustedPreset(o, code, p, rec)) return;
     docmodel::ObjectRecord copy;

@@ -2,7 +2,7 @@
 // Rectangle helpers of the editing layer.
 #include <algorithm>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace editing {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "base/wintypes.h"
 #include "editing/editing_layer.h"
 #include "geometry/presethandles.h"
+#include "types/wintypes.h"
 
 namespace editing::detail {
 

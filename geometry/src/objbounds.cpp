@@ -9,6 +9,7 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/objectmove.h"
 #include "geometry/objectoutline.h"
+#include "geometry/table.h"
 #include "geometry/transform.h"
 #include "geometry/velmardraw.h"
 
@@ -18,11 +19,6 @@ using docmodel::ArrayData;
 using docmodel::ArrayGrid;
 using docmodel::InsetBlock;
 using docmodel::LineRecord;
-
-ObjectGeometrySeams& GeometrySeams() {
-    static ObjectGeometrySeams seams = PresetShapeSeams();
-    return seams;
-}
 
 namespace {
 
@@ -132,9 +128,7 @@ void UpdatePresetShapeGeometry(ObjectRecord& obj) {
 }  // namespace
 
 docmodel::ObjectPtr BuildPresetShapeObject(const ObjectRecord& shape, bool noText) {
-    const auto& build = GeometrySeams().createShapeObject;
-    if (!build) return nullptr;
-    docmodel::ObjectPtr built = build(shape, noText);
+    docmodel::ObjectPtr built = CreatePresetShapeObject(shape, noText);
     if (!built) return nullptr;
     if (HasTransform(Get(shape.transform))) {
         UpdateObjectGeometry(*built, true, true);
@@ -184,8 +178,7 @@ POINT GetObjectCenter(const ObjectRecord& obj) {
 
 RECT GetObjectStoredBounds(ObjectRecord& obj) {
     RECT r = obj.bounds;
-    if (obj.kind == 24 && GeometrySeams().normalizePresetShapeFlip)
-        GeometrySeams().normalizePresetShapeFlip(obj, r);
+    if (obj.kind == 24) FoldPresetShapeFlip(obj, r);
     return r;
 }
 
@@ -246,7 +239,7 @@ int32_t GetObjectLineExtent(const ObjectRecord& obj) {
             return array && array->templ ? GetObjectLineExtent(*array->templ) : 0;
         }
         case 18: {
-            return GeometrySeams().tableMaxLineWidth ? GeometrySeams().tableMaxLineWidth(obj) : 0;
+            return GetTableMaxLineWidth(obj, false);
         }
         default:
             return 0;
@@ -415,7 +408,7 @@ int UpdateObjectGeometry(ObjectRecord& obj, bool withAttachments, bool updateMem
             UpdateConnectorGeometry(obj, true);
             break;
         case 18:
-            if (GeometrySeams().placeTableCellTexts) GeometrySeams().placeTableCellTexts(obj);
+            PlaceTableCellTexts(obj);
             break;
         case 20:
             if (auto* button = obj.as<docmodel::ActionButtonData>(); button && button->inner) {

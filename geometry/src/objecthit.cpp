@@ -162,12 +162,10 @@ int HitTest(docmodel::CVelmarDoc& doc, const CVelmarDraw& draw, ObjectRecord& ob
             filledTest();
             break;
         case docmodel::kPreset: {
-            if (GeometrySeams().createShapeObject) {
-                if (docmodel::ObjectPtr part = GeometrySeams().createShapeObject(obj, false)) {
-                    UpdateObjectGeometry(*part, false, true);
-                    if (obj.transform) part->transform = obj.transform;
-                    return HitTest(doc, draw, *part, p, flags, depth + 1);
-                }
+            if (docmodel::ObjectPtr part = CreatePresetShapeObject(obj, false)) {
+                UpdateObjectGeometry(*part, false, true);
+                if (obj.transform) part->transform = obj.transform;
+                return HitTest(doc, draw, *part, p, flags, depth + 1);
             }
             BuildRectPathFromRect(obj.frame, path, Get(obj.transform));
             Flatten(path, runs, draw);

@@ -3,6 +3,7 @@
 #include "geometry/numeric.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objectmove.h"
+#include "geometry/table.h"
 
 namespace geometry {
 
@@ -54,7 +55,7 @@ void FitText(ObjectRecord&) {
 
 void AfterResize(ObjectRecord& obj) {
     if (obj.kind == 9) FitText(obj);
-    if (obj.kind == 18 && GeometrySeams().scaleTableCells) GeometrySeams().scaleTableCells(obj);
+    if (obj.kind == 18) ScaleTableCells(obj);
 }
 
 void Refresh(ObjectRecord& obj, const RECT& old) {

@@ -585,9 +585,7 @@ docmodel::ObjectPtr ConvertObjectToPath(const ObjectRecord& obj, bool withTransf
             return inner;
         }
         case 24: {
-            const auto& build = GeometrySeams().createShapeObject;
-            if (!build) return nullptr;
-            auto shape = build(obj, noText);
+            auto shape = CreatePresetShapeObject(obj, noText);
             if (!shape) return nullptr;
             if (HasTransform(Get(obj.transform))) {
                 UpdateObjectGeometry(*shape, true, true);

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace platform {
 

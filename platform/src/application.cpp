@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/services.h"
 #include "platform/src/qtbridge.h"
 
 namespace platform {
@@ -47,5 +48,22 @@ ApplicationScope::ApplicationScope(int& argc, char** argv, const char* name) {
 }
 
 ApplicationScope::~ApplicationScope() = default;
+
+namespace {
+int g_toolArgc = 1;
+char g_toolArg0[] = "pemora";
+char* g_toolArgv[] = {g_toolArg0, nullptr};
+}  // namespace
+
+ToolkitApplication::ToolkitApplication() {
+    if (QCoreApplication::instance()) return;
+    UseOffscreenWhenHeadless();
+    app_ = std::make_unique<QApplication>(g_toolArgc, g_toolArgv);
+    app_->setProperty(kHarnessApplication, true);
+    QApplication::setQuitOnLastWindowClosed(false);
+    LoadToolkitTranslations();
+}
+
+ToolkitApplication::~ToolkitApplication() = default;
 
 }  // namespace platform

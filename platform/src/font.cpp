@@ -1,6 +1,7 @@
 #include "platform/font.h"
 
 #include <QCoreApplication>
+#include <QVariant>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QApplication>
@@ -36,7 +37,8 @@ void EnsureGuiApplication() {
 }
 
 bool IsImplicitApplication() {
-    return g_app && QCoreApplication::instance() == g_app.get();
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && ((g_app && app == g_app.get()) || app->property(kHarnessApplication).toBool());
 }
 
 namespace {

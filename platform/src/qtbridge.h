@@ -130,10 +130,13 @@ inline COLORREF FromQRgb(QRgb p) {
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
-// Fonts need a GUI application object; programs make one in main, tests get one here.
+// Fonts need a GUI application object; programs and harnesses make one in main, a program that has
+// none (the fuzz targets) gets one here.
 void EnsureGuiApplication();
-// True when the application is the one EnsureGuiApplication made, not a program's own: message boxes
-// then go to standard error as they do without a display.
+// Marks the application a harness's ToolkitApplication made.
+inline constexpr const char* kHarnessApplication = "pemoraHarness";
+// True when the application is one EnsureGuiApplication or a harness made, not the viewer's: message
+// boxes then go to standard error as they do without a display.
 bool IsImplicitApplication();
 // Installs the toolkit's Korean texts (its dialogs' labels and buttons); false when they are missing.
 bool LoadToolkitTranslations();

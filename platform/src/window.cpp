@@ -487,21 +487,12 @@ void RunEventLoopFor(int ms) {
     loop.exec();
 }
 
-namespace {
-int g_argc = 1;
-char g_arg0[] = "pemora";
-char* g_argv[] = {g_arg0, nullptr};
-std::unique_ptr<QApplication> g_widgetApp;
-}  // namespace
-
 bool EnsureWidgetApplication() {
-    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    g_widgetApp = std::make_unique<QApplication>(g_argc, g_argv);
+    EnsureGuiApplication();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     QApplication::setQuitOnLastWindowClosed(false);
     return true;
 }
-
-void ShutdownWidgetApplication() { g_widgetApp.reset(); }
 
 
 }  // namespace platform

@@ -519,14 +519,11 @@ TEST_F(ShowTest, EscapeLeavesThePenThenEndsTheShow) {
 }  // namespace
 
 namespace {
-// The application ends before the process's exit handlers run.
+// The fonts end before the harness's application does.
 class ApplicationEnvironment final : public ::testing::Environment {
   public:
     void SetUp() override { ASSERT_TRUE(platform::EnsureWidgetApplication()); }
-    void TearDown() override {
-        platform::ShutdownFontService();
-        platform::ShutdownWidgetApplication();
-    }
+    void TearDown() override { platform::ShutdownFontService(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "composition/root.h"
 #include "platform/services.h"
+#include "platform/application.h"
 #include "platform/window.h"
 #include "probe.h"
 
@@ -109,14 +110,11 @@ int RunCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const bool show = argc > 1 && std::string(argv[1]) == "show";
-    if (show) {
-        // The show window plays off screen and needs the widget application, made before anything
-        // else of the platform and ended before the exit handlers run.
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        platform::EnsureWidgetApplication();
-    }
+    // The show window plays off screen. The toolkit's application is made before anything else of the
+    // platform and ends before the exit handlers run.
+    if (show) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::ToolkitApplication toolkit;
     const int result = RunCommand(argc, argv);
     std::fflush(stdout);
-    if (show) platform::ShutdownWidgetApplication();
     return result;
 }

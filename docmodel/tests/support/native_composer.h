@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/wintypes.h"
+#include "types/wintypes.h"
 
 namespace native_test {
 

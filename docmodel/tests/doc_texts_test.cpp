@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "composition/root.h"
-#include "docmodel/doc_hooks.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/services.h"
 
 namespace {
 
-TEST(DocmodelTexts, BoundServicesReachTheDocument) {
+TEST(DocTexts, ClockStylesAndFieldsReachTheDocument) {
     platform::FakeClock clock(*platform::CalendarToFileTime({2004, 3, 0, 7, 14, 5, 0, 0}));
     platform::ScopedServices scope;
     scope.Time(clock);
-    composition::EngineRoot root({.screenDpi = 96});
 
     docmodel::CVelmarDoc doc;
     ASSERT_EQ(doc.Reset(1), 1);
@@ -20,8 +17,8 @@ TEST(DocmodelTexts, BoundServicesReachTheDocument) {
     int used = 0;
     const docmodel::TextStyleRecord* title = doc.FindStyleEntry(1, 0, false, nullptr, false, used);
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(docmodel::Hooks().placeholderFontIndex(doc, 1), title->fontIndex);
-    EXPECT_EQ(docmodel::Hooks().placeholderFontIndex(doc, 11), -1);
+    EXPECT_EQ(doc.PlaceholderFontIndex(1), title->fontIndex);
+    EXPECT_EQ(doc.PlaceholderFontIndex(11), -1);
 
     // Turning to a slide builds its fields.
     docmodel::HeaderFooterRecord record;
