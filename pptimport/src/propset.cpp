@@ -201,7 +201,7 @@ void PropSection::Read(ITobStream& stream, uint64_t& budget) {
         if (id == 0) {
             uint32_t entries = r.U32();
             entries = static_cast<uint32_t>(std::min<uint64_t>(entries, r.Left() / 8));
-            for (uint32_t j = 0; j < entries && r.Left() > 0; ++j) {
+            for (uint32_t j = 0; j < entries && r.Left() > 0 && !r.ended; ++j) {
                 r.U32();
                 uint32_t length = r.U32();
                 r.SeekTo(r.Tell() + std::min<uint64_t>(length, r.Left()));
