@@ -23,6 +23,27 @@ struct StreamReader {
         std::fill(dst + std::min(got, n), dst + n, 0);
     }
     bool ended = false;  // the stream gave less than asked: its data ends before its size
+    // `n` bytes into `out`, read in pieces so that a size the stream's data cannot back is never
+    // allocated whole. A short read pads with zeros when the value is small; false when it is not.
+    bool Value(std::vector<uint8_t>& out, uint64_t n) {
+        constexpr uint64_t kPiece = 0x10000, kPadded = 0x100000;
+        out.clear();
+        while (out.size() < n) {
+            const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kPiece, n - out.size()));
+            const size_t at = out.size();
+            out.resize(at + want);
+            uint32_t got = 0;
+            s.Read(out.data() + at, want, &got);
+            if (got < want) {
+                ended = true;
+                if (n > kPadded) return false;
+                out.resize(at + std::min(got, want));
+                out.resize(static_cast<size_t>(n), 0);
+                return true;
+            }
+        }
+        return true;
+    }
     uint16_t U16() {
         uint8_t b[2];
         Bytes(b, 2);
@@ -209,9 +230,9 @@ void PropSection::Read(ITobStream& stream, uint64_t& budget) {
             uint64_t end = r.Tell();
             if (end - at > budget) break;
             budget -= end - at;
-            std::vector<uint8_t> bytes(static_cast<size_t>(end - at));
+            std::vector<uint8_t> bytes;
             r.SeekTo(at);
-            r.Bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            if (!r.Value(bytes, end - at)) break;
             AddProperty(0xFFFFFFFFu, bytes);
         } else {
             uint32_t type = r.U32();
@@ -219,9 +240,9 @@ void PropSection::Read(ITobStream& stream, uint64_t& budget) {
             if (size >= 0 && static_cast<uint64_t>(size) + 4 > budget) break;
             if (size >= 0) {
                 budget -= static_cast<uint64_t>(size) + 4;
-                std::vector<uint8_t> bytes(static_cast<size_t>(size + 4));
+                std::vector<uint8_t> bytes;
                 r.SeekTo(at);
-                r.Bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+                if (!r.Value(bytes, static_cast<uint64_t>(size) + 4)) break;
                 AddProperty(id, bytes);
             }
         }
