@@ -272,6 +272,20 @@ BOOL CVelmarCacheItem::GetTransparency(int frameIndex, BOOL) {
     return picture && picture->HasAlpha() ? 1 : 0;
 }
 
+namespace {
+
+// What a picture of one frame answers before it is decoded.
+BinPictureInfo StillInfo(uint16_t kind, int width, int height) {
+    BinPictureInfo info;
+    info.kind = kind;
+    info.frameCount = 1;
+    info.width = static_cast<uint32_t>(width);
+    info.height = static_cast<uint32_t>(height);
+    return info;
+}
+
+}  // namespace
+
 BOOL CVelmarCacheItem::GetPictureInfo(BinPictureInfo& info) {
     // Asked for every time a page with the picture is laid out: the whole decode happens once.
     if (!info_ && kind_ == kBinKindMetafile) {
@@ -280,12 +294,7 @@ BOOL CVelmarCacheItem::GetPictureInfo(BinPictureInfo& info) {
         if (!size) return 0;
         width_ = size->cx;
         height_ = size->cy;
-        BinPictureInfo found;
-        found.kind = kind_;
-        found.frameCount = 1;
-        found.width = static_cast<uint32_t>(width_);
-        found.height = static_cast<uint32_t>(height_);
-        info_ = found;
+        info_ = StillInfo(kind_, width_, height_);
     }
     if (!info_ && !decodeFailed_ && kind_ != kBinKindTga && kind_ != kBinKindPcx) {
         // Stills tell their size in their header: the pixels are decoded once, when first drawn.
@@ -309,12 +318,7 @@ BOOL CVelmarCacheItem::GetPictureInfo(BinPictureInfo& info) {
                 const int64_t b = std::min<int64_t>(int64_t{crop.bottom} + 1, height_);
                 if (r > l && b > t) w = int(r - l), h = int(b - t);
             }
-            BinPictureInfo found;
-            found.kind = kind_;
-            found.frameCount = 1;
-            found.width = static_cast<uint32_t>(w);
-            found.height = static_cast<uint32_t>(h);
-            info_ = found;
+            info_ = StillInfo(kind_, w, h);
         }
     }
     if (!info_) {
