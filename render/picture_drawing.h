@@ -2,12 +2,12 @@
 // Pictures drawn through the anti-aliased painter with transparency, a colour mode (grey, one colour,
 // black and white), brightness and contrast; pictures as stretched or tiled texture fills; pictures with
 // one transparent key colour. Transparency alone changes only the alpha; the other adjustments rewrite
-// the pixels of a copy made for the call.
+// the pixels of a copy made for the call. Each call draws on the graphics it is given (none: nothing is
+// drawn, 0 is returned), so the painter that calls these is not known here.
 #include <cstdint>
 
 #include "platform/graphics.h"
 #include "platform/image.h"
-#include "render/gdipluspainter.h"
 #include "types/wintypes.h"
 
 // 1 for t <= 0, (255 - t) / 255 between, 0 from 255 on.
@@ -19,19 +19,19 @@ void AdjustBitmapPixels(platform::Picture& image, int mode, int brightness, int 
 
 // colourMode, brightness and contrast count by their low byte, signed. The raster operation is ignored.
 // 1 when the drawing call succeeded.
-BOOL DrawPictureWithAttributes(KGdiPlusPainter& painter, const platform::Picture& image, const RECT* dst,
+BOOL DrawPictureWithAttributes(platform::Graphics* graphics, const platform::Picture& image, const RECT* dst,
                                const RECT* src, DWORD rop, int transparency, int colourMode, int brightness,
                                int contrast, int colour);
 // Fills the path (or the rectangle x, y .. right, bottom) with the picture stretched over the rectangle;
 // with keepAspect the picture covers the area at one scale and is cut by it. The picture itself is left
 // as it is.
-BOOL FillWithImage(KGdiPlusPainter& painter, const platform::Picture* image, int x, int y, int right,
+BOOL FillWithImage(platform::Graphics* graphics, const platform::Picture* image, int x, int y, int right,
                    int bottom, int transparency, BOOL keepAspect, const platform::GPath* path,
                    int colourMode);
 // Tiles the bitmap from the rectangle's top left at scalePercent of its size on a device of the
-// screen's resolution.
-BOOL FillWithBitmapTiles(KGdiPlusPainter& painter, const RECT* rect, const platform::Bitmap* bitmap,
+// screen's resolution; deviceDpi is the resolution of the device drawn on.
+BOOL FillWithBitmapTiles(platform::Graphics* graphics, int deviceDpi, const RECT* rect, const platform::Bitmap* bitmap,
                          int transparency, DWORD rop, int scalePercent, const platform::GPath* path);
 // Draws the picture leaving the pixels of the key colour (0xAARRGGBB; its alpha does not count) out.
-BOOL DrawWithColorKey(KGdiPlusPainter& painter, const platform::Picture* image, const RECT* dst,
+BOOL DrawWithColorKey(platform::Graphics* graphics, const platform::Picture* image, const RECT* dst,
                       const RECT* src, DWORD rop, uint32_t key);

@@ -336,7 +336,7 @@ BOOL KGdiPlusPainter::DrawBitmapStretched(CBitmap* bitmap, const RECT* dst) {
 
 int KGdiPlusPainter::FillRectWithPattern(const RECT* r, CBitmap* pattern, int transparency, DWORD rop) {
     if (!pattern) return 0;
-    return FillWithBitmapTiles(*this, r, pattern, transparency, rop, 100, nullptr);
+    return FillWithBitmapTiles(graphics_.get(), GetDpi(), r, pattern, transparency, rop, 100, nullptr);
 }
 
 void KGdiPlusPainter::DrawBitmap(int x, int y, CBitmap* bitmap, int srcX, int srcY, int maxWidth,
@@ -369,7 +369,7 @@ BOOL KGdiPlusPainter::DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* 
 BOOL KGdiPlusPainter::DrawPictureWithAttributes(const platform::Picture* image, const RECT* dst,
                                                 const RECT* src, DWORD rop, int transparency, int colourMode,
                                                 int brightness, int contrast, int colour) {
-    return image ? ::DrawPictureWithAttributes(*this, *image, dst, src, rop, transparency, colourMode,
+    return image ? ::DrawPictureWithAttributes(graphics_.get(), *image, dst, src, rop, transparency, colourMode,
                                                brightness, contrast, colour)
                  : FALSE;
 }

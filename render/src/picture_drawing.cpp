@@ -106,10 +106,9 @@ void AdjustBitmapPixels(Picture& image, int mode, int brightness, int contrast, 
     }
 }
 
-BOOL DrawPictureWithAttributes(KGdiPlusPainter& painter, const Picture& image, const RECT* dst,
+BOOL DrawPictureWithAttributes(platform::Graphics* g, const Picture& image, const RECT* dst,
                                const RECT* src, DWORD, int transparency, int colourMode, int brightness,
                                int contrast, int colour) {
-    platform::Graphics* g = painter.GetGraphics();
     if (!g || !dst || image.IsEmpty()) return 0;
     colourMode = LowByte(colourMode);
     brightness = LowByte(brightness);
@@ -129,9 +128,8 @@ BOOL DrawPictureWithAttributes(KGdiPlusPainter& painter, const Picture& image, c
     return Draw(*g, image, *dst, from);
 }
 
-BOOL FillWithImage(KGdiPlusPainter& painter, const Picture* image, int x, int y, int right, int bottom,
+BOOL FillWithImage(platform::Graphics* g, const Picture* image, int x, int y, int right, int bottom,
                    int transparency, BOOL keepAspect, const platform::GPath* path, int colourMode) {
-    platform::Graphics* g = painter.GetGraphics();
     if (!image || image->IsEmpty() || !g) return 0;
     // The adjustment works on a copy: the picture may be a cached frame that other drawings share.
     Picture texture = WithAlphaFactor(*image, AlphaFactor(transparency));
@@ -147,14 +145,13 @@ BOOL FillWithImage(KGdiPlusPainter& painter, const Picture* image, int x, int y,
     return s == platform::Status::Ok ? 1 : 0;
 }
 
-BOOL FillWithBitmapTiles(KGdiPlusPainter& painter, const RECT* rect, const platform::Bitmap* bitmap,
+BOOL FillWithBitmapTiles(platform::Graphics* g, int deviceDpi, const RECT* rect, const platform::Bitmap* bitmap,
                          int transparency, DWORD, int scalePercent, const platform::GPath* path) {
-    platform::Graphics* g = painter.GetGraphics();
     if (!g || !rect || !bitmap || bitmap->IsNull()) return 0;
     const Picture tile = WithAlphaFactor(platform::FromBitmap(*bitmap), AlphaFactor(transparency));
     const int screen = GetScreenLogPixelsY(FALSE, nullptr);
     float scale =
-        screen > 0 ? float(scalePercent) * float(painter.GetDpi()) / (float(screen) * 100.0f) : 1.0f;
+        screen > 0 ? float(scalePercent) * float(deviceDpi) / (float(screen) * 100.0f) : 1.0f;
     if (!(scale > 0)) scale = 1.0f;
     const platform::Matrix place{
         scale, 0, 0, scale, float(rect->left) - kHalfPixel, float(rect->top) - kHalfPixel};
@@ -163,9 +160,8 @@ BOOL FillWithBitmapTiles(KGdiPlusPainter& painter, const RECT* rect, const platf
     return s == platform::Status::Ok ? 1 : 0;
 }
 
-BOOL DrawWithColorKey(KGdiPlusPainter& painter, const Picture* image, const RECT* dst, const RECT* src, DWORD,
+BOOL DrawWithColorKey(platform::Graphics* g, const Picture* image, const RECT* dst, const RECT* src, DWORD,
                       uint32_t key) {
-    platform::Graphics* g = painter.GetGraphics();
     if (!g || !image || image->IsEmpty() || !dst) return 0;
     Picture keyed = *image;
     for (uint32_t& p : keyed.Pixels())

@@ -205,7 +205,7 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
     const bool whole = src.left == 0 && src.top == 0 && src.right == picture->Width() && src.bottom == picture->Height();
     if (textureMode == 1 && gdiplus) {
         if (auto* gp = dynamic_cast<KGdiPlusPainter*>(&p)) {
-            FillWithImage(*gp, picture, dst.left, dst.top, dst.right, dst.bottom, transparency,
+            FillWithImage(gp->GetGraphics(), picture, dst.left, dst.top, dst.right, dst.bottom, transparency,
                           (drawFlags & kPictureAspectCut) ? TRUE : FALSE, path, mode);
             return;
         }
@@ -220,7 +220,7 @@ int DrawPictureTiled(KPainter& p, int transparency, const RECT& device, const pl
     if (p.GetLevel() == 3) {
         if (auto* gp = dynamic_cast<KGdiPlusPainter*>(&p)) {
             const platform::Bitmap tile = platform::ToBitmap(picture);
-            FillWithBitmapTiles(*gp, &device, &tile, transparency, platform::SRCCOPY, zoomPercent, path);
+            FillWithBitmapTiles(gp->GetGraphics(), gp->GetDpi(), &device, &tile, transparency, platform::SRCCOPY, zoomPercent, path);
             return 1;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/gdipluspainter.h"
 #include "testsupport.h"
 
 using platform::Picture;
@@ -91,7 +92,7 @@ TEST(PictureAttributes, Routes) {
     };
     for (const auto& c : cases) {
         Surface s;
-        EXPECT_EQ(DrawPictureWithAttributes(s.painter, red, &dst, nullptr, 0, c.transparency, c.mode,
+        EXPECT_EQ(DrawPictureWithAttributes(s.painter.GetGraphics(), red, &dst, nullptr, 0, c.transparency, c.mode,
                                             c.brightness, c.contrast, c.colour),
                   1)
             << c.what;
@@ -104,9 +105,9 @@ TEST(PictureAttributes, Routes) {
     Surface s;
     const RECT src{2, 0, 4, 4};
     const Picture halves = Halves(4, 4, kRed, kBlue);
-    DrawPictureWithAttributes(s.painter, halves, &dst, &src, 0, 0, 0, 0, 0, -1);
+    DrawPictureWithAttributes(s.painter.GetGraphics(), halves, &dst, &src, 0, 0, 0, 0, 0, -1);
     EXPECT_EQ(s.At(1, 1), kBlue);  // only the source rectangle, stretched
-    EXPECT_EQ(DrawPictureWithAttributes(s.painter, Picture(), &dst, nullptr, 0, 0, 0, 0, 0, -1), 0);
+    EXPECT_EQ(DrawPictureWithAttributes(s.painter.GetGraphics(), Picture(), &dst, nullptr, 0, 0, 0, 0, 0, -1), 0);
 }
 
 TEST(PictureAttributes, SidesNearTheIntegerLimits) {
@@ -117,13 +118,13 @@ TEST(PictureAttributes, SidesNearTheIntegerLimits) {
     const RECT huge{-100, -100, INT32_MAX, INT32_MAX};
     for (int transparency : {0, 128}) {
         Surface s;
-        EXPECT_EQ(DrawPictureWithAttributes(s.painter, red, &huge, nullptr, 0, transparency, 0, 0, 0, -1), 1);
+        EXPECT_EQ(DrawPictureWithAttributes(s.painter.GetGraphics(), red, &huge, nullptr, 0, transparency, 0, 0, 0, -1), 1);
         EXPECT_NE(s.At(1, 1), 0xFFFFFFFFu) << transparency;
     }
     // A source rectangle of the same kind is taken without overflow.
     Surface s;
     const RECT dst{0, 0, 8, 8};
-    DrawPictureWithAttributes(s.painter, red, &dst, &huge, 0, 0, 0, 0, 0, -1);
+    DrawPictureWithAttributes(s.painter.GetGraphics(), red, &dst, &huge, 0, 0, 0, 0, 0, -1);
 }
 
 TEST(PictureFills, StretchedImage) {
@@ -135,7 +136,7 @@ TEST(PictureFills, StretchedImage) {
     for (const Case& c : {Case{TRUE, kRed}, Case{FALSE, kBlue}}) {
         platform::Bitmap bmp = Canvas::Fixed96(200, 200);
         KGdiPlusPainter painter(&bmp);
-        EXPECT_EQ(FillWithImage(painter, &halves, 0, 0, 200, 200, 0, c.keepAspect, nullptr, 0), 1);
+        EXPECT_EQ(FillWithImage(painter.GetGraphics(), &halves, 0, 0, 200, 200, 0, c.keepAspect, nullptr, 0), 1);
         EXPECT_EQ(bmp.GetArgb(150, 100), c.at150) << c.keepAspect;  // keepAspect x4 shows the left half
         EXPECT_EQ(bmp.GetArgb(20, 180), kRed);
     }
@@ -143,10 +144,10 @@ TEST(PictureFills, StretchedImage) {
     platform::Bitmap bmp = Canvas::Fixed96(20, 20);
     KGdiPlusPainter painter(&bmp);
     Picture shared = Halves(2, 2, kRed, kRed);
-    EXPECT_EQ(FillWithImage(painter, &shared, 0, 0, 10, 10, 0, FALSE, nullptr, 1), 1);
+    EXPECT_EQ(FillWithImage(painter.GetGraphics(), &shared, 0, 0, 10, 10, 0, FALSE, nullptr, 1), 1);
     EXPECT_EQ(shared.Pixel(0, 0), kRed);
     EXPECT_EQ(bmp.GetArgb(5, 5), 0xFF4C4C4Cu);
-    EXPECT_EQ(FillWithImage(painter, nullptr, 0, 0, 10, 10, 0, FALSE, nullptr, 0), 0);
+    EXPECT_EQ(FillWithImage(painter.GetGraphics(), nullptr, 0, 0, 10, 10, 0, FALSE, nullptr, 0), 0);
 }
 
 TEST(PictureFills, TilesAndColourKey) {
@@ -156,7 +157,7 @@ TEST(PictureFills, TilesAndColourKey) {
     platform::Bitmap bmp = Canvas::Fixed96(20, 4);
     KGdiPlusPainter painter(&bmp);
     const RECT area{3, 0, 13, 4};
-    EXPECT_EQ(FillWithBitmapTiles(painter, &area, &tile, 0, 0, 100, nullptr), 1);
+    EXPECT_EQ(FillWithBitmapTiles(painter.GetGraphics(), painter.GetDpi(), &area, &tile, 0, 0, 100, nullptr), 1);
     // Tiles start at the rectangle's left edge: texel 0 on column 3 (edge pixels are half covered).
     EXPECT_EQ(bmp.GetArgb(4, 1), kBlue);
     EXPECT_EQ(bmp.GetArgb(5, 1), kRed);
@@ -168,7 +169,7 @@ TEST(PictureFills, TilesAndColourKey) {
     KGdiPlusPainter keyed(&out);
     const Picture halves = Halves(4, 2, kRed, 0xFF00FF00);
     const RECT dst{0, 0, 4, 2};
-    EXPECT_EQ(DrawWithColorKey(keyed, &halves, &dst, nullptr, 0, 0x0000FF00), 1);
+    EXPECT_EQ(DrawWithColorKey(keyed.GetGraphics(), &halves, &dst, nullptr, 0, 0x0000FF00), 1);
     EXPECT_EQ(out.GetArgb(0, 0), kRed);
     EXPECT_EQ(out.GetArgb(3, 0), 0xFFFFFFFFu);  // key colour left undrawn
 }
