@@ -198,7 +198,7 @@ class EditingLayer final : public render::ViewEditingState {
     void UpdateSelectionInfo();
 
     // Snapping (document point, changed in place); 0 when nothing snaps. The grid comes from the
-    // program settings unless set here; a step of 0 means no grid.
+    // settings block (settings.h) unless set here; a step of 0 means no grid.
     struct Grid {
         int32_t stepX = 0, stepY = 0, originX = 0, originY = 0;
         int16_t snapMode = 1;

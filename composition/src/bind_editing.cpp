@@ -1,12 +1,15 @@
 // The editing layer: the tool state made at start and freed at exit, the page view's editing seams,
-// the undo recorder, the in-place text host and the editor window's text undo.
+// the undo recorder, the in-place text host, the editor window's text undo, and the layer's settings
+// block filled from the program's settings (bound before).
 #include "composition/src/binders.h"
 #include "docmodel/default_properties.h"
 #include "editing/editing_layer.h"
+#include "editing/settings.h"
 #include "editing/text_host.h"
 #include "editing/undo.h"
 #include "render/velmar_view.h"
 #include "richtext/text_edit_ops.h"
+#include "shell/app_environment.h"
 
 namespace composition::detail {
 
@@ -30,7 +33,25 @@ void RecordEditorTextStep(richtext::ZTextHostView& view, const std::vector<richt
 
 int NoTextStep(richtext::ZTextHostView&) { return 0; }
 
+editing::EditingSettings g_savedSettings;
+
+void FillSettings(const shell::IntSettings& s) {
+    editing::EditingSettings& e = editing::Settings();
+    e.selectFullEnclosed = s.selectFullEnclosed;
+    e.blockConstrain = s.blockConstrain;
+    e.gridIntervalX = s.gridIntervalX;
+    e.gridIntervalY = s.gridIntervalY;
+    e.gridOffsetX = s.gridOffsetX;
+    e.gridOffsetY = s.gridOffsetY;
+    e.gridSnapMode = s.gridSnapMode;
+    e.curveFitError = s.curveFitError;
+    e.curveFitLineThreshold = s.curveFitLineThreshold;
+    e.curveFitBy = s.curveFitBy;
+}
+
 void BindEditing(const RootOptions&) {
+    g_savedSettings = editing::Settings();
+    if (const shell::CAppEnvironment* env = shell::TheEnvironment()) FillSettings(env->ints());
     docmodel::MakeToolState();
     render::EditingSeams() = editing::MakeViewEditingSeams();
     editing::RecordUndoHook() = &editing::DiscardUndoBatch;
@@ -44,6 +65,7 @@ void UnbindEditing() {
     editing::RecordUndoHook() = nullptr;
     render::EditingSeams() = {};
     docmodel::FreeToolState();
+    editing::Settings() = g_savedSettings;
 }
 
 void ReportEditing(std::vector<SeamState>& out) {

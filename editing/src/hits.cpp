@@ -6,13 +6,13 @@
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
+#include "editing/settings.h"
 #include "editing/src/rects.h"
 #include "geometry/connector.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objecthit.h"
 #include "platform/messages.h"
 #include "platform/services.h"
-#include "shell/app_environment.h"
 
 namespace editing {
 
@@ -21,8 +21,7 @@ namespace {
 constexpr uint32_t kMessageLayerLocked = 6194;
 
 int SelectFullEnclosed() {
-    const shell::CAppEnvironment* env = shell::TheEnvironment();
-    return env ? env->ints().selectFullEnclosed : 1;
+    return Settings().selectFullEnclosed;
 }
 
 }  // namespace

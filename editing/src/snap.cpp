@@ -5,7 +5,7 @@
 #include "docmodel/page_record.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
-#include "shell/app_environment.h"
+#include "editing/settings.h"
 
 namespace editing {
 
@@ -40,15 +40,13 @@ bool NearestGuide(const docmodel::GuideSet& set, int32_t v, int32_t tolerance, i
 
 EditingLayer::Grid EditingLayer::grid() const {
     if (gridSet_) return grid_;
+    const EditingSettings& s = Settings();
     Grid g;
-    if (const shell::CAppEnvironment* env = shell::TheEnvironment()) {
-        const shell::IntSettings& s = env->ints();
-        g.stepX = s.gridIntervalX;
-        g.stepY = s.gridIntervalY;
-        g.originX = s.gridOffsetX;
-        g.originY = s.gridOffsetY;
-        g.snapMode = static_cast<int16_t>(s.gridSnapMode);
-    }
+    g.stepX = s.gridIntervalX;
+    g.stepY = s.gridIntervalY;
+    g.originX = s.gridOffsetX;
+    g.originY = s.gridOffsetY;
+    g.snapMode = static_cast<int16_t>(s.gridSnapMode);
     return g;
 }
 

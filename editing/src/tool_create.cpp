@@ -10,6 +10,7 @@
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/resize_rules.h"
+#include "editing/settings.h"
 #include "editing/src/tool_support.h"
 #include "editing/stroke.h"
 #include "editing/tool_states.h"
@@ -20,7 +21,6 @@
 #include "geometry/objectoutline.h"
 #include "platform/dc.h"
 #include "platform/services.h"
-#include "shell/app_environment.h"
 
 namespace editing {
 
@@ -414,12 +414,10 @@ intptr_t OnFreehandTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
             stroke.resize(n);
             const int32_t gap = geometry::GetDistance(stroke.front(), stroke.back());
             if (gap >= 1 && gap <= 7) stroke.back() = stroke.front();
-            int32_t error = 0, threshold = 0, by = 0;
-            if (const shell::CAppEnvironment* env = shell::TheEnvironment()) {
-                error = static_cast<int16_t>(env->ints().curveFitError);
-                threshold = static_cast<int16_t>(env->ints().curveFitLineThreshold);
-                by = static_cast<int16_t>(env->ints().curveFitBy);
-            }
+            const EditingSettings& s = Settings();
+            const int32_t error = static_cast<int16_t>(s.curveFitError);
+            const int32_t threshold = static_cast<int16_t>(s.curveFitLineThreshold);
+            const int32_t by = static_cast<int16_t>(s.curveFitBy);
             docmodel::ObjectRecord* o = layer.view().CreateFreehandObject(stroke, error, threshold, static_cast<uint32_t>(by));
             const intptr_t r = Created(layer, o, kMessageNoNewObject);
             layer.Notify(0x8000, {});

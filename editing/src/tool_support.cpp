@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "editing/events.h"
+#include "editing/settings.h"
 #include "editing/tool_states.h"
 #include "editing/xor_drawing.h"
 #include "editing/unit_text.h"
 #include "geometry/geomath.h"
 #include "geometry/objectgeometry.h"
 #include "platform/strings.h"
-#include "shell/app_environment.h"
 
 namespace editing::detail {
 
@@ -19,8 +19,7 @@ constexpr int kTitleMove = 6108;
 
 int ConstrainStep() {
     // The setting's steps: 1 90, 2 45, 3 30, 4 15 degrees; anything else keeps 45.
-    const shell::CAppEnvironment* env = shell::TheEnvironment();
-    const int32_t step = env ? env->ints().blockConstrain : 0;
+    const int32_t step = Settings().blockConstrain;
     return step >= 1 && step <= 4 ? step : 2;
 }
 

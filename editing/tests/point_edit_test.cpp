@@ -4,10 +4,9 @@
 
 #include "docmodel/object_create.h"
 #include "docmodel/object_ops.h"
+#include "editing/settings.h"
 #include "editing/tests/view_fixture.h"
 #include "geometry/objectgeometry.h"
-#include "platform/settings.h"
-#include "shell/app_environment.h"
 
 namespace {
 
@@ -89,11 +88,8 @@ TEST(PointEdit, PressOnASelectedPointCountsDownBeforeItDrags) {
 // A constrained drag steps its direction by the block-constrain setting: 45 degrees unless it says 90.
 TEST(PointEdit, ConstrainedDragsFollowTheBlockConstrainStep) {
     for (const int step : {0, 1}) {
-        platform::MemorySettingsStore store;
-        docmodel::DocEnvironment docEnvironment;
-        shell::CAppEnvironment env{store, docEnvironment};
-        env.ints().blockConstrain = step;
-        shell::TheEnvironment() = &env;
+        const editing::EditingSettings saved = editing::Settings();
+        editing::Settings().blockConstrain = step;
         {
             PathFixture f(kSquare);
             f.editor.BeginPointEdit(f.path, {});
@@ -109,7 +105,7 @@ TEST(PointEdit, ConstrainedDragsFollowTheBlockConstrainStep) {
             else
                 EXPECT_NEAR(moved.y, moved.x - 20000, 200) << "along the diagonal";
         }
-        shell::TheEnvironment() = nullptr;
+        editing::Settings() = saved;
     }
 }
 

@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "base/pointmath.h"
+#include "editing/settings.h"
 #include "editing/tests/fixture.h"
 #include "editing/tool_states.h"
-#include "platform/settings.h"
-#include "shell/app_environment.h"
 
 namespace {
 
@@ -56,11 +55,8 @@ TEST(RotateTool, ConstrainedTurnsStepAndTurnsPastZeroWrap) {
 
 // The step follows the block-constrain setting: 1 turns by right angles only.
 TEST(RotateTool, ConstrainedTurnsFollowTheBlockConstrainStep) {
-    platform::MemorySettingsStore store;
-    docmodel::DocEnvironment docEnvironment;
-    shell::CAppEnvironment env{store, docEnvironment};
-    env.ints().blockConstrain = 1;
-    shell::TheEnvironment() = &env;
+    const editing::EditingSettings saved = editing::Settings();
+    editing::Settings().blockConstrain = 1;
     {
         RotateFixture f;
         const POINT topLeft = f.ToDevice({f.box->rect.left, f.box->rect.top});
@@ -68,7 +64,7 @@ TEST(RotateTool, ConstrainedTurnsFollowTheBlockConstrainStep) {
         EXPECT_NE(f.Rotation(), 0);
         EXPECT_EQ(f.Rotation() % 900, 0);
     }
-    shell::TheEnvironment() = nullptr;
+    editing::Settings() = saved;
 }
 
 TEST(RotateTool, CancelAndLeavingLeaveTheObjectAndNoFeedback) {

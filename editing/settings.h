@@ -1,0 +1,25 @@
+#pragma once
+// The program settings the editing layer follows. They live in one block that the layer's host fills
+// from the program's settings when it starts; until then (and in a program without settings) the
+// block holds what the layer does without them.
+#include <cstdint>
+
+namespace editing {
+
+struct EditingSettings {
+    // A band selects only the objects wholly inside it; 0: also those it touches.
+    int32_t selectFullEnclosed = 1;
+    // The step of constrained drags and turns: 1 90, 2 45, 3 30, 4 15 degrees; anything else 45.
+    int32_t blockConstrain = 0;
+    // The grid in document units (a step of 0: no grid), its origin, and the snap mode by its low 16
+    // bits (bit 0 the grid, bit 1 the guides).
+    int32_t gridIntervalX = 0, gridIntervalY = 0, gridOffsetX = 0, gridOffsetY = 0;
+    int32_t gridSnapMode = 1;
+    // Freehand strokes: the curve fit's error, line threshold and method, each by its low 16 bits.
+    int32_t curveFitError = 0, curveFitLineThreshold = 0, curveFitBy = 0;
+};
+
+// The block every editing layer reads.
+EditingSettings& Settings();
+
+}  // namespace editing
