@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace platform {
 
 // Where the temporary folder may go; by default read from the process environment.
@@ -28,29 +30,16 @@ std::filesystem::path PrepareTempFolder(const TempEnvironment& env);
 // True when `folder` is a real folder (not a link) owned by `uid` that only its owner can enter.
 bool IsPrivateFolder(const std::filesystem::path& folder, uid_t uid);
 
-// An open file descriptor that closes itself.
-class FileDescriptor {
-  public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { reset(); }
+// True when `folder` is a real folder (not a link) that belongs to the user running the program.
+bool IsOwnFolder(const std::filesystem::path& folder);
 
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset();
+// Makes every missing folder of `path` with mode 0700. Each one that exists already must be a real
+// folder, not a link; false when one is not or cannot be made.
+bool CreateFolders(const std::filesystem::path& path);
 
-  private:
-    int fd_ = -1;
-};
+// The folder `relative` inside the program's temporary folder, its missing folders made as
+// CreateFolders does, and checked to be private to the user; empty when it cannot be had so.
+std::filesystem::path PreparePrivateSubfolder(const TempEnvironment& env, const std::filesystem::path& relative);
 
 struct UniqueFile {
     std::filesystem::path path;

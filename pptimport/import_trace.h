@@ -4,12 +4,12 @@
 // inside the program's per-user temporary folder; the file is "dout.txt" there. Every call does
 // nothing while no trace runs.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace pptimport {
 
@@ -38,10 +38,7 @@ class TraceLog {
   private:
     void Raw(std::string_view s);
     void Prefix();
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    platform::OutputStream file_;
     int depth_ = 0;
 };
 

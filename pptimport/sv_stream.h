@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "pptimport/storage_error.h"
 
 namespace pptimport {
@@ -158,7 +159,7 @@ class FileStream : public SvStream {
     int GetKind() const override { return 2; }
     bool Open(const std::string& path, uint16_t mode);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return static_cast<bool>(file_); }
     const std::string& Path() const { return path_; }
     // Length of the open file (0 when closed).
     uint64_t FileLength() const;
@@ -174,7 +175,7 @@ class FileStream : public SvStream {
     void RawSetSize(uint32_t) override {}
 
   private:
-    int fd_ = -1;
+    platform::FileDescriptor file_;
     std::string path_;
 };
 

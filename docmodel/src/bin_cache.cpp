@@ -1,7 +1,5 @@
 #include "docmodel/bin_cache.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -12,6 +10,7 @@
 #include "base/paths.h"
 #include "docmodel/image_kit.h"
 #include "docmodel/picture_type.h"
+#include "platform/files.h"
 #include "platform/metafile.h"
 #include "platform/services.h"
 #include "platform/tempdir.h"
@@ -50,15 +49,6 @@ std::string SafeExtension(const KString& ansiName) {
         if (u < 0x80 && std::isalnum(u) && safe.size() < 8) safe.push_back(c);
     }
     return safe;
-}
-
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) return false;
-        bytes = bytes.subspan(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -377,7 +367,8 @@ KString CVelmarCacheItem::GetTempFileName() {
     auto file =
         platform::CreateUniqueFile(folder, "cif%.5d", g_tempFileCounter, ext.empty() ? "" : "." + ext);
     if (!file) return {};
-    WriteAll(file->fd.get(), data_);
+    int error = 0;
+    platform::WriteFile(file->fd, data_, error);
     tempPath_ = KString(file->path.string());
     return tempPath_;
 }

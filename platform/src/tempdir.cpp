@@ -21,14 +21,28 @@ bool IsPrivate(const struct stat& st, uid_t uid) {
     return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-// The candidate folder, made when missing; empty when it exists in a form we must not use.
-std::filesystem::path UseOrMake(const std::filesystem::path& folder, uid_t uid) {
+enum class Made { New, Existing, Failed };
+
+// Makes the folder with mode 0700 when it is missing.
+Made MakeFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0700) == 0) {
         ::chmod(folder.c_str(), 0700);  // a strict umask must not leave us a folder we cannot write
-    } else if (errno != EEXIST) {
-        return {};
+        return Made::New;
     }
+    return errno == EEXIST ? Made::Existing : Made::Failed;
+}
+
+// The candidate folder, made when missing; empty when it exists in a form we must not use.
+std::filesystem::path UseOrMake(const std::filesystem::path& folder, uid_t uid) {
+    if (MakeFolder(folder) == Made::Failed) return {};
     return IsPrivateFolder(folder, uid) ? folder : std::filesystem::path();
+}
+
+// The entry itself, a link not followed; none when it cannot be told.
+std::optional<struct stat> EntryStatus(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return st;
 }
 
 }  // namespace
@@ -45,6 +59,34 @@ bool IsPrivateFolder(const std::filesystem::path& folder, uid_t uid) {
     const bool ok = ::fstat(fd, &st) == 0 && IsPrivate(st, uid);
     ::close(fd);
     return ok;
+}
+
+bool IsOwnFolder(const std::filesystem::path& folder) {
+    const auto st = EntryStatus(folder);
+    return st && S_ISDIR(st->st_mode) && st->st_uid == ::getuid();
+}
+
+bool CreateFolders(const std::filesystem::path& path) {
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : path) {
+        made /= part;
+        if (part.empty() || made == made.root_path()) continue;
+        const Made m = MakeFolder(made);
+        if (m == Made::Failed) return false;
+        if (m == Made::Existing) {
+            const auto st = EntryStatus(made);
+            if (!st || !S_ISDIR(st->st_mode)) return false;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path PreparePrivateSubfolder(const TempEnvironment& env, const std::filesystem::path& relative) {
+    const std::filesystem::path base = PrepareTempFolder(env);
+    if (base.empty()) return {};
+    const std::filesystem::path folder = base / relative;
+    if (!CreateFolders(folder) || !IsPrivateFolder(folder, env.uid)) return {};
+    return folder;
 }
 
 std::filesystem::path PrepareTempFolder(const TempEnvironment& env) {
@@ -64,19 +106,6 @@ std::filesystem::path PrepareTempFolder(const TempEnvironment& env) {
     buf.push_back('\0');
     if (::mkdtemp(buf.data()) == nullptr) return {};
     return std::filesystem::path(buf.data());
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        reset();
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-void FileDescriptor::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
 }
 
 std::optional<std::string> FormatCounterName(std::string_view pattern, int value) {

@@ -159,6 +159,33 @@ TEST(UniqueFile, CreatesNewFilesAndNeverClobbers) {
     EXPECT_EQ(ReadAll(dir / "cif00004.wav"), "ab");
 }
 
+// Folders on the way are made private; an entry on the way that is a link or a file stops it.
+TEST(TempFolder, FoldersAreMadeOnTheWayButNeverThroughALink) {
+    ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
+    fs::create_directory(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    scratch.Write("file");
+    struct Case {
+        fs::path path;
+        bool made;
+    };
+    const Case cases[] = {
+        {dir / "a" / "b" / "c", true},
+        {dir / "real" / "d", true},
+        {dir / "link" / "e", false},
+        {dir / "file" / "f", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::CreateFolders(c.path), c.made) << c.path;
+        if (c.made) EXPECT_EQ(ModeOf(c.path), 0700u) << c.path;
+    }
+    EXPECT_FALSE(fs::exists(dir / "real" / "e"));
+    EXPECT_TRUE(platform::IsOwnFolder(dir / "real"));
+    EXPECT_FALSE(platform::IsOwnFolder(dir / "link"));
+    EXPECT_FALSE(platform::IsOwnFolder(dir / "file"));
+}
+
 TEST(UniqueFile, RefusesUnsafeNamesAndGivesUp) {
     ScratchFolder scratch;
     int counter = 0;

@@ -1,7 +1,6 @@
 // Storage and stream objects over the directory, and the reference-counted interfaces.
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 
 #include "compound_file.h"
 #include "user_temp.h"
@@ -200,7 +199,8 @@ CompoundStorage::~CompoundStorage() {
     if (root_) {
         bool temporary = entry_ && entry_->temporary;
         io_->CloseFile();
-        if (temporary) ::unlink(name_.c_str());
+        std::error_code ec;
+        if (temporary) std::filesystem::remove(name_, ec);
     }
 }
 

@@ -1,7 +1,6 @@
 // Uncommitted entry data: memory up to 32 KiB, then a private temporary file.
-#include <unistd.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "compound_file.h"
@@ -10,6 +9,11 @@
 namespace pptimport {
 namespace {
 int g_spillCounter = 0;
+
+void RemoveSpillFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
 }
 
 CompoundTempStream::CompoundTempStream(uint32_t initialSize)
@@ -22,7 +26,7 @@ CompoundTempStream::~CompoundTempStream() {
     if (file_) {
         file_->Close();
         file_.reset();
-        ::unlink(path_.c_str());
+        RemoveSpillFile(path_);
     }
 }
 
@@ -35,7 +39,7 @@ bool CompoundTempStream::Spill(uint32_t size) {
     auto file = std::make_unique<FileStream>(path->string(), kModeRead | kModeWrite | kModeNoCreate);
     if (!file->IsOpen()) {
         SetError(PassedError(file->GetError()) ? PassedError(file->GetError()) : kErrCannotCreate);
-        ::unlink(path->c_str());
+        RemoveSpillFile(*path);
         return false;
     }
     uint32_t end = EndOfData();
@@ -53,7 +57,7 @@ bool CompoundTempStream::Spill(uint32_t size) {
     if (IsError(file->GetError())) {
         SetError(PassedError(file->GetError()));
         file.reset();
-        ::unlink(path->c_str());
+        RemoveSpillFile(*path);
         return false;
     }
     file->Seek(keepPos);

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "pptimport/sv_stream.h"
@@ -37,33 +33,29 @@ uint32_t FileStream::MapErrno(int err) {
 
 bool FileStream::Open(const std::string& path, uint16_t mode) {
     Close();
-    errno = 0;
     SetStreamMode(static_cast<uint16_t>(mode & ~kModeTruncate));
     path_ = path;
-    bool write = (mode & kModeWrite) != 0;
-    int flags = O_CLOEXEC;
-    if (!write)
-        flags |= O_RDONLY;
-    else
-        flags |= (mode & kModeRead) ? O_RDWR : O_WRONLY;
-    if (write && !(mode & kModeNoCreate)) flags |= O_CREAT;
-    if (mode & kModeTruncate) flags |= O_TRUNC;
-    mode_t perm = write ? 0666 : 0444;
-    int fd = ::open(path.c_str(), flags, perm);
-    if (fd < 0) {
-        SetError(MapErrno(errno));
+    const bool write = (mode & kModeWrite) != 0;
+    platform::OpenMode open;
+    open.read = !write || (mode & kModeRead);
+    open.write = write;
+    open.create = write && !(mode & kModeNoCreate);
+    open.truncate = (mode & kModeTruncate) != 0;
+    open.permissions = write ? 0666 : 0444;
+    int error = 0;
+    file_ = platform::OpenFile(path, open, error);
+    if (!file_) {
+        SetError(MapErrno(error));
         return false;
     }
-    fd_ = fd;
     SetWritable(write);
     return true;
 }
 
 void FileStream::Close() {
-    if (fd_ >= 0) {
+    if (file_) {
         Flush();
-        ::close(fd_);
-        fd_ = -1;
+        file_.reset();
     }
     SetWritable(false);
     ClearBufferState();
@@ -71,57 +63,36 @@ void FileStream::Close() {
 }
 
 uint64_t FileStream::FileLength() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
-    return static_cast<uint64_t>(st.st_size);
+    return platform::FileSize(file_).value_or(0);
 }
 
 uint32_t FileStream::RawRead(uint8_t* dst, uint32_t n) {
-    if (fd_ < 0) return 0;
-    uint32_t total = 0;
-    while (total < n) {
-        ssize_t got = ::read(fd_, dst + total, n - total);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            SetError(MapErrno(errno));
-            break;
-        }
-        if (got == 0) break;
-        total += static_cast<uint32_t>(got);
-    }
-    return total;
+    if (!file_) return 0;
+    int error = 0;
+    const size_t got = platform::ReadFile(file_, {dst, n}, error);
+    if (error) SetError(MapErrno(error));
+    return static_cast<uint32_t>(got);
 }
 
 uint32_t FileStream::RawWrite(const uint8_t* src, uint32_t n) {
-    if (fd_ < 0) return 0;
-    uint32_t total = 0;
-    while (total < n) {
-        ssize_t put = ::write(fd_, src + total, n - total);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            SetError(MapErrno(errno));
-            break;
-        }
-        if (put == 0) {
-            SetError(kErrDiskFull);
-            break;
-        }
-        total += static_cast<uint32_t>(put);
-    }
-    return total;
+    if (!file_) return 0;
+    int error = 0;
+    const size_t put = platform::WriteFile(file_, {src, n}, error);
+    if (error) SetError(MapErrno(error));
+    return static_cast<uint32_t>(put);
 }
 
 uint32_t FileStream::RawSeek(uint32_t pos) {
-    if (fd_ < 0) {
+    if (!file_) {
         SetError(kErrGeneral);
         return 0;
     }
-    off_t r = pos == kSeekEnd ? ::lseek(fd_, 0, SEEK_END) : ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET);
-    if (r < 0) {
+    const std::optional<uint64_t> at = pos == kSeekEnd ? platform::SeekFileEnd(file_) : platform::SeekFile(file_, pos);
+    if (!at) {
         SetError(kErrSeek);
         return 0;
     }
-    return r > 0xFFFFFFFEll ? 0xFFFFFFFEu : static_cast<uint32_t>(r);
+    return *at > 0xFFFFFFFEull ? 0xFFFFFFFEu : static_cast<uint32_t>(*at);
 }
 
 }  // namespace pptimport

@@ -1,12 +1,12 @@
 #include "pptimport/import_trace.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/codepage.h"
+#include "platform/tempdir.h"
 #include "user_temp.h"
 
 namespace pptimport {
@@ -17,14 +17,11 @@ std::unique_ptr<TraceLog> g_trace;
 TraceLog::TraceLog(const std::filesystem::path& path) {
     if (path.empty()) return;
     // The trace holds document content: private, never through a link.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        return;
-    }
-    file_.reset(f);
+    platform::OpenMode mode;
+    mode.read = false;
+    mode.create = mode.truncate = mode.noFollow = true;
+    mode.permissions = 0600;
+    file_ = platform::OpenOutputStream(path, mode);
 }
 
 TraceLog::~TraceLog() = default;
@@ -115,8 +112,7 @@ std::filesystem::path TracePath() {
     std::filesystem::path folder = detail::UserTempFolder();
     if (folder.empty()) return {};
     std::filesystem::path tmp = folder / "tmp";
-    struct stat st {};
-    if (::lstat(tmp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+    if (!platform::IsOwnFolder(tmp)) return {};
     return tmp / "dout.txt";
 }
 

@@ -1,8 +1,7 @@
 #include "pptimport/ppt_pictures.h"
 
-#include <unistd.h>
-
 #include <cstring>
+#include <filesystem>
 
 #include "pptimport/ppt_page.h"
 #include "pptimport/src/inflate.h"
@@ -106,7 +105,8 @@ BlipEntry BlipEntry::Parse(std::span<const uint8_t> b) {
 }
 
 CEmbedImage::~CEmbedImage() {
-    if (!path_.empty()) unlink(path_.c_str());
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove(path_, ec);
 }
 
 bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> record, size_t limit) {

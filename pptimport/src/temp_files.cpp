@@ -1,41 +1,22 @@
 #include "pptimport/src/temp_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <filesystem>
 #include <mutex>
 
+#include "platform/files.h"
 #include "platform/tempdir.h"
 
 namespace pptimport {
-namespace {
-
-bool MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) == 0) return true;
-    if (errno != EEXIST) return false;
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 bool CreateFolderPath(const std::string& path) {
-    std::string cur;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        const bool sep = i == path.size() || path[i] == '/' || path[i] == '\\';
-        if (sep && !cur.empty() && cur != "/" && !MakeFolder(cur)) return false;
-        if (i < path.size()) cur.push_back(path[i] == '\\' ? '/' : path[i]);
-    }
-    return true;
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return platform::CreateFolders(native);
 }
 
 std::string PictureFolder() {
-    const auto base = platform::PrepareTempFolder(platform::TempEnvironment::FromProcess());
-    if (base.empty()) return {};
-    const std::string folder = (base / "PEMORA" / "BinData").string();
-    if (!CreateFolderPath(folder) || !platform::IsPrivateFolder(folder, geteuid())) return {};
-    return folder;
+    return platform::PreparePrivateSubfolder(platform::TempEnvironment::FromProcess(), "PEMORA/BinData").string();
 }
 
 std::optional<std::string> WriteUniquePictureFile(const std::string& ext, std::span<const uint8_t> bytes) {
@@ -50,20 +31,15 @@ std::optional<std::string> WriteUniquePictureFile(const std::string& ext, std::s
         file = platform::CreateUniqueFile(folder, "EMB%04d", counter, "." + ext);
     }
     if (!file) return std::nullopt;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(file->fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const std::string path = file->path.string();
-    const bool closed = close(file->fd.release()) == 0;
+    int error = 0;
+    const size_t done = platform::WriteFile(file->fd, bytes, error);
+    const bool closed = platform::CloseFile(file->fd);
     if (!closed || done != bytes.size()) {
-        unlink(path.c_str());
+        std::error_code ec;
+        std::filesystem::remove(file->path, ec);
         return std::nullopt;
     }
-    return path;
+    return file->path.string();
 }
 
 }  // namespace pptimport
