@@ -1,37 +1,100 @@
 #include "docmodel/record_io.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 namespace docmodel {
 
 namespace {
 
-// Field access at fixed positions inside one image that has already been taken whole.
-class At {
+// Each record's fields are listed once, in a field list over a direction: `Load` takes every field
+// from its place in an image that has already been taken whole, `Store` puts it into an image
+// buffer. Pointer and count places go to and from the caller's slots (see record_io.h); a stored
+// pointer is the slot's value, or 1 for a block that is present and 0 for none.
+class Load {
   public:
-    explicit At(std::span<const uint8_t> img) : img_(img) {}
-    ByteReader from(size_t off, size_t n) const { return ByteReader(img_.subspan(off, n)); }
-    uint8_t u8(size_t off) const { return img_[off]; }
-    uint16_t u16(size_t off) const { return from(off, 2).u16(); }
-    int16_t i16(size_t off) const { return static_cast<int16_t>(u16(off)); }
-    uint32_t u32(size_t off) const { return from(off, 4).u32(); }
-    int32_t i32(size_t off) const { return static_cast<int32_t>(u32(off)); }
-    RECT rect(size_t off) const { return {i32(off), i32(off + 4), i32(off + 8), i32(off + 12)}; }
-    POINT point(size_t off) const { return {i32(off), i32(off + 4)}; }
+    static constexpr bool kLoads = true;
+    // Fields that do not lie wholly inside the first `limit` bytes read as zero.
+    explicit Load(std::span<const uint8_t> img, size_t limit = SIZE_MAX)
+        : img_(img), limit_(std::min(limit, img.size())) {}
+
+    template <class T>
+    void u8(size_t off, T& v) const { v = Has(off, 1) ? img_[off] : 0; }
+    template <class T>
+    void u16(size_t off, T& v) const { v = U16(off); }
+    template <class T>
+    void i16(size_t off, T& v) const { v = static_cast<int16_t>(U16(off)); }
+    template <class T>
+    void u32(size_t off, T& v) const { v = U32(off); }
+    template <class T>
+    void i32(size_t off, T& v) const { v = static_cast<int32_t>(U32(off)); }
+    // A field that is stored in another form (clamped, say): the form does not matter here.
+    template <class T, class Form>
+    void i16(size_t off, T& v, Form) const { i16(off, v); }
+    void rect(size_t off, RECT& r) const { r = {I32(off), I32(off + 4), I32(off + 8), I32(off + 12)}; }
+    void point(size_t off, POINT& p) const { p = {I32(off), I32(off + 4)}; }
     template <size_t N>
     void bytes(size_t off, std::array<uint8_t, N>& out) const {
+        if (!Has(off, N)) return out.fill(0);
         std::copy_n(img_.begin() + static_cast<std::ptrdiff_t>(off), N, out.begin());
+    }
+    // Text of 8-bit characters up to its first zero, at most `max` of them.
+    void name(size_t off, size_t max, std::string& s) const {
+        const auto* p = img_.data() + off;
+        s.assign(p, std::find(p, p + max, uint8_t{0}));
+    }
+    // Bytes the stored image clears.
+    void zeros(size_t, size_t) const {}
+    // References are read as stored numbers.
+    void ref(size_t off, ObjectRef& r) const { r = {nullptr, I32(off)}; }
+    template <class W>
+    void pointer(size_t off, uint32_t* slot, W) const {
+        if (slot) *slot = U32(off);
+    }
+    // A place the image keeps for a run-time value: stored as 0.
+    void unstored(size_t off, uint32_t* slot) const { pointer(off, slot, false); }
+    // A count of owned entries: `T` is its stored form, `stored` its value when written.
+    template <class T>
+    void count(size_t off, int32_t* slot, T) const {
+        if (!slot) return;
+        if constexpr (sizeof(T) == 2) {
+            *slot = std::is_signed_v<T> ? static_cast<int16_t>(U16(off)) : U16(off);
+        } else {
+            *slot = static_cast<int32_t>(U32(off));
+        }
+    }
+    // A nested record of `size` bytes with its own field list.
+    template <class Rec, class Fields>
+    void sub(size_t off, size_t size, Rec& r, Fields&& fields) const {
+        Load inner(img_.subspan(off, size), limit_ > off ? limit_ - off : 0);
+        fields(inner, r);
+    }
+    // A field with a reader and writer of its own.
+    template <class V>
+    void coded(size_t off, size_t size, V& v, void (*read)(ByteReader&, V&), void (*)(ByteWriter&, const V&)) const {
+        ByteReader in(img_.subspan(off, limit_ > off ? std::min(limit_ - off, size) : 0));
+        read(in, v);
     }
 
   private:
+    bool Has(size_t off, size_t n) const { return off + n <= limit_; }
+    uint16_t U16(size_t off) const { return Has(off, 2) ? ByteReader(img_.subspan(off, 2)).u16() : 0; }
+    uint32_t U32(size_t off) const { return Has(off, 4) ? ByteReader(img_.subspan(off, 4)).u32() : 0; }
+    int32_t I32(size_t off) const { return static_cast<int32_t>(U32(off)); }
+
     std::span<const uint8_t> img_;
+    size_t limit_;
 };
 
-// Field stores at fixed positions into an image buffer.
-class Put {
+class Store {
   public:
-    explicit Put(std::span<uint8_t> img) : img_(img) {}
+    static constexpr bool kLoads = false;
+    explicit Store(std::span<uint8_t> img) : img_(img) {}
+
     void u8(size_t off, uint8_t v) { img_[off] = v; }
     void u16(size_t off, uint16_t v) {
         img_[off] = static_cast<uint8_t>(v);
@@ -42,6 +105,8 @@ class Put {
         for (size_t i = 0; i < 4; ++i) img_[off + i] = static_cast<uint8_t>(v >> (8 * i));
     }
     void i32(size_t off, int32_t v) { u32(off, static_cast<uint32_t>(v)); }
+    template <class T, class Form>
+    void i16(size_t off, const T& v, Form form) { i16(off, form(v)); }
     void rect(size_t off, const RECT& r) {
         i32(off, r.left);
         i32(off + 4, r.top);
@@ -56,13 +121,53 @@ class Put {
     void bytes(size_t off, const std::array<uint8_t, N>& in) {
         std::copy(in.begin(), in.end(), img_.begin() + static_cast<std::ptrdiff_t>(off));
     }
-    void bytes(size_t off, const std::vector<uint8_t>& in) {
-        std::copy(in.begin(), in.end(), img_.begin() + static_cast<std::ptrdiff_t>(off));
+    void name(size_t off, size_t max, const std::string& s) {
+        std::copy_n(s.begin(), std::min(s.size(), max), img_.begin() + static_cast<std::ptrdiff_t>(off));
+    }
+    void zeros(size_t off, size_t n) {
+        std::fill_n(img_.begin() + static_cast<std::ptrdiff_t>(off), n, uint8_t{0});
+    }
+    void ref(size_t off, const ObjectRef& r) { i32(off, r.number); }
+    void pointer(size_t off, const uint32_t* slot, bool present) { u32(off, slot ? *slot : (present ? 1u : 0u)); }
+    void unstored(size_t off, const uint32_t*) { u32(off, 0); }
+    template <class T>
+    void count(size_t off, const int32_t*, T stored) {
+        if constexpr (sizeof(T) == 2) {
+            u16(off, static_cast<uint16_t>(stored));
+        } else {
+            u32(off, static_cast<uint32_t>(stored));
+        }
+    }
+    // The nested record's image replaces the bytes it covers.
+    template <class Rec, class Fields>
+    void sub(size_t off, size_t size, const Rec& r, Fields&& fields) {
+        zeros(off, size);
+        Store inner(img_.subspan(off, size));
+        fields(inner, r);
+    }
+    template <class V>
+    void coded(size_t off, size_t size, const V& v, void (*)(ByteReader&, V&), void (*write)(ByteWriter&, const V&)) {
+        ByteWriter w;
+        write(w, v);
+        zeros(off, size);
+        std::copy(w.data().begin(), w.data().end(), img_.begin() + static_cast<std::ptrdiff_t>(off));
     }
 
   private:
     std::span<uint8_t> img_;
 };
+
+// Slot places of a caller's slots, or none.
+template <class S>
+auto PointerSlot(S* s, size_t i) {
+    return s ? &s->pointers[i] : nullptr;
+}
+template <class S>
+auto CountSlot(S* s, size_t i) {
+    return s ? &s->counts[i] : nullptr;
+}
+
+int16_t Count16(size_t n) { return static_cast<int16_t>(std::min<size_t>(n, INT16_MAX)); }
 
 // Takes an image of N bytes from the cursor; a short cursor yields zeros (and stays failed).
 template <size_t N>
@@ -72,496 +177,637 @@ std::array<uint8_t, N> Take(ByteReader& in) {
     return img;
 }
 
-template <class Fn>
-std::vector<uint8_t> Image(size_t n, Fn&& fill) {
-    std::vector<uint8_t> img(n, 0);
-    ByteWriter w;
-    fill(img, w);
-    return img;
+// A record of N bytes read through its field list (with the list's further arguments).
+template <size_t N, class Rec, class Fields, class... Args>
+void LoadRecord(ByteReader& in, Rec& r, Fields&& fields, Args... args) {
+    auto img = Take<N>(in);
+    Load io(img);
+    fields(io, r, args...);
 }
 
-uint32_t SlotOr(const Slots* s, size_t i, bool present) {
-    return s ? s->pointers[i] : (present ? 1u : 0u);
+// A record read field by field from the cursor: on a short cursor the fields wholly there keep
+// their values and the rest read as zero.
+template <size_t N, class Rec, class Fields>
+void LoadStreamed(ByteReader& in, Rec& r, Fields&& fields) {
+    std::array<uint8_t, N> img{};
+    const size_t have = in.ok() ? std::min(N, in.remaining()) : 0;
+    ByteReader peek = in;
+    peek.bytes(std::span<uint8_t>(img.data(), have));
+    in.skip(N);
+    Load io(img, have);
+    fields(io, r);
 }
 
-template <class Rec, size_t N>
-Rec ReadSub(const At& at, size_t off, void (*fn)(ByteReader&, Rec&)) {
-    Rec r;
-    ByteReader sub = at.from(off, N);
-    fn(sub, r);
-    return r;
-}
-
-template <class Rec>
-void PutSub(Put& put, size_t off, const Rec& rec, void (*fn)(ByteWriter&, const Rec&)) {
-    ByteWriter w;
-    fn(w, rec);
-    put.bytes(off, w.data());
-}
-
-void ReadFillAt(const At& at, size_t off, FillRecord& f, uint32_t* slot) {
-    ByteReader sub = at.from(off, kFillRecordSize);
-    Slots s;
-    ReadFillRecord(sub, f, &s);
-    if (slot) *slot = s.pointers[0];
-}
-
-void PutFill(Put& put, size_t off, const FillRecord& f) {
-    ByteWriter w;
-    WriteFillRecord(w, f);
-    put.bytes(off, w.data());
-}
-
-void ReadLineAt(const At& at, size_t off, LineRecord& l) {
-    ByteReader sub = at.from(off, kLineRecordSize);
-    ReadLineRecord(sub, l);
-}
-void PutLine(Put& put, size_t off, const LineRecord& l) {
-    PutSub(put, off, l, &WriteLineRecord);
-}
-
-void ReadAttrAt(const At& at, size_t off, TextAttribute& a) {
-    ByteReader sub = at.from(off, kTextAttributeSize);
-    ReadTextAttribute(sub, a);
+template <size_t N, class Rec, class Fields, class... Args>
+void StoreRecord(ByteWriter& out, const Rec& r, Fields&& fields, Args... args) {
+    std::array<uint8_t, N> img{};
+    Store io(img);
+    fields(io, r, args...);
+    out.bytes(img);
 }
 
 }  // namespace
 
-void ReadColorEntry(ByteReader& in, ColorEntry& c) {
-    auto img = Take<kColorEntrySize>(in);
-    At at(img);
-    c.red = at.u8(0);
-    c.green = at.u8(1);
-    c.blue = at.u8(2);
-    c.fourth = at.u8(3);
-    c.kind = at.u8(4);
-    c.marker = at.u8(5);
-    c.paletteIndex = at.u16(6);
-}
+namespace {
 
-void WriteColorEntry(ByteWriter& out, const ColorEntry& c) {
-    std::array<uint8_t, kColorEntrySize> img{};
-    Put put(img);
-    put.u8(0, c.red);
-    put.u8(1, c.green);
-    put.u8(2, c.blue);
-    put.u8(3, c.fourth);
-    put.u8(4, c.kind);
-    put.u8(5, c.marker);
-    put.u16(6, c.paletteIndex);
-    out.bytes(img);
-}
+constexpr auto kColorEntryFields = [](auto& io, auto& c) {
+    io.u8(0, c.red);
+    io.u8(1, c.green);
+    io.u8(2, c.blue);
+    io.u8(3, c.fourth);
+    io.u8(4, c.kind);
+    io.u8(5, c.marker);
+    io.u16(6, c.paletteIndex);
+};
 
-void ReadColorRecord(ByteReader& in, ColorRecord& c) {
-    auto img = Take<kColorRecordSize>(in);
-    At at(img);
-    ByteReader e = at.from(0, kColorEntrySize);
-    ReadColorEntry(e, c.entry);
-    std::copy_n(img.begin() + 8, 4, c.detail.begin());
-    c.plain = at.u16(12);
-}
+constexpr auto kColorRecordFields = [](auto& io, auto& c) {
+    io.sub(0, kColorEntrySize, c.entry, kColorEntryFields);
+    io.bytes(8, c.detail);
+    io.u16(12, c.plain);
+};
 
-void WriteColorRecord(ByteWriter& out, const ColorRecord& c) {
-    WriteColorEntry(out, c.entry);
-    out.bytes(c.detail);
-    out.u16(c.plain);
-}
+constexpr auto kLineFields = [](auto& io, auto& l) {
+    io.u16(0, l.style);
+    io.i32(2, l.width);
+    io.u8(6, l.startEnd);
+    io.u8(7, l.endEnd);
+    io.u8(8, l.cap);
+    io.u8(9, l.plain9);
+    io.sub(10, kColorRecordSize, l.color, kColorRecordFields);
+    io.u16(24, l.typeCode);
+    io.u8(26, l.startSize);
+    io.u8(27, l.endSize);
+};
 
-void ReadLineRecord(ByteReader& in, LineRecord& l) {
-    auto img = Take<kLineRecordSize>(in);
-    At at(img);
-    l.style = at.u16(0);
-    l.width = at.i32(2);
-    l.startEnd = at.u8(6);
-    l.endEnd = at.u8(7);
-    l.cap = at.u8(8);
-    l.plain9 = at.u8(9);
-    ByteReader c = at.from(10, kColorRecordSize);
-    ReadColorRecord(c, l.color);
-    l.typeCode = at.u16(24);
-    l.startSize = at.u8(26);
-    l.endSize = at.u8(27);
-}
+int16_t StoredStopCount(int n) { return static_cast<int16_t>(std::clamp<int>(n, 0, kMaxGradientStops)); }
 
-void WriteLineRecord(ByteWriter& out, const LineRecord& l) {
-    std::array<uint8_t, kLineRecordSize> img{};
-    Put put(img);
-    put.u16(0, l.style);
-    put.i32(2, l.width);
-    put.u8(6, l.startEnd);
-    put.u8(7, l.endEnd);
-    put.u8(8, l.cap);
-    put.u8(9, l.plain9);
-    PutSub(put, 10, l.color, &WriteColorRecord);
-    put.u16(24, l.typeCode);
-    put.u8(26, l.startSize);
-    put.u8(27, l.endSize);
-    out.bytes(img);
-}
-
-void ReadFillRecord(ByteReader& in, FillRecord& f, Slots* slot) {
-    auto img = Take<kFillRecordSize>(in);
-    At at(img);
-    auto color = [&](size_t off) {
-        ColorRecord c;
-        ByteReader r = at.from(off, kColorRecordSize);
-        ReadColorRecord(r, c);
-        return c;
-    };
-    uint32_t pointer = 0;
-    const uint16_t type = at.u16(0);
-    f = FillRecord::OfType(type);
+// The fill's one pointer (stop table, file name or picture bytes) goes to and from `pointer`.
+constexpr auto kFillFields = [](auto& io, auto& f, auto* pointer) {
+    using IO = std::decay_t<decltype(io)>;
+    uint16_t type = f.type();
+    io.u16(0, type);
+    if constexpr (IO::kLoads) {
+        f = FillRecord::OfType(type);
+        if (pointer) *pointer = 0;
+    }
+    auto color = [&](size_t off, auto& c) { io.sub(off, kColorRecordSize, c, kColorRecordFields); };
     std::visit(
         [&](auto& b) {
             using T = std::decay_t<decltype(b)>;
             if constexpr (std::is_same_v<T, SolidFill>) {
-                b.color = color(2);
-                b.value16 = at.i16(16);
-                b.value18 = at.i16(18);
-                b.alpha = at.u8(20);
-                std::copy_n(img.begin() + 21, b.rest.size(), b.rest.begin());
+                color(2, b.color);
+                io.i16(16, b.value16);
+                io.i16(18, b.value18);
+                io.u8(20, b.alpha);
+                io.bytes(21, b.rest);
             } else if constexpr (std::is_same_v<T, TwoColorFill>) {
-                b.first = color(2);
-                b.second = color(16);
-                b.value30 = at.u16(30);
-                b.value32 = at.i16(32);
-                b.value34 = at.i32(34);
-                std::copy_n(img.begin() + 38, 4, b.value38.begin());
-                b.alpha = at.u8(42);
-                std::copy_n(img.begin() + 43, b.rest.size(), b.rest.begin());
+                color(2, b.first);
+                color(16, b.second);
+                io.u16(30, b.value30);
+                io.i16(32, b.value32);
+                io.i32(34, b.value34);
+                io.bytes(38, b.value38);
+                io.u8(42, b.alpha);
+                io.bytes(43, b.rest);
             } else if constexpr (std::is_same_v<T, GradientFill>) {
-                b.first = color(2);
-                b.second = color(16);
-                b.style = at.u8(30);
-                b.value31 = at.u8(31);
-                b.value32 = at.i16(32);
-                b.value34 = at.i16(34);
-                b.marginHigh = at.i16(36);
-                b.marginLow = at.i16(38);
-                b.value40 = at.i16(40);
-                b.stopCount = at.i16(42);
-                pointer = at.u32(44);
-                b.alpha = at.u8(48);
-                b.endAlpha = at.u8(49);
-                std::copy_n(img.begin() + 50, b.rest.size(), b.rest.begin());
+                color(2, b.first);
+                color(16, b.second);
+                io.u8(30, b.style);
+                io.u8(31, b.value31);
+                io.i16(32, b.value32);
+                io.i16(34, b.value34);
+                io.i16(36, b.marginHigh);
+                io.i16(38, b.marginLow);
+                io.i16(40, b.value40);
+                io.i16(42, b.stopCount, StoredStopCount);
+                io.pointer(44, pointer, b.stops.has_value());
+                io.u8(48, b.alpha);
+                io.u8(49, b.endAlpha);
+                io.bytes(50, b.rest);
             } else if constexpr (std::is_same_v<T, PatternFill>) {
-                b.foreground = color(2);
-                b.background = color(16);
-                b.value30 = at.i16(30);
-                b.value32 = at.i16(32);
-                b.value34 = at.i16(34);
-                b.value36 = at.i16(36);
-                b.itemNumber = at.u32(38);
-                pointer = at.u32(42);
-                b.alpha = at.u8(46);
-                std::copy_n(img.begin() + 47, b.rest.size(), b.rest.begin());
+                color(2, b.foreground);
+                color(16, b.background);
+                io.i16(30, b.value30);
+                io.i16(32, b.value32);
+                io.i16(34, b.value34);
+                io.i16(36, b.value36);
+                io.u32(38, b.itemNumber);
+                io.pointer(42, pointer, b.fileName.has_value());
+                io.u8(46, b.alpha);
+                io.bytes(47, b.rest);
             } else if constexpr (std::is_same_v<T, PictureFill>) {
-                std::copy_n(img.begin() + 2, b.lead.size(), b.lead.begin());
-                b.length = at.i32(52);
-                pointer = at.u32(56);
-                b.alpha = at.u8(60);
-                std::copy_n(img.begin() + 61, b.rest.size(), b.rest.begin());
+                io.bytes(2, b.lead);
+                io.i32(52, b.length);
+                io.pointer(56, pointer, b.data.has_value());
+                io.u8(60, b.alpha);
+                io.bytes(61, b.rest);
             } else if constexpr (std::is_same_v<T, OtherFill>) {
-                std::copy_n(img.begin() + 2, b.lead.size(), b.lead.begin());
-                b.alpha = at.u8(36);
-                std::copy_n(img.begin() + 37, b.rest.size(), b.rest.begin());
+                io.bytes(2, b.lead);
+                io.u8(36, b.alpha);
+                io.bytes(37, b.rest);
             }
         },
         f.body);
-    if (slot) slot->pointers[0] = pointer;
+};
+
+// A fill without slots: its pointer is stored as present or not.
+constexpr auto kPlainFillFields = [](auto& io, auto& f) {
+    using Slot = std::conditional_t<std::decay_t<decltype(io)>::kLoads, uint32_t, const uint32_t>;
+    kFillFields(io, f, static_cast<Slot*>(nullptr));
+};
+
+constexpr auto kGradientStopsFields = [](auto& io, auto& s) {
+    for (size_t i = 0; i < kMaxGradientStops; ++i) io.i16(2 * i, s.positions[i]);
+    for (size_t i = 0; i < kMaxGradientStops; ++i)
+        io.sub(32 + kColorEntrySize * i, kColorEntrySize, s.colors[i], kColorEntryFields);
+};
+
+constexpr auto kTextAttributeFields = [](auto& io, auto& a) {
+    io.i16(0, a.size);
+    io.i16(2, a.sizeUnits);
+    io.u16(4, a.widthPercent);
+    io.u16(6, a.flags);
+    io.u16(8, a.fontSet);
+    io.u16(10, a.value10);
+    io.u16(12, a.value12);
+    io.bytes(14, a.rest);
+};
+
+constexpr auto kInsetFields = [](auto& io, auto& b) {
+    io.u16(0, b.flags);
+    io.i32(2, b.left);
+    io.i32(6, b.top);
+    io.i32(10, b.right);
+    io.i32(14, b.bottom);
+};
+
+constexpr auto kTextLayoutFields = [](auto& io, auto& t, auto* slot) {
+    io.u16(0, t.word0);
+    io.sub(2, kInsetBlockSize, t.insets, kInsetFields);
+    io.sub(20, kTextAttributeSize, t.attr, kTextAttributeFields);
+    io.sub(40, kColorRecordSize, t.color, kColorRecordFields);
+    io.u16(54, t.word54);
+    io.u16(56, t.word56);
+    io.bytes(58, t.further);
+    io.i32(94, t.text.length);
+    io.pointer(98, PointerSlot(slot, 0), !t.text.empty());
+    io.bytes(102, t.plain102);
+    io.rect(108, t.laidOut);
+};
+
+constexpr auto kTransformFields = [](auto& io, auto& t, auto* slot) {
+    io.u16(0, t.flags);
+    io.i16(2, t.rotation);
+    io.i16(4, t.skewX);
+    io.i16(6, t.skewY);
+    io.u32(8, t.carried);
+    io.pointer(12, PointerSlot(slot, 0), t.shadow.has_value());
+};
+
+constexpr auto kShadowFields = [](auto& io, auto& s, auto* slot) {
+    io.u16(0, s.kind);
+    io.bytes(2, s.plain2);
+    io.count(6, CountSlot(slot, 0), static_cast<uint16_t>(s.items.size()));
+    io.pointer(8, PointerSlot(slot, 0), !s.items.empty());
+    io.bytes(12, s.plain12);
+    io.i32(52, s.xOffset);
+    io.i32(56, s.yOffset);
+    io.bytes(60, s.plain60);
+};
+
+constexpr auto kLinkInfoFields = [](auto& io, auto& l, auto* slot) {
+    io.u16(0, l.word0);
+    io.i16(2, l.siteCount);
+    io.count(4, CountSlot(slot, 0), Count16(l.sites.size()));
+    io.pointer(6, PointerSlot(slot, 0), !l.sites.empty());
+    io.i16(10, l.connectionCount);
+    io.count(12, CountSlot(slot, 1), Count16(l.connections.size()));
+    io.pointer(14, PointerSlot(slot, 1), !l.connections.empty());
+    io.bytes(18, l.rest);
+};
+
+constexpr auto kLinkEntryFields = [](auto& io, auto& e) {
+    io.u16(0, e.word0);
+    io.u16(2, e.site);
+    io.ref(4, e.counterpart);
+    io.ref(8, e.connector);
+};
+
+constexpr auto kConnectorEndFields = [](auto& io, auto& e) {
+    io.ref(0, e.object);
+    io.i32(4, e.x);
+    io.i32(8, e.y);
+    io.u16(12, e.side);
+    io.u16(14, e.site);
+};
+
+constexpr auto kMediaFields = [](auto& io, auto& m, auto* slot) {
+    io.u16(0, m.kind);
+    io.u16(2, m.word2);
+    io.pointer(4, PointerSlot(slot, 0), m.path.has_value());
+    io.i32(8, m.dataLength);
+    io.pointer(12, PointerSlot(slot, 1), m.data.has_value());
+    io.i32(16, m.itemId);
+    io.bytes(20, m.plain);
+};
+
+constexpr auto kActionFields = [](auto& io, auto& e, auto* mediaSlot) {
+    io.u16(0, e.event);
+    io.u16(4, e.kind);
+    io.u16(6, e.parameter);
+    io.coded(8, kPathBufferSize, e.target, &ReadPathBuffer, &WritePathBuffer);
+    io.sub(520, kMediaReferenceSize, e.media, [&](auto& in, auto& m) { kMediaFields(in, m, mediaSlot); });
+};
+
+constexpr size_t kEffectEntrySize = 46;
+
+constexpr auto kEffectEntryFields = [](auto& io, auto& e) {
+    using MediaSlots = std::conditional_t<std::decay_t<decltype(io)>::kLoads, Slots, const Slots>;
+    io.u16(0, e.word0);
+    io.bytes(2, e.plain2);
+    io.sub(10, kMediaReferenceSize, e.media,
+           [](auto& in, auto& m) { kMediaFields(in, m, static_cast<MediaSlots*>(nullptr)); });
+    io.bytes(34, e.plain34);
+    io.u16(44, e.word44);
+};
+
+constexpr auto kEffectFields = [](auto& io, auto& e) {
+    io.u16(0, e.flags);
+    io.u16(2, e.word2);
+    io.sub(4, kEffectEntrySize, e.a, kEffectEntryFields);
+    io.sub(50, kEffectEntrySize, e.b, kEffectEntryFields);
+    io.unstored(96, nullptr);  // run-time block
+    io.bytes(100, e.plain);
+};
+
+constexpr auto kPathPointFields = [](auto& io, auto& p) {
+    io.i32(0, p.x);
+    io.i32(4, p.y);
+    io.u16(8, p.flags);
+};
+
+constexpr auto kTextStyleFields = [](auto& io, auto& s) {
+    io.bytes(0, s.plain);
+    io.sub(76, kFillRecordSize, s.fillA, kPlainFillFields);
+    io.u16(140, s.size);
+    io.u16(146, s.value146);
+    io.u16(148, s.fontIndex);
+    io.sub(160, kFillRecordSize, s.fillB, kPlainFillFields);
+    io.u16(226, s.para226);
+    io.i32(228, s.para228);
+    for (size_t i = 0; i < s.para232.size(); ++i) io.u16(232 + 2 * i, s.para232[i]);
+    io.sub(246, kColorRecordSize, s.color246, kColorRecordFields);
+    io.u16(264, s.textKind);
+    io.u16(266, s.level);
+};
+
+constexpr auto kPictureFrameFields = [](auto& io, auto& f, auto* slot) {
+    io.bytes(0, f.plain);
+    io.i32(4, f.width);
+    io.i32(8, f.height);
+    io.u16(14, f.bitCount);
+    io.count(40, CountSlot(slot, 0), Count16(f.palette.size()));
+    io.pointer(44, PointerSlot(slot, 0), !f.palette.empty());
+    io.pointer(48, PointerSlot(slot, 1), static_cast<bool>(f.pixels));
+    io.u32(60, f.delay);
+    io.unstored(78, nullptr);
+};
+
+constexpr auto kTextFrameFields = [](auto& io, auto& f) {
+    io.u16(0, f.word0);
+    io.sub(2, kInsetBlockSize, f.insets, kInsetFields);
+    io.rect(20, f.textBox);
+};
+
+constexpr auto kTableCellFields = [](auto& io, auto& c, auto* slot) {
+    io.rect(0, c.rect);
+    io.sub(16, kFillRecordSize, c.fill, [&](auto& in, auto& f) { kFillFields(in, f, PointerSlot(slot, 1)); });
+    for (size_t i = 0; i < c.lines.size(); ++i) io.sub(80 + kLineRecordSize * i, kLineRecordSize, c.lines[i], kLineFields);
+    io.pointer(272, PointerSlot(slot, 0), static_cast<bool>(c.content));
+    io.u16(276, c.flags);
+};
+
+// The kind area, places counted from the start of the object record (80..239).
+constexpr size_t kArea = 80;
+
+constexpr auto kKindAreaFields = [](auto& io, auto& obj, auto* s, auto* fillSlot) {
+    using IO = std::decay_t<decltype(io)>;
+    if constexpr (IO::kLoads) obj.data = MakeKindData(obj.kind);
+    auto line = [&](size_t off, auto& l) { io.sub(off, kLineRecordSize, l, kLineFields); };
+    auto fill = [&](size_t off, auto& f) {
+        io.sub(off, kFillRecordSize, f, [&](auto& in, auto& r) { kFillFields(in, r, fillSlot); });
+    };
+    auto ptr = [&](size_t off, size_t i, bool present) { io.pointer(off, PointerSlot(s, i), present); };
+    auto unstored = [&](size_t off, size_t i) { io.unstored(off, PointerSlot(s, i)); };
+    std::visit(
+        [&](auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, LineData>) {
+                line(80, d.line);
+            } else if constexpr (std::is_same_v<T, RectData>) {
+                line(80, d.line);
+                fill(112, d.fill);
+                io.i16(176, d.roundV);
+                io.i16(178, d.roundH);
+            } else if constexpr (std::is_same_v<T, EllipseData>) {
+                line(80, d.line);
+                fill(112, d.fill);
+                io.i16(176, d.startAngle);
+                io.i16(178, d.endAngle);
+                io.i16(180, d.arcStyle);
+            } else if constexpr (std::is_same_v<T, PathData>) {
+                io.count(80, CountSlot(s, 0), Count16(d.points.size()));
+                ptr(82, 0, !d.points.empty());
+                line(86, d.line);
+                fill(118, d.fill);
+                io.i16(182, d.fillMode);
+                io.i16(184, d.runCount);
+            } else if constexpr (std::is_same_v<T, PolygonData>) {
+                io.i16(80, d.corners);
+                io.i16(82, d.mode);
+                line(84, d.line);
+                fill(116, d.fill);
+            } else if constexpr (std::is_same_v<T, PictureData>) {
+                io.i16(80, d.pictureType);
+                io.i16(82, d.frameCount);
+                io.u32(84, d.flags);
+                ptr(96, 0, d.frames.has_value());
+                io.count(100, CountSlot(s, 0), Count16(d.values.size()));
+                ptr(102, 1, !d.values.empty());
+                unstored(106, 2);
+                io.i32(110, d.itemNumber);
+                ptr(160, 3, d.path.has_value());
+            } else if constexpr (std::is_same_v<T, TextData>) {
+                line(80, d.line);
+                fill(112, d.fill);
+                io.i32(176, d.text.length);
+                ptr(180, 0, !d.text.empty());
+                ptr(184, 1, d.attr.has_value());
+                io.u16(188, d.points.word0);
+                io.count(190, CountSlot(s, 0), Count16(d.points.points.size()));
+                ptr(192, 2, !d.points.points.empty());
+                io.u16(196, d.value196);
+                io.rect(200, d.textRect);
+            } else if constexpr (std::is_same_v<T, GroupData>) {
+                io.count(80, CountSlot(s, 0), Count16(d.members.size()));
+                ptr(82, 0, !d.members.empty());
+                io.i16(96, d.flagWord);
+                io.i16(98, d.mainPart);
+            } else if constexpr (std::is_same_v<T, ArrayData>) {
+                ptr(80, 0, d.templ != nullptr);
+                io.i16(84, d.grid.columns);
+                io.i16(86, d.grid.rows);
+                io.i32(88, d.grid.columnStep);
+                io.i32(92, d.grid.rowStep);
+                io.i32(96, d.grid.xShift);
+                io.i32(100, d.grid.yShift);
+                io.i16(104, d.grid.stepIsGap);
+                ptr(106, 1, !d.grid.offsets.empty());
+                io.bytes(110, d.grid.rest);
+                io.i32(236, d.cellsLeft);
+            } else if constexpr (std::is_same_v<T, TextBoxData>) {
+                line(80, d.line);
+                fill(112, d.fill);
+                io.i32(176, d.text.length);
+                ptr(180, 0, !d.text.empty());
+                ptr(184, 1, d.attr.has_value());
+                ptr(232, 2, d.secondFill.has_value());
+                ptr(236, 3, d.frame.has_value());
+            } else if constexpr (std::is_same_v<T, DimensionData>) {
+                line(80, d.line);
+                io.point(112, d.start);
+                io.point(120, d.end);
+                for (size_t i = 0; i < 4; ++i) io.i32(128 + 4 * i, d.extensions[i]);
+            } else if constexpr (std::is_same_v<T, ConnectorData>) {
+                line(80, d.line);
+                io.i16(112, d.style);
+                io.sub(114, kConnectorEndSize, d.start, kConnectorEndFields);
+                io.sub(130, kConnectorEndSize, d.end, kConnectorEndFields);
+                for (size_t i = 0; i < 8; ++i) io.i32(146 + 4 * i, d.segments[i]);
+                io.u16(178, d.segmentCode);
+                unstored(180, 0);  // the cached route is never stored
+                io.count(184, CountSlot(s, 0), int16_t{0});
+            } else if constexpr (std::is_same_v<T, TableData>) {
+                io.u16(80, d.style);
+                ptr(84, 0, !d.cells.empty());
+                io.i16(88, d.columns);
+                io.i16(90, d.rows);
+            } else if constexpr (std::is_same_v<T, ActionButtonData>) {
+                ptr(86, 0, d.inner != nullptr);
+            } else if constexpr (std::is_same_v<T, MediaData>) {
+                ptr(84, 0, d.path.has_value());
+                io.i32(88, d.dataLength);
+                ptr(92, 1, d.data.has_value());
+            } else if constexpr (std::is_same_v<T, PresetData>) {
+                line(80, d.line);
+                fill(112, d.fill);
+                io.rect(176, d.shapeRect);
+                io.i16(192, d.shapeType);
+                io.i16(198, d.anchorAngle);
+                io.i32(200, d.anchorLength);
+                for (size_t i = 0; i < d.adjust.size(); ++i) io.i32(204 + 4 * i, d.adjust[i]);
+            } else if constexpr (std::is_same_v<T, OleData>) {
+                unstored(80, 0);
+                io.i32(84, d.dataLength);
+                ptr(88, 1, d.data.has_value());
+                unstored(92, 2);
+            } else if constexpr (std::is_same_v<T, UnitsData>) {
+                io.count(96, CountSlot(s, 0), static_cast<int32_t>(d.units.size()));
+                ptr(100, 0, !d.units.empty());
+            }
+        },
+        obj.data);
+};
+
+// The object image; the chained form adds its running number, paint state and next pointer.
+constexpr auto kObjectFields = [](auto& io, auto& obj, bool chained, auto* s) {
+    auto slot = [&](auto member) { return s ? &(s->*member) : nullptr; };
+    io.u16(0, obj.kind);
+    io.pointer(2, slot(&ObjectSlots::transform), obj.transform.has_value());
+    io.rect(6, obj.bounds);
+    io.rect(22, obj.frame);
+    io.pointer(38, slot(&ObjectSlots::link), obj.link.has_value());
+    io.pointer(42, slot(&ObjectSlots::textLayout), obj.textLayout.has_value());
+    io.u16(46, obj.protection);
+    io.u16(48, obj.state);
+    io.pointer(50, slot(&ObjectSlots::actions), obj.actions.has_value());
+    io.u16(54, obj.styleNumber);
+    io.u16(56, obj.layer);
+    io.u8(58, obj.pageFormByte);
+    io.u8(59, obj.placeholderKind);
+    io.pointer(60, slot(&ObjectSlots::effect), obj.effect.has_value());
+    io.rect(64, obj.rect);
+    io.bytes(kArea, obj.areaPlain);
+    kKindAreaFields(io, obj, s ? &s->kind : nullptr, slot(&ObjectSlots::fill));
+    if (!chained) return;
+    io.i32(240, obj.runningNumber);
+    io.u16(244, obj.paintWord);
+    io.u16(246, obj.pendingPaint);
+    io.u32(248, obj.tail248);
+    io.pointer(252, slot(&ObjectSlots::next), false);
+};
+
+// The background fill's pointer goes to and from `fillSlot`.
+constexpr auto kPagePropertiesFields = [](auto& io, auto& p, auto* fillSlot) {
+    io.bytes(0, p.plain);
+    io.i16(0, p.paperCode);
+    io.i16(2, p.orientation);
+    io.i32(4, p.width);
+    io.i32(8, p.height);
+    io.i32(12, p.derivedWidth);
+    io.i32(16, p.derivedHeight);
+    io.zeros(20, 16);
+    io.u16(38, p.master);
+    io.sub(40, kFillRecordSize, p.background, [&](auto& in, auto& f) { kFillFields(in, f, fillSlot); });
+    io.u16(104, p.pageFlags);
+    io.u16(106, p.firstNumber);
+    io.u16(108, p.notesOrientation);
+    io.u16(116, p.value1080);
+    io.u16(118, p.hidden);
+    io.zeros(120, 40);
+    io.name(120, 39, p.name);
+    io.bytes(160, p.textField);
+};
+
+constexpr auto kGuideSetFields = [](auto& io, auto& g) {
+    io.u16(0, g.count);
+    for (size_t i = 0; i < kMaxGuides; ++i) io.i32(2 + 4 * i, g.positions[i]);
+};
+constexpr size_t kGuideSetSize = 2 + 4 * kMaxGuides;
+
+constexpr auto kPageFields = [](auto& io, auto& page, auto* s) {
+    using Slot = std::conditional_t<std::decay_t<decltype(io)>::kLoads, uint32_t, const uint32_t>;
+    io.bytes(0, page.plain);
+    io.u16(0, page.layerCount);
+    io.u16(2, page.currentLayer);
+    for (size_t i = 0; i < kMaxLayers; ++i) {
+        const size_t off = 4 + 32 * i;
+        auto& l = page.layers[i];
+        io.zeros(off, 32);
+        io.u16(off, l.word0);
+        io.u16(off + 2, l.flags);
+        io.name(off + 4, kMaxLayerName, l.name);
+    }
+    // The page's own properties keep their image whole; their fill pointer is not kept.
+    io.sub(964, kPagePropertiesSize, page.props,
+           [](auto& in, auto& p) { kPagePropertiesFields(in, p, static_cast<Slot*>(nullptr)); });
+    io.u16(1252, page.slideValue);
+    io.pointer(1256, PointerSlot(s, 0), !page.objects.empty());
+    io.rect(1260, page.workRect);
+    io.rect(1276, page.centreScroll);
+    io.count(1292, CountSlot(s, 0), static_cast<int32_t>(page.objectCount()));
+    io.u16(1308, page.masterKind);
+    io.u16(1310, page.word1310);
+    io.sub(1312, kGuideSetSize, page.guides.horizontal, kGuideSetFields);
+    io.sub(1312 + kGuideSetSize, kGuideSetSize, page.guides.vertical, kGuideSetFields);
+    io.i16(1716, page.pageForm);
+    io.u16(1718, page.timing.transition);
+    io.u8(1720, page.timing.speed);
+    io.u8(1721, page.timing.direction);
+    io.u16(1722, page.timing.timingWord);
+    io.pointer(1726, PointerSlot(s, 1), static_cast<bool>(page.timing.sound));
+    io.bytes(1730, page.timing.rest);
+    io.count(1734, CountSlot(s, 1), static_cast<uint16_t>(page.colourScheme.colors.size()));
+    io.pointer(1738, PointerSlot(s, 2), !page.colourScheme.colors.empty());
+    io.bytes(1742, page.colourScheme.name);
+    io.pointer(1806, PointerSlot(s, 3), static_cast<bool>(page.note));
+    io.count(1810, CountSlot(s, 2), page.note ? static_cast<int32_t>(page.note->size()) : 0);
+    io.count(1814, CountSlot(s, 3), static_cast<int32_t>(page.animationOrder.size()));
+    io.pointer(1818, PointerSlot(s, 4), !page.animationOrder.empty());
+    io.pointer(1822, PointerSlot(s, 5), static_cast<bool>(page.headerFooter));
+    io.unstored(1826, PointerSlot(s, 6));  // run-time object
+    io.u16(1830, page.textStyles.capacity);
+    io.count(1832, CountSlot(s, 4), static_cast<uint16_t>(page.textStyles.entries.size()));
+    io.pointer(1834, PointerSlot(s, 7), !page.textStyles.entries.empty());
+};
+
+}  // namespace
+
+void ReadColorEntry(ByteReader& in, ColorEntry& c) { LoadRecord<kColorEntrySize>(in, c, kColorEntryFields); }
+void WriteColorEntry(ByteWriter& out, const ColorEntry& c) { StoreRecord<kColorEntrySize>(out, c, kColorEntryFields); }
+
+void ReadColorRecord(ByteReader& in, ColorRecord& c) { LoadRecord<kColorRecordSize>(in, c, kColorRecordFields); }
+void WriteColorRecord(ByteWriter& out, const ColorRecord& c) {
+    StoreRecord<kColorRecordSize>(out, c, kColorRecordFields);
 }
 
+void ReadLineRecord(ByteReader& in, LineRecord& l) { LoadRecord<kLineRecordSize>(in, l, kLineFields); }
+void WriteLineRecord(ByteWriter& out, const LineRecord& l) { StoreRecord<kLineRecordSize>(out, l, kLineFields); }
+
+void ReadFillRecord(ByteReader& in, FillRecord& f, Slots* slot) {
+    LoadRecord<kFillRecordSize>(in, f, kFillFields, PointerSlot(slot, 0));
+}
 void WriteFillRecord(ByteWriter& out, const FillRecord& f, const Slots* slot) {
-    std::array<uint8_t, kFillRecordSize> img{};
-    Put put(img);
-    put.u16(0, f.type());
-    std::visit(
-        [&](const auto& b) {
-            using T = std::decay_t<decltype(b)>;
-            if constexpr (std::is_same_v<T, SolidFill>) {
-                PutSub(put, 2, b.color, &WriteColorRecord);
-                put.i16(16, b.value16);
-                put.i16(18, b.value18);
-                put.u8(20, b.alpha);
-                std::copy(b.rest.begin(), b.rest.end(), img.begin() + 21);
-            } else if constexpr (std::is_same_v<T, TwoColorFill>) {
-                PutSub(put, 2, b.first, &WriteColorRecord);
-                PutSub(put, 16, b.second, &WriteColorRecord);
-                put.u16(30, b.value30);
-                put.i16(32, b.value32);
-                put.i32(34, b.value34);
-                std::copy(b.value38.begin(), b.value38.end(), img.begin() + 38);
-                put.u8(42, b.alpha);
-                std::copy(b.rest.begin(), b.rest.end(), img.begin() + 43);
-            } else if constexpr (std::is_same_v<T, GradientFill>) {
-                PutSub(put, 2, b.first, &WriteColorRecord);
-                PutSub(put, 16, b.second, &WriteColorRecord);
-                put.u8(30, b.style);
-                put.u8(31, b.value31);
-                put.i16(32, b.value32);
-                put.i16(34, b.value34);
-                put.i16(36, b.marginHigh);
-                put.i16(38, b.marginLow);
-                put.i16(40, b.value40);
-                put.i16(42, static_cast<int16_t>(std::clamp<int>(b.stopCount, 0, kMaxGradientStops)));
-                put.u32(44, SlotOr(slot, 0, b.stops.has_value()));
-                put.u8(48, b.alpha);
-                put.u8(49, b.endAlpha);
-                std::copy(b.rest.begin(), b.rest.end(), img.begin() + 50);
-            } else if constexpr (std::is_same_v<T, PatternFill>) {
-                PutSub(put, 2, b.foreground, &WriteColorRecord);
-                PutSub(put, 16, b.background, &WriteColorRecord);
-                put.i16(30, b.value30);
-                put.i16(32, b.value32);
-                put.i16(34, b.value34);
-                put.i16(36, b.value36);
-                put.u32(38, b.itemNumber);
-                put.u32(42, SlotOr(slot, 0, b.fileName.has_value()));
-                put.u8(46, b.alpha);
-                std::copy(b.rest.begin(), b.rest.end(), img.begin() + 47);
-            } else if constexpr (std::is_same_v<T, PictureFill>) {
-                std::copy(b.lead.begin(), b.lead.end(), img.begin() + 2);
-                put.i32(52, b.length);
-                put.u32(56, SlotOr(slot, 0, b.data.has_value()));
-                put.u8(60, b.alpha);
-                std::copy(b.rest.begin(), b.rest.end(), img.begin() + 61);
-            } else if constexpr (std::is_same_v<T, OtherFill>) {
-                std::copy(b.lead.begin(), b.lead.end(), img.begin() + 2);
-                put.u8(36, b.alpha);
-                std::copy(b.rest.begin(), b.rest.end(), img.begin() + 37);
-            }
-        },
-        f.body);
-    out.bytes(img);
+    StoreRecord<kFillRecordSize>(out, f, kFillFields, PointerSlot(slot, 0));
 }
 
 void ReadGradientStops(ByteReader& in, GradientStops& s) {
-    auto img = Take<kGradientStopsSize>(in);
-    At at(img);
-    for (size_t i = 0; i < kMaxGradientStops; ++i) {
-        s.positions[i] = at.i16(2 * i);
-        ByteReader c = at.from(32 + kColorEntrySize * i, kColorEntrySize);
-        ReadColorEntry(c, s.colors[i]);
-    }
+    LoadRecord<kGradientStopsSize>(in, s, kGradientStopsFields);
 }
-
 void WriteGradientStops(ByteWriter& out, const GradientStops& s) {
-    for (int16_t p : s.positions) out.i16(p);
-    for (const auto& c : s.colors) WriteColorEntry(out, c);
+    StoreRecord<kGradientStopsSize>(out, s, kGradientStopsFields);
 }
 
 void ReadTextAttribute(ByteReader& in, TextAttribute& a) {
-    auto img = Take<kTextAttributeSize>(in);
-    At at(img);
-    a.size = at.i16(0);
-    a.sizeUnits = at.i16(2);
-    a.widthPercent = at.u16(4);
-    a.flags = at.u16(6);
-    a.fontSet = at.u16(8);
-    a.value10 = at.u16(10);
-    a.value12 = at.u16(12);
-    std::copy_n(img.begin() + 14, a.rest.size(), a.rest.begin());
+    LoadRecord<kTextAttributeSize>(in, a, kTextAttributeFields);
 }
-
 void WriteTextAttribute(ByteWriter& out, const TextAttribute& a) {
-    out.i16(a.size);
-    out.i16(a.sizeUnits);
-    out.u16(a.widthPercent);
-    out.u16(a.flags);
-    out.u16(a.fontSet);
-    out.u16(a.value10);
-    out.u16(a.value12);
-    out.bytes(a.rest);
+    StoreRecord<kTextAttributeSize>(out, a, kTextAttributeFields);
 }
 
-void ReadInsetBlock(ByteReader& in, InsetBlock& b) {
-    b.flags = in.u16();
-    b.left = in.i32();
-    b.top = in.i32();
-    b.right = in.i32();
-    b.bottom = in.i32();
-}
-
-void WriteInsetBlock(ByteWriter& out, const InsetBlock& b) {
-    out.u16(b.flags);
-    out.i32(b.left);
-    out.i32(b.top);
-    out.i32(b.right);
-    out.i32(b.bottom);
-}
+void ReadInsetBlock(ByteReader& in, InsetBlock& b) { LoadStreamed<kInsetBlockSize>(in, b, kInsetFields); }
+void WriteInsetBlock(ByteWriter& out, const InsetBlock& b) { StoreRecord<kInsetBlockSize>(out, b, kInsetFields); }
 
 void ReadTextLayout(ByteReader& in, TextLayoutRecord& t, Slots* slot) {
-    auto img = Take<kTextLayoutSize>(in);
-    At at(img);
-    t.word0 = at.u16(0);
-    ByteReader ins = at.from(2, kInsetBlockSize);
-    ReadInsetBlock(ins, t.insets);
-    ReadAttrAt(at, 20, t.attr);
-    ByteReader c = at.from(40, kColorRecordSize);
-    ReadColorRecord(c, t.color);
-    t.word54 = at.u16(54);
-    t.word56 = at.u16(56);
-    at.bytes(58, t.further);
     t.text.clear();
-    t.text.length = at.i32(94);
-    if (slot) slot->pointers[0] = at.u32(98);
-    at.bytes(102, t.plain102);
-    t.laidOut = at.rect(108);
+    LoadRecord<kTextLayoutSize>(in, t, kTextLayoutFields, slot);
 }
-
 void WriteTextLayout(ByteWriter& out, const TextLayoutRecord& t, const Slots* slot) {
-    std::array<uint8_t, kTextLayoutSize> img{};
-    Put put(img);
-    put.u16(0, t.word0);
-    PutSub(put, 2, t.insets, &WriteInsetBlock);
-    PutSub(put, 20, t.attr, &WriteTextAttribute);
-    PutSub(put, 40, t.color, &WriteColorRecord);
-    put.u16(54, t.word54);
-    put.u16(56, t.word56);
-    put.bytes(58, t.further);
-    put.i32(94, t.text.length);
-    put.u32(98, SlotOr(slot, 0, !t.text.empty()));
-    put.bytes(102, t.plain102);
-    put.rect(108, t.laidOut);
-    out.bytes(img);
+    StoreRecord<kTextLayoutSize>(out, t, kTextLayoutFields, slot);
 }
 
 void ReadTransform(ByteReader& in, ObjectTransform& t, Slots* slot) {
-    auto img = Take<kTransformSize>(in);
-    At at(img);
-    t.flags = at.u16(0);
-    t.rotation = at.i16(2);
-    t.skewX = at.i16(4);
-    t.skewY = at.i16(6);
-    t.carried = at.u32(8);
     t.shadow.reset();
-    if (slot) slot->pointers[0] = at.u32(12);
+    LoadRecord<kTransformSize>(in, t, kTransformFields, slot);
 }
-
 void WriteTransform(ByteWriter& out, const ObjectTransform& t, const Slots* slot) {
-    out.u16(t.flags);
-    out.i16(t.rotation);
-    out.i16(t.skewX);
-    out.i16(t.skewY);
-    out.u32(t.carried);
-    out.u32(SlotOr(slot, 0, t.shadow.has_value()));
+    StoreRecord<kTransformSize>(out, t, kTransformFields, slot);
 }
 
 void ReadShadow(ByteReader& in, ShadowRecord& s, Slots* slot) {
-    auto img = Take<kShadowSize>(in);
-    At at(img);
-    s.kind = at.u16(0);
-    std::copy_n(img.begin() + 2, 4, s.plain2.begin());
     s.items.clear();
-    if (slot) {
-        slot->counts[0] = at.u16(6);
-        slot->pointers[0] = at.u32(8);
-    }
-    at.bytes(12, s.plain12);
-    s.xOffset = at.i32(52);
-    s.yOffset = at.i32(56);
-    at.bytes(60, s.plain60);
+    LoadRecord<kShadowSize>(in, s, kShadowFields, slot);
 }
-
 void WriteShadow(ByteWriter& out, const ShadowRecord& s, const Slots* slot) {
-    std::array<uint8_t, kShadowSize> img{};
-    Put put(img);
-    put.u16(0, s.kind);
-    put.bytes(2, s.plain2);
-    put.u16(6, static_cast<uint16_t>(s.items.size()));
-    put.u32(8, SlotOr(slot, 0, !s.items.empty()));
-    put.bytes(12, s.plain12);
-    put.i32(52, s.xOffset);
-    put.i32(56, s.yOffset);
-    put.bytes(60, s.plain60);
-    out.bytes(img);
+    StoreRecord<kShadowSize>(out, s, kShadowFields, slot);
 }
 
 void ReadLinkInfo(ByteReader& in, LinkInfo& l, Slots* slot) {
-    auto img = Take<kLinkInfoSize>(in);
-    At at(img);
-    l.word0 = at.u16(0);
-    l.siteCount = at.i16(2);
     l.sites.clear();
-    l.connectionCount = at.i16(10);
     l.connections.clear();
-    if (slot) {
-        slot->counts[0] = at.i16(4);
-        slot->pointers[0] = at.u32(6);
-        slot->counts[1] = at.i16(12);
-        slot->pointers[1] = at.u32(14);
-    }
-    at.bytes(18, l.rest);
+    LoadRecord<kLinkInfoSize>(in, l, kLinkInfoFields, slot);
 }
-
 void WriteLinkInfo(ByteWriter& out, const LinkInfo& l, const Slots* slot) {
-    out.u16(l.word0);
-    out.i16(l.siteCount);
-    out.i16(static_cast<int16_t>(std::min<size_t>(l.sites.size(), INT16_MAX)));
-    out.u32(SlotOr(slot, 0, !l.sites.empty()));
-    out.i16(l.connectionCount);
-    out.i16(static_cast<int16_t>(std::min<size_t>(l.connections.size(), INT16_MAX)));
-    out.u32(SlotOr(slot, 1, !l.connections.empty()));
-    out.bytes(l.rest);
+    StoreRecord<kLinkInfoSize>(out, l, kLinkInfoFields, slot);
 }
 
-void ReadLinkEntry(ByteReader& in, LinkEntry& e) {
-    auto img = Take<kLinkEntrySize>(in);
-    At at(img);
-    e.word0 = at.u16(0);
-    e.site = at.u16(2);
-    e.counterpart = {nullptr, at.i32(4)};
-    e.connector = {nullptr, at.i32(8)};
-}
-
-void WriteLinkEntry(ByteWriter& out, const LinkEntry& e) {
-    out.u16(e.word0);
-    out.u16(e.site);
-    out.i32(e.counterpart.number);
-    out.i32(e.connector.number);
-    out.zeros(12);
-}
+void ReadLinkEntry(ByteReader& in, LinkEntry& e) { LoadRecord<kLinkEntrySize>(in, e, kLinkEntryFields); }
+void WriteLinkEntry(ByteWriter& out, const LinkEntry& e) { StoreRecord<kLinkEntrySize>(out, e, kLinkEntryFields); }
 
 void ReadConnectorEnd(ByteReader& in, ConnectorEnd& e) {
-    e.object = {nullptr, in.i32()};
-    e.x = in.i32();
-    e.y = in.i32();
-    e.side = in.u16();
-    e.site = in.u16();
+    LoadStreamed<kConnectorEndSize>(in, e, kConnectorEndFields);
 }
-
 void WriteConnectorEnd(ByteWriter& out, const ConnectorEnd& e) {
-    out.i32(e.object.number);
-    out.i32(e.x);
-    out.i32(e.y);
-    out.u16(e.side);
-    out.u16(e.site);
+    StoreRecord<kConnectorEndSize>(out, e, kConnectorEndFields);
 }
 
 void ReadMediaReference(ByteReader& in, MediaReference& m, Slots* slot) {
-    auto img = Take<kMediaReferenceSize>(in);
-    At at(img);
-    m.kind = at.u16(0);
-    m.word2 = at.u16(2);
     m.path.reset();
-    m.dataLength = at.i32(8);
     m.data.reset();
-    m.itemId = at.i32(16);
-    std::copy_n(img.begin() + 20, 4, m.plain.begin());
-    if (slot) {
-        slot->pointers[0] = at.u32(4);
-        slot->pointers[1] = at.u32(12);
-    }
+    LoadRecord<kMediaReferenceSize>(in, m, kMediaFields, slot);
 }
-
 void WriteMediaReference(ByteWriter& out, const MediaReference& m, const Slots* slot) {
-    out.u16(m.kind);
-    out.u16(m.word2);
-    out.u32(SlotOr(slot, 0, m.path.has_value()));
-    out.i32(m.dataLength);
-    out.u32(SlotOr(slot, 1, m.data.has_value()));
-    out.i32(m.itemId);
-    out.bytes(m.plain);
+    StoreRecord<kMediaReferenceSize>(out, m, kMediaFields, slot);
 }
 
 void ReadPathBuffer(ByteReader& in, std::u16string& out) {
@@ -583,668 +829,91 @@ void WritePathBuffer(ByteWriter& out, const std::u16string& path) {
 }
 
 void ReadActionEntry(ByteReader& in, ActionEntry& e, Slots* mediaSlot) {
-    auto img = Take<kActionEntrySize>(in);
-    At at(img);
-    e.event = at.u16(0);
-    e.kind = at.u16(4);
-    e.parameter = at.u16(6);
-    ByteReader t = at.from(8, kPathBufferSize);
-    ReadPathBuffer(t, e.target);
-    ByteReader m = at.from(520, kMediaReferenceSize);
-    ReadMediaReference(m, e.media, mediaSlot);
+    e.media.path.reset();
+    e.media.data.reset();
+    LoadRecord<kActionEntrySize>(in, e, kActionFields, mediaSlot);
 }
-
 void WriteActionEntry(ByteWriter& out, const ActionEntry& e, const Slots* mediaSlot) {
-    out.u16(e.event);
-    out.u16(0);
-    out.u16(e.kind);
-    out.u16(e.parameter);
-    WritePathBuffer(out, e.target);
-    WriteMediaReference(out, e.media, mediaSlot);
-    out.zeros(8);
+    StoreRecord<kActionEntrySize>(out, e, kActionFields, mediaSlot);
 }
-
-namespace {
-void ReadEffectEntry(ByteReader in, EffectEntry& e) {
-    auto img = Take<46>(in);
-    At at(img);
-    e.word0 = at.u16(0);
-    std::copy_n(img.begin() + 2, 8, e.plain2.begin());
-    ByteReader m = at.from(10, kMediaReferenceSize);
-    ReadMediaReference(m, e.media);
-    at.bytes(34, e.plain34);
-    e.word44 = at.u16(44);
-}
-void WriteEffectEntry(ByteWriter& out, const EffectEntry& e) {
-    out.u16(e.word0);
-    out.bytes(e.plain2);
-    WriteMediaReference(out, e.media);
-    out.bytes(e.plain34);
-    out.u16(e.word44);
-}
-}  // namespace
 
 void ReadEffectRecord(ByteReader& in, ObjectEffectRecord& e) {
-    auto img = Take<kEffectRecordSize>(in);
-    At at(img);
-    e.flags = at.u16(0);
-    e.word2 = at.u16(2);
-    ReadEffectEntry(at.from(4, 46), e.a);
-    ReadEffectEntry(at.from(50, 46), e.b);
-    at.bytes(100, e.plain);
+    for (EffectEntry* entry : {&e.a, &e.b}) {
+        entry->media.path.reset();
+        entry->media.data.reset();
+    }
+    LoadRecord<kEffectRecordSize>(in, e, kEffectFields);
 }
-
 void WriteEffectRecord(ByteWriter& out, const ObjectEffectRecord& e) {
-    out.u16(e.flags);
-    out.u16(e.word2);
-    WriteEffectEntry(out, e.a);
-    WriteEffectEntry(out, e.b);
-    out.u32(0);  // run-time block, never stored
-    out.bytes(e.plain);
+    StoreRecord<kEffectRecordSize>(out, e, kEffectFields);
 }
 
-void ReadPathPoint(ByteReader& in, PathPoint& p) {
-    p.x = in.i32();
-    p.y = in.i32();
-    p.flags = in.u16();
-}
+void ReadPathPoint(ByteReader& in, PathPoint& p) { LoadStreamed<kPathPointSize>(in, p, kPathPointFields); }
+void WritePathPoint(ByteWriter& out, const PathPoint& p) { StoreRecord<kPathPointSize>(out, p, kPathPointFields); }
 
-void WritePathPoint(ByteWriter& out, const PathPoint& p) {
-    out.i32(p.x);
-    out.i32(p.y);
-    out.u16(p.flags);
-}
-
-void ReadTextStyle(ByteReader& in, TextStyleRecord& s) {
-    auto img = Take<kTextStyleSize>(in);
-    At at(img);
-    s.plain = img;
-    ReadFillAt(at, 76, s.fillA, nullptr);
-    s.size = at.u16(140);
-    s.value146 = at.u16(146);
-    s.fontIndex = at.u16(148);
-    ReadFillAt(at, 160, s.fillB, nullptr);
-    s.para226 = at.u16(226);
-    s.para228 = at.i32(228);
-    for (size_t i = 0; i < s.para232.size(); ++i) s.para232[i] = at.u16(232 + 2 * i);
-    ByteReader c = at.from(246, kColorRecordSize);
-    ReadColorRecord(c, s.color246);
-    s.textKind = at.u16(264);
-    s.level = at.u16(266);
-}
-
+void ReadTextStyle(ByteReader& in, TextStyleRecord& s) { LoadRecord<kTextStyleSize>(in, s, kTextStyleFields); }
 void WriteTextStyle(ByteWriter& out, const TextStyleRecord& s) {
-    std::array<uint8_t, kTextStyleSize> img = s.plain;
-    Put put(img);
-    PutFill(put, 76, s.fillA);
-    put.u16(140, s.size);
-    put.u16(146, s.value146);
-    put.u16(148, s.fontIndex);
-    PutFill(put, 160, s.fillB);
-    put.u16(226, s.para226);
-    put.i32(228, s.para228);
-    for (size_t i = 0; i < s.para232.size(); ++i) put.u16(232 + 2 * i, s.para232[i]);
-    PutSub(put, 246, s.color246, &WriteColorRecord);
-    put.u16(264, s.textKind);
-    put.u16(266, s.level);
-    out.bytes(img);
+    StoreRecord<kTextStyleSize>(out, s, kTextStyleFields);
 }
 
 void ReadPictureFrame(ByteReader& in, PictureFrame& f, Slots* slot) {
-    auto img = Take<kPictureFrameSize>(in);
-    At at(img);
-    f.plain = img;
-    f.width = at.i32(4);
-    f.height = at.i32(8);
-    f.bitCount = at.u16(14);
     f.palette.clear();
     f.pixels.reset();
-    f.delay = at.u32(60);
-    if (slot) {
-        slot->counts[0] = at.i16(40);
-        slot->pointers[0] = at.u32(44);
-        slot->pointers[1] = at.u32(48);
-    }
+    LoadRecord<kPictureFrameSize>(in, f, kPictureFrameFields, slot);
 }
-
 void WritePictureFrame(ByteWriter& out, const PictureFrame& f) {
-    std::array<uint8_t, kPictureFrameSize> img = f.plain;
-    Put put(img);
-    put.i32(4, f.width);
-    put.i32(8, f.height);
-    put.u16(14, f.bitCount);
-    put.i16(40, static_cast<int16_t>(std::min<size_t>(f.palette.size(), INT16_MAX)));
-    put.u32(44, f.palette.empty() ? 0 : 1);
-    put.u32(48, f.pixels ? 1 : 0);
-    put.u32(60, f.delay);
-    put.u32(78, 0);
-    out.bytes(img);
+    StoreRecord<kPictureFrameSize>(out, f, kPictureFrameFields, static_cast<const Slots*>(nullptr));
 }
 
-void ReadTextFrame(ByteReader& in, TextFrameRecord& f) {
-    f.word0 = in.u16();
-    ReadInsetBlock(in, f.insets);
-    f.textBox = {in.i32(), in.i32(), in.i32(), in.i32()};
-}
-
+void ReadTextFrame(ByteReader& in, TextFrameRecord& f) { LoadStreamed<kTextFrameSize>(in, f, kTextFrameFields); }
 void WriteTextFrame(ByteWriter& out, const TextFrameRecord& f) {
-    out.u16(f.word0);
-    WriteInsetBlock(out, f.insets);
-    out.i32(f.textBox.left);
-    out.i32(f.textBox.top);
-    out.i32(f.textBox.right);
-    out.i32(f.textBox.bottom);
+    StoreRecord<kTextFrameSize>(out, f, kTextFrameFields);
 }
 
 void ReadTableCell(ByteReader& in, TableCell& c, Slots* slot) {
-    auto img = Take<kTableCellSize>(in);
-    At at(img);
-    c.rect = at.rect(0);
-    uint32_t fillSlot = 0;
-    ReadFillAt(at, 16, c.fill, &fillSlot);
-    for (size_t i = 0; i < c.lines.size(); ++i) ReadLineAt(at, 80 + kLineRecordSize * i, c.lines[i]);
     c.content.reset();
-    c.flags = at.u16(276);
-    if (slot) {
-        slot->pointers[0] = at.u32(272);
-        slot->pointers[1] = fillSlot;
-    }
+    LoadRecord<kTableCellSize>(in, c, kTableCellFields, slot);
 }
-
 void WriteTableCell(ByteWriter& out, const TableCell& c) {
-    std::array<uint8_t, kTableCellSize> img{};
-    Put put(img);
-    put.rect(0, c.rect);
-    PutFill(put, 16, c.fill);
-    for (size_t i = 0; i < c.lines.size(); ++i) PutLine(put, 80 + kLineRecordSize * i, c.lines[i]);
-    put.u32(272, c.content ? 1 : 0);
-    put.u16(276, c.flags);
-    out.bytes(img);
+    StoreRecord<kTableCellSize>(out, c, kTableCellFields, static_cast<const Slots*>(nullptr));
 }
-
-// The kind area, positions counted from the start of the record (80..239).
-namespace {
-
-constexpr size_t kArea = 80;
-
-void ReadKindArea(const At& at, ObjectRecord& obj, Slots& s, uint32_t& fillSlot) {
-    obj.data = MakeKindData(obj.kind);
-    auto line = [&](size_t off, LineRecord& l) { ReadLineAt(at, off, l); };
-    auto fill = [&](size_t off, FillRecord& f) { ReadFillAt(at, off, f, &fillSlot); };
-    std::visit(
-        [&](auto& d) {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, LineData>) {
-                line(80, d.line);
-            } else if constexpr (std::is_same_v<T, RectData>) {
-                line(80, d.line);
-                fill(112, d.fill);
-                d.roundV = at.i16(176);
-                d.roundH = at.i16(178);
-            } else if constexpr (std::is_same_v<T, EllipseData>) {
-                line(80, d.line);
-                fill(112, d.fill);
-                d.startAngle = at.i16(176);
-                d.endAngle = at.i16(178);
-                d.arcStyle = at.i16(180);
-            } else if constexpr (std::is_same_v<T, PathData>) {
-                s.counts[0] = at.i16(80);
-                s.pointers[0] = at.u32(82);
-                line(86, d.line);
-                fill(118, d.fill);
-                d.fillMode = at.i16(182);
-                d.runCount = at.i16(184);
-            } else if constexpr (std::is_same_v<T, PolygonData>) {
-                d.corners = at.i16(80);
-                d.mode = at.i16(82);
-                line(84, d.line);
-                fill(116, d.fill);
-            } else if constexpr (std::is_same_v<T, PictureData>) {
-                d.pictureType = at.i16(80);
-                d.frameCount = at.i16(82);
-                d.flags = at.u32(84);
-                s.pointers[0] = at.u32(96);
-                s.counts[0] = at.i16(100);
-                s.pointers[1] = at.u32(102);
-                s.pointers[2] = at.u32(106);
-                d.itemNumber = at.i32(110);
-                s.pointers[3] = at.u32(160);
-            } else if constexpr (std::is_same_v<T, TextData>) {
-                line(80, d.line);
-                fill(112, d.fill);
-                d.text.length = at.i32(176);
-                s.pointers[0] = at.u32(180);
-                s.pointers[1] = at.u32(184);
-                d.points.word0 = at.u16(188);
-                s.counts[0] = at.i16(190);
-                s.pointers[2] = at.u32(192);
-                d.value196 = at.u16(196);
-                d.textRect = at.rect(200);
-            } else if constexpr (std::is_same_v<T, GroupData>) {
-                s.counts[0] = at.i16(80);
-                s.pointers[0] = at.u32(82);
-                d.flagWord = at.i16(96);
-                d.mainPart = at.i16(98);
-            } else if constexpr (std::is_same_v<T, ArrayData>) {
-                s.pointers[0] = at.u32(80);
-                d.grid.columns = at.i16(84);
-                d.grid.rows = at.i16(86);
-                d.grid.columnStep = at.i32(88);
-                d.grid.rowStep = at.i32(92);
-                d.grid.xShift = at.i32(96);
-                d.grid.yShift = at.i32(100);
-                d.grid.stepIsGap = at.i16(104);
-                s.pointers[1] = at.u32(106);
-                at.bytes(110, d.grid.rest);
-                d.cellsLeft = at.i32(236);
-            } else if constexpr (std::is_same_v<T, TextBoxData>) {
-                line(80, d.line);
-                fill(112, d.fill);
-                d.text.length = at.i32(176);
-                s.pointers[0] = at.u32(180);
-                s.pointers[1] = at.u32(184);
-                s.pointers[2] = at.u32(232);
-                s.pointers[3] = at.u32(236);
-            } else if constexpr (std::is_same_v<T, DimensionData>) {
-                line(80, d.line);
-                d.start = at.point(112);
-                d.end = at.point(120);
-                for (size_t i = 0; i < 4; ++i) d.extensions[i] = at.i32(128 + 4 * i);
-            } else if constexpr (std::is_same_v<T, ConnectorData>) {
-                line(80, d.line);
-                d.style = at.i16(112);
-                ByteReader a = at.from(114, kConnectorEndSize);
-                ReadConnectorEnd(a, d.start);
-                ByteReader b = at.from(130, kConnectorEndSize);
-                ReadConnectorEnd(b, d.end);
-                for (size_t i = 0; i < 8; ++i) d.segments[i] = at.i32(146 + 4 * i);
-                d.segmentCode = at.u16(178);
-                s.pointers[0] = at.u32(180);
-                s.counts[0] = at.i16(184);
-            } else if constexpr (std::is_same_v<T, TableData>) {
-                d.style = at.u16(80);
-                s.pointers[0] = at.u32(84);
-                d.columns = at.i16(88);
-                d.rows = at.i16(90);
-            } else if constexpr (std::is_same_v<T, ActionButtonData>) {
-                s.pointers[0] = at.u32(86);
-            } else if constexpr (std::is_same_v<T, MediaData>) {
-                s.pointers[0] = at.u32(84);
-                d.dataLength = at.i32(88);
-                s.pointers[1] = at.u32(92);
-            } else if constexpr (std::is_same_v<T, PresetData>) {
-                line(80, d.line);
-                fill(112, d.fill);
-                d.shapeRect = at.rect(176);
-                d.shapeType = at.i16(192);
-                d.anchorAngle = at.i16(198);
-                d.anchorLength = at.i32(200);
-                for (size_t i = 0; i < d.adjust.size(); ++i) d.adjust[i] = at.i32(204 + 4 * i);
-            } else if constexpr (std::is_same_v<T, OleData>) {
-                s.pointers[0] = at.u32(80);
-                d.dataLength = at.i32(84);
-                s.pointers[1] = at.u32(88);
-                s.pointers[2] = at.u32(92);
-            } else if constexpr (std::is_same_v<T, UnitsData>) {
-                s.counts[0] = at.i32(96);
-                s.pointers[0] = at.u32(100);
-            }
-        },
-        obj.data);
-}
-
-void PutKindArea(Put& put, const ObjectRecord& obj, const Slots* s, const uint32_t* fillSlot) {
-    Slots fs;
-    if (fillSlot) fs.pointers[0] = *fillSlot;
-    auto PutFill = [&](Put& p, size_t off, const FillRecord& f) {
-        ByteWriter w;
-        WriteFillRecord(w, f, fillSlot ? &fs : nullptr);
-        p.bytes(off, w.data());
-    };
-    auto ptr = [&](size_t i, bool present) { return SlotOr(s, i, present); };
-    auto count16 = [](size_t n) { return static_cast<int16_t>(std::min<size_t>(n, INT16_MAX)); };
-    std::visit(
-        [&](const auto& d) {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, LineData>) {
-                PutLine(put, 80, d.line);
-            } else if constexpr (std::is_same_v<T, RectData>) {
-                PutLine(put, 80, d.line);
-                PutFill(put, 112, d.fill);
-                put.i16(176, d.roundV);
-                put.i16(178, d.roundH);
-            } else if constexpr (std::is_same_v<T, EllipseData>) {
-                PutLine(put, 80, d.line);
-                PutFill(put, 112, d.fill);
-                put.i16(176, d.startAngle);
-                put.i16(178, d.endAngle);
-                put.i16(180, d.arcStyle);
-            } else if constexpr (std::is_same_v<T, PathData>) {
-                put.i16(80, count16(d.points.size()));
-                put.u32(82, ptr(0, !d.points.empty()));
-                PutLine(put, 86, d.line);
-                PutFill(put, 118, d.fill);
-                put.i16(182, d.fillMode);
-                put.i16(184, d.runCount);
-            } else if constexpr (std::is_same_v<T, PolygonData>) {
-                put.i16(80, d.corners);
-                put.i16(82, d.mode);
-                PutLine(put, 84, d.line);
-                PutFill(put, 116, d.fill);
-            } else if constexpr (std::is_same_v<T, PictureData>) {
-                put.i16(80, d.pictureType);
-                put.i16(82, d.frameCount);
-                put.u32(84, d.flags);
-                put.u32(96, ptr(0, d.frames.has_value()));
-                put.i16(100, count16(d.values.size()));
-                put.u32(102, ptr(1, !d.values.empty()));
-                put.u32(106, 0);
-                put.i32(110, d.itemNumber);
-                put.u32(160, ptr(3, d.path.has_value()));
-            } else if constexpr (std::is_same_v<T, TextData>) {
-                PutLine(put, 80, d.line);
-                PutFill(put, 112, d.fill);
-                put.i32(176, d.text.length);
-                put.u32(180, ptr(0, !d.text.empty()));
-                put.u32(184, ptr(1, d.attr.has_value()));
-                put.u16(188, d.points.word0);
-                put.i16(190, count16(d.points.points.size()));
-                put.u32(192, ptr(2, !d.points.points.empty()));
-                put.u16(196, d.value196);
-                put.rect(200, d.textRect);
-            } else if constexpr (std::is_same_v<T, GroupData>) {
-                put.i16(80, count16(d.members.size()));
-                put.u32(82, ptr(0, !d.members.empty()));
-                put.i16(96, d.flagWord);
-                put.i16(98, d.mainPart);
-            } else if constexpr (std::is_same_v<T, ArrayData>) {
-                put.u32(80, ptr(0, d.templ != nullptr));
-                put.i16(84, d.grid.columns);
-                put.i16(86, d.grid.rows);
-                put.i32(88, d.grid.columnStep);
-                put.i32(92, d.grid.rowStep);
-                put.i32(96, d.grid.xShift);
-                put.i32(100, d.grid.yShift);
-                put.i16(104, d.grid.stepIsGap);
-                put.u32(106, ptr(1, !d.grid.offsets.empty()));
-                put.bytes(110, d.grid.rest);
-                put.i32(236, d.cellsLeft);
-            } else if constexpr (std::is_same_v<T, TextBoxData>) {
-                PutLine(put, 80, d.line);
-                PutFill(put, 112, d.fill);
-                put.i32(176, d.text.length);
-                put.u32(180, ptr(0, !d.text.empty()));
-                put.u32(184, ptr(1, d.attr.has_value()));
-                put.u32(232, ptr(2, d.secondFill.has_value()));
-                put.u32(236, ptr(3, d.frame.has_value()));
-            } else if constexpr (std::is_same_v<T, DimensionData>) {
-                PutLine(put, 80, d.line);
-                put.point(112, d.start);
-                put.point(120, d.end);
-                for (size_t i = 0; i < 4; ++i) put.i32(128 + 4 * i, d.extensions[i]);
-            } else if constexpr (std::is_same_v<T, ConnectorData>) {
-                PutLine(put, 80, d.line);
-                put.i16(112, d.style);
-                PutSub(put, 114, d.start, &WriteConnectorEnd);
-                PutSub(put, 130, d.end, &WriteConnectorEnd);
-                for (size_t i = 0; i < 8; ++i) put.i32(146 + 4 * i, d.segments[i]);
-                put.u16(178, d.segmentCode);
-                put.u32(180, 0);  // the cached route is never stored
-                put.i16(184, 0);
-            } else if constexpr (std::is_same_v<T, TableData>) {
-                put.u16(80, d.style);
-                put.u32(84, ptr(0, !d.cells.empty()));
-                put.i16(88, d.columns);
-                put.i16(90, d.rows);
-            } else if constexpr (std::is_same_v<T, ActionButtonData>) {
-                put.u32(86, ptr(0, d.inner != nullptr));
-            } else if constexpr (std::is_same_v<T, MediaData>) {
-                put.u32(84, ptr(0, d.path.has_value()));
-                put.i32(88, d.dataLength);
-                put.u32(92, ptr(1, d.data.has_value()));
-            } else if constexpr (std::is_same_v<T, PresetData>) {
-                PutLine(put, 80, d.line);
-                PutFill(put, 112, d.fill);
-                put.rect(176, d.shapeRect);
-                put.i16(192, d.shapeType);
-                put.i16(198, d.anchorAngle);
-                put.i32(200, d.anchorLength);
-                for (size_t i = 0; i < d.adjust.size(); ++i) put.i32(204 + 4 * i, d.adjust[i]);
-            } else if constexpr (std::is_same_v<T, OleData>) {
-                put.u32(80, 0);
-                put.i32(84, d.dataLength);
-                put.u32(88, ptr(1, d.data.has_value()));
-                put.u32(92, 0);
-            } else if constexpr (std::is_same_v<T, UnitsData>) {
-                put.i32(96, static_cast<int32_t>(d.units.size()));
-                put.u32(100, ptr(0, !d.units.empty()));
-            }
-        },
-        obj.data);
-}
-
-}  // namespace
 
 void ReadObjectRecord(ByteReader& in, ObjectRecord& obj, bool chained, ObjectSlots* slots) {
     std::array<uint8_t, kChainedObjectImageSize> img{};
     const size_t size = chained ? kChainedObjectImageSize : kObjectImageSize;
     ByteReader part = in.sub(size);
     part.bytes(std::span<uint8_t>(img.data(), size));
-    At at(img);
     ObjectSlots s;
     obj = ObjectRecord{};
-    obj.kind = at.u16(0);
-    s.transform = at.u32(2);
-    obj.bounds = at.rect(6);
-    obj.frame = at.rect(22);
-    s.link = at.u32(38);
-    s.textLayout = at.u32(42);
-    obj.protection = at.u16(46);
-    obj.state = at.u16(48);
-    s.actions = at.u32(50);
-    obj.styleNumber = at.u16(54);
-    obj.layer = at.u16(56);
-    obj.pageFormByte = at.u8(58);
-    obj.placeholderKind = at.u8(59);
-    s.effect = at.u32(60);
-    obj.rect = at.rect(64);
-    std::copy_n(img.begin() + kArea, obj.areaPlain.size(), obj.areaPlain.begin());
-    ReadKindArea(at, obj, s.kind, s.fill);
-    if (chained) {
-        obj.runningNumber = at.i32(240);
-        obj.paintWord = at.u16(244);
-        obj.pendingPaint = at.u16(246);
-        obj.tail248 = at.u32(248);
-        s.next = at.u32(252);
-    }
+    Load io(img);
+    kObjectFields(io, obj, chained, &s);
     if (slots) *slots = s;
 }
 
 void WriteObjectRecord(ByteWriter& out, const ObjectRecord& obj, bool chained, const ObjectSlots* slots) {
     std::array<uint8_t, kChainedObjectImageSize> img{};
-    std::copy(obj.areaPlain.begin(), obj.areaPlain.end(), img.begin() + kArea);
-    Put put(img);
-    auto ptr = [&](uint32_t slot, bool present) { return slots ? slot : (present ? 1u : 0u); };
-    put.u16(0, obj.kind);
-    put.u32(2, ptr(slots ? slots->transform : 0, obj.transform.has_value()));
-    put.rect(6, obj.bounds);
-    put.rect(22, obj.frame);
-    put.u32(38, ptr(slots ? slots->link : 0, obj.link.has_value()));
-    put.u32(42, ptr(slots ? slots->textLayout : 0, obj.textLayout.has_value()));
-    put.u16(46, obj.protection);
-    put.u16(48, obj.state);
-    put.u32(50, ptr(slots ? slots->actions : 0, obj.actions.has_value()));
-    put.u16(54, obj.styleNumber);
-    put.u16(56, obj.layer);
-    put.u8(58, obj.pageFormByte);
-    put.u8(59, obj.placeholderKind);
-    put.u32(60, ptr(slots ? slots->effect : 0, obj.effect.has_value()));
-    put.rect(64, obj.rect);
-    PutKindArea(put, obj, slots ? &slots->kind : nullptr, slots ? &slots->fill : nullptr);
-    if (!chained) {
-        out.bytes(std::span<const uint8_t>(img.data(), kObjectImageSize));
-        return;
-    }
-    put.i32(240, obj.runningNumber);
-    put.u16(244, obj.paintWord);
-    put.u16(246, obj.pendingPaint);
-    put.u32(248, obj.tail248);
-    put.u32(252, slots ? slots->next : 0);
-    out.bytes(img);
+    Store io(img);
+    kObjectFields(io, obj, chained, slots);
+    out.bytes(std::span<const uint8_t>(img.data(), chained ? kChainedObjectImageSize : kObjectImageSize));
 }
 
 void ReadPageProperties(ByteReader& in, PageProperties& p, Slots* fillSlot) {
-    auto img = Take<kPagePropertiesSize>(in);
-    At at(img);
-    p.plain = img;
-    p.paperCode = at.i16(0);
-    p.orientation = at.i16(2);
-    p.width = at.i32(4);
-    p.height = at.i32(8);
-    p.derivedWidth = at.i32(12);
-    p.derivedHeight = at.i32(16);
-    p.master = at.u16(38);
     uint32_t slot = 0;
-    ReadFillAt(at, 40, p.background, &slot);
+    LoadRecord<kPagePropertiesSize>(in, p, kPagePropertiesFields, &slot);
     if (fillSlot) fillSlot->pointers[0] = slot;
-    p.pageFlags = at.u16(104);
-    p.firstNumber = at.u16(106);
-    p.notesOrientation = at.u16(108);
-    p.value1080 = at.u16(116);
-    p.hidden = at.u16(118);
-    const auto* name = img.data() + 120;
-    p.name.assign(name, std::find(name, name + 39, uint8_t{0}));
-    at.bytes(160, p.textField);
 }
-
 void WritePageProperties(ByteWriter& out, const PageProperties& p) {
-    std::array<uint8_t, kPagePropertiesSize> img = p.plain;
-    Put put(img);
-    put.i16(0, p.paperCode);
-    put.i16(2, p.orientation);
-    put.i32(4, p.width);
-    put.i32(8, p.height);
-    put.i32(12, p.derivedWidth);
-    put.i32(16, p.derivedHeight);
-    std::fill(img.begin() + 20, img.begin() + 36, uint8_t{0});
-    put.u16(38, p.master);
-    PutFill(put, 40, p.background);
-    put.u16(104, p.pageFlags);
-    put.u16(106, p.firstNumber);
-    put.u16(108, p.notesOrientation);
-    put.u16(116, p.value1080);
-    put.u16(118, p.hidden);
-    std::fill(img.begin() + 120, img.begin() + 160, uint8_t{0});
-    std::copy_n(p.name.begin(), std::min<size_t>(p.name.size(), 39), img.begin() + 120);
-    put.bytes(160, p.textField);
-    out.bytes(img);
+    StoreRecord<kPagePropertiesSize>(out, p, kPagePropertiesFields, static_cast<const uint32_t*>(nullptr));
 }
-
-namespace {
-void ReadGuideSet(const At& at, size_t off, GuideSet& g) {
-    g.count = at.u16(off);
-    for (size_t i = 0; i < kMaxGuides; ++i) g.positions[i] = at.i32(off + 2 + 4 * i);
-}
-void PutGuideSet(Put& put, size_t off, const GuideSet& g) {
-    put.u16(off, g.count);
-    for (size_t i = 0; i < kMaxGuides; ++i) put.i32(off + 2 + 4 * i, g.positions[i]);
-}
-}  // namespace
 
 void ReadPageRecord(ByteReader& in, PageRecord& page, Slots* slots) {
-    auto img = Take<kPageImageSize>(in);
-    At at(img);
     Slots s;
     page = PageRecord{};
-    page.plain = img;
-    page.layerCount = at.u16(0);
-    page.currentLayer = at.u16(2);
-    for (size_t i = 0; i < kMaxLayers; ++i) {
-        const size_t off = 4 + 32 * i;
-        LayerEntry& l = page.layers[i];
-        l.word0 = at.u16(off);
-        l.flags = at.u16(off + 2);
-        const auto* name = img.data() + off + 4;
-        l.name.assign(name, std::find(name, name + kMaxLayerName, uint8_t{0}));
-    }
-    ByteReader props = at.from(964, kPagePropertiesSize);
-    ReadPageProperties(props, page.props);
-    page.slideValue = at.u16(1252);
-    s.pointers[0] = at.u32(1256);
-    page.workRect = at.rect(1260);
-    page.centreScroll = at.rect(1276);
-    s.counts[0] = at.i32(1292);
-    page.masterKind = at.u16(1308);
-    page.word1310 = at.u16(1310);
-    ReadGuideSet(at, 1312, page.guides.horizontal);
-    ReadGuideSet(at, 1312 + 202, page.guides.vertical);
-    page.pageForm = at.i16(1716);
-    page.timing.transition = at.u16(1718);
-    page.timing.speed = at.u8(1720);
-    page.timing.direction = at.u8(1721);
-    page.timing.timingWord = at.u16(1722);
-    s.pointers[1] = at.u32(1726);
-    std::copy_n(img.begin() + 1730, 4, page.timing.rest.begin());
-    s.counts[1] = at.u16(1734);
-    s.pointers[2] = at.u32(1738);
-    std::copy_n(img.begin() + 1742, 64, page.colourScheme.name.begin());
-    s.pointers[3] = at.u32(1806);
-    s.counts[2] = at.i32(1810);
-    s.counts[3] = at.i32(1814);
-    s.pointers[4] = at.u32(1818);
-    s.pointers[5] = at.u32(1822);
-    s.pointers[6] = at.u32(1826);
-    page.textStyles.capacity = at.u16(1830);
-    s.counts[4] = at.u16(1832);
-    s.pointers[7] = at.u32(1834);
+    LoadRecord<kPageImageSize>(in, page, kPageFields, &s);
     if (slots) *slots = s;
 }
-
 void WritePageRecord(ByteWriter& out, const PageRecord& page) {
-    std::array<uint8_t, kPageImageSize> img = page.plain;
-    Put put(img);
-    put.u16(0, page.layerCount);
-    put.u16(2, page.currentLayer);
-    for (size_t i = 0; i < kMaxLayers; ++i) {
-        const size_t off = 4 + 32 * i;
-        std::fill(img.begin() + static_cast<std::ptrdiff_t>(off),
-                  img.begin() + static_cast<std::ptrdiff_t>(off + 32), uint8_t{0});
-        put.u16(off, page.layers[i].word0);
-        put.u16(off + 2, page.layers[i].flags);
-        const auto& name = page.layers[i].name;
-        std::copy_n(name.begin(), std::min<size_t>(name.size(), kMaxLayerName),
-                    img.begin() + static_cast<std::ptrdiff_t>(off + 4));
-    }
-    PutSub(put, 964, page.props, &WritePageProperties);
-    put.u16(1252, page.slideValue);
-    put.u32(1256, page.objects.empty() ? 0 : 1);
-    put.rect(1260, page.workRect);
-    put.rect(1276, page.centreScroll);
-    put.i32(1292, page.objectCount());
-    put.u16(1308, page.masterKind);
-    put.u16(1310, page.word1310);
-    PutGuideSet(put, 1312, page.guides.horizontal);
-    PutGuideSet(put, 1312 + 202, page.guides.vertical);
-    put.i16(1716, page.pageForm);
-    put.u16(1718, page.timing.transition);
-    put.u8(1720, page.timing.speed);
-    put.u8(1721, page.timing.direction);
-    put.u16(1722, page.timing.timingWord);
-    put.u32(1726, page.timing.sound ? 1 : 0);
-    put.bytes(1730, page.timing.rest);
-    put.u16(1734, static_cast<uint16_t>(page.colourScheme.colors.size()));
-    put.u32(1738, page.colourScheme.colors.empty() ? 0 : 1);
-    put.bytes(1742, page.colourScheme.name);
-    put.u32(1806, page.note ? 1 : 0);
-    put.i32(1810, page.note ? static_cast<int32_t>(page.note->size()) : 0);
-    put.i32(1814, static_cast<int32_t>(page.animationOrder.size()));
-    put.u32(1818, page.animationOrder.empty() ? 0 : 1);
-    put.u32(1822, page.headerFooter ? 1 : 0);
-    put.u32(1826, 0);  // run-time object, never stored
-    put.u16(1830, page.textStyles.capacity);
-    put.u16(1832, static_cast<uint16_t>(page.textStyles.entries.size()));
-    put.u32(1834, page.textStyles.entries.empty() ? 0 : 1);
-    out.bytes(img);
+    StoreRecord<kPageImageSize>(out, page, kPageFields, static_cast<const Slots*>(nullptr));
 }
 
 }  // namespace docmodel

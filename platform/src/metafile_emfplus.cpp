@@ -13,7 +13,7 @@
 #include "platform/metafile.h"
 #include "platform/font.h"
 #include "platform/image.h"
-#include "platform/src/metafile_player.h"
+#include "platform/src/metafile_records.h"
 
 namespace platform::mf {
 
@@ -706,6 +706,31 @@ class PlusPlayer {
     std::optional<PlusRegion> ReadRegionNode(Cursor& c, int depth) const;
     void SetClip(const PlusRegion& r, int mode);
 
+    // The record handlers, each given its record's type, flags and a cursor over its data.
+    using Handler = void (PlusPlayer::*)(uint16_t type, uint16_t flags, Cursor& c);
+    using Entry = RecordEntry<uint16_t, Handler>;
+    static const Entry* Find(uint16_t type);
+    void ObjectRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void PathRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void RectsRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void FillPolygonRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void DrawLinesRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void ImageRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void StringRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void DriverStringRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void EllipseRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void CurveRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void BeziersRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void SetWorldRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void ResetWorldRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void StepWorldRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void PageTransformRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void ResetClipRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void ClipRectRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void ClipObjectRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void SaveRecord(uint16_t type, uint16_t flags, Cursor& c);
+    void RestoreRecord(uint16_t type, uint16_t flags, Cursor& c);
+
     Player& p_;
     std::map<uint32_t, PlusObject> objects_;
     std::map<uint32_t, std::vector<uint8_t>> pending_;  // parts of objects still arriving
@@ -780,259 +805,289 @@ void PlusPlayer::SetClip(const PlusRegion& r, int mode) {
     clip_ = std::move(out);
 }
 
+const PlusPlayer::Entry* PlusPlayer::Find(uint16_t type) {
+    static constexpr auto kRecords = RecordTable(std::array{
+        Entry{kObject, &PlusPlayer::ObjectRecord},
+        Entry{kFillPath, &PlusPlayer::PathRecord},
+        Entry{kDrawPath, &PlusPlayer::PathRecord},
+        Entry{kFillRects, &PlusPlayer::RectsRecord},
+        Entry{kDrawRects, &PlusPlayer::RectsRecord},
+        Entry{kFillPolygon, &PlusPlayer::FillPolygonRecord},
+        Entry{kDrawLines, &PlusPlayer::DrawLinesRecord},
+        Entry{kDrawImage, &PlusPlayer::ImageRecord},
+        Entry{kDrawImagePoints, &PlusPlayer::ImageRecord},
+        Entry{kDrawString, &PlusPlayer::StringRecord},
+        Entry{kDrawDriverString, &PlusPlayer::DriverStringRecord},
+        Entry{kFillEllipse, &PlusPlayer::EllipseRecord},
+        Entry{kDrawEllipse, &PlusPlayer::EllipseRecord},
+        Entry{kFillPie, &PlusPlayer::EllipseRecord},
+        Entry{kDrawPie, &PlusPlayer::EllipseRecord},
+        Entry{kDrawArc, &PlusPlayer::EllipseRecord},
+        Entry{kFillClosedCurve, &PlusPlayer::CurveRecord},
+        Entry{kDrawClosedCurve, &PlusPlayer::CurveRecord},
+        Entry{kDrawCurve, &PlusPlayer::CurveRecord},
+        Entry{kDrawBeziers, &PlusPlayer::BeziersRecord},
+        Entry{kSetWorldTransform, &PlusPlayer::SetWorldRecord},
+        Entry{kMultiplyWorldTransform, &PlusPlayer::SetWorldRecord},
+        Entry{kResetWorldTransform, &PlusPlayer::ResetWorldRecord},
+        Entry{kTranslateWorldTransform, &PlusPlayer::StepWorldRecord},
+        Entry{kScaleWorldTransform, &PlusPlayer::StepWorldRecord},
+        Entry{kRotateWorldTransform, &PlusPlayer::StepWorldRecord},
+        Entry{kSetPageTransform, &PlusPlayer::PageTransformRecord},
+        Entry{kResetClip, &PlusPlayer::ResetClipRecord},
+        Entry{kSetClipRect, &PlusPlayer::ClipRectRecord},
+        Entry{kSetClipPath, &PlusPlayer::ClipObjectRecord},
+        Entry{kSetClipRegion, &PlusPlayer::ClipObjectRecord},
+        Entry{kSave, &PlusPlayer::SaveRecord},
+        Entry{kRestore, &PlusPlayer::RestoreRecord},
+    });
+    return FindRecord(kRecords, type);
+}
+
 void PlusPlayer::Play(uint16_t type, uint16_t flags, std::span<const uint8_t> data) {
+    const Entry* entry = Find(type);
+    if (!entry) return;  // the rest draw nothing
     Cursor c(data);
-    switch (type) {
-        case kObject: {
-            const uint32_t id = flags & 0xFF, kind = (flags >> 8) & 0x7F;
-            std::vector<uint8_t> joined;
-            if (flags & 0x8000) {
-                // One part of an object spread over several records: its whole size, then the part.
-                const uint32_t total = c.U32();
-                auto part = c.Take(c.left());
-                if (!c.ok() || total > kMaxObjectBytes) return;
-                auto& pending = pending_[id];
-                pending.insert(pending.end(), part.begin(), part.end());
-                if (pending.size() < total) return;
-                joined = std::move(pending);
-                pending_.erase(id);
-                c = Cursor(std::span<const uint8_t>(joined));
-            } else {
-                pending_.erase(id);
-            }
-            std::optional<PlusObject> o;
-            if (kind == kBrushObject) {
-                if (auto b = ReadBrush(c)) o = *b;
-            } else if (kind == kPenObject) {
-                if (auto p = ReadPen(c)) o = *p;
-            } else if (kind == kPathObject) {
-                if (auto p = ReadPath(c)) o = std::move(*p);
-            } else if (kind == kRegionObject) {
-                c.Skip(4 + 4);  // version, node count
-                if (auto r = ReadRegionNode(c, 0)) o = std::move(*r);
-            } else if (kind == kImageObject) {
-                if (auto i = ReadImage(c)) o = std::move(*i);
-            } else if (kind == kFontObject) {
-                if (auto f = ReadFont(c)) o = std::move(*f);
-            } else if (kind == kStringFormatObject) {
-                if (auto f = ReadStringFormat(c)) o = *f;
-            }
-            objects_[id] = o ? std::move(*o) : PlusObject{};
-            return;
-        }
-        case kFillPath:
-        case kDrawPath: {
-            const uint32_t brushOrPen = c.U32();
-            const PlusObject* path = Get(flags);
-            if (!c.ok() || !path || !std::holds_alternative<Path>(*path)) return;
-            if (type == kFillPath) {
-                if (auto b = BrushOf(flags, brushOrPen)) Fill(std::get<Path>(*path), *b);
-            } else if (const PlusPen* pen = PenAt(brushOrPen)) {
-                Stroke(std::get<Path>(*path), *pen);
-            }
-            return;
-        }
-        case kFillRects:
-        case kDrawRects: {
-            const uint32_t brush = type == kFillRects ? c.U32() : 0, n = c.U32();
-            const bool small = flags & 0x4000;
-            if (!c.ok() || uint64_t(n) * (small ? 8 : 16) > c.left()) return;
-            Path all;
-            for (uint32_t i = 0; i < n; ++i) {
-                double v[4];
-                for (double& x : v) x = small ? double(c.I16()) : double(c.F32());
-                if (!Finite({v[0], v[1], v[2], v[3]})) return;
-                all.push_back(RectPath(v[0], v[1], v[2], v[3]).front());
-            }
-            if (type == kFillRects) {
-                if (auto b = BrushOf(flags, brush)) Fill(all, *b);
-            } else if (const PlusPen* pen = PenAt(flags)) {
-                Stroke(all, *pen);
-            }
-            return;
-        }
-        case kFillPolygon: {
-            const uint32_t brush = c.U32();
-            auto pts = CountedPoints(c, flags);
-            if (!pts) return;
-            if (auto b = BrushOf(flags, brush)) Fill({Figure{*pts, true}}, *b);
-            return;
-        }
-        case kDrawLines: {
-            auto pts = CountedPoints(c, flags);
-            if (const PlusPen* pen = PenAt(flags); pts && pen) Stroke({Figure{*pts, (flags & 0x2000) != 0}}, *pen);
-            return;
-        }
-        case kDrawImage:
-        case kDrawImagePoints: {
-            c.Skip(4 + 4);  // attributes, source unit
-            const double sx = c.F32(), sy = c.F32(), sw = c.F32(), sh = c.F32();
-            if (!c.ok() || !Finite({sx, sy, sw, sh}) || sw <= 0 || sh <= 0 || (flags & 0x0800)) return;
-            PtD corner[3];
-            if (type == kDrawImage) {
-                auto r = ReadPlusPoints(c, 2, flags & 0x4000);  // position, then size
-                if (!r) return;
-                corner[0] = (*r)[0];
-                corner[1] = {(*r)[0].x + (*r)[1].x, (*r)[0].y};
-                corner[2] = {(*r)[0].x, (*r)[0].y + (*r)[1].y};
-            } else {
-                if (c.U32() != 3) return;
-                auto r = ReadPlusPoints(c, 3, flags & 0x4000);
-                if (!r) return;
-                for (int i = 0; i < 3; ++i) corner[i] = (*r)[size_t(i)];
-            }
-            const PlusObject* o = Get(flags);
-            if (o && std::holds_alternative<PlusImage>(*o)) DrawImage(std::get<PlusImage>(*o), sx, sy, sw, sh, corner);
-            return;
-        }
-        case kDrawString: {
-            const uint32_t brush = c.U32(), formatId = c.U32();
-            const uint32_t length = c.U32();
-            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
-            if (!c.ok() || !Finite({x, y, w, h}) || uint64_t(length) * 2 > c.left()) return;
-            std::u16string text;
-            for (uint32_t i = 0; i < length; ++i) text.push_back(char16_t(c.U16()));
-            const PlusObject* font = Get(flags);
-            const auto b = BrushOf(flags, brush);
-            const PlusObject* format = Get(formatId);
-            if (font && b && std::holds_alternative<PlusFont>(*font))
-                DrawText(std::get<PlusFont>(*font), *b, text, x, y, w, h, format ? std::get_if<StringFormat>(format) : nullptr);
-            return;
-        }
-        case kDrawDriverString: {
-            const uint32_t brush = c.U32(), options = c.U32();
-            c.Skip(4);  // a matrix follows the positions when set; it is not applied
-            const uint32_t n = c.U32();
-            if (!c.ok() || uint64_t(n) * 10 > c.left()) return;
-            std::u16string text;
-            for (uint32_t i = 0; i < n; ++i) text.push_back(char16_t(c.U16()));
-            auto pos = ReadPlusPoints(c, n, false);
-            if (!pos) return;
-            if (options & 4) pos->resize(1);  // the first position only: the rest follow by the advances
-            const PlusObject* font = Get(flags);
-            const auto b = BrushOf(flags, brush);
-            if (font && b && std::holds_alternative<PlusFont>(*font)) DrawGlyphs(std::get<PlusFont>(*font), *b, text, *pos, !(options & 1));
-            return;
-        }
-        case kFillEllipse:
-        case kDrawEllipse:
-        case kFillPie:
-        case kDrawPie:
-        case kDrawArc: {
-            const bool fill = type == kFillEllipse || type == kFillPie;
-            const uint32_t brush = fill ? c.U32() : 0;
-            const bool ellipse = type == kFillEllipse || type == kDrawEllipse;
-            const double start = ellipse ? 0 : c.F32(), sweep = ellipse ? 360 : c.F32();
-            auto r = ReadPlusPoints(c, 2, flags & 0x4000);  // position, then size
-            if (!r || !Finite({start, sweep})) return;
-            Figure f{ArcPoints((*r)[0].x, (*r)[0].y, (*r)[1].x, (*r)[1].y, start, sweep), type != kDrawArc};
-            if (type == kFillPie || type == kDrawPie) f.pts.push_back({(*r)[0].x + (*r)[1].x / 2, (*r)[0].y + (*r)[1].y / 2});
-            if (fill) {
-                if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
-            } else if (const PlusPen* pen = PenAt(flags)) {
-                Stroke({f}, *pen);
-            }
-            return;
-        }
-        case kFillClosedCurve:
-        case kDrawClosedCurve:
-        case kDrawCurve: {
-            const uint32_t brush = type == kFillClosedCurve ? c.U32() : 0;
-            const double tension = c.F32();
-            const uint32_t offset = type == kDrawCurve ? c.U32() : 0,
-                           segments = type == kDrawCurve ? c.U32() : UINT32_MAX;
-            auto pts = CountedPoints(c, flags);
-            if (!pts || pts->size() < 2) return;
-            const bool closed = type != kDrawCurve;
-            Figure f{CardinalSpline(*pts, tension, closed, offset, segments), closed};
-            if (type == kFillClosedCurve) {
-                if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
-            } else if (const PlusPen* pen = PenAt(flags)) {
-                Stroke({f}, *pen);
-            }
-            return;
-        }
-        case kDrawBeziers: {
-            auto pts = CountedPoints(c, flags);
-            const PlusPen* pen = PenAt(flags);
-            if (!pts || pts->empty() || !pen) return;
-            Figure f{{pts->front()}, false};
-            for (size_t i = 1; i + 2 < pts->size(); i += 3) Flatten(f.pts, f.pts.back(), (*pts)[i], (*pts)[i + 1], (*pts)[i + 2]);
-            Stroke({f}, *pen);
-            return;
-        }
-        case kSetWorldTransform:
-        case kMultiplyWorldTransform: {
-            Xform m;
-            m.m11 = c.F32(), m.m12 = c.F32(), m.m21 = c.F32(), m.m22 = c.F32(), m.dx = c.F32(), m.dy = c.F32();
-            if (!c.ok() || !Finite({m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})) return;
-            if (type == kSetWorldTransform) {
-                world_ = m;
-            } else {
-                // Bit 13: the matrix comes after the current one.
-                world_ = flags & 0x2000 ? world_.Then(m) : m.Then(world_);
-            }
-            return;
-        }
-        case kResetWorldTransform:
-            world_ = Xform{};
-            return;
-        case kTranslateWorldTransform:
-        case kScaleWorldTransform:
-        case kRotateWorldTransform: {
-            const double a = c.F32(), b = type == kRotateWorldTransform ? 0 : c.F32();
-            if (!c.ok() || !Finite({a, b})) return;
-            Xform m;
-            if (type == kTranslateWorldTransform) m.dx = a, m.dy = b;
-            if (type == kScaleWorldTransform) m.m11 = a, m.m22 = b;
-            if (type == kRotateWorldTransform) {
-                const double r = a * 3.14159265358979323846 / 180;
-                m.m11 = std::cos(r), m.m12 = std::sin(r), m.m21 = -std::sin(r), m.m22 = std::cos(r);
-            }
-            world_ = flags & 0x2000 ? world_.Then(m) : m.Then(world_);
-            return;
-        }
-        case kSetPageTransform: {
-            const double scale = c.F32();
-            if (!c.ok() || !Finite({scale}) || scale <= 0) return;
-            // Units per reference-device pixel: pixel and display as they are, the others at 96 dpi.
-            static constexpr double kUnit[] = {1, 1, 1, 96.0 / 72, 96, 96.0 / 300, 96 / 25.4};
-            const unsigned unit = flags & 0xFF;
-            pageScale_ = scale * (unit < 7 ? kUnit[unit] : 1);
-            return;
-        }
-        case kResetClip:
-            clip_.reset();
-            return;
-        case kSetClipRect: {
-            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
-            if (!c.ok() || !Finite({x, y, w, h})) return;
-            SetClip(PlusRegion{false, DeviceRegion(RectPath(x, y, w, h))}, (flags >> 8) & 0xF);
-            return;
-        }
-        case kSetClipPath:
-        case kSetClipRegion: {
-            const PlusObject* o = Get(flags);
-            if (!o) return;
-            if (auto* path = std::get_if<Path>(o)) {
-                SetClip(PlusRegion{false, DeviceRegion(*path)}, (flags >> 8) & 0xF);
-            } else if (auto* r = std::get_if<PlusRegion>(o)) {
-                SetClip(*r, (flags >> 8) & 0xF);
-            }
-            return;
-        }
-        case kSave:
-            if (saved_.size() < 4096) saved_.push_back({world_, clip_});
-            return;
-        case kRestore:
-            if (!saved_.empty()) {
-                world_ = saved_.back().first;
-                clip_ = saved_.back().second;
-                saved_.pop_back();
-            }
-            return;
-        default:
-            return;  // the rest draw nothing
+    (this->*entry->handler)(type, flags, c);
+}
+
+void PlusPlayer::ObjectRecord(uint16_t, uint16_t flags, Cursor& c) {
+    const uint32_t id = flags & 0xFF, kind = (flags >> 8) & 0x7F;
+    std::vector<uint8_t> joined;
+    if (flags & 0x8000) {
+        // One part of an object spread over several records: its whole size, then the part.
+        const uint32_t total = c.U32();
+        auto part = c.Take(c.left());
+        if (!c.ok() || total > kMaxObjectBytes) return;
+        auto& pending = pending_[id];
+        pending.insert(pending.end(), part.begin(), part.end());
+        if (pending.size() < total) return;
+        joined = std::move(pending);
+        pending_.erase(id);
+        c = Cursor(std::span<const uint8_t>(joined));
+    } else {
+        pending_.erase(id);
+    }
+    std::optional<PlusObject> o;
+    if (kind == kBrushObject) {
+        if (auto b = ReadBrush(c)) o = *b;
+    } else if (kind == kPenObject) {
+        if (auto p = ReadPen(c)) o = *p;
+    } else if (kind == kPathObject) {
+        if (auto p = ReadPath(c)) o = std::move(*p);
+    } else if (kind == kRegionObject) {
+        c.Skip(4 + 4);  // version, node count
+        if (auto r = ReadRegionNode(c, 0)) o = std::move(*r);
+    } else if (kind == kImageObject) {
+        if (auto i = ReadImage(c)) o = std::move(*i);
+    } else if (kind == kFontObject) {
+        if (auto f = ReadFont(c)) o = std::move(*f);
+    } else if (kind == kStringFormatObject) {
+        if (auto f = ReadStringFormat(c)) o = *f;
+    }
+    objects_[id] = o ? std::move(*o) : PlusObject{};
+}
+
+void PlusPlayer::PathRecord(uint16_t type, uint16_t flags, Cursor& c) {
+    const uint32_t brushOrPen = c.U32();
+    const PlusObject* path = Get(flags);
+    if (!c.ok() || !path || !std::holds_alternative<Path>(*path)) return;
+    if (type == kFillPath) {
+        if (auto b = BrushOf(flags, brushOrPen)) Fill(std::get<Path>(*path), *b);
+    } else if (const PlusPen* pen = PenAt(brushOrPen)) {
+        Stroke(std::get<Path>(*path), *pen);
+    }
+}
+
+void PlusPlayer::RectsRecord(uint16_t type, uint16_t flags, Cursor& c) {
+    const uint32_t brush = type == kFillRects ? c.U32() : 0, n = c.U32();
+    const bool small = flags & 0x4000;
+    if (!c.ok() || uint64_t(n) * (small ? 8 : 16) > c.left()) return;
+    Path all;
+    for (uint32_t i = 0; i < n; ++i) {
+        double v[4];
+        for (double& x : v) x = small ? double(c.I16()) : double(c.F32());
+        if (!Finite({v[0], v[1], v[2], v[3]})) return;
+        all.push_back(RectPath(v[0], v[1], v[2], v[3]).front());
+    }
+    if (type == kFillRects) {
+        if (auto b = BrushOf(flags, brush)) Fill(all, *b);
+    } else if (const PlusPen* pen = PenAt(flags)) {
+        Stroke(all, *pen);
+    }
+}
+
+void PlusPlayer::FillPolygonRecord(uint16_t, uint16_t flags, Cursor& c) {
+    const uint32_t brush = c.U32();
+    auto pts = CountedPoints(c, flags);
+    if (!pts) return;
+    if (auto b = BrushOf(flags, brush)) Fill({Figure{*pts, true}}, *b);
+}
+
+void PlusPlayer::DrawLinesRecord(uint16_t, uint16_t flags, Cursor& c) {
+    auto pts = CountedPoints(c, flags);
+    if (const PlusPen* pen = PenAt(flags); pts && pen) Stroke({Figure{*pts, (flags & 0x2000) != 0}}, *pen);
+}
+
+void PlusPlayer::ImageRecord(uint16_t type, uint16_t flags, Cursor& c) {
+    c.Skip(4 + 4);  // attributes, source unit
+    const double sx = c.F32(), sy = c.F32(), sw = c.F32(), sh = c.F32();
+    if (!c.ok() || !Finite({sx, sy, sw, sh}) || sw <= 0 || sh <= 0 || (flags & 0x0800)) return;
+    PtD corner[3];
+    if (type == kDrawImage) {
+        auto r = ReadPlusPoints(c, 2, flags & 0x4000);  // position, then size
+        if (!r) return;
+        corner[0] = (*r)[0];
+        corner[1] = {(*r)[0].x + (*r)[1].x, (*r)[0].y};
+        corner[2] = {(*r)[0].x, (*r)[0].y + (*r)[1].y};
+    } else {
+        if (c.U32() != 3) return;
+        auto r = ReadPlusPoints(c, 3, flags & 0x4000);
+        if (!r) return;
+        for (int i = 0; i < 3; ++i) corner[i] = (*r)[size_t(i)];
+    }
+    const PlusObject* o = Get(flags);
+    if (o && std::holds_alternative<PlusImage>(*o)) DrawImage(std::get<PlusImage>(*o), sx, sy, sw, sh, corner);
+}
+
+void PlusPlayer::StringRecord(uint16_t, uint16_t flags, Cursor& c) {
+    const uint32_t brush = c.U32(), formatId = c.U32();
+    const uint32_t length = c.U32();
+    const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+    if (!c.ok() || !Finite({x, y, w, h}) || uint64_t(length) * 2 > c.left()) return;
+    std::u16string text;
+    for (uint32_t i = 0; i < length; ++i) text.push_back(char16_t(c.U16()));
+    const PlusObject* font = Get(flags);
+    const auto b = BrushOf(flags, brush);
+    const PlusObject* format = Get(formatId);
+    if (font && b && std::holds_alternative<PlusFont>(*font))
+        DrawText(std::get<PlusFont>(*font), *b, text, x, y, w, h, format ? std::get_if<StringFormat>(format) : nullptr);
+}
+
+void PlusPlayer::DriverStringRecord(uint16_t, uint16_t flags, Cursor& c) {
+    const uint32_t brush = c.U32(), options = c.U32();
+    c.Skip(4);  // a matrix follows the positions when set; it is not applied
+    const uint32_t n = c.U32();
+    if (!c.ok() || uint64_t(n) * 10 > c.left()) return;
+    std::u16string text;
+    for (uint32_t i = 0; i < n; ++i) text.push_back(char16_t(c.U16()));
+    auto pos = ReadPlusPoints(c, n, false);
+    if (!pos) return;
+    if (options & 4) pos->resize(1);  // the first position only: the rest follow by the advances
+    const PlusObject* font = Get(flags);
+    const auto b = BrushOf(flags, brush);
+    if (font && b && std::holds_alternative<PlusFont>(*font)) DrawGlyphs(std::get<PlusFont>(*font), *b, text, *pos, !(options & 1));
+}
+
+// Ellipses, pies and arcs, filled or drawn.
+void PlusPlayer::EllipseRecord(uint16_t type, uint16_t flags, Cursor& c) {
+    const bool fill = type == kFillEllipse || type == kFillPie;
+    const uint32_t brush = fill ? c.U32() : 0;
+    const bool ellipse = type == kFillEllipse || type == kDrawEllipse;
+    const double start = ellipse ? 0 : c.F32(), sweep = ellipse ? 360 : c.F32();
+    auto r = ReadPlusPoints(c, 2, flags & 0x4000);  // position, then size
+    if (!r || !Finite({start, sweep})) return;
+    Figure f{ArcPoints((*r)[0].x, (*r)[0].y, (*r)[1].x, (*r)[1].y, start, sweep), type != kDrawArc};
+    if (type == kFillPie || type == kDrawPie) f.pts.push_back({(*r)[0].x + (*r)[1].x / 2, (*r)[0].y + (*r)[1].y / 2});
+    if (fill) {
+        if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
+    } else if (const PlusPen* pen = PenAt(flags)) {
+        Stroke({f}, *pen);
+    }
+}
+
+// Cardinal splines: closed ones filled or drawn, open ones drawn from an offset.
+void PlusPlayer::CurveRecord(uint16_t type, uint16_t flags, Cursor& c) {
+    const uint32_t brush = type == kFillClosedCurve ? c.U32() : 0;
+    const double tension = c.F32();
+    const uint32_t offset = type == kDrawCurve ? c.U32() : 0,
+                   segments = type == kDrawCurve ? c.U32() : UINT32_MAX;
+    auto pts = CountedPoints(c, flags);
+    if (!pts || pts->size() < 2) return;
+    const bool closed = type != kDrawCurve;
+    Figure f{CardinalSpline(*pts, tension, closed, offset, segments), closed};
+    if (type == kFillClosedCurve) {
+        if (auto b = BrushOf(flags, brush)) Fill({f}, *b);
+    } else if (const PlusPen* pen = PenAt(flags)) {
+        Stroke({f}, *pen);
+    }
+}
+
+void PlusPlayer::BeziersRecord(uint16_t, uint16_t flags, Cursor& c) {
+    auto pts = CountedPoints(c, flags);
+    const PlusPen* pen = PenAt(flags);
+    if (!pts || pts->empty() || !pen) return;
+    Figure f{{pts->front()}, false};
+    for (size_t i = 1; i + 2 < pts->size(); i += 3) Flatten(f.pts, f.pts.back(), (*pts)[i], (*pts)[i + 1], (*pts)[i + 2]);
+    Stroke({f}, *pen);
+}
+
+// A matrix that replaces the world transform or is multiplied with it.
+void PlusPlayer::SetWorldRecord(uint16_t type, uint16_t flags, Cursor& c) {
+    Xform m;
+    m.m11 = c.F32(), m.m12 = c.F32(), m.m21 = c.F32(), m.m22 = c.F32(), m.dx = c.F32(), m.dy = c.F32();
+    if (!c.ok() || !Finite({m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})) return;
+    if (type == kSetWorldTransform) {
+        world_ = m;
+    } else {
+        // Bit 13: the matrix comes after the current one.
+        world_ = flags & 0x2000 ? world_.Then(m) : m.Then(world_);
+    }
+}
+
+void PlusPlayer::ResetWorldRecord(uint16_t, uint16_t, Cursor&) { world_ = Xform{}; }
+
+// Translation, scaling and rotation of the world transform.
+void PlusPlayer::StepWorldRecord(uint16_t type, uint16_t flags, Cursor& c) {
+    const double a = c.F32(), b = type == kRotateWorldTransform ? 0 : c.F32();
+    if (!c.ok() || !Finite({a, b})) return;
+    Xform m;
+    if (type == kTranslateWorldTransform) m.dx = a, m.dy = b;
+    if (type == kScaleWorldTransform) m.m11 = a, m.m22 = b;
+    if (type == kRotateWorldTransform) {
+        const double r = a * 3.14159265358979323846 / 180;
+        m.m11 = std::cos(r), m.m12 = std::sin(r), m.m21 = -std::sin(r), m.m22 = std::cos(r);
+    }
+    world_ = flags & 0x2000 ? world_.Then(m) : m.Then(world_);
+}
+
+void PlusPlayer::PageTransformRecord(uint16_t, uint16_t flags, Cursor& c) {
+    const double scale = c.F32();
+    if (!c.ok() || !Finite({scale}) || scale <= 0) return;
+    // Units per reference-device pixel: pixel and display as they are, the others at 96 dpi.
+    static constexpr double kUnit[] = {1, 1, 1, 96.0 / 72, 96, 96.0 / 300, 96 / 25.4};
+    const unsigned unit = flags & 0xFF;
+    pageScale_ = scale * (unit < 7 ? kUnit[unit] : 1);
+}
+
+void PlusPlayer::ResetClipRecord(uint16_t, uint16_t, Cursor&) { clip_.reset(); }
+
+void PlusPlayer::ClipRectRecord(uint16_t, uint16_t flags, Cursor& c) {
+    const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+    if (!c.ok() || !Finite({x, y, w, h})) return;
+    SetClip(PlusRegion{false, DeviceRegion(RectPath(x, y, w, h))}, (flags >> 8) & 0xF);
+}
+
+// The clip combined with a path or region object.
+void PlusPlayer::ClipObjectRecord(uint16_t, uint16_t flags, Cursor&) {
+    const PlusObject* o = Get(flags);
+    if (!o) return;
+    if (auto* path = std::get_if<Path>(o)) {
+        SetClip(PlusRegion{false, DeviceRegion(*path)}, (flags >> 8) & 0xF);
+    } else if (auto* r = std::get_if<PlusRegion>(o)) {
+        SetClip(*r, (flags >> 8) & 0xF);
+    }
+}
+
+void PlusPlayer::SaveRecord(uint16_t, uint16_t, Cursor&) {
+    if (saved_.size() < 4096) saved_.push_back({world_, clip_});
+}
+
+void PlusPlayer::RestoreRecord(uint16_t, uint16_t, Cursor&) {
+    if (!saved_.empty()) {
+        world_ = saved_.back().first;
+        clip_ = saved_.back().second;
+        saved_.pop_back();
     }
 }
 

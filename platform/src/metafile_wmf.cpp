@@ -5,7 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dc.h"
-#include "platform/src/metafile_player.h"
+#include "platform/src/metafile_records.h"
 #include "platform/src/qtbridge.h"
 
 namespace platform {
@@ -175,415 +175,452 @@ std::string_view AsChars(std::span<const uint8_t> s) {
     return std::string_view(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
-class WmfPlayer {
-  public:
-    explicit WmfPlayer(Player& p) : p_(p) {}
-    bool Play(uint16_t fn, std::span<const uint8_t> params, size_t words, bool& damaged);
-
-  private:
-    bool Create(Object o) { return p_.PutFree(std::move(o)) >= 0; }
-    const Brush* BrushAt(uint16_t i) const {
-        const Object* o = p_.Get(i);
-        return o ? std::get_if<Brush>(o) : nullptr;
-    }
-    const RegionObj* RegionAt(uint16_t i) const {
-        const Object* o = p_.Get(i);
-        return o ? std::get_if<RegionObj>(o) : nullptr;
-    }
-    Player& p_;
-};
-
-bool WmfPlayer::Play(uint16_t fn, std::span<const uint8_t> params, size_t words, bool& damaged) {
-    Cursor c(params);
-    auto fail = [&] {
+// One record being played: its function, its parameters, its size in words, and a cursor over the
+// parameters.
+struct WmfRecord {
+    uint16_t fn;
+    std::span<const uint8_t> params;
+    size_t words;
+    Cursor c;
+    bool damaged = false;
+    // Fields that break the record's layout: the record is not drawn and the picture ends.
+    bool Fail() {
         damaged = true;
         return false;
-    };
-    switch (fn) {
-        case kSaveDc:
-            p_.Save();
-            return true;
-        case kSetBkMode:
-        case kSetMapMode:
-        case kSetRop2:
-        case kSetPolyFillMode:
-        case kSetStretchMode:
-        case kRestoreDc:
-        case kSelectObject:
-        case kDeleteObject:
-        case kSetTextAlign:
-        case kSelectClipRegion: {
-            const uint16_t v = c.U16();
-            if (!c.ok()) return fail();
-            switch (fn) {
-                case kSetBkMode:
-                    p_.SetBkMode(v);
-                    break;
-                case kSetMapMode:
-                    p_.SetMapMode(v);
-                    break;
-                case kSetRop2:
-                    p_.SetRop2(v);
-                    break;
-                case kSetPolyFillMode:
-                    p_.SetPolyFillMode(v);
-                    break;
-                case kSetStretchMode:
-                    p_.SetStretchMode(v);
-                    break;
-                case kRestoreDc:
-                    p_.Restore(int16_t(v));
-                    break;
-                case kSelectObject:
-                    return p_.Select(v);
-                case kDeleteObject:
-                    return p_.Delete(v);
-                case kSetTextAlign:
-                    p_.SetTextAlign(v);
-                    break;
-                default: {
-                    // Index 0 without a region there removes the clip. Clip regions are in
-                    // device units, as the system selects them.
-                    const RegionObj* r = RegionAt(v);
-                    p_.SelectClipRects(r ? &r->rects : nullptr, false, RGN_COPY);
-                    break;
-                }
-            }
-            return true;
-        }
-        case kSetBkColor:
-        case kSetTextColor: {
-            const uint32_t v = c.U32();
-            if (!c.ok()) return fail();
-            if (fn == kSetBkColor)
-                p_.SetBkColor(p_.Color(v));
-            else
-                p_.SetTextColor(p_.Color(v));
-            return true;
-        }
-        case kSetWindowOrg:
-        case kSetWindowExt:
-        case kSetViewportOrg:
-        case kSetViewportExt:
-        case kOffsetWindowOrg:
-        case kOffsetViewportOrg:
-        case kLineTo:
-        case kMoveTo:
-        case kOffsetClipRgn: {
-            const double y = c.I16(), x = c.I16();
-            if (!c.ok()) return fail();
-            switch (fn) {
-                case kSetWindowOrg:
-                    p_.SetWindowOrg(x, y);
-                    break;
-                case kSetWindowExt:
-                    p_.SetWindowExt(x, y);
-                    break;
-                case kSetViewportOrg:
-                    p_.SetViewportOrg(x, y);
-                    break;
-                case kSetViewportExt:
-                    p_.SetViewportExt(x, y);
-                    break;
-                case kOffsetWindowOrg:
-                    p_.OffsetWindowOrg(x, y);
-                    break;
-                case kOffsetViewportOrg:
-                    p_.OffsetViewportOrg(x, y);
-                    break;
-                case kLineTo:
-                    p_.LineTo({x, y});
-                    break;
-                case kMoveTo:
-                    p_.MoveTo({x, y});
-                    break;
-                default:
-                    p_.OffsetClip(x, y);
-                    break;
-            }
-            return true;
-        }
-        case kScaleWindowExt:
-        case kScaleViewportExt: {
-            const int yd = c.I16(), yn = c.I16(), xd = c.I16(), xn = c.I16();
-            if (!c.ok()) return fail();
-            if (fn == kScaleWindowExt)
-                p_.ScaleWindowExt(xn, xd, yn, yd);
-            else
-                p_.ScaleViewportExt(xn, xd, yn, yd);
-            return true;
-        }
-        case kPolygon:
-        case kPolyline: {
-            const uint16_t n = c.U16();
-            auto pts = c.ok() ? ReadPoints16(c, n) : std::nullopt;
-            if (!pts) return fail();
-            if (fn == kPolygon)
-                p_.Polygon(*pts);
-            else
-                p_.Polyline(*pts);
-            return true;
-        }
-        case kPolyPolygon: {
-            const uint16_t polys = c.U16();
-            if (!c.ok() || size_t(polys) * 2 > c.left()) return fail();
-            std::vector<uint16_t> counts(polys);
-            for (uint16_t& n : counts) n = c.U16();
-            std::vector<std::vector<PtD>> all;
-            for (uint16_t n : counts) {
-                auto pts = ReadPoints16(c, n);
-                if (!pts) return fail();
-                all.push_back(std::move(*pts));
-            }
-            p_.PolyPolygon(all);
-            return true;
-        }
-        case kExcludeClipRect:
-        case kIntersectClipRect:
-        case kEllipse:
-        case kRectangle: {
-            const RECT r = ReadLtrb16Reversed(c);
-            if (!c.ok()) return fail();
-            if (fn == kExcludeClipRect) p_.ExcludeClip(r.left, r.top, r.right, r.bottom);
-            if (fn == kIntersectClipRect) p_.IntersectClip(r.left, r.top, r.right, r.bottom);
-            if (fn == kEllipse) p_.Ellipse(r.left, r.top, r.right, r.bottom);
-            if (fn == kRectangle) p_.Rectangle(r.left, r.top, r.right, r.bottom);
-            return true;
-        }
-        case kRoundRect: {
-            const double h = c.I16(), w = c.I16();
-            const RECT r = ReadLtrb16Reversed(c);
-            if (!c.ok()) return fail();
-            p_.RoundRect(r.left, r.top, r.right, r.bottom, w, h);
-            return true;
-        }
-        case kArc:
-        case kPie:
-        case kChord: {
-            const double ye = c.I16(), xe = c.I16(), ys = c.I16(), xs = c.I16();
-            const RECT r = ReadLtrb16Reversed(c);
-            if (!c.ok()) return fail();
-            const ArcKind k = fn == kArc ? ArcKind::Arc : fn == kPie ? ArcKind::Pie : ArcKind::Chord;
-            p_.Arc(k, r.left, r.top, r.right, r.bottom, {xs, ys}, {xe, ye});
-            return true;
-        }
-        case kSetPixel: {
-            const uint32_t color = c.U32();
-            const double y = c.I16(), x = c.I16();
-            if (!c.ok()) return fail();
-            p_.SetPixel({x, y}, p_.Color(color));
-            return true;
-        }
-        case kCreatePenIndirect: {
-            const uint16_t style = c.U16();
-            const int16_t width = c.I16();
-            c.Skip(2);
-            const uint32_t color = c.U32();
-            if (!c.ok()) return fail();
-            return Create(PenObj{style & 0xF, double(std::abs(width)), p_.Color(color), style & 0xFF00, {}});
-        }
-        case kCreateBrushIndirect: {
-            const uint16_t style = c.U16();
-            const uint32_t color = c.U32();
-            const uint16_t hatch = c.U16();
-            if (!c.ok()) return fail();
-            return Create(style == 1   ? Brush::Null()
-                          : style == 2 ? Brush::Hatch(hatch, p_.Color(color), p_.BkColor(), p_.BkOpaque())
-                                       : Brush::Solid(p_.Color(color)));
-        }
-        case kDibCreatePatternBrush: {
-            const uint16_t style = c.U16();
-            c.Skip(2);
-            if (!c.ok()) return fail();
-            if (style == 3) {  // an old bitmap in place of the DIB
-                auto dib = DdbAsPackedDib(params.subspan(4), 10);
-                return Create(dib ? PatternBrush(*dib) : Brush::Solid(RGB(128, 128, 128))) && dib;
-            }
-            return Create(PatternBrush(params.subspan(4)));
-        }
-        case kCreatePatternBrush: {
-            // The bitmap's fields, 18 reserved bytes, then its rows.
-            auto dib = DdbAsPackedDib(params, 32);
-            if (!dib) {
-                Create(Brush::Solid(RGB(128, 128, 128)));  // the slot is taken so later indexes stay right
-                return false;
-            }
-            return Create(PatternBrush(*dib));
-        }
-        case kCreatePalette: {
-            c.Skip(2);  // version
-            auto pal = ReadPalette(c, c.U16());
-            if (!pal) return fail();
-            return Create(std::move(*pal));
-        }
-        case kSetPalEntries: {
-            const uint16_t start = c.U16();
-            auto entries = ReadPalette(c, c.U16());
-            if (!entries) return fail();
-            PaletteObj* pal = p_.SelectedPalette();
-            if (!pal) return false;
-            for (size_t i = 0; i < entries->entries.size() && start + i < pal->entries.size(); ++i)
-                pal->entries[start + i] = entries->entries[i];
-            return true;
-        }
-        case kResizePalette: {
-            const uint16_t n = c.U16();
-            if (!c.ok()) return fail();
-            PaletteObj* pal = p_.SelectedPalette();
-            if (!pal) return false;
-            pal->entries.resize(n, 0);
-            return true;
-        }
-        case kSelectPalette: {
-            const uint16_t v = c.U16();
-            if (!c.ok()) return fail();
-            const Object* o = p_.Get(v);
-            if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
-            return p_.Select(v);
-        }
-        case kRealizePalette:
-        case kAnimatePalette:
-            // Colours are taken from the palette as they are drawn; animation has no effect on a picture.
-            return true;
-        case kCreateFontIndirect: {
-            LOGFONTA lf = ReadLogFont16(c, params.size() > 18 ? params.size() - 18 : 0);
-            if (!c.ok()) return fail();
-            return Create(FontObj{lf});
-        }
-        case kCreateRegion:
-            return Create(ReadRegion(c));
-        case kFillRegion:
-        case kFrameRegion:
-        case kPaintRegion:
-        case kInvertRegion: {
-            const uint16_t rgn = c.U16();
-            const uint16_t brush = fn == kFillRegion || fn == kFrameRegion ? c.U16() : 0;
-            if (!c.ok()) return fail();
-            const RegionObj* r = RegionAt(rgn);
-            if (!r) return false;
-            if (fn == kInvertRegion) {
-                p_.InvertRects(r->rects, true);
-            } else if (fn == kPaintRegion) {
-                p_.FillRects(r->rects, true);
-            } else if (const Brush* b = BrushAt(brush); b && fn == kFillRegion) {
-                p_.FillRects(r->rects, true, *b);
-            } else if (b) {
-                const double h = c.I16(), w = c.I16();
-                if (!c.ok()) return fail();
-                p_.FrameRects(r->rects, *b, w, h);
-            } else {
-                return false;
-            }
-            return true;
-        }
-        case kFloodFill:
-        case kExtFloodFill: {
-            const uint16_t mode = fn == kExtFloodFill ? c.U16() : 0;
-            const uint32_t color = c.U32();
-            const double y = c.I16(), x = c.I16();
-            if (!c.ok()) return fail();
-            p_.FloodFill({x, y}, p_.Color(color), mode == 1);
-            return true;
-        }
-        case kTextOut: {
-            const uint16_t n = c.U16();
-            auto s = c.Take(n + (n & 1));
-            const double y = c.I16(), x = c.I16();
-            if (!c.ok()) return fail();
-            p_.TextBytes({x, y}, AsChars(s.first(n)), nullptr, 0, nullptr);
-            return true;
-        }
-        case kExtTextOut: {
-            const double y = c.I16(), x = c.I16();
-            const uint16_t n = c.U16(), options = c.U16();
-            RECT rect{};
-            const bool hasRect = options & (ETO_OPAQUE | ETO_CLIPPED);
-            if (hasRect) {
-                rect.left = c.I16();
-                rect.top = c.I16();
-                rect.right = c.I16();
-                rect.bottom = c.I16();
-            }
-            auto s = c.Take(n);
-            if (!c.ok()) return fail();
-            c.Skip(n & 1);
-            std::vector<double> dx;
-            if (c.ok() && c.left() >= size_t(n) * 2) {
-                for (uint16_t i = 0; i < n; ++i) dx.push_back(c.I16());
-            }
-            p_.TextBytes({x, y}, AsChars(s), dx.empty() ? nullptr : &dx, options, hasRect ? &rect : nullptr);
-            return true;
-        }
-        case kPatBlt: {
-            const DWORD rop = c.U32();
-            const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
-            if (!c.ok()) return fail();
-            p_.PatBlt(x, y, w, h, rop);
-            return true;
-        }
-        case kBitBlt:
-        case kStretchBlt:
-        case kDibBitBlt:
-        case kDibStretchBlt: {
-            const bool stretch = fn == kStretchBlt || fn == kDibStretchBlt;
-            const bool noBitmap = words == size_t(fn >> 8) + 3;
-            const DWORD rop = c.U32();
-            if (noBitmap) c.Skip(2);
-            int sh = 0, sw = 0;
-            if (stretch) {
-                sh = c.I16();
-                sw = c.I16();
-            }
-            const int sy = c.I16(), sx = c.I16();
-            const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
-            if (!c.ok()) return fail();
-            if (!stretch) sw = int(w), sh = int(h);
-            if (noBitmap) {
-                p_.PatBlt(x, y, w, h, rop);
-                return true;
-            }
-            if (fn == kBitBlt || fn == kStretchBlt) {
-                auto packed = DdbAsPackedDib(params.subspan(c.pos()), 10);
-                auto ddb = packed ? SplitPackedDib(*packed) : std::nullopt;
-                if (!ddb) return fail();
-                p_.StretchDib(x, y, w, h, sx, sy, sw, sh, ddb->header, ddb->bits, rop, true);
-                return true;
-            }
-            auto dib = SplitPackedDib(params.subspan(c.pos()));
-            if (!dib) return fail();
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop, true);
-            return true;
-        }
-        case kStretchDib: {
-            const DWORD rop = c.U32();
-            const uint16_t usage = c.U16();
-            const int sh = c.I16(), sw = c.I16(), sy = c.I16(), sx = c.I16();
-            const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
-            if (!c.ok()) return fail();
-            auto dib = SplitPackedDib(params.subspan(c.pos()), usage == 1 ? 2 : 4);
-            if (!dib) return fail();
-            const auto header = usage == 1 ? p_.PaletteColours(dib->header)
-                                           : std::vector<uint8_t>(dib->header.begin(), dib->header.end());
-            p_.StretchDib(x, y, w, h, sx, sy, sw, sh, header, dib->bits, rop);
-            return true;
-        }
-        case kSetDibToDev: {
-            const uint16_t usage = c.U16();
-            c.Skip(4);
-            const int sy = c.I16(), sx = c.I16();
-            const int h = c.I16(), w = c.I16();
-            const double y = c.I16(), x = c.I16();
-            if (!c.ok()) return fail();
-            auto dib = SplitPackedDib(params.subspan(c.pos()), usage == 1 ? 2 : 4);
-            if (!dib) return fail();
-            const auto header = usage == 1 ? p_.PaletteColours(dib->header)
-                                           : std::vector<uint8_t>(dib->header.begin(), dib->header.end());
-            p_.StretchDib(x, y, w, h, sx, sy, w, h, header, dib->bits, SRCCOPY);
-            return true;
-        }
-        default:
-            return false;
     }
+};
+
+// False when the record is not drawn (counted as skipped).
+using WmfHandler = bool (*)(Player&, WmfRecord&);
+using WmfEntry = RecordEntry<uint16_t, WmfHandler>;
+
+// Objects take the lowest free slot.
+bool Create(Player& p, Object o) { return p.PutFree(std::move(o)) >= 0; }
+const Brush* BrushAt(const Player& p, uint16_t i) {
+    const Object* o = p.Get(i);
+    return o ? std::get_if<Brush>(o) : nullptr;
+}
+const RegionObj* RegionAt(const Player& p, uint16_t i) {
+    const Object* o = p.Get(i);
+    return o ? std::get_if<RegionObj>(o) : nullptr;
+}
+
+bool SelectObject(Player& p, uint32_t v) { return p.Select(v); }
+// Index 0 without a region there removes the clip. Clip regions are in device units, as the
+// system selects them.
+bool SelectClipRegion(Player& p, uint32_t v) {
+    const RegionObj* r = RegionAt(p, uint16_t(v));
+    p.SelectClipRects(r ? &r->rects : nullptr, false, RGN_COPY);
+    return true;
+}
+
+bool SaveDcRecord(Player& p, WmfRecord&) {
+    p.Save();
+    return true;
+}
+
+template <act::Value A>
+bool Value16Record(Player& p, WmfRecord& r) {
+    const uint16_t v = r.c.U16();
+    if (!r.c.ok()) return r.Fail();
+    return A(p, v);
+}
+
+template <act::Value A>
+bool Value32Record(Player& p, WmfRecord& r) {
+    const uint32_t v = r.c.U32();
+    if (!r.c.ok()) return r.Fail();
+    return A(p, v);
+}
+
+bool RestoreDcRecord(Player& p, WmfRecord& r) {
+    const int16_t v = r.c.I16();
+    if (!r.c.ok()) return r.Fail();
+    return act::RestoreDc(p, uint32_t(int32_t(v)));
+}
+
+template <act::Point A>
+bool PointRecord(Player& p, WmfRecord& r) {
+    const double y = r.c.I16(), x = r.c.I16();
+    if (!r.c.ok()) return r.Fail();
+    A(p, x, y);
+    return true;
+}
+
+template <act::Scale A>
+bool ScaleRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const int yd = c.I16(), yn = c.I16(), xd = c.I16(), xn = c.I16();
+    if (!c.ok()) return r.Fail();
+    A(p, xn, xd, yn, yd);
+    return true;
+}
+
+template <act::Points A>
+bool PolyRecord(Player& p, WmfRecord& r) {
+    const uint16_t n = r.c.U16();
+    auto pts = r.c.ok() ? ReadPoints16(r.c, n) : std::nullopt;
+    if (!pts) return r.Fail();
+    A(p, *pts);
+    return true;
+}
+
+bool PolyPolygonRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const uint16_t polys = c.U16();
+    if (!c.ok() || size_t(polys) * 2 > c.left()) return r.Fail();
+    std::vector<uint16_t> counts(polys);
+    for (uint16_t& n : counts) n = c.U16();
+    std::vector<std::vector<PtD>> all;
+    for (uint16_t n : counts) {
+        auto pts = ReadPoints16(c, n);
+        if (!pts) return r.Fail();
+        all.push_back(std::move(*pts));
+    }
+    act::PolyPolygon(p, all);
+    return true;
+}
+
+template <act::Box A>
+bool BoxRecord(Player& p, WmfRecord& r) {
+    const RECT box = ReadLtrb16Reversed(r.c);
+    if (!r.c.ok()) return r.Fail();
+    A(p, box);
+    return true;
+}
+
+bool RoundRectRecord(Player& p, WmfRecord& r) {
+    const double h = r.c.I16(), w = r.c.I16();
+    const RECT box = ReadLtrb16Reversed(r.c);
+    if (!r.c.ok()) return r.Fail();
+    p.RoundRect(box.left, box.top, box.right, box.bottom, w, h);
+    return true;
+}
+
+template <ArcKind K>
+bool ArcRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const double ye = c.I16(), xe = c.I16(), ys = c.I16(), xs = c.I16();
+    const RECT box = ReadLtrb16Reversed(c);
+    if (!c.ok()) return r.Fail();
+    p.Arc(K, box.left, box.top, box.right, box.bottom, {xs, ys}, {xe, ye});
+    return true;
+}
+
+bool SetPixelRecord(Player& p, WmfRecord& r) {
+    const uint32_t color = r.c.U32();
+    const double y = r.c.I16(), x = r.c.I16();
+    if (!r.c.ok()) return r.Fail();
+    act::SetPixel(p, x, y, color);
+    return true;
+}
+
+bool CreatePenRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const uint16_t style = c.U16();
+    const int16_t width = c.I16();
+    c.Skip(2);
+    const uint32_t color = c.U32();
+    if (!c.ok()) return r.Fail();
+    return Create(p, PenObj{style & 0xF, double(std::abs(width)), p.Color(color), style & 0xFF00, {}});
+}
+
+bool CreateBrushRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const uint16_t style = c.U16();
+    const uint32_t color = c.U32();
+    const uint16_t hatch = c.U16();
+    if (!c.ok()) return r.Fail();
+    return Create(p, style == 1   ? Brush::Null()
+                     : style == 2 ? Brush::Hatch(hatch, p.Color(color), p.BkColor(), p.BkOpaque())
+                                  : Brush::Solid(p.Color(color)));
+}
+
+bool DibPatternBrushRecord(Player& p, WmfRecord& r) {
+    const uint16_t style = r.c.U16();
+    r.c.Skip(2);
+    if (!r.c.ok()) return r.Fail();
+    if (style == 3) {  // an old bitmap in place of the DIB
+        auto dib = DdbAsPackedDib(r.params.subspan(4), 10);
+        return Create(p, dib ? PatternBrush(*dib) : Brush::Solid(RGB(128, 128, 128))) && dib;
+    }
+    return Create(p, PatternBrush(r.params.subspan(4)));
+}
+
+bool PatternBrushRecord(Player& p, WmfRecord& r) {
+    // The bitmap's fields, 18 reserved bytes, then its rows.
+    auto dib = DdbAsPackedDib(r.params, 32);
+    if (!dib) {
+        Create(p, Brush::Solid(RGB(128, 128, 128)));  // the slot is taken so later indexes stay right
+        return false;
+    }
+    return Create(p, PatternBrush(*dib));
+}
+
+bool CreatePaletteRecord(Player& p, WmfRecord& r) {
+    r.c.Skip(2);  // version
+    auto pal = ReadPalette(r.c, r.c.U16());
+    if (!pal) return r.Fail();
+    return Create(p, std::move(*pal));
+}
+
+bool SetPalEntriesRecord(Player& p, WmfRecord& r) {
+    const uint16_t start = r.c.U16();
+    auto entries = ReadPalette(r.c, r.c.U16());
+    if (!entries) return r.Fail();
+    PaletteObj* pal = p.SelectedPalette();
+    if (!pal) return false;
+    for (size_t i = 0; i < entries->entries.size() && start + i < pal->entries.size(); ++i)
+        pal->entries[start + i] = entries->entries[i];
+    return true;
+}
+
+bool ResizePaletteRecord(Player& p, WmfRecord& r) {
+    const uint16_t n = r.c.U16();
+    if (!r.c.ok()) return r.Fail();
+    PaletteObj* pal = p.SelectedPalette();
+    if (!pal) return false;
+    pal->entries.resize(n, 0);
+    return true;
+}
+
+bool SelectPaletteRecord(Player& p, WmfRecord& r) {
+    const uint16_t v = r.c.U16();
+    if (!r.c.ok()) return r.Fail();
+    const Object* o = p.Get(v);
+    if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
+    return p.Select(v);
+}
+
+// Colours are taken from the palette as they are drawn; animation has no effect on a picture.
+bool PaletteNoOpRecord(Player&, WmfRecord&) { return true; }
+
+bool CreateFontRecord(Player& p, WmfRecord& r) {
+    LOGFONTA lf = ReadLogFont16(r.c, r.params.size() > 18 ? r.params.size() - 18 : 0);
+    if (!r.c.ok()) return r.Fail();
+    return Create(p, FontObj{lf});
+}
+
+bool CreateRegionRecord(Player& p, WmfRecord& r) { return Create(p, ReadRegion(r.c)); }
+
+// Filled, framed, painted and inverted regions: the region, a brush for the first two, and the
+// frame's height and width for framing.
+bool RegionRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const uint16_t fn = r.fn;
+    const uint16_t rgn = c.U16();
+    const uint16_t brush = fn == kFillRegion || fn == kFrameRegion ? c.U16() : 0;
+    if (!c.ok()) return r.Fail();
+    const RegionObj* region = RegionAt(p, rgn);
+    if (!region) return false;
+    if (fn == kInvertRegion) {
+        p.InvertRects(region->rects, true);
+    } else if (fn == kPaintRegion) {
+        p.FillRects(region->rects, true);
+    } else if (const Brush* b = BrushAt(p, brush); b && fn == kFillRegion) {
+        p.FillRects(region->rects, true, *b);
+    } else if (b) {
+        const double h = c.I16(), w = c.I16();
+        if (!c.ok()) return r.Fail();
+        p.FrameRects(region->rects, *b, w, h);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The plain fill is the extended one in border mode, without a mode field.
+template <bool Ext>
+bool FloodFillRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const uint16_t mode = Ext ? c.U16() : 0;
+    const uint32_t color = c.U32();
+    const double y = c.I16(), x = c.I16();
+    if (!c.ok()) return r.Fail();
+    act::FloodFill(p, x, y, color, mode);
+    return true;
+}
+
+bool TextOutRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const uint16_t n = c.U16();
+    auto s = c.Take(n + (n & 1));
+    const double y = c.I16(), x = c.I16();
+    if (!c.ok()) return r.Fail();
+    p.TextBytes({x, y}, AsChars(s.first(n)), nullptr, 0, nullptr);
+    return true;
+}
+
+bool ExtTextOutRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const double y = c.I16(), x = c.I16();
+    const uint16_t n = c.U16(), options = c.U16();
+    RECT rect{};
+    const bool hasRect = options & (ETO_OPAQUE | ETO_CLIPPED);
+    if (hasRect) {
+        rect.left = c.I16();
+        rect.top = c.I16();
+        rect.right = c.I16();
+        rect.bottom = c.I16();
+    }
+    auto s = c.Take(n);
+    if (!c.ok()) return r.Fail();
+    c.Skip(n & 1);
+    std::vector<double> dx;
+    if (c.ok() && c.left() >= size_t(n) * 2) {
+        for (uint16_t i = 0; i < n; ++i) dx.push_back(c.I16());
+    }
+    p.TextBytes({x, y}, AsChars(s), dx.empty() ? nullptr : &dx, options, hasRect ? &rect : nullptr);
+    return true;
+}
+
+bool PatBltRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const DWORD rop = c.U32();
+    const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+    if (!c.ok()) return r.Fail();
+    p.PatBlt(x, y, w, h, rop);
+    return true;
+}
+
+// Block transfers of old bitmaps or DIBs, stretched or not; a record too short for a bitmap is a
+// pattern transfer.
+bool BltRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const uint16_t fn = r.fn;
+    const bool stretch = fn == kStretchBlt || fn == kDibStretchBlt;
+    const bool noBitmap = r.words == size_t(fn >> 8) + 3;
+    const DWORD rop = c.U32();
+    if (noBitmap) c.Skip(2);
+    int sh = 0, sw = 0;
+    if (stretch) {
+        sh = c.I16();
+        sw = c.I16();
+    }
+    const int sy = c.I16(), sx = c.I16();
+    const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+    if (!c.ok()) return r.Fail();
+    if (!stretch) sw = int(w), sh = int(h);
+    if (noBitmap) {
+        p.PatBlt(x, y, w, h, rop);
+        return true;
+    }
+    if (fn == kBitBlt || fn == kStretchBlt) {
+        auto packed = DdbAsPackedDib(r.params.subspan(c.pos()), 10);
+        auto ddb = packed ? SplitPackedDib(*packed) : std::nullopt;
+        if (!ddb) return r.Fail();
+        p.StretchDib(x, y, w, h, sx, sy, sw, sh, ddb->header, ddb->bits, rop, true);
+        return true;
+    }
+    auto dib = SplitPackedDib(r.params.subspan(c.pos()));
+    if (!dib) return r.Fail();
+    p.StretchDib(x, y, w, h, sx, sy, sw, sh, dib->header, dib->bits, rop, true);
+    return true;
+}
+
+bool StretchDibRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const DWORD rop = c.U32();
+    const uint16_t usage = c.U16();
+    const int sh = c.I16(), sw = c.I16(), sy = c.I16(), sx = c.I16();
+    const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+    if (!c.ok()) return r.Fail();
+    auto dib = SplitPackedDib(r.params.subspan(c.pos()), usage == 1 ? 2 : 4);
+    if (!dib) return r.Fail();
+    const std::vector<uint8_t> header = act::DibHeader(p, dib->header, usage);
+    p.StretchDib(x, y, w, h, sx, sy, sw, sh, header, dib->bits, rop);
+    return true;
+}
+
+bool SetDibToDevRecord(Player& p, WmfRecord& r) {
+    Cursor& c = r.c;
+    const uint16_t usage = c.U16();
+    c.Skip(4);
+    const int sy = c.I16(), sx = c.I16();
+    const int h = c.I16(), w = c.I16();
+    const double y = c.I16(), x = c.I16();
+    if (!c.ok()) return r.Fail();
+    auto dib = SplitPackedDib(r.params.subspan(c.pos()), usage == 1 ? 2 : 4);
+    if (!dib) return r.Fail();
+    const std::vector<uint8_t> header = act::DibHeader(p, dib->header, usage);
+    p.StretchDib(x, y, w, h, sx, sy, w, h, header, dib->bits, SRCCOPY);
+    return true;
+}
+
+constexpr auto kWmfRecords = RecordTable(std::array{
+    WmfEntry{kSaveDc, SaveDcRecord},
+    WmfEntry{kSetBkMode, Value16Record<act::SetBkMode>},
+    WmfEntry{kSetMapMode, Value16Record<act::SetMapMode>},
+    WmfEntry{kSetRop2, Value16Record<act::SetRop2>},
+    WmfEntry{kSetPolyFillMode, Value16Record<act::SetPolyFillMode>},
+    WmfEntry{kSetStretchMode, Value16Record<act::SetStretchMode>},
+    WmfEntry{kRestoreDc, RestoreDcRecord},
+    WmfEntry{kSelectObject, Value16Record<SelectObject>},
+    WmfEntry{kDeleteObject, Value16Record<act::DeleteObject>},
+    WmfEntry{kSetTextAlign, Value16Record<act::SetTextAlign>},
+    WmfEntry{kSelectClipRegion, Value16Record<SelectClipRegion>},
+    WmfEntry{kSetBkColor, Value32Record<act::SetBkColor>},
+    WmfEntry{kSetTextColor, Value32Record<act::SetTextColor>},
+    WmfEntry{kSetWindowOrg, PointRecord<act::SetWindowOrg>},
+    WmfEntry{kSetWindowExt, PointRecord<act::SetWindowExt>},
+    WmfEntry{kSetViewportOrg, PointRecord<act::SetViewportOrg>},
+    WmfEntry{kSetViewportExt, PointRecord<act::SetViewportExt>},
+    WmfEntry{kOffsetWindowOrg, PointRecord<act::OffsetWindowOrg>},
+    WmfEntry{kOffsetViewportOrg, PointRecord<act::OffsetViewportOrg>},
+    WmfEntry{kLineTo, PointRecord<act::LineTo>},
+    WmfEntry{kMoveTo, PointRecord<act::MoveTo>},
+    WmfEntry{kOffsetClipRgn, PointRecord<act::OffsetClip>},
+    WmfEntry{kScaleWindowExt, ScaleRecord<act::ScaleWindowExt>},
+    WmfEntry{kScaleViewportExt, ScaleRecord<act::ScaleViewportExt>},
+    WmfEntry{kPolygon, PolyRecord<act::Polygon>},
+    WmfEntry{kPolyline, PolyRecord<act::Polyline>},
+    WmfEntry{kPolyPolygon, PolyPolygonRecord},
+    WmfEntry{kExcludeClipRect, BoxRecord<act::ExcludeClip>},
+    WmfEntry{kIntersectClipRect, BoxRecord<act::IntersectClip>},
+    WmfEntry{kEllipse, BoxRecord<act::Ellipse>},
+    WmfEntry{kRectangle, BoxRecord<act::Rectangle>},
+    WmfEntry{kRoundRect, RoundRectRecord},
+    WmfEntry{kArc, ArcRecord<ArcKind::Arc>},
+    WmfEntry{kPie, ArcRecord<ArcKind::Pie>},
+    WmfEntry{kChord, ArcRecord<ArcKind::Chord>},
+    WmfEntry{kSetPixel, SetPixelRecord},
+    WmfEntry{kCreatePenIndirect, CreatePenRecord},
+    WmfEntry{kCreateBrushIndirect, CreateBrushRecord},
+    WmfEntry{kDibCreatePatternBrush, DibPatternBrushRecord},
+    WmfEntry{kCreatePatternBrush, PatternBrushRecord},
+    WmfEntry{kCreatePalette, CreatePaletteRecord},
+    WmfEntry{kSetPalEntries, SetPalEntriesRecord},
+    WmfEntry{kResizePalette, ResizePaletteRecord},
+    WmfEntry{kSelectPalette, SelectPaletteRecord},
+    WmfEntry{kRealizePalette, PaletteNoOpRecord},
+    WmfEntry{kAnimatePalette, PaletteNoOpRecord},
+    WmfEntry{kCreateFontIndirect, CreateFontRecord},
+    WmfEntry{kCreateRegion, CreateRegionRecord},
+    WmfEntry{kFillRegion, RegionRecord},
+    WmfEntry{kFrameRegion, RegionRecord},
+    WmfEntry{kPaintRegion, RegionRecord},
+    WmfEntry{kInvertRegion, RegionRecord},
+    WmfEntry{kFloodFill, FloodFillRecord<false>},
+    WmfEntry{kExtFloodFill, FloodFillRecord<true>},
+    WmfEntry{kTextOut, TextOutRecord},
+    WmfEntry{kExtTextOut, ExtTextOutRecord},
+    WmfEntry{kPatBlt, PatBltRecord},
+    WmfEntry{kBitBlt, BltRecord},
+    WmfEntry{kStretchBlt, BltRecord},
+    WmfEntry{kDibBitBlt, BltRecord},
+    WmfEntry{kDibStretchBlt, BltRecord},
+    WmfEntry{kStretchDib, StretchDibRecord},
+    WmfEntry{kSetDibToDev, SetDibToDevRecord},
+});
+
+// False when the record is not drawn (counted as skipped).
+bool PlayRecord(Player& p, uint16_t fn, std::span<const uint8_t> params, size_t words, bool& damaged) {
+    const WmfEntry* entry = FindRecord(kWmfRecords, fn);
+    if (!entry) return false;
+    WmfRecord r{fn, params, words, Cursor(params)};
+    const bool drawn = entry->handler(p, r);
+    if (r.damaged) damaged = true;
+    return drawn;
 }
 
 // The first window origin and extent the records set, for a plain metafile's bounds.
@@ -612,7 +649,6 @@ RECT RecordWindow(std::span<const uint8_t> records) {
 
 MetafileStats PlayWmfRecords(Player& player, std::span<const uint8_t> records) {
     MetafileStats stats;
-    WmfPlayer wmf(player);
     size_t at = 0;
     while (records.size() - at >= 6) {
         Cursor c(records.subspan(at));
@@ -629,7 +665,7 @@ MetafileStats PlayWmfRecords(Player& player, std::span<const uint8_t> records) {
             break;
         }
         bool damaged = false;
-        if (wmf.Play(fn, params, words, damaged)) {
+        if (PlayRecord(player, fn, params, words, damaged)) {
             ++stats.records;
         } else {
             ++stats.skipped;
