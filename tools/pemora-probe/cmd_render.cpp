@@ -1,5 +1,7 @@
 // pemora-probe render FILE OUTDIR [WIDTH]: every slide drawn the way the show draws it (show flags: no
 // placeholder prompts), as PNG files.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -45,6 +47,10 @@ int Run(const std::vector<std::string>& args) {
         Print(opened.result, 0, width, 0);
         return probe::kExitOk;
     }
+    // Every slide takes a new surface of some megabytes, freed on a writer thread: kept in the heap
+    // rather than handed back to the system, the next one is not faulted in page by page again.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::error_code ec;
     std::filesystem::create_directories(args[1], ec);
     int height = 0;
