@@ -115,7 +115,9 @@ class CVelmarCacheItem {
     bool DecodeFailed() const { return decodeFailed_; }
     // A decode of the data as it stands, made elsewhere (see PictureDecodeAhead): the next decode takes
     // its result instead of decoding, or decodes itself when it brings none. Dropped with the data.
-    void SetDecodedAhead(std::future<std::optional<platform::Picture>> decoded) { ahead_ = std::move(decoded); }
+    void SetDecodedAhead(std::future<std::optional<platform::Picture>> decoded) {
+        ahead_ = std::move(decoded);
+    }
     bool HasDecodedAhead() const { return ahead_.valid(); }
     void SetCropMargins(int left, int right, int top, int bottom) {
         crop_ = {left, right, top, bottom};

@@ -14,7 +14,8 @@ namespace {
 // The pixel bytes a decode of the item would make, for still PNG and JPEG pictures whose header tells
 // their size; nothing for the rest, which decode where they are drawn.
 std::optional<int64_t> StillPictureBytes(const CVelmarCacheItem& item) {
-    if (item.Data().empty() || item.DecodeFailed() || item.HasDecodedAhead() || item.FrameCount() > 0) return std::nullopt;
+    if (item.Data().empty() || item.DecodeFailed() || item.HasDecodedAhead() || item.FrameCount() > 0)
+        return std::nullopt;
     const platform::ImageFormat format = platform::SniffImageFormat(item.Data());
     if (format != platform::ImageFormat::Png && format != platform::ImageFormat::Jpeg) return std::nullopt;
     const auto size = platform::HeaderPictureSize(item.Data());
@@ -61,7 +62,8 @@ std::vector<uint16_t> SlidePictureItems(CVelmarDoc& d) {
 PictureDecodeAhead::PictureDecodeAhead(CVelmarDocBinCache& cache, std::vector<uint16_t> order, int threads,
                                        int64_t budget)
     : cache_(cache), order_(std::move(order)), budget_(budget) {
-    for (int i = 0; i < std::max(threads, 1); ++i) workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    for (int i = 0; i < std::max(threads, 1); ++i)
+        workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
 }
 
 PictureDecodeAhead::~PictureDecodeAhead() {
@@ -75,7 +77,8 @@ void PictureDecodeAhead::Work(std::stop_token stop) {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [this] { return !jobs_.empty(); })) return;
+            // Once stopped, what is left is dropped rather than decoded for nobody.
+            if (!wake_.wait(lock, stop, [this] { return !jobs_.empty(); }) || stop.stop_requested()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/karchive.h"
 #include "base/kfile.h"
 #include "docmodel/bin_cache.h"
 #include "docmodel/native_reader.h"
-#include "platform/tests/picture_fixtures.h"
-#include "base/karchive.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "platform/tests/picture_fixtures.h"
 
 using fixtures::Bytes;
 
@@ -91,7 +91,8 @@ TEST(DecodeAhead, ResultsWaitingHoldTheBudgetAtMost) {
 
 TEST(DecodeAhead, AnItemWhoseDecodeBringsNothingDecodesItself) {
     CVelmarDocBinCache cache;
-    CVelmarCacheItem* item = cache.FindItem(cache.AddItem(Png(3, 3, 0xFF445566, false), 12, 0, KWString(), 0));
+    CVelmarCacheItem* item =
+        cache.FindItem(cache.AddItem(Png(3, 3, 0xFF445566, false), 12, 0, KWString(), 0));
     {
         std::promise<std::optional<platform::Picture>> dropped;
         item->SetDecodedAhead(dropped.get_future());
@@ -102,6 +103,19 @@ TEST(DecodeAhead, AnItemWhoseDecodeBringsNothingDecodesItself) {
     EXPECT_FALSE(item->DecodeFailed());
 }
 
+TEST(DecodeAhead, ItemsLeftWhenTheWorkersEndDecodeThemselves) {
+    CVelmarDocBinCache cache;
+    std::vector<uint16_t> ids;
+    for (uint32_t i = 0; i < 8; ++i)
+        ids.push_back(cache.AddItem(Png(16, 16, 0xFF000000 | i, false), 12, 0, KWString(), 0));
+    { PictureDecodeAhead(cache, ids, 1, int64_t{1} << 30).Feed(); }  // ends before most have run
+    for (uint32_t i = 0; i < ids.size(); ++i) {
+        const auto picture = Decoded(*cache.FindItem(ids[i]));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixels, std::vector<uint32_t>(256, 0xFF000000 | i));
+    }
+}
+
 TEST(DecodeAhead, SlidePicturesInTheOrderTheDrawingMeetsThem) {
     using namespace native_test;
     constexpr RECT box{16384, 16384, 65536, 49152};
@@ -110,7 +124,8 @@ TEST(DecodeAhead, SlidePicturesInTheOrderTheDrawingMeetsThem) {
     first.objects = {Picture(box, 3), Group(box, {Picture(box, 1), Picture(box, 3)})};
     second.objects = {Picture(box, 2), Picture(box, 1)};
     f.slides = {first, second};
-    f.items = {{12, 1, Png(2, 2, 0xFF000000, false)}, {12, 2, Png(2, 2, 0xFF0000FF, false)},
+    f.items = {{12, 1, Png(2, 2, 0xFF000000, false)},
+               {12, 2, Png(2, 2, 0xFF0000FF, false)},
                {12, 3, Png(2, 2, 0xFFFF0000, false)}};
     const Bytes bytes = f.Build();
     KMemoryFile file(bytes);

@@ -81,7 +81,8 @@ int Run(const std::vector<std::string>& args) {
         RECT target{0, 0, width,
                     std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
         ahead.Feed();
-        platform::Bitmap rendered = view.RenderPageToSurface(i, target, render::kDrawShow | render::kDrawSites, 1);
+        platform::Bitmap rendered =
+            view.RenderPageToSurface(i, target, render::kDrawShow | render::kDrawSites, 1);
         if (rendered.IsNull()) continue;
         height = rendered.Height();
         char name[32];
