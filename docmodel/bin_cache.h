@@ -2,6 +2,7 @@
 // The document's table of binary items: every picture, metafile, sound and movie block it carries,
 // kept once and referred to by a 16-bit id (1..65533).
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -112,6 +113,12 @@ class CVelmarCacheItem {
     BOOL ResampleAllowed() const { return resample_; }
     // True once the data was found not to decode; later requests do not try again.
     bool DecodeFailed() const { return decodeFailed_; }
+    // A decode of the data as it stands, made elsewhere (see PictureDecodeAhead): the next decode takes
+    // its result instead of decoding, or decodes itself when it brings none. Dropped with the data.
+    void SetDecodedAhead(std::future<std::optional<platform::Picture>> decoded) {
+        ahead_ = std::move(decoded);
+    }
+    bool HasDecodedAhead() const { return ahead_.valid(); }
     void SetCropMargins(int left, int right, int top, int bottom) {
         crop_ = {left, right, top, bottom};
         info_.reset();
@@ -142,6 +149,7 @@ class CVelmarCacheItem {
     struct {
         int left = 0, right = 0, top = 0, bottom = 0;
     } crop_;
+    std::future<std::optional<platform::Picture>> ahead_;
 };
 
 class CVelmarDocBinCache {

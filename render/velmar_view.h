@@ -178,6 +178,9 @@ class CVelmarView {
 
     // Page rendering.
     std::unique_ptr<KBitmap> RenderPageToBitmap(int page, RECT& targetRect, uint32_t flags, int mode);
+    // The same drawing as the surface it is made on (opaque), without the copy into a picture; a null
+    // surface where RenderPageToBitmap gives no bitmap.
+    platform::Bitmap RenderPageToSurface(int page, RECT& targetRect, uint32_t flags, int mode);
     int PaintShowPage(platform::DeviceContext* dc, int page, RECT& rect, uint32_t flags, int mode,
                       std::span<docmodel::ObjectRecord* const> outlineObjects, bool drawOutlines);
     int DrawPageToDC(platform::DeviceContext* dc, int page, RECT& rect, uint32_t flags, int mode,

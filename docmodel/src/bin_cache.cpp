@@ -119,6 +119,7 @@ void CVelmarCacheItem::Clear() {
     DeleteTempFile();
     data_.clear();
     data_.shrink_to_fit();
+    ahead_ = {};
     width_ = height_ = 0;
     decodeFailed_ = false;
     info_.reset();
@@ -149,10 +150,20 @@ std::unique_ptr<KMemoryFile> CVelmarCacheItem::OpenDataStream() const {
 std::optional<platform::Picture> CVelmarCacheItem::DecodeWhole() {
     if (data_.empty() || decodeFailed_) return std::nullopt;
     std::optional<platform::Picture> picture;
-    if (kind_ == kBinKindTga || kind_ == kBinKindPcx) {
+    bool decoded = false;
+    if (ahead_.valid()) {
+        try {
+            picture = ahead_.get();
+            decoded = true;
+        } catch (const std::exception&) {
+            // A decode dropped before it ran, or one that ran out of memory, brings nothing.
+        }
+        ahead_ = {};
+    }
+    if (!decoded && (kind_ == kBinKindTga || kind_ == kBinKindPcx)) {
         picture = DecodeImageBytesToBitmap(data_, kind_);
-    } else if (const auto stream = OpenDataStream()) {
-        picture = platform::DecodePicture(stream->Bytes());
+    } else if (!decoded) {
+        if (const auto stream = OpenDataStream()) picture = platform::DecodePicture(stream->Bytes());
     }
     if (!picture || picture->IsEmpty()) {
         decodeFailed_ = true;

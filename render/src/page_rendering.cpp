@@ -66,7 +66,17 @@ void CVelmarView::DrawOutline(KPainter& painter, ObjectRecord& object) {
 }
 
 std::unique_ptr<KBitmap> CVelmarView::RenderPageToBitmap(int page, RECT& targetRect, uint32_t flags, int mode) {
-    if (!document_) return nullptr;
+    const platform::Bitmap surface = RenderPageToSurface(page, targetRect, flags, mode);
+    if (surface.IsNull()) return nullptr;
+    auto picture = std::make_unique<platform::Picture>(platform::FromBitmap(surface));
+    picture->SetFormat(24, false);
+    auto out = std::make_unique<KBitmap>(KBitmap::kImage, 0);
+    out->SetGdiplusBitmap(std::move(picture), 1);
+    return out;
+}
+
+platform::Bitmap CVelmarView::RenderPageToSurface(int page, RECT& targetRect, uint32_t flags, int mode) {
+    if (!document_) return {};
     const SavedPage saved = SavePage();
     draw_.BindViewState(&document_->view());
     if (page >= 0) document_->SetCurrentPage(page, mode);
@@ -77,33 +87,27 @@ std::unique_ptr<KBitmap> CVelmarView::RenderPageToBitmap(int page, RECT& targetR
     FitPage(targetRect, 0);
     const RECT device = PageDeviceRect();
     const int64_t w = int64_t{device.right} - device.left, h = int64_t{device.bottom} - device.top;
-    std::unique_ptr<KBitmap> out;
+    platform::Bitmap surface;
     // A page without width or height has no bitmap, and neither has one too large to hold.
     if (extent.cx > 0 && extent.cy > 0 && w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide &&
         w * h <= kMaxBitmapPixels) {
-        platform::Bitmap surface{static_cast<int>(w), static_cast<int>(h)};
+        surface = platform::Bitmap{static_cast<int>(w), static_cast<int>(h)};
         surface.Fill(0xFFFFFFFF);  // the painter's fill below is anti-aliased at its edges
-        {
-            platform::DeviceContext dc(surface);
-            KGdiPlusPainter painter(&dc, TRUE);
-            painter.FillSolidRect(0, 0, int(w), int(h), RGB(255, 255, 255), 0);
-            document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
-            draw_.SetClipRect(0, 0, int32_t(w), int32_t(h));
-            DrawContext ctx;
-            PrepareDrawContext(ctx);
-            ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
-            ctx.originX = ctx.originY = 0;
-            DrawCurrentPage(painter, *document_, ctx);
-            painter.ReleaseOutput();
-        }
-        auto picture = std::make_unique<platform::Picture>(platform::FromBitmap(surface));
-        picture->SetFormat(24, false);
-        out = std::make_unique<KBitmap>(KBitmap::kImage, 0);
-        out->SetGdiplusBitmap(std::move(picture), 1);
+        platform::DeviceContext dc(surface);
+        KGdiPlusPainter painter(&dc, TRUE);
+        painter.FillSolidRect(0, 0, int(w), int(h), RGB(255, 255, 255), 0);
+        document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
+        draw_.SetClipRect(0, 0, int32_t(w), int32_t(h));
+        DrawContext ctx;
+        PrepareDrawContext(ctx);
+        ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
+        ctx.originX = ctx.originY = 0;
+        DrawCurrentPage(painter, *document_, ctx);
+        painter.ReleaseOutput();
     }
     document_->PopZoom();
     RestorePage(saved);
-    return out;
+    return surface;
 }
 
 int CVelmarView::PaintShowPage(platform::DeviceContext* dc, int page, RECT& rect, uint32_t flags, int mode,

@@ -1,5 +1,7 @@
 // pemora-probe render FILE OUTDIR [WIDTH]: every slide drawn the way the show draws it (show flags: no
 // placeholder prompts), as PNG files.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,12 +11,12 @@
 #include <future>
 #include <string>
 
+#include "docmodel/decode_ahead.h"
+#include "docmodel/frame_cache.h"
 #include "platform/bitmap.h"
 #include "platform/metafile.h"
-#include "platform/picture_bitmap.h"
 #include "probe.h"
 #include "render/draw_context.h"
-#include "render/kbitmap.h"
 #include "render/velmar_view.h"
 
 namespace {
@@ -45,23 +47,31 @@ int Run(const std::vector<std::string>& args) {
         Print(opened.result, 0, width, 0);
         return probe::kExitOk;
     }
+    // Every slide takes a new surface of some megabytes, freed on a writer thread: kept in the heap
+    // rather than handed back to the system, the next one is not faulted in page by page again.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::error_code ec;
     std::filesystem::create_directories(args[1], ec);
     int height = 0;
     const int slides = doc.slides().count();
     render::CVelmarView view(false);
     view.SetDocument(&doc);
+    // The slides' still pictures are decoded on workers while the first slides are drawn, within the
+    // frame cache's budget.
+    docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), docmodel::SlidePictureItems(doc), 3,
+                                       FrameCache::kDefaultBudget);
     // Files are compressed and written beside the drawing of the next slides; a few at a time bound
     // the pixels held.
     std::deque<std::future<void>> writing;
-    auto write = [&writing](std::unique_ptr<KBitmap> rendered, std::string path, std::string name) {
-        if (writing.size() >= 3) {
+    auto write = [&writing](platform::Bitmap rendered, std::string path, std::string name) {
+        if (writing.size() >= 6) {
             writing.front().get();
             writing.pop_front();
         }
         writing.push_back(std::async(std::launch::async, [rendered = std::move(rendered), path = std::move(path),
                                                           name = std::move(name)] {
-            if (!platform::SavePng(platform::ToBitmap(*rendered->Image()), path))
+            if (!platform::SavePng(rendered, path))
                 std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name.c_str());
         }));
     };
@@ -70,9 +80,11 @@ int Run(const std::vector<std::string>& args) {
         if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
         RECT target{0, 0, width,
                     std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
-        std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
-        if (!rendered || !rendered->Image()) continue;
-        height = rendered->Image()->Height();
+        ahead.Feed();
+        platform::Bitmap rendered =
+            view.RenderPageToSurface(i, target, render::kDrawShow | render::kDrawSites, 1);
+        if (rendered.IsNull()) continue;
+        height = rendered.Height();
         char name[32];
         std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
         write(std::move(rendered), (std::filesystem::path(args[1]) / name).string(), name);
