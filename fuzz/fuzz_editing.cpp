@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "composition/root.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -11,7 +12,6 @@
 #include "editing/events.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/tabletool.h"
-#include "platform/font.h"
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "base/kstring.h"
@@ -19,7 +19,6 @@
 #include "editing/text_commands.h"
 #include "richtext/char_format.h"
 #include "richtext/font_tables.h"
-#include "richtext/text_container.h"
 
 namespace {
 
@@ -67,13 +66,12 @@ struct EditRecords {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    platform::SetFixedScreenDpi(96);
     platform::RecordingMessageSink messages;
     platform::ScopedServices services;
     services.Messages(messages);
-    docmodel::MakeToolState();
-    editing::RecordUndoHook() = &editing::DiscardUndoBatch;
-    editing::TextHostFactory() = &editing::MakeContainerTextHost;
+    // A root per input: each starts from a fresh tool state, and the shared text container and the
+    // font service end with the input, before the toolkit's exit handlers.
+    composition::EngineRoot root({.screenDpi = 96});
     {
         docmodel::CVelmarDoc doc;
         doc.Reset(0);
@@ -143,11 +141,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (data[at + 4] == 0xFC && layer.GetSelectedAt(0)) layer.TrackTextCursor(layer.GetSelectedAt(0), data[at + 5] % 6 - 1, false);
         }
     }
-    editing::TextHostFactory() = nullptr;
-    editing::RecordUndoHook() = nullptr;
-    docmodel::FreeToolState();
-    // The shared text container and the toolkit end with each input, before the toolkit's exit handlers.
-    richtext::FreeSharedTextContainer();
-    platform::ShutdownFontService();
     return 0;
 }
