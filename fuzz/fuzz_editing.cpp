@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "composition/root.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -19,6 +18,8 @@
 #include "editing/text_commands.h"
 #include "richtext/char_format.h"
 #include "richtext/font_tables.h"
+#include "richtext/text_container.h"
+#include "fuzz/engine_root.h"
 
 namespace {
 
@@ -66,12 +67,13 @@ struct EditRecords {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::EngineRoot();
     platform::RecordingMessageSink messages;
     platform::ScopedServices services;
     services.Messages(messages);
-    // A root per input: each starts from a fresh tool state, and the shared text container and the
-    // font service end with the input, before the toolkit's exit handlers.
-    composition::EngineRoot root({.screenDpi = 96});
+    // Each input starts from a fresh tool state and leaves no shared text container to the next.
+    docmodel::FreeToolState();
+    docmodel::MakeToolState();
     {
         docmodel::CVelmarDoc doc;
         doc.Reset(0);
@@ -141,5 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (data[at + 4] == 0xFC && layer.GetSelectedAt(0)) layer.TrackTextCursor(layer.GetSelectedAt(0), data[at + 5] % 6 - 1, false);
         }
     }
+    richtext::FreeSharedTextContainer();
     return 0;
 }

@@ -30,8 +30,8 @@ uint16_t DefaultFontSet(docmodel::CVelmarDoc& doc) {
     return static_cast<uint16_t>(doc.AddFontFaceSet({}, 0, 0, scripts));
 }
 
-void Bind(const RootOptions& options, SavedSlots& saved) {
-    if (options.screenDpi > 0) platform::SetFixedScreenDpi(options.screenDpi);
+// The screen binder, before this one, has fixed the resolution the fonts are made at.
+void Bind(const RootOptions&, SavedSlots& saved) {
     platform::InitFontService();
     richtext::InitUiFonts(1);
     saved.Then([] {
