@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide catalogues and palettes that the environment makes at start-up and frees at exit.
-// They live in the document model; the composition root hands the environment the one object that
-// makes them.
+// They live in the document model; the environment makes them through the maker it is given (the
+// composition root gives it MakeProgramObjects).
 #include <filesystem>
 #include <memory>
 
