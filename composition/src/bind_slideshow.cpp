@@ -12,7 +12,7 @@
 #include "render/gdipluspainter.h"
 #include "render/velmar_view.h"
 #include "richtext/object_text.h"
-#include "shell/viewer_show.h"
+#include "slideshow/viewer_show.h"
 #include "slideshow/show_seams.h"
 
 namespace composition::detail {
@@ -98,7 +98,7 @@ ViewPageDrawer g_pageDrawer;
 void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Set(slideshow::GetPageDrawer, slideshow::SetPageDrawer, static_cast<slideshow::PageDrawer*>(&g_pageDrawer));
     saved.Then([old = slideshow::GetPenPalette()] { slideshow::SetPenPalette(old); });
-    slideshow::SetPenPalette(shell::ShowPenColours());
+    slideshow::SetPenPalette(slideshow::ShowPenColours());
 }
 
 void Report(std::vector<SeamState>& out) {

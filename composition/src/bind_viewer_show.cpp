@@ -2,7 +2,7 @@
 // about dialogs through the viewer's host. The viewer's shared back buffer goes when the viewer does.
 #include "composition/src/binders.h"
 #include "shell/viewer_app.h"
-#include "shell/viewer_show.h"
+#include "slideshow/viewer_show.h"
 #include "slideshow/show_seams.h"
 
 namespace composition::detail {
@@ -11,13 +11,13 @@ namespace {
 
 void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Then(shell::ReleaseSharedBackBuffer);
-    saved.Set(slideshow::GetShowHost, slideshow::SetShowHost, &shell::ViewerShowHost());
-    saved.Set(shell::SlideShow().start, &shell::StartViewerShow);
+    saved.Set(slideshow::GetShowHost, slideshow::SetShowHost, &slideshow::ViewerShowHost());
+    saved.Set(shell::SlideShow().start, &slideshow::StartViewerShow);
 }
 
 void Report(std::vector<SeamState>& out) {
-    out.push_back({"shell.slideShow", BoundTo(shell::SlideShow().start, &shell::StartViewerShow)});
-    out.push_back({"slideshow.showHost", slideshow::GetShowHost() == &shell::ViewerShowHost()});
+    out.push_back({"shell.slideShow", BoundTo(shell::SlideShow().start, &slideshow::StartViewerShow)});
+    out.push_back({"slideshow.showHost", slideshow::GetShowHost() == &slideshow::ViewerShowHost()});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/viewer_show.h"
+#include "slideshow/viewer_show.h"
 
 #include <memory>
 
@@ -11,11 +11,11 @@
 #include "shell/viewer_app.h"
 #include "slideshow/slide_show.h"
 
-namespace shell {
+namespace slideshow {
 
 namespace {
 
-class Host final : public slideshow::ShowHost {
+class Host final : public ShowHost {
   public:
     void Begin(docmodel::CVelmarDoc& doc, std::function<void()> ended) {
         doc_ = &doc;
@@ -28,17 +28,17 @@ class Host final : public slideshow::ShowHost {
     }
     bool RunPrintDialog(platform::Window&) override {
         if (!doc_) return false;
-        if (!printer_) printer_ = std::make_unique<CVelmarDocPrinter>(doc_);
+        if (!printer_) printer_ = std::make_unique<shell::CVelmarDocPrinter>(doc_);
         // The print options are kept in the document itself.
-        DocumentPrintOptions options(*doc_);
-        return PrintWithDialog(*doc_, options, *printer_);
+        shell::DocumentPrintOptions options(*doc_);
+        return shell::PrintWithDialog(*doc_, options, *printer_);
     }
-    bool RunAboutDialog(platform::Window&) override { return CAboutDlg().DoModal(); }
+    bool RunAboutDialog(platform::Window&) override { return shell::CAboutDlg().DoModal(); }
 
   private:
     docmodel::CVelmarDoc* doc_ = nullptr;
     std::function<void()> ended_;
-    std::unique_ptr<CVelmarDocPrinter> printer_;
+    std::unique_ptr<shell::CVelmarDocPrinter> printer_;
 };
 
 Host& TheHost() {
@@ -48,20 +48,20 @@ Host& TheHost() {
 
 }  // namespace
 
-slideshow::ShowHost& ViewerShowHost() {
+ShowHost& ViewerShowHost() {
     return TheHost();
 }
 
 void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended) {
     TheHost().Begin(doc, std::move(ended));
     // The show owns itself once started: its window deletes it when it is gone.
-    slideshow::CSlideShow* show = std::make_unique<slideshow::CSlideShow>(title, mode).release();
+    CSlideShow* show = std::make_unique<CSlideShow>(title, mode).release();
     show->Start(&doc);
 }
 
 std::vector<docmodel::ColorEntry> ShowPenColours() {
     docmodel::ColourPalette builtIn;
-    const docmodel::ColourPalette* palette = ProgramPalette(PaletteSlot::PenColour);
+    const docmodel::ColourPalette* palette = shell::ProgramPalette(shell::PaletteSlot::PenColour);
     if (!palette || palette->GetCount() == 0) {
         builtIn.SetDefault();
         palette = &builtIn;
@@ -71,4 +71,4 @@ std::vector<docmodel::ColorEntry> ShowPenColours() {
     return out;
 }
 
-}  // namespace shell
+}  // namespace slideshow

@@ -11,15 +11,15 @@ namespace docmodel {
 class CVelmarDoc;
 }
 
-namespace shell {
+namespace slideshow {
 
 // The viewer behind the playing show; one show at a time.
-slideshow::ShowHost& ViewerShowHost();
-// Starts the show window on `doc` (the viewer's SlideShow().start): `ended` runs once the window has
+ShowHost& ViewerShowHost();
+// Starts the show window on `doc` (bound to the viewer's shell::SlideShow().start): `ended` runs once the window has
 // gone.
 void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended);
 // The show's pen colours: the pen-colour palette the environment read from "pencolor.pal". When that
 // file could not be read (which the environment has told), the 24 built-in colours keep the pens usable.
 std::vector<docmodel::ColorEntry> ShowPenColours();
 
-}  // namespace shell
+}  // namespace slideshow
