@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path program = ProgramPath(argv[0]);
     platform::EventLoop loop(argc, argv, "PemoraViewer");
     // Made once here, in main's scope: every seam is bound before the first file and unbound after
-    // the last window has gone.
+    // the last window has gone (the viewer's back buffer goes with it).
     composition::RootOptions options;
     options.programSettings = true;
     composition::EngineRoot root(options);
@@ -56,7 +56,5 @@ int main(int argc, char** argv) {
     LoopHost host;
     shell::SystemPresentationDialog dialog;
     shell::CPemoraViewerApp app(host, dialog);
-    const int code = app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
-    shell::ReleaseSharedBackBuffer();
-    return code;
+    return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

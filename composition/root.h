@@ -3,10 +3,15 @@
 // implementation a higher library provides. The probe, the viewer and the tests that need the whole
 // engine make one EngineRoot at start and drop it at exit.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace composition {
+
+namespace detail {
+class SavedSlots;
+}
 
 struct RootOptions {
     // Screen resolution the engine works at; 0 asks the screen through the platform layer.
@@ -26,6 +31,10 @@ class EngineRoot {
     ~EngineRoot();
     EngineRoot(const EngineRoot&) = delete;
     EngineRoot& operator=(const EngineRoot&) = delete;
+
+  private:
+    // What binding changed; taking the root down gives it all back, last change first.
+    std::unique_ptr<detail::SavedSlots> saved_;
 };
 
 // One seam whose implementation exists, and whether it is bound right now.

@@ -199,5 +199,8 @@ std::filesystem::path SharedTemplateFolder(const std::filesystem::path& programF
 
 // The catalogues the program made at start, or null before then.
 Catalogues*& CurrentCatalogues();
+// The colour the current pattern catalogue gives a pattern fill's pattern; false for another fill, or
+// without the catalogues or the pattern.
+bool CataloguePatternColour(const FillRecord& fill, ColorRecord& out);
 
 }  // namespace docmodel

@@ -3,6 +3,7 @@
 // the editor placed over it. The view reaches the editor only through this interface.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "docmodel/records.h"
 #include "types/wintypes.h"
@@ -14,6 +15,8 @@ class CVelmarDoc;
 namespace richtext {
 class ZTextEdit;
 class ZTextHostView;
+struct TextPos;
+struct ZTextUndoEntry;
 }  // namespace richtext
 
 namespace editing {
@@ -58,5 +61,12 @@ std::unique_ptr<TextEditHost> MakeContainerTextHost();
 // The editor knows its page view only as an opaque host view: the layer that opened it.
 richtext::ZTextHostView* AsTextHostView(EditingLayer& layer);
 EditingLayer& LayerOfTextHostView(richtext::ZTextHostView& view);
+
+// The editor's text undo in its least form: each step is recorded as a table-cell batch of the objects
+// it covers, over the edited text's rectangle.
+void RecordEditorTextStep(richtext::ZTextHostView& view, const std::vector<richtext::ZTextUndoEntry>& entries,
+                          const richtext::TextPos& caret, int kind);
+// The recorder keeps no step, so the editor finds none to undo or redo (0).
+int NoEditorTextStep(richtext::ZTextHostView& view);
 
 }  // namespace editing

@@ -11,7 +11,6 @@
 #include "editing/events.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/tabletool.h"
-#include "platform/font.h"
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "base/kstring.h"
@@ -20,6 +19,7 @@
 #include "richtext/char_format.h"
 #include "richtext/font_tables.h"
 #include "richtext/text_container.h"
+#include "fuzz/engine_root.h"
 
 namespace {
 
@@ -67,13 +67,13 @@ struct EditRecords {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    platform::SetFixedScreenDpi(96);
+    fuzz::EngineRoot();
     platform::RecordingMessageSink messages;
     platform::ScopedServices services;
     services.Messages(messages);
+    // Each input starts from a fresh tool state and leaves no shared text container to the next.
+    docmodel::FreeToolState();
     docmodel::MakeToolState();
-    editing::RecordUndoHook() = &editing::DiscardUndoBatch;
-    editing::TextHostFactory() = &editing::MakeContainerTextHost;
     {
         docmodel::CVelmarDoc doc;
         doc.Reset(0);
@@ -143,11 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (data[at + 4] == 0xFC && layer.GetSelectedAt(0)) layer.TrackTextCursor(layer.GetSelectedAt(0), data[at + 5] % 6 - 1, false);
         }
     }
-    editing::TextHostFactory() = nullptr;
-    editing::RecordUndoHook() = nullptr;
-    docmodel::FreeToolState();
-    // The shared text container and the toolkit end with each input, before the toolkit's exit handlers.
     richtext::FreeSharedTextContainer();
-    platform::ShutdownFontService();
     return 0;
 }

@@ -93,10 +93,9 @@ class StorageTextSink final : public PptTextSink {
 // The storage form of a converted text, without a text style.
 std::string WritePptTextStorage(const PptConvertedText& text);
 
-// The program setting "GuideLineShow" that an import sets from its file. The program's settings store
-// binds it once it exists; until then the value is kept in the process.
+// The program setting "GuideLineShow" that an import sets from its file; the program's environment
+// binds it. Unset, the file's value is not kept.
 std::function<void(uint16_t)>& GuideLineShowSetter();
-uint16_t KeptGuideLineShow();
 
 constexpr uint32_t kImportOneSlide = 0x100000;
 

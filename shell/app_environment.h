@@ -141,6 +141,8 @@ class CAppEnvironment {
     // custom palette is written back at exit. Off, palettes that cannot be read stay empty without a
     // word and nothing is written.
     void SetProgramRun(bool on) { programRun_ = on; }
+    // "GuideLineShow", as an imported file gives it: kept for the settings and for new documents.
+    void SetGuideLineShow(uint16_t value);
 
   private:
     void ReadIntTable(bool tools);

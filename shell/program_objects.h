@@ -1,9 +1,13 @@
 #pragma once
 // The program-wide catalogues and palettes that the environment makes at start-up and frees at exit.
-// They live in the document model; the composition root hands the environment the one object that
-// makes them.
+// They live in the document model; the environment makes them through the maker it is given (the
+// composition root gives it MakeProgramObjects).
 #include <filesystem>
 #include <memory>
+
+namespace docmodel {
+class ColourPalette;
+}
 
 namespace shell {
 
@@ -39,5 +43,12 @@ class ProgramObjects {
 // The maker of the program-wide objects; unset, the environment makes none.
 using ProgramObjectsFactory = std::unique_ptr<ProgramObjects> (*)();
 ProgramObjectsFactory& ProgramObjectsMaker();
+
+// The program's own objects: the model's catalogues, gradient presets and palettes, and the
+// vector-pattern library, read from the program folder (and the custom patterns from the user data
+// folder when one is set). One set at a time.
+std::unique_ptr<ProgramObjects> MakeProgramObjects();
+// The palette of a slot while those objects are made, else null.
+docmodel::ColourPalette* ProgramPalette(PaletteSlot slot);
 
 }  // namespace shell

@@ -8,29 +8,31 @@ namespace composition::detail {
 
 namespace {
 
-void BindCreation(const RootOptions&) {
+void PresetDefaults(int type, std::array<int32_t, 8>& adjust) {
+    geometry::PresetAdjusts block{};
+    geometry::GetPresetShapeDefaultAdjusts(type, block);
+    adjust = block;
+}
+
+void UpdateGeometry(docmodel::ObjectRecord& obj) {
+    geometry::UpdateObjectGeometry(obj, true, true);
+}
+
+void Bind(const RootOptions&, SavedSlots& saved) {
     docmodel::CreationHooks& hooks = docmodel::Creation();
-    hooks.presetDefaults = [](int type, std::array<int32_t, 8>& adjust) {
-        geometry::PresetAdjusts block{};
-        geometry::GetPresetShapeDefaultAdjusts(type, block);
-        adjust = block;
-    };
-    hooks.updateGeometry = [](docmodel::ObjectRecord& obj) { geometry::UpdateObjectGeometry(obj, true, true); };
+    saved.Set(hooks.presetDefaults, PresetDefaults);
+    saved.Set(hooks.updateGeometry, UpdateGeometry);
 }
 
-void UnbindCreation() {
-    docmodel::Creation() = {};
-}
-
-void ReportCreation(std::vector<SeamState>& out) {
-    out.push_back({"docmodel.creation.presetDefaults", static_cast<bool>(docmodel::Creation().presetDefaults)});
-    out.push_back({"docmodel.creation.updateGeometry", static_cast<bool>(docmodel::Creation().updateGeometry)});
+void Report(std::vector<SeamState>& out) {
+    out.push_back({"docmodel.creation.presetDefaults", BoundTo(docmodel::Creation().presetDefaults, &PresetDefaults)});
+    out.push_back({"docmodel.creation.updateGeometry", BoundTo(docmodel::Creation().updateGeometry, &UpdateGeometry)});
 }
 
 }  // namespace
 
 Binder CreationBinder() {
-    return {"creation", &BindCreation, &UnbindCreation, &ReportCreation};
+    return {"creation", Bind, Report};
 }
 
 }  // namespace composition::detail

@@ -1,7 +1,5 @@
 // The document model's geometry services: the paper table of the geometry math, and object move and
 // resize.
-#include <optional>
-
 #include "composition/src/binders.h"
 #include "docmodel/doc_hooks.h"
 #include "geometry/objectgeometry.h"
@@ -10,13 +8,6 @@
 
 namespace composition::detail {
 namespace {
-
-// What was there before, given back on unbinding.
-struct Saved {
-    decltype(docmodel::DocHooks::paperSize) paperSize;
-    decltype(docmodel::DocHooks::moveResizeObject) moveResizeObject;
-};
-std::optional<Saved> g_saved;
 
 bool PaperSize(int code, int orientation, int32_t& width, int32_t& height) {
     SIZE size{width, height};
@@ -32,18 +23,10 @@ void MoveResizeObject(docmodel::ObjectRecord& obj, const RECT& edgeChange) {
     geometry::ResizeObject(obj, edgeChange, frame);
 }
 
-void Bind(const RootOptions&) {
+void Bind(const RootOptions&, SavedSlots& saved) {
     docmodel::DocHooks& hooks = docmodel::Hooks();
-    if (!g_saved) g_saved = Saved{hooks.paperSize, hooks.moveResizeObject};
-    hooks.paperSize = PaperSize;
-    hooks.moveResizeObject = MoveResizeObject;
-}
-
-void Unbind() {
-    if (!g_saved) return;
-    docmodel::Hooks().paperSize = g_saved->paperSize;
-    docmodel::Hooks().moveResizeObject = g_saved->moveResizeObject;
-    g_saved.reset();
+    saved.Set(hooks.paperSize, PaperSize);
+    saved.Set(hooks.moveResizeObject, MoveResizeObject);
 }
 
 void Report(std::vector<SeamState>& out) {
@@ -55,7 +38,7 @@ void Report(std::vector<SeamState>& out) {
 }  // namespace
 
 Binder DocHooksBinder() {
-    return {"docmodel hooks", Bind, Unbind, Report};
+    return {"docmodel hooks", Bind, Report};
 }
 
 }  // namespace composition::detail

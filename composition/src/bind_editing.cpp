@@ -15,28 +15,8 @@ namespace composition::detail {
 
 namespace {
 
-// The editor's text undo in its least form: each step is recorded as a table-cell batch of the objects
-// it covers, over the edited text's rectangle; the recorder finds no step to undo or redo.
-void RecordEditorTextStep(richtext::ZTextHostView& view, const std::vector<richtext::ZTextUndoEntry>& entries,
-                          const richtext::TextPos&, int) {
-    editing::EditingLayer& layer = editing::LayerOfTextHostView(view);
-    docmodel::ObjectRecord* edited = layer.textEditObject();
-    if (!edited) return;
-    RECT rect{};
-    layer.GetTextEditRect(rect);
-    std::vector<std::pair<docmodel::ObjectRecord*, int32_t>> pairs;
-    // A cell's text belongs to its table: the step is the table's.
-    for (const richtext::ZTextUndoEntry& e : entries)
-        if (e.owner) pairs.emplace_back(edited, e.page);
-    if (!pairs.empty()) layer.RecordUndoTableCells(rect, static_cast<int>(pairs.size()), pairs.data());
-}
-
-int NoTextStep(richtext::ZTextHostView&) { return 0; }
-
-editing::EditingSettings g_savedSettings;
-
-void FillSettings(const shell::IntSettings& s) {
-    editing::EditingSettings& e = editing::Settings();
+editing::EditingSettings FromProgram(const shell::IntSettings& s) {
+    editing::EditingSettings e = editing::Settings();
     e.selectFullEnclosed = s.selectFullEnclosed;
     e.blockConstrain = s.blockConstrain;
     e.gridIntervalX = s.gridIntervalX;
@@ -47,28 +27,21 @@ void FillSettings(const shell::IntSettings& s) {
     e.curveFitError = s.curveFitError;
     e.curveFitLineThreshold = s.curveFitLineThreshold;
     e.curveFitBy = s.curveFitBy;
+    return e;
 }
 
-void BindEditing(const RootOptions&) {
-    g_savedSettings = editing::Settings();
-    if (const shell::CAppEnvironment* env = shell::TheEnvironment()) FillSettings(env->ints());
+void Bind(const RootOptions&, SavedSlots& saved) {
+    if (const shell::CAppEnvironment* env = shell::TheEnvironment()) saved.Set(editing::Settings(), FromProgram(env->ints()));
     docmodel::MakeToolState();
-    render::EditingSeams() = editing::MakeViewEditingSeams();
-    editing::RecordUndoHook() = &editing::DiscardUndoBatch;
-    editing::TextHostFactory() = &editing::MakeContainerTextHost;
-    richtext::UndoSeams() = {&RecordEditorTextStep, &NoTextStep, &NoTextStep};
+    saved.Then(docmodel::FreeToolState);
+    saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams());
+    saved.Set(editing::RecordUndoHook(), &editing::DiscardUndoBatch);
+    saved.Set(editing::TextHostFactory(), &editing::MakeContainerTextHost);
+    saved.Set(richtext::UndoSeams(), richtext::TextUndoSeams{&editing::RecordEditorTextStep, &editing::NoEditorTextStep,
+                                                             &editing::NoEditorTextStep});
 }
 
-void UnbindEditing() {
-    richtext::UndoSeams() = {};
-    editing::TextHostFactory() = nullptr;
-    editing::RecordUndoHook() = nullptr;
-    render::EditingSeams() = {};
-    docmodel::FreeToolState();
-    editing::Settings() = g_savedSettings;
-}
-
-void ReportEditing(std::vector<SeamState>& out) {
+void Report(std::vector<SeamState>& out) {
     const render::ViewEditingSeams& e = render::EditingSeams();
     out.push_back({"docmodel.toolState", docmodel::ToolStateMade()});
     out.push_back({"render.viewEditing", e.drawSelection && e.getSelectionOrigin && e.getSelectionFrame &&
@@ -78,12 +51,15 @@ void ReportEditing(std::vector<SeamState>& out) {
     out.push_back({"editing.recordUndo", BoundTo(editing::RecordUndoHook(), &editing::DiscardUndoBatch)});
     out.push_back({"editing.textHost", BoundTo(editing::TextHostFactory(), &editing::MakeContainerTextHost)});
     const richtext::TextUndoSeams& u = richtext::UndoSeams();
-    out.push_back({"richtext.UndoSeams", BoundTo(u.recordTableCells, &RecordEditorTextStep) &&
-                                             BoundTo(u.undoText, &NoTextStep) && BoundTo(u.redoText, &NoTextStep)});
+    out.push_back({"richtext.UndoSeams", BoundTo(u.recordTableCells, &editing::RecordEditorTextStep) &&
+                                             BoundTo(u.undoText, &editing::NoEditorTextStep) &&
+                                             BoundTo(u.redoText, &editing::NoEditorTextStep)});
 }
 
 }  // namespace
 
-extern const Binder kEditingBinder{"editing", &BindEditing, &UnbindEditing, &ReportEditing};
+Binder EditingBinder() {
+    return {"editing", Bind, Report};
+}
 
 }  // namespace composition::detail

@@ -1,21 +1,12 @@
 // The native reader's geometry steps: every object read gets its frame and bounds recomputed, tables
 // their cell texts placed on their cells and their frame grown to the grid, and the polylines of old
 // files their geometry rebuilt from their points.
-#include <optional>
-
 #include "composition/src/binders.h"
 #include "docmodel/native_reader.h"
 #include "geometry/objectgeometry.h"
 
 namespace composition::detail {
 namespace {
-
-// What was there before, given back on unbinding.
-struct Saved {
-    decltype(docmodel::NativeReadHooks::recomputeGeometry) recomputeGeometry;
-    decltype(docmodel::NativeReadHooks::rederivePolyline) rederivePolyline;
-};
-std::optional<Saved> g_saved;
 
 void RecomputeGeometry(docmodel::ObjectRecord& obj) {
     if (obj.kind == 18)
@@ -28,18 +19,10 @@ void RederivePolyline(docmodel::ObjectRecord& obj) {
     geometry::UpdateObjectGeometry(obj, false, false);
 }
 
-void Bind(const RootOptions&) {
+void Bind(const RootOptions&, SavedSlots& saved) {
     docmodel::NativeReadHooks& hooks = docmodel::NativeHooks();
-    if (!g_saved) g_saved = Saved{hooks.recomputeGeometry, hooks.rederivePolyline};
-    hooks.recomputeGeometry = RecomputeGeometry;
-    hooks.rederivePolyline = RederivePolyline;
-}
-
-void Unbind() {
-    if (!g_saved) return;
-    docmodel::NativeHooks().recomputeGeometry = g_saved->recomputeGeometry;
-    docmodel::NativeHooks().rederivePolyline = g_saved->rederivePolyline;
-    g_saved.reset();
+    saved.Set(hooks.recomputeGeometry, RecomputeGeometry);
+    saved.Set(hooks.rederivePolyline, RederivePolyline);
 }
 
 void Report(std::vector<SeamState>& out) {
@@ -51,7 +34,7 @@ void Report(std::vector<SeamState>& out) {
 }  // namespace
 
 Binder NativeReadBinder() {
-    return {"native reader", Bind, Unbind, Report};
+    return {"native reader", Bind, Report};
 }
 
 }  // namespace composition::detail

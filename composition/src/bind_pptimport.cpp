@@ -15,26 +15,20 @@ int ImportThroughConverter(docmodel::CVelmarDoc& doc, const std::u16string& path
                                            static_cast<pptimport::IImportProgress*>(progress));
 }
 
-decltype(docmodel::DocHooks::importPowerPoint) saved;
-
-void Bind(const RootOptions&) {
-    saved = docmodel::Hooks().importPowerPoint;
-    docmodel::Hooks().importPowerPoint = ImportThroughConverter;
+void Bind(const RootOptions&, SavedSlots& saved) {
+    saved.Set(docmodel::Hooks().importPowerPoint, ImportThroughConverter);
 }
-
-void Unbind() {
-    docmodel::Hooks().importPowerPoint = saved;
-}
-
-using ImportFn = int (*)(docmodel::CVelmarDoc&, const std::u16string&, int, void*, std::string&);
 
 void Report(std::vector<SeamState>& out) {
-    const auto* fn = docmodel::Hooks().importPowerPoint.target<ImportFn>();
-    out.push_back({"docmodel.importPowerPoint", fn && *fn == ImportThroughConverter});
+    out.push_back({"docmodel.importPowerPoint", BoundTo(docmodel::Hooks().importPowerPoint, &ImportThroughConverter)});
+    // The converter stores texts through its own storage sink unless a test puts another in.
+    out.push_back({"pptimport.textSink", pptimport::CurrentPptTextSink() != nullptr});
 }
 
 }  // namespace
 
-const Binder kPptImportBinder = {"pptimport", Bind, Unbind, Report};
+Binder PptImportBinder() {
+    return {"pptimport", Bind, Report};
+}
 
 }  // namespace composition::detail

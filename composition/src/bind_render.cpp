@@ -14,32 +14,31 @@ namespace composition::detail {
 
 namespace {
 
-void BindRender(const RootOptions&) {
-    docmodel::Hooks().fillSolidColour = [](const docmodel::FillRecord& fill, docmodel::ColorRecord& out) {
-        // Hatch spacing is reckoned at 100 % on the screen: the model asks without a view.
-        static const geometry::CVelmarDraw draw;
-        out = render::GetFillSolidColor(draw, fill);
-        return true;
-    };
-    TableSeams().fillRect = &render::FillTableRect;
-    TableSeams().strokeLine = &render::StrokeTableLine;
+bool FillSolidColour(const docmodel::FillRecord& fill, docmodel::ColorRecord& out) {
+    // Hatch spacing is reckoned at 100 % on the screen: the model asks without a view.
+    static const geometry::CVelmarDraw draw;
+    out = render::GetFillSolidColor(draw, fill);
+    return true;
 }
 
-void UnbindRender() {
-    docmodel::Hooks().fillSolidColour = nullptr;
-    TableSeams().fillRect = nullptr;
-    TableSeams().strokeLine = nullptr;
-    render::FreeRenderImages();
+void Bind(const RootOptions&, SavedSlots& saved) {
+    // The icons the object renderers keep go last, after every seam that may draw them.
+    saved.Then(render::FreeRenderImages);
+    saved.Set(docmodel::Hooks().fillSolidColour, FillSolidColour);
+    saved.Set(TableSeams().fillRect, &render::FillTableRect);
+    saved.Set(TableSeams().strokeLine, &render::StrokeTableLine);
 }
 
-void ReportRender(std::vector<SeamState>& out) {
-    out.push_back({"docmodel.fillSolidColour", static_cast<bool>(docmodel::Hooks().fillSolidColour)});
-    out.push_back({"render.table.fillRect", static_cast<bool>(TableSeams().fillRect)});
-    out.push_back({"render.table.strokeLine", static_cast<bool>(TableSeams().strokeLine)});
+void Report(std::vector<SeamState>& out) {
+    out.push_back({"docmodel.fillSolidColour", BoundTo(docmodel::Hooks().fillSolidColour, &FillSolidColour)});
+    out.push_back({"render.table.fillRect", BoundTo(TableSeams().fillRect, &render::FillTableRect)});
+    out.push_back({"render.table.strokeLine", BoundTo(TableSeams().strokeLine, &render::StrokeTableLine)});
 }
 
 }  // namespace
 
-extern const Binder kRenderBinder{"render", &BindRender, &UnbindRender, &ReportRender};
+Binder RenderBinder() {
+    return {"render", Bind, Report};
+}
 
 }  // namespace composition::detail

@@ -1,5 +1,5 @@
-// The rich-text engine's side of the document model: each document's font tables and format pool,
-// and the face sets that stored attributes register.
+// The rich-text engine's side of the document model: the font service and the interface fonts, each
+// document's font tables and format pool, and the face sets that stored attributes register.
 #include "composition/src/binders.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
@@ -13,41 +13,48 @@
 namespace composition::detail {
 
 namespace {
-std::function<uint16_t(docmodel::CVelmarDoc&)> g_previousDefaultFontSet;
+
+std::unique_ptr<docmodel::DocTextServices> MakeTextServices() {
+    return std::make_unique<richtext::ZDocTextEngine>();
 }
 
-void BindRichText(const RootOptions& options) {
-    g_previousDefaultFontSet = docmodel::Hooks().defaultFontSet;
-    if (options.screenDpi > 0) platform::SetFixedScreenDpi(options.screenDpi);
+// An old attribute's face stands for Korean and Latin text alike.
+uint16_t AddFontFaceSet(docmodel::CVelmarDoc& doc, const std::string& face) {
+    uint32_t scripts = 0;
+    return static_cast<uint16_t>(
+        doc.AddFontFaceSet({face, face, std::string()}, richtext::kFsFace1 | richtext::kFsFace2, 0, scripts));
+}
+
+uint16_t DefaultFontSet(docmodel::CVelmarDoc& doc) {
+    uint32_t scripts = 0;
+    return static_cast<uint16_t>(doc.AddFontFaceSet({}, 0, 0, scripts));
+}
+
+// The screen binder, before this one, has fixed the resolution the fonts are made at.
+void Bind(const RootOptions&, SavedSlots& saved) {
     platform::InitFontService();
     richtext::InitUiFonts(1);
-    docmodel::TextServicesMaker() = [] { return std::make_unique<richtext::ZDocTextEngine>(); };
-    docmodel::NativeHooks().addFontFaceSet = [](docmodel::CVelmarDoc& doc, const std::string& face) {
-        // An old attribute's face stands for Korean and Latin text alike.
-        uint32_t scripts = 0;
-        return static_cast<uint16_t>(
-            doc.AddFontFaceSet({face, face, std::string()}, richtext::kFsFace1 | richtext::kFsFace2, 0, scripts));
-    };
-    docmodel::Hooks().defaultFontSet = [](docmodel::CVelmarDoc& doc) {
-        uint32_t scripts = 0;
-        return static_cast<uint16_t>(doc.AddFontFaceSet({}, 0, 0, scripts));
-    };
+    saved.Then([] {
+        richtext::InitUiFonts(0);
+        ZGdiplusFontCache::Instance().Clear();
+        platform::ShutdownFontService();
+    });
+    saved.Set(docmodel::TextServicesMaker(), MakeTextServices);
+    saved.Set(docmodel::NativeHooks().addFontFaceSet, AddFontFaceSet);
+    saved.Set(docmodel::Hooks().defaultFontSet, DefaultFontSet);
 }
 
-void UnbindRichText() {
-    docmodel::TextServicesMaker() = nullptr;
-    docmodel::NativeHooks().addFontFaceSet = nullptr;
-    docmodel::Hooks().defaultFontSet = std::move(g_previousDefaultFontSet);
-    richtext::InitUiFonts(0);
-    ZGdiplusFontCache::Instance().Clear();
-    platform::ShutdownFontService();
+void Report(std::vector<SeamState>& out) {
+    using Maker = std::unique_ptr<docmodel::DocTextServices>();
+    out.push_back({"docmodel.TextServicesMaker", BoundTo<Maker>(docmodel::TextServicesMaker(), &MakeTextServices)});
+    out.push_back({"docmodel.NativeHooks.addFontFaceSet", BoundTo(docmodel::NativeHooks().addFontFaceSet, &AddFontFaceSet)});
+    out.push_back({"docmodel.Hooks.defaultFontSet", BoundTo(docmodel::Hooks().defaultFontSet, &DefaultFontSet)});
 }
 
-void ReportRichText(std::vector<SeamState>& out) {
-    out.push_back({"docmodel.TextServicesMaker", static_cast<bool>(docmodel::TextServicesMaker())});
-    out.push_back({"docmodel.NativeHooks.addFontFaceSet", static_cast<bool>(docmodel::NativeHooks().addFontFaceSet)});
-    out.push_back({"docmodel.Hooks.defaultFontSet", static_cast<bool>(docmodel::Hooks().defaultFontSet) &&
-                                                         docmodel::TextServicesMaker()});
+}  // namespace
+
+Binder RichTextBinder() {
+    return {"richtext", Bind, Report};
 }
 
 }  // namespace composition::detail

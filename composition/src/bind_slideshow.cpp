@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "composition/src/binders.h"
-#include "docmodel/palettes.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/hitregion.h"
 #include "geometry/table.h"
@@ -13,6 +12,7 @@
 #include "render/gdipluspainter.h"
 #include "render/velmar_view.h"
 #include "richtext/object_text.h"
+#include "slideshow/viewer_show.h"
 #include "slideshow/show_seams.h"
 
 namespace composition::detail {
@@ -95,37 +95,21 @@ class ViewPageDrawer final : public slideshow::PageDrawer {
 
 ViewPageDrawer g_pageDrawer;
 
-// The pen colours: the pen-colour palette the environment read from "pencolor.pal". When that file
-// could not be read (which the environment has told), the 24 built-in colours keep the pens usable.
-std::vector<docmodel::ColorEntry> PenColours() {
-    docmodel::ColourPalette builtIn;
-    const docmodel::ColourPalette* palette = ProgramPalette(shell::PaletteSlot::PenColour);
-    if (!palette || palette->GetCount() == 0) {
-        builtIn.SetDefault();
-        palette = &builtIn;
-    }
-    std::vector<docmodel::ColorEntry> out;
-    for (const docmodel::ColorRecord& c : palette->colours()) out.push_back(c.entry);
-    return out;
+void Bind(const RootOptions&, SavedSlots& saved) {
+    saved.Set(slideshow::GetPageDrawer, slideshow::SetPageDrawer, static_cast<slideshow::PageDrawer*>(&g_pageDrawer));
+    saved.Then([old = slideshow::GetPenPalette()] { slideshow::SetPenPalette(old); });
+    slideshow::SetPenPalette(slideshow::ShowPenColours());
 }
 
-void BindSlideShow(const RootOptions&) {
-    slideshow::SetPageDrawer(&g_pageDrawer);
-    slideshow::SetPenPalette(PenColours());
-}
-
-void UnbindSlideShow() {
-    slideshow::SetPageDrawer(nullptr);
-    slideshow::SetPenPalette({});
-}
-
-void ReportSlideShow(std::vector<SeamState>& out) {
-    out.push_back({"slideshow.pageDrawer", slideshow::GetPageDrawer() != nullptr});
+void Report(std::vector<SeamState>& out) {
+    out.push_back({"slideshow.pageDrawer", slideshow::GetPageDrawer() == &g_pageDrawer});
     out.push_back({"slideshow.penPalette", !slideshow::GetPenPalette().empty()});
 }
 
 }  // namespace
 
-extern const Binder kSlideShowBinder{"slideshow", &BindSlideShow, &UnbindSlideShow, &ReportSlideShow};
+Binder SlideShowBinder() {
+    return {"slideshow", Bind, Report};
+}
 
 }  // namespace composition::detail

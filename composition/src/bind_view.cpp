@@ -10,29 +10,30 @@ namespace composition::detail {
 
 namespace {
 
-void BindView(const RootOptions&) {
-    // The design is named as the design catalogue names it; slide -1 asks for every slide.
-    render::TemplateSeams().loadDesignTemplate = [](docmodel::CVelmarDoc& doc, const std::u16string& name,
-                                                    int slide) {
-        return docmodel::LoadDesignTemplate(doc, slide < 0, slide < 0 ? 0 : slide,
-                                            platform::FromUtf16(name, platform::CodePage::Utf8));
-    };
-    render::TemplateSeams().applyPageform = [](docmodel::CVelmarDoc& doc, int form) {
-        return docmodel::ApplyPageform(doc, form, -1);
-    };
+// The design is named as the design catalogue names it; slide -1 asks for every slide.
+int LoadDesignTemplate(docmodel::CVelmarDoc& doc, const std::u16string& name, int slide) {
+    return docmodel::LoadDesignTemplate(doc, slide < 0, slide < 0 ? 0 : slide,
+                                        platform::FromUtf16(name, platform::CodePage::Utf8));
 }
 
-void UnbindView() {
-    render::TemplateSeams() = {};
+int ApplyPageform(docmodel::CVelmarDoc& doc, int form) {
+    return docmodel::ApplyPageform(doc, form, -1);
 }
 
-void ReportView(std::vector<SeamState>& out) {
-    out.push_back({"render.templates",
-                   render::TemplateSeams().loadDesignTemplate && render::TemplateSeams().applyPageform});
+void Bind(const RootOptions&, SavedSlots& saved) {
+    saved.Set(render::TemplateSeams().loadDesignTemplate, LoadDesignTemplate);
+    saved.Set(render::TemplateSeams().applyPageform, ApplyPageform);
+}
+
+void Report(std::vector<SeamState>& out) {
+    out.push_back({"render.templates", BoundTo(render::TemplateSeams().loadDesignTemplate, &LoadDesignTemplate) &&
+                                           BoundTo(render::TemplateSeams().applyPageform, &ApplyPageform)});
 }
 
 }  // namespace
 
-extern const Binder kViewBinder{"view", &BindView, &UnbindView, &ReportView};
+Binder ViewBinder() {
+    return {"view", Bind, Report};
+}
 
 }  // namespace composition::detail

@@ -1,23 +1,47 @@
 #pragma once
-// Each subsystem's bindings: bind at start, unbind at exit (in reverse order), and report every seam
-// it is responsible for so that the seam check sees an unbound one.
+// Each subsystem's binder: it binds its seams at start, keeping in the root's saved slots what each
+// held before, and reports every seam it is responsible for so that the seam check sees an unbound
+// one. Unbinding is the same for all: the root gives back what was saved, last change first.
 #include <functional>
-#include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "composition/root.h"
-#include "shell/program_objects.h"
-
-namespace docmodel {
-class ColourPalette;
-}
 
 namespace composition::detail {
 
+// What the binders changed, with what was there before.
+class SavedSlots {
+  public:
+    // Sets `slot` to `value`; Restore puts back what it held.
+    template <class T, class V>
+    void Set(T& slot, V&& value) {
+        undo_.push_back([&slot, old = slot] { slot = old; });
+        slot = std::forward<V>(value);
+    }
+    // The same for a seam behind a getter and a setter.
+    template <class T>
+    void Set(T (*get)(), void (*set)(T), T value) {
+        undo_.push_back([set, old = get()] { set(old); });
+        set(value);
+    }
+    // A step that undoes what binding did beyond setting slots (freeing what it made).
+    void Then(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
+    void Restore() {
+        while (!undo_.empty()) {
+            const std::function<void()> undo = std::move(undo_.back());
+            undo_.pop_back();
+            undo();
+        }
+    }
+
+  private:
+    std::vector<std::function<void()>> undo_;
+};
+
 struct Binder {
     const char* name;
-    void (*bind)(const RootOptions& options);
-    void (*unbind)();
+    void (*bind)(const RootOptions& options, SavedSlots& saved);
     void (*report)(std::vector<SeamState>& out);
 };
 
@@ -28,44 +52,20 @@ bool BoundTo(const std::function<F>& hook, F* target) {
     return held && *held == target;
 }
 
-// The document's text services: dates, page fields, placeholder fonts.
-
-void BindRichText(const RootOptions& options);
-void UnbindRichText();
-void ReportRichText(std::vector<SeamState>& out);
-
-// The application environment: settings, data folders and the model's default block.
-void BindShell(const RootOptions& options);
-void UnbindShell();
-void ReportShell(std::vector<SeamState>& out);
-
-// Each subsystem's binder, defined in its bind_<topic>.cpp.
-extern const Binder kRenderBinder;
-extern const Binder kPptImportBinder;
-// The document model's catalogues, palettes, presets and the hooks that use them.
-Binder CataloguesBinder();
-// Object creation's preset defaults and geometry.
-Binder CreationBinder();
-// The rich-text engine's object texts: layout, drawing, plain text.
-Binder ObjectTextBinder();
-
-// The model's catalogues, presets and palettes, made by the environment at start and freed at exit.
-void MakeProgramCatalogues(const std::filesystem::path& program, const std::filesystem::path& shared);
-void FreeProgramCatalogues();
-// The palette of a slot while the catalogues are made, else null.
-docmodel::ColourPalette* ProgramPalette(shell::PaletteSlot slot);
-extern const Binder kSlideShowBinder;
-extern const Binder kViewerShowBinder;
-extern const Binder kViewBinder;
-extern const Binder kEditingBinder;
-
-// The binders in the order they run.
-const std::vector<Binder>& Binders();
-
-// Each subsystem's binder, defined in its own bind_<topic>.cpp.
-// The one screen resolution: the painters' cache, which geometry and the model read.
+// Each subsystem's binder, defined in its own bind_<topic>.cpp, in the order the root runs them.
 Binder ScreenBinder();
 Binder DocHooksBinder();
 Binder NativeReadBinder();
+Binder RichTextBinder();
+Binder RenderBinder();
+Binder ObjectTextBinder();
+Binder CataloguesBinder();
+Binder CreationBinder();
+Binder PptImportBinder();
+Binder ShellBinder();
+Binder ViewBinder();
+Binder EditingBinder();
+Binder SlideShowBinder();
+Binder ViewerShowBinder();
 
 }  // namespace composition::detail

@@ -4,45 +4,32 @@
 
 namespace composition {
 namespace detail {
+namespace {
 
 const std::vector<Binder>& Binders() {
     // Lower subsystems first; each later binder may rely on what the earlier ones bound.
     static const std::vector<Binder> binders = {
-        ScreenBinder(),
-        DocHooksBinder(),
-        NativeReadBinder(),
-        {"richtext", BindRichText, UnbindRichText, ReportRichText},
-        kRenderBinder,
-        ObjectTextBinder(),
-        CataloguesBinder(),
-        CreationBinder(),
-        kPptImportBinder,
-        {"shell", BindShell, UnbindShell, ReportShell},
-        kViewBinder,
-        kEditingBinder,
-        kSlideShowBinder,
-        kViewerShowBinder,
+        ScreenBinder(),  DocHooksBinder(), NativeReadBinder(), RichTextBinder(), RenderBinder(),
+        ObjectTextBinder(), CataloguesBinder(), CreationBinder(), PptImportBinder(), ShellBinder(),
+        ViewBinder(),    EditingBinder(),  SlideShowBinder(),  ViewerShowBinder(),
     };
     return binders;
 }
 
+}  // namespace
 }  // namespace detail
 
-EngineRoot::EngineRoot(const RootOptions& options) {
-    for (const auto& b : detail::Binders())
-        if (b.bind) b.bind(options);
+EngineRoot::EngineRoot(const RootOptions& options) : saved_(std::make_unique<detail::SavedSlots>()) {
+    for (const auto& b : detail::Binders()) b.bind(options, *saved_);
 }
 
 EngineRoot::~EngineRoot() {
-    const auto& binders = detail::Binders();
-    for (auto it = binders.rbegin(); it != binders.rend(); ++it)
-        if (it->unbind) it->unbind();
+    saved_->Restore();
 }
 
 std::vector<SeamState> SeamReport() {
     std::vector<SeamState> out;
-    for (const auto& b : detail::Binders())
-        if (b.report) b.report(out);
+    for (const auto& b : detail::Binders()) b.report(out);
     return out;
 }
 

@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/records.h"
+#include "docmodel/velmar_doc.h"
+#include "editing/undo.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
 #include "platform/services.h"
+#include "pptimport/ppt_convert.h"
+#include "render/table_drawing.h"
+#include "shell/app_environment.h"
+#include "shell/viewer_app.h"
+#include "slideshow/show_seams.h"
 
 namespace {
 
@@ -42,6 +54,69 @@ TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
     EXPECT_FALSE(docmodel::Hooks().paperSize(9, 1, w, h));
     EXPECT_FALSE(docmodel::Hooks().moveResizeObject);
     EXPECT_FALSE(docmodel::NativeHooks().recomputeGeometry);
+}
+
+// What a seam held before the root is given back when the root goes, whoever put it there.
+TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
+    struct Drawer final : slideshow::PageDrawer {
+        RECT DrawPageToDC(docmodel::CVelmarDoc&, int, platform::DeviceContext&, const RECT& client, uint32_t,
+                          std::span<const int32_t>) override {
+            return client;
+        }
+    } drawer;
+    int calls = 0;
+    auto& hooks = docmodel::Hooks();
+    const auto plainText = hooks.objectPlainText;
+    const auto drawTextBox = TableSeams().drawTextBox;
+    const auto recordUndo = editing::RecordUndoHook();
+    const auto guideLineShow = pptimport::GuideLineShowSetter();
+    const auto start = shell::SlideShow().start;
+    slideshow::PageDrawer* const pageDrawer = slideshow::GetPageDrawer();
+    hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
+        return ++calls;
+    };
+    TableSeams().drawTextBox = [&](KPainter&, docmodel::ObjectRecord&, TableDrawContext&, int32_t, int32_t) { ++calls; };
+    editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch) { ++calls; };
+    pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
+    shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()>) { ++calls; };
+    slideshow::SetPageDrawer(&drawer);
+    { composition::EngineRoot root({.screenDpi = 96}); }
+
+    docmodel::CVelmarDoc doc;
+    docmodel::ObjectRecord obj;
+    std::u16string text;
+    hooks.objectPlainText(doc, obj, text, -1);
+    pptimport::GuideLineShowSetter()(1);
+    shell::SlideShow().start(doc, 0, u"", {});
+    editing::RecordUndoHook()(0, {});
+    EXPECT_EQ(calls, 4);
+    EXPECT_TRUE(TableSeams().drawTextBox);
+    EXPECT_EQ(slideshow::GetPageDrawer(), &drawer);
+
+    hooks.objectPlainText = plainText;
+    TableSeams().drawTextBox = drawTextBox;
+    editing::RecordUndoHook() = recordUndo;
+    pptimport::GuideLineShowSetter() = guideLineShow;
+    shell::SlideShow().start = start;
+    slideshow::SetPageDrawer(pageDrawer);
+}
+
+// An imported file's show-guides flag becomes the program's "GuideLineShow", which new documents take.
+TEST(EngineRoot, AnImportSetsTheProgramsGuideSetting) {
+    const char* env = std::getenv("PEMORA_CORPUS_DIR");
+    const auto path = std::filesystem::path(env && *env ? env : PEMORA_CORPUS_DIR) / "ppt/apache-poi/bug46441.ppt";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus file " << path;
+    platform::RecordingMessageSink sink;
+    platform::ScopedServices services;
+    services.Messages(sink);
+    composition::EngineRoot root({.screenDpi = 96});
+    ASSERT_TRUE(shell::TheEnvironment());
+    EXPECT_EQ(shell::TheEnvironment()->ints().guideLineShow, 0);
+    docmodel::CVelmarDoc doc;
+    ASSERT_GT(doc.ImportPowerPoint(platform::ToUtf16(path.string(), platform::CodePage::Utf8), 0, nullptr), 0);
+    EXPECT_EQ(shell::TheEnvironment()->ints().guideLineShow, 1);
+    docmodel::CVelmarDoc fresh;
+    EXPECT_EQ(fresh.viewGrid().tailWords[1], 1);
 }
 
 }  // namespace

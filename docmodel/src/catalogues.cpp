@@ -504,4 +504,12 @@ Catalogues*& CurrentCatalogues() {
     return current;
 }
 
+bool CataloguePatternColour(const FillRecord& fill, ColorRecord& out) {
+    const auto* pattern = std::get_if<PatternFill>(&fill.body);
+    Catalogues* cats = CurrentCatalogues();
+    if (!pattern || !cats || !cats->patterns.GetItem(pattern->value30)) return false;
+    out = cats->patterns.GetItemColorRecord(pattern->value30);
+    return true;
+}
+
 }  // namespace docmodel

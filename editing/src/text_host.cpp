@@ -8,6 +8,7 @@
 #include "platform/edit_window.h"
 #include "richtext/object_text.h"
 #include "richtext/text_container.h"
+#include "richtext/text_edit_ops.h"
 
 namespace editing {
 
@@ -114,6 +115,24 @@ richtext::ZTextHostView* AsTextHostView(EditingLayer& layer) {
 
 EditingLayer& LayerOfTextHostView(richtext::ZTextHostView& view) {
     return *reinterpret_cast<EditingLayer*>(&view);
+}
+
+void RecordEditorTextStep(richtext::ZTextHostView& view, const std::vector<richtext::ZTextUndoEntry>& entries,
+                          const richtext::TextPos&, int) {
+    EditingLayer& layer = LayerOfTextHostView(view);
+    docmodel::ObjectRecord* edited = layer.textEditObject();
+    if (!edited) return;
+    RECT rect{};
+    layer.GetTextEditRect(rect);
+    std::vector<std::pair<docmodel::ObjectRecord*, int32_t>> pairs;
+    // A cell's text belongs to its table: the step is the table's.
+    for (const richtext::ZTextUndoEntry& e : entries)
+        if (e.owner) pairs.emplace_back(edited, e.page);
+    if (!pairs.empty()) layer.RecordUndoTableCells(rect, static_cast<int>(pairs.size()), pairs.data());
+}
+
+int NoEditorTextStep(richtext::ZTextHostView&) {
+    return 0;
 }
 
 }  // namespace editing

@@ -25,17 +25,9 @@ PptTextSink*& CurrentPptTextSink() {
     return sink;
 }
 
-namespace {
-uint16_t keptGuideLineShow = 0;
-}  // namespace
-
 std::function<void(uint16_t)>& GuideLineShowSetter() {
-    static std::function<void(uint16_t)> setter = [](uint16_t v) { keptGuideLineShow = v; };
+    static std::function<void(uint16_t)> setter;
     return setter;
-}
-
-uint16_t KeptGuideLineShow() {
-    return keptGuideLineShow;
 }
 
 int MapPptMasterKind(int pageCode) {

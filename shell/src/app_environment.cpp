@@ -373,6 +373,11 @@ void CAppEnvironment::SaveProgramSettings() {
 
 // ---- the model's block ----
 
+void CAppEnvironment::SetGuideLineShow(uint16_t value) {
+    ints_.guideLineShow = static_cast<int16_t>(value);
+    doc_.viewTailWords[1] = value;
+}
+
 void CAppEnvironment::PublishToDocument() {
     doc_.defaultLine1 = currentPen_;
     doc_.defaultLine2 = secondPen_;

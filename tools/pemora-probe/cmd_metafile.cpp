@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/dc.h"
-#include "platform/font.h"
 #include "platform/metafile.h"
 #include "probe.h"
 
@@ -49,7 +48,6 @@ int RunMetafile(const std::vector<std::string>& args) {
     const RECT& b = info.bounds;
     const double bw = std::abs(double(b.right) - b.left), bh = std::abs(double(b.bottom) - b.top);
     const int height = bw > 0 && bh > 0 ? std::max(1, std::min(16384, int(width * bh / bw + 0.5))) : width;
-    platform::InitFontService();
     platform::MetafileStats stats;
     int result = 0;
     {
@@ -61,7 +59,6 @@ int RunMetafile(const std::vector<std::string>& args) {
         }
         if (!platform::SavePng(image, args[1])) result = 3;
     }
-    platform::ShutdownFontService();
     std::fputs(Result(result, width, height, stats).c_str(), stdout);
     return probe::kExitOk;
 }

@@ -1,0 +1,74 @@
+#include "slideshow/viewer_show.h"
+
+#include <memory>
+
+#include "docmodel/palettes.h"
+#include "docmodel/velmar_doc.h"
+#include "shell/about_dialog.h"
+#include "shell/page_printer.h"
+#include "shell/print_options.h"
+#include "shell/program_objects.h"
+#include "shell/viewer_app.h"
+#include "slideshow/slide_show.h"
+
+namespace slideshow {
+
+namespace {
+
+class Host final : public ShowHost {
+  public:
+    void Begin(docmodel::CVelmarDoc& doc, std::function<void()> ended) {
+        doc_ = &doc;
+        ended_ = std::move(ended);
+    }
+    void PostShowFinished() override {
+        doc_ = nullptr;
+        printer_.reset();
+        if (auto ended = std::move(ended_)) ended();
+    }
+    bool RunPrintDialog(platform::Window&) override {
+        if (!doc_) return false;
+        if (!printer_) printer_ = std::make_unique<shell::CVelmarDocPrinter>(doc_);
+        // The print options are kept in the document itself.
+        shell::DocumentPrintOptions options(*doc_);
+        return shell::PrintWithDialog(*doc_, options, *printer_);
+    }
+    bool RunAboutDialog(platform::Window&) override { return shell::CAboutDlg().DoModal(); }
+
+  private:
+    docmodel::CVelmarDoc* doc_ = nullptr;
+    std::function<void()> ended_;
+    std::unique_ptr<shell::CVelmarDocPrinter> printer_;
+};
+
+Host& TheHost() {
+    static Host host;
+    return host;
+}
+
+}  // namespace
+
+ShowHost& ViewerShowHost() {
+    return TheHost();
+}
+
+void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended) {
+    TheHost().Begin(doc, std::move(ended));
+    // The show owns itself once started: its window deletes it when it is gone.
+    CSlideShow* show = std::make_unique<CSlideShow>(title, mode).release();
+    show->Start(&doc);
+}
+
+std::vector<docmodel::ColorEntry> ShowPenColours() {
+    docmodel::ColourPalette builtIn;
+    const docmodel::ColourPalette* palette = shell::ProgramPalette(shell::PaletteSlot::PenColour);
+    if (!palette || palette->GetCount() == 0) {
+        builtIn.SetDefault();
+        palette = &builtIn;
+    }
+    std::vector<docmodel::ColorEntry> out;
+    for (const docmodel::ColorRecord& c : palette->colours()) out.push_back(c.entry);
+    return out;
+}
+
+}  // namespace slideshow
