@@ -67,42 +67,41 @@ void CVelmarView::DrawOutline(KPainter& painter, ObjectRecord& object) {
 
 std::unique_ptr<KBitmap> CVelmarView::RenderPageToBitmap(int page, RECT& targetRect, uint32_t flags, int mode) {
     if (!document_) return nullptr;
-    const SavedPage saved = SavePage();
-    draw_.BindViewState(&document_->view());
-    if (page >= 0) document_->SetCurrentPage(page, mode);
-    const SIZE extent = document_->GetPageExtent(-1, 0);
+    if (page < 0) {
+        page = document_->GetCurrentPageIndex(false);
+        mode = static_cast<int>(document_->GetPageMode());
+    }
+    PageDrawState state(*document_, page, mode, draw_.GetResolution());
+    if (!state.page()) return nullptr;
+    const SIZE extent = state.extent();
     if (targetRect.right - targetRect.left == 0 || targetRect.bottom - targetRect.top == 0)
         targetRect = {0, 0, static_cast<LONG>(std::trunc(extent.cx / 16384.0 * 72)),
                       static_cast<LONG>(std::trunc(extent.cy / 16384.0 * 72))};
-    FitPage(targetRect, 0);
-    const RECT device = PageDeviceRect();
+    state.Fit(targetRect, 0);
+    initialised_ = 1;
+    const RECT device = state.PageRect();
     const int64_t w = int64_t{device.right} - device.left, h = int64_t{device.bottom} - device.top;
-    std::unique_ptr<KBitmap> out;
     // A page without width or height has no bitmap, and neither has one too large to hold.
-    if (extent.cx > 0 && extent.cy > 0 && w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide &&
-        w * h <= kMaxBitmapPixels) {
-        platform::Bitmap surface{static_cast<int>(w), static_cast<int>(h)};
-        surface.Fill(0xFFFFFFFF);  // the painter's fill below is anti-aliased at its edges
-        {
-            platform::DeviceContext dc(surface);
-            KGdiPlusPainter painter(&dc, TRUE);
-            painter.FillSolidRect(0, 0, int(w), int(h), RGB(255, 255, 255), 0);
-            document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
-            draw_.SetClipRect(0, 0, int32_t(w), int32_t(h));
-            DrawContext ctx;
-            PrepareDrawContext(ctx);
-            ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
-            ctx.originX = ctx.originY = 0;
-            DrawCurrentPage(painter, *document_, ctx);
-            painter.ReleaseOutput();
-        }
-        auto picture = std::make_unique<platform::Picture>(platform::FromBitmap(surface));
-        picture->SetFormat(24, false);
-        out = std::make_unique<KBitmap>(KBitmap::kImage, 0);
-        out->SetGdiplusBitmap(std::move(picture), 1);
+    if (extent.cx <= 0 || extent.cy <= 0 || w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide ||
+        w * h > kMaxBitmapPixels)
+        return nullptr;
+    platform::Bitmap surface{static_cast<int>(w), static_cast<int>(h)};
+    surface.Fill(0xFFFFFFFF);  // the painter's fill below is anti-aliased at its edges
+    {
+        platform::DeviceContext dc(surface);
+        KGdiPlusPainter painter(&dc, TRUE);
+        painter.FillSolidRect(0, 0, int(w), int(h), RGB(255, 255, 255), 0);
+        state.view().scrollOriginX = state.view().scrollOriginY = 0;
+        state.draw().SetClipRect(0, 0, int32_t(w), int32_t(h));
+        DrawContext ctx = state.Context();
+        ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
+        render::DrawPage(painter, *document_, page, mode, ctx, state.page()->animationOrder);
+        painter.ReleaseOutput();
     }
-    document_->PopZoom();
-    RestorePage(saved);
+    auto picture = std::make_unique<platform::Picture>(platform::FromBitmap(surface));
+    picture->SetFormat(24, false);
+    auto out = std::make_unique<KBitmap>(KBitmap::kImage, 0);
+    out->SetGdiplusBitmap(std::move(picture), 1);
     return out;
 }
 
@@ -143,17 +142,6 @@ int CVelmarView::DrawPageToDC(platform::DeviceContext* dc, int page, RECT& rect,
     PaintShowPageWithPainter(painter, page, rect, flags, mode, object, outlineObject, overlay, nullptr);
     painter.ReleaseOutput();
     return 0;
-}
-
-void CVelmarView::WithShowMapping(int page, const RECT& rect, int mode, const std::function<void()>& fn) {
-    if (!document_) return;
-    const SavedPage saved = SavePage();
-    draw_.BindViewState(&document_->view());
-    document_->SetCurrentPage(page, mode);
-    FitPage(rect, 0);
-    fn();
-    document_->PopZoom();
-    RestorePage(saved);
 }
 
 int CVelmarView::PaintShowPageWithPainter(KPainter& painter, int page, RECT& rect, uint32_t flags, int mode,
@@ -256,7 +244,6 @@ int CVelmarDocPrinter::PrintSheetMaster(KPainter& painter, const RECT& frameRect
 int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const RECT& slotRect, uint32_t printFlags,
                                            bool splitVertically, int, const RECT*, const RECT* notesRect) {
     if (!document_) return 1;
-    const SavedPage saved = SavePage();
     RECT slot = slotRect;
     const bool split = (printFlags & 0x800) || ((printFlags & 0x4000) && !notesRect);
     if (split) {
@@ -265,10 +252,10 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         else
             slot.right = slot.left + static_cast<LONG>(std::trunc(0.45 * (slotRect.right - slotRect.left)));
     }
-    draw_.BindViewState(&document_->view());
-    document_->SetCurrentPage(slide, docmodel::kSlidePage);
-    FitPage(slot, (printFlags & 0x10001000) == 0x1000 ? 100 : 0);
-    const RECT page = PageDeviceRect();
+    PageDrawState state(*document_, slide, docmodel::kSlidePage, draw_.GetResolution());
+    state.Fit(slot, (printFlags & 0x10001000) == 0x1000 ? 100 : 0);
+    initialised_ = 1;
+    const RECT page = state.PageRect();
     const POINT viewport = painter.GetViewportOrg();
     const int savedDc = painter.SaveDC();
     uint32_t flags = 0x101;
@@ -277,10 +264,9 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
     if (printFlags & 0x400000) flags |= kDrawNoMarkOutlines;
     const int w = page.right - page.left, h = page.bottom - page.top;
     if (w > 0 && h > 0) {
-        document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
-        draw_.SetClipRect(0, 0, w, h);
-        DrawContext ctx;
-        PrepareDrawContext(ctx);
+        state.view().scrollOriginX = state.view().scrollOriginY = 0;
+        state.draw().SetClipRect(0, 0, w, h);
+        DrawContext ctx = state.Context();
         ctx.flags |= flags;
         CDC* out = painter.GetHdc();
         ctx.gradientStep = static_cast<int16_t>((out ? out->GetDeviceCaps(platform::LOGPIXELSY) : 96) / 15);
@@ -295,8 +281,9 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         // One band of the page's full height.
         const int bandStart = 0, bandHeight = h;
         painter.SetViewportOrg(viewport.x + page.left, viewport.y + page.top + bandStart);
-        draw_.SetClipRect(0, bandStart - 1, w, bandStart + bandHeight + 1);
-        if (painter.GetHdc()) DrawCurrentPage(painter, *document_, ctx);
+        state.draw().SetClipRect(0, bandStart - 1, w, bandStart + bandHeight + 1);
+        if (painter.GetHdc() && state.page())
+            render::DrawPage(painter, *document_, slide, docmodel::kSlidePage, ctx, state.page()->animationOrder);
         painter.SetViewportOrg(viewport.x, viewport.y);
     }
     if ((printFlags & 0x400) && w > 0 && h > 0) {
@@ -349,8 +336,6 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         painter.PopPen();
         painter.PopBrush();
     }
-    document_->PopZoom();
-    RestorePage(saved);
     return 1;
 }
 
