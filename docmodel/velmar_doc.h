@@ -297,7 +297,8 @@ class CVelmarDoc {
     void GetSlideBodyTexts(int slide, std::vector<std::u16string>& list, int flag);
 
     // Header, footer and other field codes of the page being drawn.
-    int BuildPageKindFields(int pageKind, int number);
+    // The fields of a sheet of page kind `pageKind` numbered `number`, built into `out`.
+    int BuildPageKindFields(int pageKind, int number, WStringPairList& out);
     int BuildCurrentPageFields(bool off);
     // The fields slide `slide` shows, built into `out` as making it current would; nothing else changes.
     int BuildSlideFields(int slide, WStringPairList& out);

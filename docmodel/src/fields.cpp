@@ -308,13 +308,12 @@ int CVelmarDoc::AddDocumentFields(WStringPairList& list, int slide) {
     return count;
 }
 
-int CVelmarDoc::BuildPageKindFields(int pageKind, int number) {
-    fields_.Destroy();
+int CVelmarDoc::BuildPageKindFields(int pageKind, int number, WStringPairList& out) {
     const PageRecord* page =
         pageKind == kSlidePage ? slides_.at(0) : masters_.at(FindMasterPageIndex(pageKind, 0));
-    if (page && page->headerFooter) AddHeaderFooterFields(fields_, *page->headerFooter, number);
-    AddDocumentFields(fields_);
-    return fields_.GetCount() > 0 ? 1 : 0;
+    if (page && page->headerFooter) AddHeaderFooterFields(out, *page->headerFooter, number);
+    AddDocumentFields(out);
+    return out.GetCount() > 0 ? 1 : 0;
 }
 
 int CVelmarDoc::BuildCurrentPageFields(bool off) {

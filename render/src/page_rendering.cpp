@@ -207,37 +207,34 @@ int SheetMasterKind(uint32_t printFlags) {
 
 void CVelmarDocPrinter::FitSlideRect(RECT& rect, const RECT& frameRect, uint32_t printFlags, int resolution) {
     if (!document_) return;
-    const int oldResolution = draw_.SetResolution(resolution);
-    draw_.BindViewState(&document_->view());
-    const SIZE extent = document_->GetPageExtent(0, SheetMasterKind(printFlags));
-    ZoomPageTo(extent, frameRect, (printFlags & 0x10000000) ? 100 : 0);
-    DocToDeviceRect(rect);
-    document_->PopZoom();
-    draw_.SetResolution(oldResolution);
+    PageDrawState state(*document_, 0, SheetMasterKind(printFlags), resolution);
+    state.Fit(frameRect, (printFlags & 0x10000000) ? 100 : 0);
+    state.draw().DocToDeviceRect(rect);
 }
 
 int CVelmarDocPrinter::PrintSheetMaster(KPainter& painter, const RECT& frameRect, uint32_t printFlags,
                                         int sheetIndex) {
     if (!document_) return 1;
-    draw_.BindViewState(&document_->view());
     const int kind = SheetMasterKind(printFlags);
-    const SIZE extent = document_->GetPageExtent(0, kind);
-    ZoomPageTo(extent, frameRect, (printFlags & 0x10000000) ? 100 : 0);
-    RECT page{0, 0, extent.cx, extent.cy};
-    DocToDeviceRect(page);
+    PageDrawState state(*document_, 0, kind, draw_.GetResolution());
+    state.Fit(frameRect, (printFlags & 0x10000000) ? 100 : 0);
+    const RECT page = state.PageRect();
     initialised_ = 1;
     uint32_t flags = 0x400101;
     if (printFlags & (0x8000 | 0x4000000)) flags = 0x420101;
     if (printFlags & 0x4000000) flags = 0x4420101;
-    draw_.SetClipRect(page.left, page.top, page.right, page.bottom);
-    DrawContext ctx;
-    PrepareDrawContext(ctx);
+    state.draw().SetClipRect(page.left, page.top, page.right, page.bottom);
+    // The sheet's master takes the colours of the slide in view, and its texts are drawn as a
+    // slide's are; its fields number the sheet.
+    BindPageScheme(state.draw(), *document_, document_->currentPage());
+    DrawContext ctx = state.Context();
+    ctx.pageMode = 0;
     ctx.flags |= flags;
     if (ctx.flags & kDrawNonColour) ctx.flags &= ~uint32_t{kDrawBackground};
-    document_->BuildPageKindFields(kind, sheetIndex + 1);
+    WStringPairList fields;
+    document_->BuildPageKindFields(kind, sheetIndex + 1, fields);
+    ctx.pageFields = &fields;
     DrawMasterPage(painter, *document_, ctx, kind, sheetIndex);
-    document_->BuildCurrentPageFields(false);
-    document_->PopZoom();
     return 1;
 }
 
