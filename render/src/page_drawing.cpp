@@ -1,6 +1,7 @@
 #include "render/page_drawing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "docmodel/designs.h"
@@ -41,6 +42,16 @@ void DrawBackground(KPainter& p, DrawContext& ctx, PageRecord& page, PageRecord*
     }
     RECT r{0, 0, page.props.width, page.props.height};
     ctx.draw->DocToDeviceRect(r);
+    // The far edges at their nearest pixel: a page that reaches most of the way into a last column
+    // or row paints it, so a frame wider than the truncated page shows no unpainted line there.
+    const auto nearest = [&](int32_t v, int32_t origin) {
+        const auto units = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} - origin, INT32_MIN, INT32_MAX));
+        const double px = std::clamp(ctx.draw->DocToDeviceF(units), double{INT32_MIN}, double{INT32_MAX});
+        return static_cast<LONG>(std::lround(px));
+    };
+    const docmodel::DocViewState* view = ctx.draw->viewState();
+    r.right = std::max(r.right, nearest(page.props.width, view ? view->scrollOriginX : 0));
+    r.bottom = std::max(r.bottom, nearest(page.props.height, view ? view->scrollOriginY : 0));
     geometry::NormalizeRect(r);
     if (fill.type() != 1) {
         p.SetAntiAlias(FALSE);
