@@ -43,20 +43,26 @@ void DrawBackground(KPainter& p, DrawContext& ctx, PageRecord& page, PageRecord*
     RECT r{0, 0, page.props.width, page.props.height};
     ctx.draw->DocToDeviceRect(r);
     // The far edges at their nearest pixel: a page that reaches most of the way into a last column
-    // or row paints it, so a frame wider than the truncated page shows no unpainted line there.
+    // or row paints it, so a frame wider than the truncated page shows no unpainted line there. A
+    // shaded or picture fill keeps the truncated rectangle, so that its pixels stay where they were.
     const auto nearest = [&](int32_t v, int32_t origin) {
         const auto units = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} - origin, INT32_MIN, INT32_MAX));
         const double px = std::clamp(ctx.draw->DocToDeviceF(units), double{INT32_MIN}, double{INT32_MAX});
         return static_cast<LONG>(std::lround(px));
     };
     const docmodel::DocViewState* view = ctx.draw->viewState();
-    r.right = std::max(r.right, nearest(page.props.width, view ? view->scrollOriginX : 0));
-    r.bottom = std::max(r.bottom, nearest(page.props.height, view ? view->scrollOriginY : 0));
+    RECT reach = r;
+    reach.right = std::max(r.right, nearest(page.props.width, view ? view->scrollOriginX : 0));
+    reach.bottom = std::max(r.bottom, nearest(page.props.height, view ? view->scrollOriginY : 0));
     geometry::NormalizeRect(r);
-    if (fill.type() != 1) {
+    geometry::NormalizeRect(reach);
+    const bool solid = fill.type() == 1;
+    if (!solid) {
         p.SetAntiAlias(FALSE);
-        p.FillSolidRect(r.left, r.top, r.right - r.left, r.bottom - r.top, RGB(255, 255, 255), 0);
+        p.FillSolidRect(reach.left, reach.top, reach.right - reach.left, reach.bottom - reach.top, RGB(255, 255, 255), 0);
         p.SetAntiAlias(TRUE);
+    } else {
+        r = reach;
     }
     // The fill is painted on a copy: palette resolution must not change the stored background.
     docmodel::FillRecord copy = fill;
