@@ -205,6 +205,11 @@ class CVelmarDoc {
 
     // Zoom.
     int ZoomToRect(const RECT& target, const RECT& window, int zoom);
+    // The zoom and origin that fit `target` (document units) into `window` (pixels), written into
+    // `view` alone; a positive zoom is taken as it is. -1 or 1 when the fit was clamped, else 0.
+    static int FitViewToRect(DocViewState& view, const RECT& target, const RECT& window, int zoom);
+    // What making `page` current does to a view: its scroll metrics and its centre.
+    static void TakePageMetrics(DocViewState& view, const PageRecord& page);
     void PopZoom();
 
     // Object chains.
@@ -292,10 +297,16 @@ class CVelmarDoc {
     void GetSlideBodyTexts(int slide, std::vector<std::u16string>& list, int flag);
 
     // Header, footer and other field codes of the page being drawn.
-    int BuildPageKindFields(int pageKind, int number);
+    // The fields of a sheet of page kind `pageKind` numbered `number`, built into `out`.
+    int BuildPageKindFields(int pageKind, int number, WStringPairList& out);
     int BuildCurrentPageFields(bool off);
+    // The fields slide `slide` shows, built into `out` as making it current would; nothing else changes.
+    int BuildSlideFields(int slide, WStringPairList& out);
     int AddDocumentFields(WStringPairList& list);
+    int AddDocumentFields(WStringPairList& list, int slide);
     std::u16string ExpandField(std::u16string_view code) const;
+    // A field code's value among `fields`, for a page drawn with fields of its own.
+    static std::u16string ExpandField(std::u16string_view code, const WStringPairList& fields);
     static int SetHeaderFooter(PageRecord* page, const HeaderFooterRecord* record);
     WStringPairList& fields() { return fields_; }
 

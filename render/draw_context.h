@@ -2,10 +2,12 @@
 // The record every object renderer receives for one drawing pass, and the colour resolution that turns
 // a stored colour record into the colour drawn under colour, greyscale and black-and-white output.
 #include <cstdint>
+#include <span>
 
 #include "docmodel/records.h"
 #include "types/wintypes.h"
 
+class WStringPairList;
 namespace docmodel {
 class CVelmarDoc;
 }
@@ -75,6 +77,12 @@ struct DrawContext {
     int32_t reserved3[4] = {};
     // Array cells drawn so far in this pass: nested arrays share one budget, so no grid multiplies out.
     int32_t arrayCellsDrawn = 0;
+    // The page being drawn, as DrawPage gives it: the fields its texts show (null: the document's),
+    // the running numbers of the objects the skip-listed pass leaves out, and its mode (0: the
+    // document's).
+    const WStringPairList* pageFields = nullptr;
+    std::span<const int32_t> skipObjects;
+    int32_t pageMode = 0;
 };
 
 inline bool IsNonColour(const DrawContext* ctx) {

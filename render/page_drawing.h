@@ -3,8 +3,12 @@
 // background, a page's object loop, and a page drawn whole into a new bitmap.
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "docmodel/page_record.h"
+#include "docmodel/pairlists.h"
+#include "docmodel/velmar_doc.h"
+#include "geometry/velmardraw.h"
 #include "render/draw_context.h"
 
 class KPainter;
@@ -31,8 +35,44 @@ void DrawCurrentPage(KPainter& painter, docmodel::CVelmarDoc& doc, DrawContext& 
 // 1, or 0 when the stop flag ended the pass.
 int DrawPageObjects(KPainter& painter, docmodel::CVelmarDoc& doc, DrawContext& ctx, docmodel::PageRecord& page,
                     docmodel::PageRecord* background);
-// Whether the object's running number is in the current page's animation order.
-bool IsAnimatedObject(const docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& object);
+
+// Page `pageIndex` of `mode` (slides, or a master kind) drawn with `ctx`: its mapper, fields and flags.
+// The page's colour scheme becomes the mapper's palette and the active drawing scheme; with
+// kDrawSkipListed (which the show's flag brings), the objects `skipObjects` names by running number are
+// left out. The document's current page, zoom and animation lists stay as they are. 0 when there is no
+// such page.
+int DrawPage(KPainter& painter, docmodel::CVelmarDoc& doc, int pageIndex, int mode, DrawContext& ctx,
+             std::span<const int32_t> skipObjects);
+
+// What drawing one page needs besides the document: a mapper over a copy of the document's view, with
+// the page's metrics and, once fitted, its zoom; and the fields the page shows. Making, fitting or
+// using one changes nothing in the document.
+class PageDrawState {
+  public:
+    PageDrawState(docmodel::CVelmarDoc& doc, int pageIndex, int mode, int resolution);
+    PageDrawState(const PageDrawState&) = delete;
+    PageDrawState& operator=(const PageDrawState&) = delete;
+
+    docmodel::PageRecord* page() const { return page_; }
+    SIZE extent() const;
+    // Fits the page (or `docTarget`, in document units) into `window` (device pixels), as a zoom
+    // fit at the mapper's resolution; a positive zoom is taken as it is.
+    void Fit(const RECT& window, int zoom, const RECT* docTarget = nullptr);
+    geometry::CVelmarDraw& draw() { return draw_; }
+    docmodel::DocViewState& view() { return view_; }
+    // The page's rectangle in device pixels.
+    RECT PageRect() const;
+    // A draw context for the page, as InitDrawContext makes one, on this mapper and these fields.
+    DrawContext Context();
+
+  private:
+    docmodel::CVelmarDoc& doc_;
+    int index_, mode_;
+    docmodel::PageRecord* page_ = nullptr;
+    docmodel::DocViewState view_;
+    geometry::CVelmarDraw draw_;
+    WStringPairList fields_;
+};
 
 // Slide `slide` drawn the way the show draws it, on white, `width` pixels wide with the page's aspect.
 // The document's zoom, view origin and current page are restored afterwards. Null for a slide that

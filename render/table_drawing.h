@@ -8,6 +8,7 @@
 #include "geometry/table.h"
 #include "render/painter.h"
 
+class WStringPairList;
 namespace geometry {
 class CVelmarDraw;
 }
@@ -20,6 +21,7 @@ struct TableDrawContext {
     COLORREF shadowColour = RGB(128, 128, 128);
     uint8_t textOption = 0;  // the table's text option byte, handed to the text drawing
     const geometry::CVelmarDraw* zoom = nullptr;  // the drawing's mapping, set while cells are drawn
+    const WStringPairList* pageFields = nullptr;   // the fields of the page drawn; null: the document's
 };
 
 // The renderer's steps for what the painter alone cannot draw: fills other than a plain solid colour,

@@ -185,8 +185,6 @@ class CVelmarView {
                       std::span<docmodel::ObjectRecord* const> outlineObjects, bool drawOutlines);
     int DrawPageToDC(platform::DeviceContext* dc, int page, RECT& rect, uint32_t flags, int mode,
                      docmodel::ObjectRecord* object, bool outlineObject, docmodel::ObjectRecord* overlay);
-    // Runs `fn` with the page current and fitted into `rect` as the show draws it.
-    void WithShowMapping(int page, const RECT& rect, int mode, const std::function<void()>& fn);
     int PaintShowPageWithPainter(KPainter& painter, int page, RECT& rect, uint32_t flags, int mode,
                                  docmodel::ObjectRecord* object, bool outlineObject, docmodel::ObjectRecord* overlay,
                                  const RECT* overlayRect);

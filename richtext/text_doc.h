@@ -131,7 +131,7 @@ class ZTextDoc {
     // Fields around drawing.
     int ExpandFields(ZTextFormatCache* cache, ZTextViewSettings* view, std::vector<CMetaStringData>& records);
     int RestoreFields(ZTextFormatCache* cache, ZTextViewSettings* view, std::vector<CMetaStringData>& records);
-    KWString GetFieldValue(const KWString& code) const;
+    KWString GetFieldValue(const KWString& code, const ZTextViewSettings* view) const;
 
     // Layout and painting.
     int FormatAll(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int firstIndex);

@@ -14,6 +14,7 @@
 #include "types/wintypes.h"
 
 class KPainter;
+class WStringPairList;
 
 namespace richtext {
 
@@ -115,6 +116,8 @@ struct ZTextViewSettings {
     int32_t wrapWidth = 0;
     int32_t hideEmptyBullets = 0;
     ZTextEdit* editor = nullptr;
+    // The fields of the page being drawn; null: the drawing document's own.
+    const WStringPairList* pageFields = nullptr;
 
     bool Wraps() const { return (flags & 0x2) != 0; }
 };

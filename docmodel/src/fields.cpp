@@ -288,7 +288,9 @@ int AddHeaderFooterFields(WStringPairList& list, const HeaderFooterRecord& recor
     return count;
 }
 
-int CVelmarDoc::AddDocumentFields(WStringPairList& list) {
+int CVelmarDoc::AddDocumentFields(WStringPairList& list) { return AddDocumentFields(list, slides_.current); }
+
+int CVelmarDoc::AddDocumentFields(WStringPairList& list, int slide) {
     const DocEnvironment& env = Environment();
     int count = 0;
     const std::pair<const char16_t*, const std::u16string*> texts[] = {
@@ -297,8 +299,7 @@ int CVelmarDoc::AddDocumentFields(WStringPairList& list) {
         {u"AuthorName", &info_.author}, {u"CompanyName", &info_.company},   {u"DepName", &info_.department}};
     for (const auto& [name, value] : texts)
         if (!value->empty()) Add(list, name, *value, count);
-    if (slides_.at(slides_.current))
-        Add(list, u"Slide/Number", Number(slides_.current + firstSlideNumber_, false), count);
+    if (slides_.at(slide)) Add(list, u"Slide/Number", Number(slide + firstSlideNumber_, false), count);
     if (!env.userFields.empty()) {
         for (const auto& [name, value] : env.userFields)
             list.SetAt(KWString(std::u16string_view(name)), KWString(std::u16string_view(value)));
@@ -307,30 +308,37 @@ int CVelmarDoc::AddDocumentFields(WStringPairList& list) {
     return count;
 }
 
-int CVelmarDoc::BuildPageKindFields(int pageKind, int number) {
-    fields_.Destroy();
+int CVelmarDoc::BuildPageKindFields(int pageKind, int number, WStringPairList& out) {
     const PageRecord* page =
         pageKind == kSlidePage ? slides_.at(0) : masters_.at(FindMasterPageIndex(pageKind, 0));
-    if (page && page->headerFooter) AddHeaderFooterFields(fields_, *page->headerFooter, number);
-    AddDocumentFields(fields_);
-    return fields_.GetCount() > 0 ? 1 : 0;
+    if (page && page->headerFooter) AddHeaderFooterFields(out, *page->headerFooter, number);
+    AddDocumentFields(out);
+    return out.GetCount() > 0 ? 1 : 0;
 }
 
 int CVelmarDoc::BuildCurrentPageFields(bool off) {
     fieldsOff_ = off;
     fields_.Destroy();
     if (off) return 0;
-    const PageRecord* page = slides_.at(slides_.current);
-    if (page && page->headerFooter)
-        AddHeaderFooterFields(fields_, *page->headerFooter, slides_.current + firstSlideNumber_);
-    AddDocumentFields(fields_);
-    return fields_.GetCount() > 0 ? 1 : 0;
+    return BuildSlideFields(slides_.current, fields_);
+}
+
+int CVelmarDoc::BuildSlideFields(int slide, WStringPairList& out) {
+    const PageRecord* page = slides_.at(slide);
+    if (page && page->headerFooter) AddHeaderFooterFields(out, *page->headerFooter, slide + firstSlideNumber_);
+    AddDocumentFields(out, slide);
+    return out.GetCount() > 0 ? 1 : 0;
 }
 
 std::u16string CVelmarDoc::ExpandField(std::u16string_view code) const {
-    if (fieldsOff_ || code.size() <= 4) return std::u16string(code);
+    if (fieldsOff_) return std::u16string(code);
+    return ExpandField(code, fields_);
+}
+
+std::u16string CVelmarDoc::ExpandField(std::u16string_view code, const WStringPairList& fields) {
+    if (code.size() <= 4) return std::u16string(code);
     const std::u16string_view name = code.substr(2, code.size() - 4);
-    if (IsFieldName(name)) return std::u16string(fields_.Lookup(KWString(name)).View());
+    if (IsFieldName(name)) return std::u16string(fields.Lookup(KWString(name)).View());
     std::u16string date = ExpandDateTimeField(name);
     return date.empty() ? std::u16string(code) : date;
 }

@@ -451,19 +451,25 @@ int CVelmarDoc::SetCurrentPage(int n, int mode) {
         if (page->layerCount < 1) page->layerCount = 1;
         if (page->currentLayer >= page->layerCount)
             page->currentLayer = static_cast<uint16_t>(page->layerCount - 1);
-        view_.pageMetrics = page->centreScroll;
-        view_.workMetrics = page->workRect;
         if (mode == kSlidePage) BuildCurrentPageFields(false);
         result = 1;
     }
     // With no page there is no size to take; the view keeps its last centre.
     if (currentPage_) {
+        if (result) TakePageMetrics(view_, *currentPage_);
         view_.viewCentreX = currentPage_->props.width / 2;
         view_.viewCentreY = currentPage_->props.height / 2;
         viewGrid_.longs = {view_.viewCentreX, view_.viewCentreY};
     }
     viewGrid_.tailWords[0] = 1;
     return result;
+}
+
+void CVelmarDoc::TakePageMetrics(DocViewState& view, const PageRecord& page) {
+    view.pageMetrics = page.centreScroll;
+    view.workMetrics = page.workRect;
+    view.viewCentreX = page.props.width / 2;
+    view.viewCentreY = page.props.height / 2;
 }
 
 int CVelmarDoc::EnsurePageCapacity(PageSet& set, int n) {
@@ -976,12 +982,16 @@ int CVelmarDoc::ZoomToRect(const RECT& target, const RECT& window, int zoom) {
     if (zoomHistory_.length >= ZoomHistory::kDepth) zoomHistory_.length = 0;
     zoomHistory_.entries[static_cast<size_t>(zoomHistory_.length++)] = {
         view_.zoomPercent, view_.scrollOriginX, view_.scrollOriginY, view_.windowWidth, view_.windowHeight};
-    const int64_t dpi = view_.dpi > 0 ? view_.dpi : 96;
+    return FitViewToRect(view_, target, window, zoom);
+}
+
+int CVelmarDoc::FitViewToRect(DocViewState& view, const RECT& target, const RECT& window, int zoom) {
+    const int64_t dpi = view.dpi > 0 ? view.dpi : 96;
     const int64_t tw = static_cast<int64_t>(target.right) - target.left;
     const int64_t th = static_cast<int64_t>(target.bottom) - target.top;
     const int64_t ww = static_cast<int64_t>(window.right) - window.left;
     const int64_t wh = static_cast<int64_t>(window.bottom) - window.top;
-    int64_t fit = view_.zoomPercent;  // an empty target keeps the zoom
+    int64_t fit = view.zoomPercent;  // an empty target keeps the zoom
     if (th == 0 && tw != 0)
         fit = static_cast<int64_t>(
             std::llround(static_cast<double>(ww) * 1638400.0 / static_cast<double>(dpi * tw)));
@@ -998,17 +1008,17 @@ int CVelmarDoc::ZoomToRect(const RECT& target, const RECT& window, int zoom) {
         fit = 16384;
         result = 1;
     }
-    view_.zoomPercent = static_cast<int32_t>(fit);
-    view_.halfZoom = view_.zoomPercent / 2;
+    view.zoomPercent = static_cast<int32_t>(fit);
+    view.halfZoom = view.zoomPercent / 2;
     auto toUnits = [&](int64_t px) {
-        return static_cast<int32_t>((px * 1638400 + dpi * view_.halfZoom) / (dpi * view_.zoomPercent));
+        return static_cast<int32_t>((px * 1638400 + dpi * view.halfZoom) / (dpi * view.zoomPercent));
     };
-    view_.windowWidth = toUnits(ww);
-    view_.windowHeight = toUnits(wh);
-    view_.scrollOriginX =
-        static_cast<int32_t>(target.left - (toUnits(window.left) + (view_.windowWidth - tw) / 2));
-    view_.scrollOriginY =
-        static_cast<int32_t>(target.top - (toUnits(window.top) + (view_.windowHeight - th) / 2));
+    view.windowWidth = toUnits(ww);
+    view.windowHeight = toUnits(wh);
+    view.scrollOriginX =
+        static_cast<int32_t>(target.left - (toUnits(window.left) + (view.windowWidth - tw) / 2));
+    view.scrollOriginY =
+        static_cast<int32_t>(target.top - (toUnits(window.top) + (view.windowHeight - th) / 2));
     return result;
 }
 

@@ -202,6 +202,7 @@ TableDrawContext TableContextOf(const DrawContext& ctx) {
     TableDrawContext t;
     t.flags = ctx.flags;
     t.shadowColour = ColorRefOf(ctx.overrideColour);
+    t.pageFields = ctx.pageFields;
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "render/page_drawing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "docmodel/designs.h"
@@ -41,11 +42,27 @@ void DrawBackground(KPainter& p, DrawContext& ctx, PageRecord& page, PageRecord*
     }
     RECT r{0, 0, page.props.width, page.props.height};
     ctx.draw->DocToDeviceRect(r);
+    // The far edges at their nearest pixel: a page that reaches most of the way into a last column
+    // or row paints it, so a frame wider than the truncated page shows no unpainted line there. A
+    // shaded or picture fill keeps the truncated rectangle, so that its pixels stay where they were.
+    const auto nearest = [&](int32_t v, int32_t origin) {
+        const auto units = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} - origin, INT32_MIN, INT32_MAX));
+        const double px = std::clamp(ctx.draw->DocToDeviceF(units), double{INT32_MIN}, double{INT32_MAX});
+        return static_cast<LONG>(std::lround(px));
+    };
+    const docmodel::DocViewState* view = ctx.draw->viewState();
+    RECT reach = r;
+    reach.right = std::max(r.right, nearest(page.props.width, view ? view->scrollOriginX : 0));
+    reach.bottom = std::max(r.bottom, nearest(page.props.height, view ? view->scrollOriginY : 0));
     geometry::NormalizeRect(r);
-    if (fill.type() != 1) {
+    geometry::NormalizeRect(reach);
+    const bool solid = fill.type() == 1;
+    if (!solid) {
         p.SetAntiAlias(FALSE);
-        p.FillSolidRect(r.left, r.top, r.right - r.left, r.bottom - r.top, RGB(255, 255, 255), 0);
+        p.FillSolidRect(reach.left, reach.top, reach.right - reach.left, reach.bottom - reach.top, RGB(255, 255, 255), 0);
         p.SetAntiAlias(TRUE);
+    } else {
+        r = reach;
     }
     // The fill is painted on a copy: palette resolution must not change the stored background.
     docmodel::FillRecord copy = fill;
@@ -83,14 +100,36 @@ void InitDrawContext(docmodel::CVelmarDoc& doc, DrawContext& ctx) {
     ctx.document = &doc;
 }
 
-bool IsAnimatedObject(const docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& obj) {
-    const PageRecord* page = doc.currentPage();
-    if (!page) return false;
-    const auto& order = page->animationOrder;
-    return std::find(order.begin(), order.end(), obj.runningNumber) != order.end();
+namespace {
+
+bool IsSkipped(const DrawContext& ctx, const docmodel::ObjectRecord& obj) {
+    return std::find(ctx.skipObjects.begin(), ctx.skipObjects.end(), obj.runningNumber) != ctx.skipObjects.end();
 }
 
-int DrawPageObjects(KPainter& p, docmodel::CVelmarDoc& doc, DrawContext& ctx, PageRecord& page,
+PageRecord* PageAt(docmodel::CVelmarDoc& doc, int index, int mode) {
+    return mode == docmodel::kSlidePage ? doc.slides().at(index) : doc.masters().at(doc.FindMasterPageIndex(mode, index));
+}
+
+// The page with its master and background, and then its own objects.
+void DrawPageWithMaster(KPainter& p, docmodel::CVelmarDoc& doc, DrawContext& ctx, PageRecord& page, int mode) {
+    PageRecord* source = nullptr;
+    if (PageRecord* master = MasterOf(doc, page)) {
+        const bool own = page.props.background.type() != 0;
+        if (page.props.pageFlags & 0x4) source = own ? &page : master;
+        if (page.props.pageFlags & 0x1) {
+            ctx.flags |= kDrawBackground | kDrawMasterPass;
+            DrawPageObjects(p, doc, ctx, *master, own ? &page : source);
+            ctx.flags &= ~uint32_t{kDrawBackground | kDrawMasterPass};
+        }
+    }
+    if (ctx.flags & kDrawShow) ctx.flags |= kDrawSkipListed;
+    if (mode != docmodel::kSlidePage) ctx.flags |= kDrawNotSlideMode;
+    DrawPageObjects(p, doc, ctx, page, source);
+}
+
+}  // namespace
+
+int DrawPageObjects(KPainter& p, docmodel::CVelmarDoc&, DrawContext& ctx, PageRecord& page,
                     PageRecord* background) {
     if (!ctx.draw) return 1;
     if (ctx.flags & kDrawBackground) {
@@ -101,7 +140,7 @@ int DrawPageObjects(KPainter& p, docmodel::CVelmarDoc& doc, DrawContext& ctx, Pa
     for (auto& owned : page.objects) {
         docmodel::ObjectRecord* obj = owned.get();
         if (!obj) continue;
-        const bool skip = ((ctx.flags & kDrawSkipListed) && IsAnimatedObject(doc, *obj)) || (obj->paintWord & 1) ||
+        const bool skip = ((ctx.flags & kDrawSkipListed) && IsSkipped(ctx, *obj)) || (obj->paintWord & 1) ||
                           ((ctx.flags & kDrawMasterPass) && IsMasterPlaceholder(*obj));
         if (!skip) {
             ctx.objectState = obj->paintWord;
@@ -126,59 +165,86 @@ int DrawMasterPage(KPainter& p, docmodel::CVelmarDoc& doc, DrawContext& ctx, int
 void DrawCurrentPage(KPainter& p, docmodel::CVelmarDoc& doc, DrawContext& ctx) {
     PageRecord* page = doc.currentPage();
     if (!page) return;
-    PageRecord* source = nullptr;
-    if (PageRecord* master = MasterOf(doc, *page)) {
-        const bool own = page->props.background.type() != 0;
-        if (page->props.pageFlags & 0x4) source = own ? page : master;
-        if (page->props.pageFlags & 0x1) {
-            ctx.flags |= kDrawBackground | kDrawMasterPass;
-            DrawPageObjects(p, doc, ctx, *master, own ? page : source);
-            ctx.flags &= ~uint32_t{kDrawBackground | kDrawMasterPass};
-        }
+    ctx.skipObjects = page->animationOrder;
+    DrawPageWithMaster(p, doc, ctx, *page, static_cast<int>(doc.GetPageMode()));
+}
+
+int DrawPage(KPainter& p, docmodel::CVelmarDoc& doc, int pageIndex, int mode, DrawContext& ctx,
+             std::span<const int32_t> skipObjects) {
+    PageRecord* page = PageAt(doc, pageIndex, mode);
+    if (!page) return 0;
+    if (ctx.draw) BindPageScheme(*ctx.draw, doc, page);
+    ctx.skipObjects = skipObjects;
+    ctx.pageMode = mode;
+    DrawPageWithMaster(p, doc, ctx, *page, mode);
+    return 1;
+}
+
+PageDrawState::PageDrawState(docmodel::CVelmarDoc& doc, int pageIndex, int mode, int resolution)
+    : doc_(doc), index_(pageIndex), mode_(mode), page_(PageAt(doc, pageIndex, mode)), view_(doc.view()) {
+    if (page_) docmodel::CVelmarDoc::TakePageMetrics(view_, *page_);
+    draw_.BindViewState(&view_);
+    draw_.SetResolution(resolution);
+    if (page_ && mode == docmodel::kSlidePage) doc.BuildSlideFields(pageIndex, fields_);
+}
+
+SIZE PageDrawState::extent() const {
+    if (!page_) return {64504, 64504};
+    return {page_->props.width, page_->props.height};
+}
+
+void PageDrawState::Fit(const RECT& window, int zoom, const RECT* docTarget) {
+    const SIZE size = extent();
+    const RECT whole{0, 0, size.cx, size.cy};
+    // The fit is reckoned at the mapper's resolution (a printer's, when printing).
+    const int saved = view_.dpi;
+    view_.dpi = draw_.GetResolution();
+    docmodel::CVelmarDoc::FitViewToRect(view_, docTarget ? *docTarget : whole, window, zoom);
+    view_.dpi = saved;
+}
+
+RECT PageDrawState::PageRect() const {
+    const SIZE size = extent();
+    RECT r{0, 0, size.cx, size.cy};
+    draw_.DocToDeviceRect(r);
+    return r;
+}
+
+DrawContext PageDrawState::Context() {
+    DrawContext ctx;
+    ctx.draw = &draw_;
+    InitDrawContext(doc_, ctx);
+    if (mode_ == docmodel::kSlidePage) {
+        ctx.slideIndex = index_;
+        ctx.pageFields = &fields_;
     }
-    if (ctx.flags & kDrawShow) ctx.flags |= kDrawSkipListed;
-    if (doc.GetPageMode() != docmodel::kSlidePage) ctx.flags |= kDrawNotSlideMode;
-    DrawPageObjects(p, doc, ctx, *page, source);
+    ctx.pageMode = mode_;
+    return ctx;
 }
 
 std::unique_ptr<platform::Bitmap> RenderSlideToBitmap(docmodel::CVelmarDoc& doc, int slide, int width,
                                                       uint32_t flags) {
     if (width <= 0 || !doc.slides().at(slide)) return nullptr;
-    const uint32_t savedMode = doc.GetPageMode();
-    const int savedIndex = doc.GetCurrentPageIndex(false);
-    auto& view = doc.view();
-    const auto savedScroll = std::pair{view.scrollOriginX, view.scrollOriginY};
-    doc.SetCurrentPage(slide, docmodel::kSlidePage);
-    const SIZE extent = doc.GetPageExtent(-1, 0);
-    std::unique_ptr<platform::Bitmap> out;
+    PageDrawState state(doc, slide, docmodel::kSlidePage, doc.view().dpi > 0 ? doc.view().dpi : 96);
+    const SIZE extent = state.extent();
     // A page of absurd proportions gets no bitmap rather than one too large to make.
     const double aspectHeight = extent.cx > 0 ? double(width) * extent.cy / extent.cx : 0;
-    if (extent.cx > 0 && extent.cy > 0 && width <= kMaxBitmapSide && aspectHeight <= kMaxBitmapSide) {
-        const int height = std::max<int>(1, static_cast<int>(std::lround(aspectHeight)));
-        doc.ZoomToRect({0, 0, extent.cx, 0}, {0, 0, width, 0}, 0);
-        view.scrollOriginX = view.scrollOriginY = 0;
-        geometry::CVelmarDraw draw;
-        draw.BindViewState(&view);
-        draw.SetResolution(view.dpi > 0 ? view.dpi : 96);
-        BindPageScheme(draw, doc, doc.currentPage());
-        draw.SetClipRect(0, 0, width, height);
-        out = std::make_unique<platform::Bitmap>(width, height);
-        out->Fill(0xFFFFFFFF);
-        {
-            platform::DeviceContext dc(*out);
-            KGdiPlusPainter painter(&dc, TRUE);
-            DrawContext ctx;
-            ctx.draw = &draw;
-            InitDrawContext(doc, ctx);
-            ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
-            DrawCurrentPage(painter, doc, ctx);
-            painter.ReleaseOutput();
-        }
-        doc.PopZoom();
+    if (extent.cx <= 0 || extent.cy <= 0 || width > kMaxBitmapSide || aspectHeight > kMaxBitmapSide) return nullptr;
+    const int height = std::max<int>(1, static_cast<int>(std::lround(aspectHeight)));
+    const RECT across{0, 0, extent.cx, 0};
+    state.Fit({0, 0, width, 0}, 0, &across);
+    state.view().scrollOriginX = state.view().scrollOriginY = 0;
+    state.draw().SetClipRect(0, 0, width, height);
+    auto out = std::make_unique<platform::Bitmap>(width, height);
+    out->Fill(0xFFFFFFFF);
+    {
+        platform::DeviceContext dc(*out);
+        KGdiPlusPainter painter(&dc, TRUE);
+        DrawContext ctx = state.Context();
+        ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
+        DrawPage(painter, doc, slide, docmodel::kSlidePage, ctx, state.page()->animationOrder);
+        painter.ReleaseOutput();
     }
-    view.scrollOriginX = savedScroll.first;
-    view.scrollOriginY = savedScroll.second;
-    doc.SetCurrentPage(savedIndex, static_cast<int>(savedMode));
     return out;
 }
 

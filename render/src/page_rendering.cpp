@@ -77,36 +77,37 @@ std::unique_ptr<KBitmap> CVelmarView::RenderPageToBitmap(int page, RECT& targetR
 
 platform::Bitmap CVelmarView::RenderPageToSurface(int page, RECT& targetRect, uint32_t flags, int mode) {
     if (!document_) return {};
-    const SavedPage saved = SavePage();
-    draw_.BindViewState(&document_->view());
-    if (page >= 0) document_->SetCurrentPage(page, mode);
-    const SIZE extent = document_->GetPageExtent(-1, 0);
+    if (page < 0) {
+        page = document_->GetCurrentPageIndex(false);
+        mode = static_cast<int>(document_->GetPageMode());
+    }
+    PageDrawState state(*document_, page, mode, draw_.GetResolution());
+    if (!state.page()) return {};
+    const SIZE extent = state.extent();
     if (targetRect.right - targetRect.left == 0 || targetRect.bottom - targetRect.top == 0)
         targetRect = {0, 0, static_cast<LONG>(std::trunc(extent.cx / 16384.0 * 72)),
                       static_cast<LONG>(std::trunc(extent.cy / 16384.0 * 72))};
-    FitPage(targetRect, 0);
-    const RECT device = PageDeviceRect();
+    state.Fit(targetRect, 0);
+    initialised_ = 1;
+    const RECT device = state.PageRect();
     const int64_t w = int64_t{device.right} - device.left, h = int64_t{device.bottom} - device.top;
-    platform::Bitmap surface;
     // A page without width or height has no bitmap, and neither has one too large to hold.
-    if (extent.cx > 0 && extent.cy > 0 && w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide &&
-        w * h <= kMaxBitmapPixels) {
-        surface = platform::Bitmap{static_cast<int>(w), static_cast<int>(h)};
-        surface.Fill(0xFFFFFFFF);  // the painter's fill below is anti-aliased at its edges
+    if (extent.cx <= 0 || extent.cy <= 0 || w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide ||
+        w * h > kMaxBitmapPixels)
+        return {};
+    platform::Bitmap surface{static_cast<int>(w), static_cast<int>(h)};
+    surface.Fill(0xFFFFFFFF);  // the painter's fill below is anti-aliased at its edges
+    {
         platform::DeviceContext dc(surface);
         KGdiPlusPainter painter(&dc, TRUE);
         painter.FillSolidRect(0, 0, int(w), int(h), RGB(255, 255, 255), 0);
-        document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
-        draw_.SetClipRect(0, 0, int32_t(w), int32_t(h));
-        DrawContext ctx;
-        PrepareDrawContext(ctx);
+        state.view().scrollOriginX = state.view().scrollOriginY = 0;
+        state.draw().SetClipRect(0, 0, int32_t(w), int32_t(h));
+        DrawContext ctx = state.Context();
         ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
-        ctx.originX = ctx.originY = 0;
-        DrawCurrentPage(painter, *document_, ctx);
+        render::DrawPage(painter, *document_, page, mode, ctx, state.page()->animationOrder);
         painter.ReleaseOutput();
     }
-    document_->PopZoom();
-    RestorePage(saved);
     return surface;
 }
 
@@ -147,17 +148,6 @@ int CVelmarView::DrawPageToDC(platform::DeviceContext* dc, int page, RECT& rect,
     PaintShowPageWithPainter(painter, page, rect, flags, mode, object, outlineObject, overlay, nullptr);
     painter.ReleaseOutput();
     return 0;
-}
-
-void CVelmarView::WithShowMapping(int page, const RECT& rect, int mode, const std::function<void()>& fn) {
-    if (!document_) return;
-    const SavedPage saved = SavePage();
-    draw_.BindViewState(&document_->view());
-    document_->SetCurrentPage(page, mode);
-    FitPage(rect, 0);
-    fn();
-    document_->PopZoom();
-    RestorePage(saved);
 }
 
 int CVelmarView::PaintShowPageWithPainter(KPainter& painter, int page, RECT& rect, uint32_t flags, int mode,
@@ -223,44 +213,40 @@ int SheetMasterKind(uint32_t printFlags) {
 
 void CVelmarDocPrinter::FitSlideRect(RECT& rect, const RECT& frameRect, uint32_t printFlags, int resolution) {
     if (!document_) return;
-    const int oldResolution = draw_.SetResolution(resolution);
-    draw_.BindViewState(&document_->view());
-    const SIZE extent = document_->GetPageExtent(0, SheetMasterKind(printFlags));
-    ZoomPageTo(extent, frameRect, (printFlags & 0x10000000) ? 100 : 0);
-    DocToDeviceRect(rect);
-    document_->PopZoom();
-    draw_.SetResolution(oldResolution);
+    PageDrawState state(*document_, 0, SheetMasterKind(printFlags), resolution);
+    state.Fit(frameRect, (printFlags & 0x10000000) ? 100 : 0);
+    state.draw().DocToDeviceRect(rect);
 }
 
 int CVelmarDocPrinter::PrintSheetMaster(KPainter& painter, const RECT& frameRect, uint32_t printFlags,
                                         int sheetIndex) {
     if (!document_) return 1;
-    draw_.BindViewState(&document_->view());
     const int kind = SheetMasterKind(printFlags);
-    const SIZE extent = document_->GetPageExtent(0, kind);
-    ZoomPageTo(extent, frameRect, (printFlags & 0x10000000) ? 100 : 0);
-    RECT page{0, 0, extent.cx, extent.cy};
-    DocToDeviceRect(page);
+    PageDrawState state(*document_, 0, kind, draw_.GetResolution());
+    state.Fit(frameRect, (printFlags & 0x10000000) ? 100 : 0);
+    const RECT page = state.PageRect();
     initialised_ = 1;
     uint32_t flags = 0x400101;
     if (printFlags & (0x8000 | 0x4000000)) flags = 0x420101;
     if (printFlags & 0x4000000) flags = 0x4420101;
-    draw_.SetClipRect(page.left, page.top, page.right, page.bottom);
-    DrawContext ctx;
-    PrepareDrawContext(ctx);
+    state.draw().SetClipRect(page.left, page.top, page.right, page.bottom);
+    // The sheet's master takes the colours of the slide in view, and its texts are drawn as a
+    // slide's are; its fields number the sheet.
+    BindPageScheme(state.draw(), *document_, document_->currentPage());
+    DrawContext ctx = state.Context();
+    ctx.pageMode = 0;
     ctx.flags |= flags;
     if (ctx.flags & kDrawNonColour) ctx.flags &= ~uint32_t{kDrawBackground};
-    document_->BuildPageKindFields(kind, sheetIndex + 1);
+    WStringPairList fields;
+    document_->BuildPageKindFields(kind, sheetIndex + 1, fields);
+    ctx.pageFields = &fields;
     DrawMasterPage(painter, *document_, ctx, kind, sheetIndex);
-    document_->BuildCurrentPageFields(false);
-    document_->PopZoom();
     return 1;
 }
 
 int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const RECT& slotRect, uint32_t printFlags,
                                            bool splitVertically, int, const RECT*, const RECT* notesRect) {
     if (!document_) return 1;
-    const SavedPage saved = SavePage();
     RECT slot = slotRect;
     const bool split = (printFlags & 0x800) || ((printFlags & 0x4000) && !notesRect);
     if (split) {
@@ -269,10 +255,10 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         else
             slot.right = slot.left + static_cast<LONG>(std::trunc(0.45 * (slotRect.right - slotRect.left)));
     }
-    draw_.BindViewState(&document_->view());
-    document_->SetCurrentPage(slide, docmodel::kSlidePage);
-    FitPage(slot, (printFlags & 0x10001000) == 0x1000 ? 100 : 0);
-    const RECT page = PageDeviceRect();
+    PageDrawState state(*document_, slide, docmodel::kSlidePage, draw_.GetResolution());
+    state.Fit(slot, (printFlags & 0x10001000) == 0x1000 ? 100 : 0);
+    initialised_ = 1;
+    const RECT page = state.PageRect();
     const POINT viewport = painter.GetViewportOrg();
     const int savedDc = painter.SaveDC();
     uint32_t flags = 0x101;
@@ -281,10 +267,9 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
     if (printFlags & 0x400000) flags |= kDrawNoMarkOutlines;
     const int w = page.right - page.left, h = page.bottom - page.top;
     if (w > 0 && h > 0) {
-        document_->view().scrollOriginX = document_->view().scrollOriginY = 0;
-        draw_.SetClipRect(0, 0, w, h);
-        DrawContext ctx;
-        PrepareDrawContext(ctx);
+        state.view().scrollOriginX = state.view().scrollOriginY = 0;
+        state.draw().SetClipRect(0, 0, w, h);
+        DrawContext ctx = state.Context();
         ctx.flags |= flags;
         CDC* out = painter.GetHdc();
         ctx.gradientStep = static_cast<int16_t>((out ? out->GetDeviceCaps(platform::LOGPIXELSY) : 96) / 15);
@@ -299,8 +284,9 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         // One band of the page's full height.
         const int bandStart = 0, bandHeight = h;
         painter.SetViewportOrg(viewport.x + page.left, viewport.y + page.top + bandStart);
-        draw_.SetClipRect(0, bandStart - 1, w, bandStart + bandHeight + 1);
-        if (painter.GetHdc()) DrawCurrentPage(painter, *document_, ctx);
+        state.draw().SetClipRect(0, bandStart - 1, w, bandStart + bandHeight + 1);
+        if (painter.GetHdc() && state.page())
+            render::DrawPage(painter, *document_, slide, docmodel::kSlidePage, ctx, state.page()->animationOrder);
         painter.SetViewportOrg(viewport.x, viewport.y);
     }
     if ((printFlags & 0x400) && w > 0 && h > 0) {
@@ -353,8 +339,6 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         painter.PopPen();
         painter.PopBrush();
     }
-    document_->PopZoom();
-    RestorePage(saved);
     return 1;
 }
 

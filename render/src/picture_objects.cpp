@@ -25,6 +25,12 @@ namespace render {
 
 namespace {
 
+// The zoom the page is drawn at: its mapper's, which need not be the document's own.
+int MapperZoom(const DrawContext& ctx) {
+    if (ctx.draw && ctx.draw->viewState()) return ctx.draw->viewState()->zoomPercent;
+    return ctx.document ? ctx.document->view().zoomPercent : 100;
+}
+
 CVelmarCacheItem* FindItem(const DrawContext& ctx, int id) {
     if (!ctx.document || id <= 0) return nullptr;
     return ctx.document->GetBinCache().FindItem(id);
@@ -180,7 +186,7 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
     // A frame number the picture does not have shows its first frame.
     if (picture->FrameCount() > 1) picture->SelectFrame(frame >= 0 && frame < picture->FrameCount() ? frame : 0);
     if (drawFlags & kPictureTile) {
-        const int zoom = ctx.document ? ctx.document->view().zoomPercent : 100;
+        const int zoom = MapperZoom(ctx);
         DrawPictureTiled(p, transparency, dst, *picture, ctx.flags, zoom, path);
         return;
     }
@@ -320,7 +326,7 @@ void FillPicture(KPainter& p, FillRecord& fill, const PaintArea& box, const plat
         docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
         const platform::Picture* picture = catalogues ? catalogues->patterns.GetItemPicture(f->value30) : nullptr;
         if (!picture) return;
-        const int zoom = ctx.document ? ctx.document->view().zoomPercent : 100;
+        const int zoom = MapperZoom(ctx);
         DrawPictureTiled(p, f->alpha, dst, *picture, ctx.flags, zoom, path);
         return;
     }

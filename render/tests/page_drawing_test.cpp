@@ -145,4 +145,49 @@ TEST(PagePass, ShowOutputSkipsAnimatedObjects) {
     EXPECT_EQ(At(*d.Render(render::kDrawShow), 1, 1), RGB(255, 255, 255));
 }
 
+// A page drawn by its index takes its own number, fields and skip list; the document's current page,
+// its fields, zoom and build lists stay as they were.
+TEST(PagePass, APageDrawnByItsIndexLeavesTheDocumentAsItWas) {
+    Document d;
+    ASSERT_EQ(d.doc.AppendSlide(), 1);
+    docmodel::HeaderFooterRecord numbered;
+    numbered.plain[0] = 0x04;  // slide number
+    for (int i = 0; i < 2; ++i) {
+        PageRecord& page = *d.doc.slides().at(i);
+        page.props = d.slide->props;
+        page.props.pageFlags = 0;
+        page.objects.clear();
+        page.objects.push_back(Box(i + 1, 1, RGB(255, 0, 0)));
+        page.objects.back()->runningNumber = 7;
+        ASSERT_EQ(docmodel::CVelmarDoc::SetHeaderFooter(&page, &numbered), 1);
+    }
+    d.doc.slides().at(1)->animationOrder = {7};
+    d.doc.SetCurrentPage(0, docmodel::kSlidePage);
+    const auto zoom = d.doc.view().zoomPercent;
+
+    render::PageDrawState state(d.doc, 1, docmodel::kSlidePage, 96);
+    state.Fit({0, 0, 960, 720}, 0);
+    state.draw().SetClipRect(0, 0, 960, 720);
+    render::DrawContext ctx = state.Context();
+    EXPECT_EQ(ctx.slideIndex, 1);
+    ASSERT_NE(ctx.pageFields, nullptr);
+    EXPECT_EQ(docmodel::CVelmarDoc::ExpandField(u"<<SlideNumber>>", *ctx.pageFields), u"2");
+    struct Case {
+        std::vector<int32_t> skip;
+        COLORREF want;
+    } cases[] = {{{}, RGB(255, 0, 0)}, {{7}, RGB(255, 255, 255)}};
+    for (const auto& c : cases) {
+        Canvas canvas(960, 720);
+        KPainter painter{&canvas.dc, FALSE};
+        render::DrawContext show = state.Context();
+        show.flags |= render::kDrawShow;
+        EXPECT_EQ(render::DrawPage(painter, d.doc, 1, docmodel::kSlidePage, show, c.skip), 1);
+        EXPECT_EQ(At(canvas.bmp, 2, 1), c.want);
+    }
+    EXPECT_EQ(d.doc.GetCurrentPageIndex(false), 0);
+    EXPECT_EQ(d.doc.view().zoomPercent, zoom);
+    EXPECT_EQ(d.doc.ExpandField(u"<<SlideNumber>>"), u"1");
+    EXPECT_EQ(d.doc.slides().at(1)->animationOrder, std::vector<int32_t>{7});
+}
+
 }  // namespace

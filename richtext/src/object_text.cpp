@@ -348,7 +348,9 @@ namespace {
 constexpr uint32_t kNoPromptOutput = render::kDrawShow | render::kDrawPrinter | render::kDrawInTable;
 
 bool NotSlideMode(const render::DrawContext& ctx) {
-    return (ctx.flags & render::kDrawNotSlideMode) || (ctx.document && ctx.document->GetPageMode() != 1);
+    if (ctx.flags & render::kDrawNotSlideMode) return true;
+    if (ctx.pageMode) return ctx.pageMode != 1;
+    return ctx.document && ctx.document->GetPageMode() != 1;
 }
 
 // The style block of a text style entry.
@@ -621,7 +623,9 @@ void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, ren
     view.blackText = (ctx.flags & render::kDrawNonColour) && !(ctx.flags & render::kDrawGreyscale) ? 1 : 0;
     // Field codes show their values while drawn; the codes come back whatever the paint did.
     std::vector<CMetaStringData> fields;
+    view.pageFields = ctx.pageFields;
     live->doc().ExpandFields(&live->cache(), &view, fields);
+    view.pageFields = nullptr;
     live->Layout(&p, width);
     if (!prompt) ApplyPendingTextAutoSize(obj, *live);
     if (paint) live->doc().Paint(&p, device, nullptr, 0, 0, &live->cache(), &view);

@@ -14,6 +14,7 @@ void DrawCellTextBox(KPainter& p, docmodel::ObjectRecord& box, TableDrawContext&
     render::DrawContext ctx;
     ctx.draw = const_cast<geometry::CVelmarDraw*>(table.zoom);
     ctx.flags = 0;
+    ctx.pageFields = table.pageFields;
     if (table.flags & 0x80) {
         ctx.flags |= render::kDrawOverride;
         ctx.overrideColour.entry.red = static_cast<uint8_t>(table.shadowColour & 0xFF);

@@ -470,7 +470,9 @@ void ZTextDoc::DeleteSelection(int selection, ZTextEditParag* first, ZTextEditPa
 
 // Fields.
 
-KWString ZTextDoc::GetFieldValue(const KWString& code) const {
+KWString ZTextDoc::GetFieldValue(const KWString& code, const ZTextViewSettings* view) const {
+    if (view && view->pageFields)
+        return KWString(std::u16string_view(docmodel::CVelmarDoc::ExpandField(code.View(), *view->pageFields)));
     if (!drawingDoc_) return code;
     return KWString(std::u16string_view(drawingDoc_->ExpandField(code.View())));
 }
@@ -495,7 +497,7 @@ int ZTextDoc::ExpandFields(ZTextFormatCache* cache, ZTextViewSettings* view, std
                 literal.erase(2, 1);
                 value = KWString(std::u16string_view(literal));
             } else {
-                value = GetFieldValue(KWString(field));
+                value = GetFieldValue(KWString(field), view);
             }
             const ZParagChar head = p->chars().At(static_cast<int>(a));
             ZCharFormat* f = head.format;
