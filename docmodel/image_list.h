@@ -47,9 +47,9 @@ struct ImageListRecord {
 };
 
 // From the bitmap header through the four values; returns the bytes written.
-int WriteImageListEntryHead(KArchive& ar, const ImageListEntry& entry);
+int WriteImageListEntryHead(base::KArchive& ar, const ImageListEntry& entry);
 // The whole record; counts are written as they stand and the palettes and rows they announce follow,
 // zero-filled where the record holds fewer. Returns the bytes written.
-int WriteImageListRecord(KArchive& ar, const ImageListRecord& record);
+int WriteImageListRecord(base::KArchive& ar, const ImageListRecord& record);
 // Frees the palettes and pixel rows; the counts stay.
 void FreeImageListRecord(ImageListRecord& record);

@@ -26,7 +26,9 @@ class ZTextEdit;
 struct ZFontFaceSet;
 struct ZTextColour;
 }  // namespace richtext
+namespace base {
 class KString;
+}
 
 namespace editing {
 
@@ -242,7 +244,7 @@ class EditingLayer final : public render::ViewEditingState {
     int ApplyParagraphFormat(const TextFormatChange* record);
     int ChangeBulletLevel(bool up);
     // Inserts an ANSI string at the caret.
-    int InsertEditString(const KString* text);
+    int InsertEditString(const base::KString* text);
     TextEditHost* textHost() const { return textHost_.get(); }
 
     // The table tools of modes 16 and 22.

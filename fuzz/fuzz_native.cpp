@@ -10,6 +10,9 @@
 #include "composition/root.h"
 #include "docmodel/native_reader.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 int ReadOne(const uint8_t* data, size_t size) {

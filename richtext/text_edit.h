@@ -105,7 +105,7 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void SetPlainText(const KWString& text);
     // Plain text of every view object in order: appended to `wide` when given, else returned in the
     // ANSI code page.
-    KString GetAllText(KWString* wide, bool withBullets) const;
+    base::KString GetAllText(KWString* wide, bool withBullets) const;
     KWString GetAllTextW(bool withBullets) const;
     ZCharFormat* GetTypingFormat() const;
     void UpdateCaretFormat();
@@ -148,7 +148,7 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     // Editing commands, keys, mouse, clipboard and the input method.
     void InsertStringAtCaret(const KWString& text, bool recordUndo, bool notify);
     KWString CutChars(const TextPos& pos, int count);
-    int FontIndexForText(const KString& text) const;
+    int FontIndexForText(const base::KString& text) const;
     void SelectAll();
     void SetSelectAll(bool on);
     void DeleteSelectionIfAny(int selection);

@@ -14,6 +14,9 @@
 #include "richtext/doc_text.h"
 #include "richtext/text_doc.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 using native_test::FileComposer;

@@ -24,6 +24,9 @@
 #include "render/kbitmap.h"
 #include "render/velmar_view.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 // A 10 x 7.5 inch slide with a red square from one inch to two; as a design, the square stands on its

@@ -16,6 +16,11 @@
 #include "platform/services.h"
 #include "platform/tempdir.h"
 
+using base::GetFileExtension;
+using base::KFile;
+using base::KMemoryFile;
+using base::KString;
+
 namespace {
 
 // Running number of the temporary file names of this process.

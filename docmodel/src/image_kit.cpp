@@ -4,6 +4,8 @@
 
 #include "base/kfile.h"
 
+using base::KFile;
+
 void FreeDibRecord(DibRecord& record) {
     record.pixels = {};
     record.colourTable = {};

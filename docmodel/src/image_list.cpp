@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using base::KArchive;
+
 namespace {
 
 int WriteWords(KArchive& ar, const std::vector<uint32_t>& words, size_t count) {

@@ -6,6 +6,9 @@
 
 #include "platform/codepage.h"
 
+using base::CObject;
+using base::KString;
+
 namespace {
 
 int RoundUp10(int n) {

@@ -1,5 +1,10 @@
 #include "docmodel/pairlists.h"
 
+using base::CObList;
+using base::CObject;
+using base::KString;
+using base::POSITION;
+
 namespace {
 
 template <typename T, typename List, typename Match>

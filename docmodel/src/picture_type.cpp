@@ -3,6 +3,10 @@
 #include "base/kstring.h"
 #include "base/paths.h"
 
+using base::GetFileExtension;
+using base::GetPictureFileType;
+using base::KString;
+
 int GetPictureType(std::string_view path) {
     const int type = GetPictureFileType(path);
     if (type != -1) return type;

@@ -10,6 +10,10 @@
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/scratch.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+using base::KString;
+
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 

@@ -342,8 +342,8 @@ TEST(Document, PlaceholderTextsComeBackFromTheSavedList) {
     };
     auto title = make(1), body = make(2), other = make(0);
     IntStrList saved;
-    saved.SetAt(30, KString("Title"));
-    saved.SetAt(41, KString("Body"));
+    saved.SetAt(30, base::KString("Title"));
+    saved.SetAt(41, base::KString("Body"));
     doc.RestorePlaceholderTexts({title.get(), body.get(), other.get()}, &saved);
     auto text = [](const ObjectRecord& o) {
         const auto& b = o.as<TextBoxData>()->text.bytes;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using base::KString;
+
 namespace {
 
 std::u16string Units(const KWString& s) {

@@ -6,6 +6,9 @@
 #include "docmodel/record_io.h"
 #include "docmodel/tests/support/native_composer.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace docmodel {
 namespace {
 

@@ -193,7 +193,7 @@ int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, b
         s.origin = doc;
         return 0;
     }
-    const int a = GetLinePointAngle(s.origin, doc);
+    const int a = base::GetLinePointAngle(s.origin, doc);
     if (recordStart) {
         s.startAngle = a;
         return 0;

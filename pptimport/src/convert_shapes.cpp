@@ -21,6 +21,8 @@
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/convert_internal.h"
 
+using base::KString;
+
 namespace pptimport {
 
 using docmodel::ColorEntry;

@@ -253,7 +253,7 @@ BOOL CBrightImage::FromBitmap(const BitmapSource* bitmap) {
 }
 
 BOOL CBrightImage::SaveViaImageKit(std::string_view path, int fileType, int quality) {
-    if (fileType < 0) fileType = GetPictureFileType(path);
+    if (fileType < 0) fileType = base::GetPictureFileType(path);
     if ((fileType != 7 && fileType != 8) || channels_.empty() || current_ < 0 || current_ >= ChannelCount() ||
         !channels_[current_])
         return 0;

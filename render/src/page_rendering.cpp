@@ -22,6 +22,9 @@
 #include "render/seams.h"
 #include "render/velmar_view.h"
 
+using base::KArchive;
+using base::KFile;
+
 namespace render {
 
 using docmodel::ObjectRecord;

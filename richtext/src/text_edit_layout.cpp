@@ -487,7 +487,7 @@ void ZTextEdit::SetPlainText(const KWString& text) {
     }
 }
 
-KString ZTextEdit::GetAllText(KWString* wide, bool withBullets) const {
+base::KString ZTextEdit::GetAllText(KWString* wide, bool withBullets) const {
     KWString all;
     if (view_)
         for (int pg = 0; pg < view_->PageCount(); ++pg)
@@ -497,7 +497,7 @@ KString ZTextEdit::GetAllText(KWString* wide, bool withBullets) const {
                         all.Append(object->doc()->GetAllText(nullptr, withBullets));
     if (wide) {
         wide->Append(all);
-        return KString();
+        return base::KString();
     }
     return all.ToAnsi();
 }
