@@ -106,7 +106,7 @@ struct Slide {
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::remove(path.c_str());
         auto picture = Shape(docmodel::kPicture, 49);
-        picture->as<docmodel::PictureData>()->itemNumber = doc.GetBinCache().AddItem(bytes, 12, 1, KWString(), 0);
+        picture->as<docmodel::PictureData>()->itemNumber = doc.GetBinCache().AddItem(bytes, 12, 1, docmodel::KWString(), 0);
         objects.push_back(std::move(picture));
     }
 };

@@ -42,7 +42,7 @@ struct LongText {
         view.wrapWidth = 1200;
         view.background = 0xFFFFFF;
         cache.area = RECT{0, 0, 1200, 0};
-        doc.SetPlainText(KWString(std::u16string_view(text)), &cache, &view);
+        doc.SetPlainText(docmodel::KWString(std::u16string_view(text)), &cache, &view);
         ZCharAttrib a, b;
         a.SetFaceCode(uint32_t(gothic));
         b.SetFaceCode(uint32_t(mono));

@@ -15,6 +15,8 @@
 #include "platform/image.h"
 #include "types/wintypes.h"
 
+namespace docmodel {
+
 // Item kinds with a meaning of their own here.
 enum : uint16_t {
     kBinKindBmp = 2,
@@ -172,3 +174,5 @@ class CVelmarDocBinCache {
   private:
     std::vector<std::unique_ptr<CVelmarCacheItem>> items_;
 };
+
+}  // namespace docmodel

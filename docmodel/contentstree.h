@@ -8,6 +8,8 @@
 #include "base/kstring.h"
 #include "base/oblist.h"
 
+namespace docmodel {
+
 class CContentsTreeItem {
   public:
     CContentsTreeItem(CContentsTreeItem* parent, int32_t value, const base::KString& name)
@@ -56,3 +58,5 @@ class CContentsTree : public CContentsTreeItem {
 
 // The one root node "root" of the process (parent none, value 0), alive for the whole run.
 CContentsTree& GetContentsRoot();
+
+}  // namespace docmodel

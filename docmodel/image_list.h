@@ -7,6 +7,8 @@
 
 #include "base/karchive.h"
 
+namespace docmodel {
+
 struct ImageListBitmapHeader {  // the 40-byte bitmap info header
     uint32_t size = 40;
     int32_t width = 0;
@@ -53,3 +55,5 @@ int WriteImageListEntryHead(base::KArchive& ar, const ImageListEntry& entry);
 int WriteImageListRecord(base::KArchive& ar, const ImageListRecord& record);
 // Frees the palettes and pixel rows; the counts stay.
 void FreeImageListRecord(ImageListRecord& record);
+
+}  // namespace docmodel

@@ -11,6 +11,8 @@
 #include "base/kstring.h"
 #include "base/oblist.h"
 
+namespace docmodel {
+
 class KWString : public base::CObject {
   public:
     KWString() = default;
@@ -125,3 +127,5 @@ class KWString : public base::CObject {
 // Clears head; 0 when text is empty. Otherwise head takes the text before the first ch (all of it when
 // there is none) and text keeps what follows; 1.
 int SplitAtChar(KWString& head, KWString& text, char16_t ch);
+
+}  // namespace docmodel

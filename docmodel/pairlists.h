@@ -9,6 +9,8 @@
 #include "base/oblist.h"
 #include "docmodel/kwstring.h"
 
+namespace docmodel {
+
 // An owning list of KWString entries.
 class KWStringList : public base::CObList {
   public:
@@ -95,3 +97,5 @@ class IntPtrList : public IntKeyList {
     // The object of the index-th pair, null outside the list.
     base::CObject* GetValueAt(int index, int32_t* key = nullptr) const;
 };
+
+}  // namespace docmodel

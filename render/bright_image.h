@@ -50,7 +50,7 @@ class CBrightImageChannelBase {
     BOOL SetPixel(int x, int y, uint32_t value);
     int NearestTableIndex(COLORREF colour) const;
     void Fill(uint32_t value);
-    void ToDibRecord(DibRecord& out) const;
+    void ToDibRecord(docmodel::DibRecord& out) const;
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -74,7 +74,7 @@ class KGdiPlusPainter : public KPainter {
     int PushSolidBrush(COLORREF c, int transparency) override;
     BOOL SelectFontIndirect(LOGFONTA* lf, int widthPercent) override;
     BOOL GetTextExtent(const char16_t* text, int count, SIZE* size) override;
-    BOOL GetTextExtent(const KWString* text, SIZE* size) override;
+    BOOL GetTextExtent(const docmodel::KWString* text, SIZE* size) override;
     BOOL GetTextPrefixExtents(const char16_t* text, int count, int* widths) override;
     BOOL MeasureTextInBox(const char16_t* text, int count, const RECT* box, SIZE* size) override;
     void PopBrush() override;

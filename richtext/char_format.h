@@ -182,7 +182,7 @@ class ZTextMetrics {
     int GetBaseline(char16_t ch) const { return LineHeight(ch) - GetDescent(ch); }
     int GetDescent(char16_t ch) const;
     int GetLineExtent(char16_t ch) const { return std::max(0, LineHeight(ch) - 1); }
-    int StringWidth(const KWString* text, int count) const;
+    int StringWidth(const docmodel::KWString* text, int count) const;
     int CharWidth(char16_t ch) const;
 
   private:

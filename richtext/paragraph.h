@@ -156,16 +156,16 @@ class ZTextEditParag {
 
     int GetCharCount() const { return chars_.GetCount(); }
     const ZParagChar* GetChar(int i) const;
-    KWString GetText(int start, int count) const;
+    docmodel::KWString GetText(int start, int count) const;
     void SetIndex(int i) { index_ = std::max(0, i); }
     int GetIndex() const { return index_ < 0 ? -1 : index_; }
     void SetDirty(bool on) { changed_ = on ? 1 : 0; }
     void SetNext(ZTextEditParag* p);
     void SetPrev(ZTextEditParag* p);
 
-    int InsertText(int at, const KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view,
+    int InsertText(int at, const docmodel::KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view,
                    ZCharFormat* format = nullptr);
-    int AppendText(const KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view);
+    int AppendText(const docmodel::KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view);
     void Truncate(int n) { chars_.Truncate(n); }
     void DeleteChars(int at, int count, ZTextFormatCache* cache, ZTextViewSettings* view, bool syncStyle);
     void MergeNext(ZTextEditParag* next, ZTextFormatCache* cache, ZTextViewSettings* view);

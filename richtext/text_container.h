@@ -94,12 +94,12 @@ bool ReloadObjectTextForEditing(docmodel::ObjectRecord& obj, bool nonTextBox, ZT
 // index); false when a piece is missing.
 bool StoreTextStyleIntoObject(docmodel::ObjectRecord& obj, ZTextEdit& editor, int cellIndex);
 // Replaces the first paragraph's text by `text` in the style block's look; false when a piece is missing.
-bool FillContainerWithText(ZTextContainer& container, const KWString& text, const ZParagFormat* format,
+bool FillContainerWithText(ZTextContainer& container, const docmodel::KWString& text, const ZParagFormat* format,
                            const docmodel::TextAttribute& style, const ZTextColour* colour);
-ZTextEditParag* AppendRunToParagraph(ZTextEdit* editor, ZTextEditParag* p, ZCharFormat* format, const KWString& text);
+ZTextEditParag* AppendRunToParagraph(ZTextEdit* editor, ZTextEditParag* p, ZCharFormat* format, const docmodel::KWString& text);
 // Appends a run (line feeds split paragraphs); the last paragraph, null without a paragraph.
 ZTextEditParag* AppendTextRun(ZTextContainer& container, ZTextEditParag* p, const ZParagFormat& format,
-                              const ZCharAttrib& attrib, const ZTextColour& colour, const KWString& text,
+                              const ZCharAttrib& attrib, const ZTextColour& colour, const docmodel::KWString& text,
                               bool newParagraph, bool applyFormat);
 // Face, size (tenths truncated to points) and style bits of a text style entry.
 void SetCharAttribFromObjectStyle(ZCharAttrib& attrib, const docmodel::TextStyleRecord& style);
@@ -110,6 +110,6 @@ int SetObjectTextRecord(docmodel::ObjectRecord& obj, std::unique_ptr<ZObjectText
 // Frees the object's text; true when there was one.
 bool ReleaseObjectText(docmodel::ObjectRecord& obj);
 // Takes the first line out of `rest`; false when both are empty.
-bool SplitFirstLine(KWString& rest, KWString& line);
+bool SplitFirstLine(docmodel::KWString& rest, docmodel::KWString& line);
 
 }  // namespace richtext

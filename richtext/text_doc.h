@@ -25,7 +25,7 @@ namespace richtext {
 
 // One expanded field, kept to put the code back after drawing.
 struct CMetaStringData {
-    KWString text;
+    docmodel::KWString text;
     int32_t paragId = 0;
     int32_t position = 0;
     int32_t length = 0;
@@ -88,9 +88,9 @@ class ZTextDoc {
 
     // Text.
     int GetTextLength(const ZTextEditParag* p, bool withBullets) const;
-    KWString GetAllText(const ZTextEditParag* p, bool withBullets) const;
-    void SetPlainText(const KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view);
-    KWString GetPlainText(int selection, ZTextEditParag* first, ZTextEditParag* last, ZTextFormatCache* cache) const;
+    docmodel::KWString GetAllText(const ZTextEditParag* p, bool withBullets) const;
+    void SetPlainText(const docmodel::KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view);
+    docmodel::KWString GetPlainText(int selection, ZTextEditParag* first, ZTextEditParag* last, ZTextFormatCache* cache) const;
     int GetUsedLevelCount() const;
 
     // List numbering: counters per level, walked from the first paragraph.
@@ -131,7 +131,7 @@ class ZTextDoc {
     // Fields around drawing.
     int ExpandFields(ZTextFormatCache* cache, ZTextViewSettings* view, std::vector<CMetaStringData>& records);
     int RestoreFields(ZTextFormatCache* cache, ZTextViewSettings* view, std::vector<CMetaStringData>& records);
-    KWString GetFieldValue(const KWString& code) const;
+    docmodel::KWString GetFieldValue(const docmodel::KWString& code) const;
 
     // Layout and painting.
     int FormatAll(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int firstIndex);

@@ -63,7 +63,7 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
 
     // The added operations.
     virtual void OnOutlineDeleteKey(bool backward);
-    virtual void InsertFormattedText(const KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
+    virtual void InsertFormattedText(const docmodel::KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
                                      bool notify);
     virtual bool IsImeEnabled() { return true; }
     virtual void OnOutlineEnter(int kind, int modifiers);
@@ -102,11 +102,11 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void RecordUndo(int kind);
 
     // Editing and formatting, as far as containers need them.
-    void SetPlainText(const KWString& text);
+    void SetPlainText(const docmodel::KWString& text);
     // Plain text of every view object in order: appended to `wide` when given, else returned in the
     // ANSI code page.
-    base::KString GetAllText(KWString* wide, bool withBullets) const;
-    KWString GetAllTextW(bool withBullets) const;
+    base::KString GetAllText(docmodel::KWString* wide, bool withBullets) const;
+    docmodel::KWString GetAllTextW(bool withBullets) const;
     ZCharFormat* GetTypingFormat() const;
     void UpdateCaretFormat();
     void ApplyCharFormatAll(ZCharFormat* format, uint32_t mask);
@@ -146,8 +146,8 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void SetBackgroundColour(COLORREF colour);
 
     // Editing commands, keys, mouse, clipboard and the input method.
-    void InsertStringAtCaret(const KWString& text, bool recordUndo, bool notify);
-    KWString CutChars(const TextPos& pos, int count);
+    void InsertStringAtCaret(const docmodel::KWString& text, bool recordUndo, bool notify);
+    docmodel::KWString CutChars(const TextPos& pos, int count);
     int FontIndexForText(const base::KString& text) const;
     void SelectAll();
     void SetSelectAll(bool on);
@@ -182,7 +182,7 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void OnCommand(UINT id);
     bool IsCommandEnabled(UINT id) const;
 
-    void HandleKey(UINT modifiers, UINT code, const KWString& text, bool isKey);
+    void HandleKey(UINT modifiers, UINT code, const docmodel::KWString& text, bool isKey);
     void MoveCaret(int kind, bool extend, bool word);
     void MoveCaretBy(int kind, bool word);
     void HitTestView(POINT point, bool markBackgroundStale = true);

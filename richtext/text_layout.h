@@ -126,7 +126,7 @@ class ZTextEditFormatter {
     virtual ~ZTextEditFormatter() = default;
     virtual int Format(KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
                        int listCounter) = 0;
-    virtual KWString BulletText(const ZParagFormat* f, int listCounter) = 0;
+    virtual docmodel::KWString BulletText(const ZParagFormat* f, int listCounter) = 0;
     ZCharFormatPool* pool() const { return pool_; }
 
   protected:
@@ -138,7 +138,7 @@ class ZTextEditFormatterBreakWords final : public ZTextEditFormatter {
     using ZTextEditFormatter::ZTextEditFormatter;
     int Format(KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
                int listCounter) override;
-    KWString BulletText(const ZParagFormat* f, int listCounter) override;
+    docmodel::KWString BulletText(const ZParagFormat* f, int listCounter) override;
 };
 
 

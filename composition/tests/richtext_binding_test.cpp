@@ -97,7 +97,7 @@ TEST(RichTextBinding, DocumentsLayTheirTextsOutWithTheirOwnFormatter) {
     view.flags = 0x2;
     view.wrapWidth = 60;
     cache.area = RECT{0, 0, 60, 0};
-    text.SetPlainText(KWString(u"가나다라마바사아 자차카"), &cache, &view);
+    text.SetPlainText(docmodel::KWString(u"가나다라마바사아 자차카"), &cache, &view);
     cache.Reset();
     platform::DeviceContext dc;
     KGdiPlusPainter painter(&dc, TRUE);

@@ -16,6 +16,8 @@
 #include "platform/services.h"
 #include "platform/tempdir.h"
 
+namespace docmodel {
+
 using base::GetFileExtension;
 using base::KFile;
 using base::KMemoryFile;
@@ -525,3 +527,5 @@ int CVelmarDocBinCache::CopyFrom(const CVelmarDocBinCache& other) {
     }
     return other.GetCount();
 }
+
+}  // namespace docmodel

@@ -4,6 +4,8 @@
 
 #include "base/kfile.h"
 
+namespace docmodel {
+
 using base::KFile;
 
 void FreeDibRecord(DibRecord& record) {
@@ -43,3 +45,5 @@ std::optional<platform::Picture> DecodeImageBytesToBitmap(std::span<const uint8_
     if (kind == 8) return platform::DecodePcx(bytes);
     return std::nullopt;
 }
+
+}  // namespace docmodel

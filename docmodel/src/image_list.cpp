@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace docmodel {
+
 using base::KArchive;
 
 namespace {
@@ -55,3 +57,5 @@ void FreeImageListRecord(ImageListRecord& r) {
     }
     r.entries = {};
 }
+
+}  // namespace docmodel

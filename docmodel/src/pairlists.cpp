@@ -1,5 +1,7 @@
 #include "docmodel/pairlists.h"
 
+namespace docmodel {
+
 using base::CObList;
 using base::CObject;
 using base::KString;
@@ -143,3 +145,5 @@ CObject* IntPtrList::GetValueAt(int index, int32_t* key) const {
     auto* pair = dynamic_cast<KIntPtrPairObj*>(PairAt(index, key));
     return pair ? pair->value.get() : nullptr;
 }
+
+}  // namespace docmodel

@@ -4,6 +4,9 @@
 
 #include <string>
 
+using docmodel::KWString;
+using docmodel::SplitAtChar;
+
 using base::KString;
 
 namespace {

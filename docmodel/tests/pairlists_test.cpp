@@ -4,6 +4,14 @@
 
 #include "docmodel/contentstree.h"
 
+using docmodel::CContentsTreeItem;
+using docmodel::GetContentsRoot;
+using docmodel::IntPtrList;
+using docmodel::IntStrList;
+using docmodel::KWString;
+using docmodel::KWStringList;
+using docmodel::WStringPairList;
+
 namespace {
 
 std::u16string Units(const KWString& s) {

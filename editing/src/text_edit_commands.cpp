@@ -149,7 +149,7 @@ int EditingLayer::ChangeBulletLevel(bool up) {
 int EditingLayer::InsertEditString(const base::KString* text) {
     richtext::ZTextEdit* editor = ActiveEditor();
     if (!editor || !text) return 1;
-    KWString wide;
+    docmodel::KWString wide;
     wide.AssignKString(*text);
     editor->InsertStringAtCaret(wide, true, true);
     return 1;

@@ -6,6 +6,10 @@
 #include "base/paths.h"
 #include "render/kbitmap.h"
 
+using docmodel::DibRecord;
+using docmodel::FreeDibRecord;
+using docmodel::SaveDibAsImageFile;
+
 namespace {
 
 int TableSizeFor(int bits) {

@@ -466,7 +466,7 @@ BOOL KGdiPlusPainter::GetTextPrefixExtents(const char16_t* text, int count, int*
     return TRUE;
 }
 
-BOOL KGdiPlusPainter::GetTextExtent(const KWString* text, SIZE* size) {
+BOOL KGdiPlusPainter::GetTextExtent(const docmodel::KWString* text, SIZE* size) {
     return text && GetTextExtent(text->GetBuffer(), text->GetLength(), size);
 }
 

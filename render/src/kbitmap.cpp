@@ -217,7 +217,7 @@ void KBitmap::SelectFrame(int index) {
 
 BOOL KBitmap::SaveToFile(std::string_view path, int quality) {
     if (!image_) return 0;
-    if (const char* mime = MimeOfType(GetPictureType(path)))
+    if (const char* mime = MimeOfType(docmodel::GetPictureType(path)))
         if (platform::SavePicture(*image_, mime, std::filesystem::path(std::string(path)))) return 1;
     const Bitmap flat = OpaqueOver(*image_, 0xFFFFFFFFu);
     if (flat.IsNull()) return 0;

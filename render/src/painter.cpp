@@ -410,7 +410,7 @@ BOOL KPainter::GetTextPrefixExtents(const char16_t* text, int count, int* widths
     return TRUE;
 }
 
-BOOL KPainter::GetTextExtent(const KWString* text, SIZE* size) {
+BOOL KPainter::GetTextExtent(const docmodel::KWString* text, SIZE* size) {
     return text && GetTextExtent(text->GetBuffer(), text->GetLength(), size);
 }
 

@@ -18,6 +18,9 @@
 #include "render/object_drawing.h"
 #include "render/seams.h"
 
+using docmodel::KWString;
+using docmodel::kBinKindMetafile;
+
 namespace {
 
 using docmodel::ObjectPtr;

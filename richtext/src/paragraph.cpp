@@ -6,6 +6,8 @@
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {

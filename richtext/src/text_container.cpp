@@ -15,6 +15,8 @@
 #include "richtext/paragraph.h"
 #include "richtext/text_storage.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {

@@ -86,7 +86,7 @@ bool ZTextEdit::IsVisible() const { return window_ && window_->IsVisible(); }
 void ZTextEdit::OnOutlineDeleteKey(bool) {}
 void ZTextEdit::OnOutlineEnter(int, int) {}
 
-void ZTextEdit::InsertFormattedText(const KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
+void ZTextEdit::InsertFormattedText(const docmodel::KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
                                     bool notify) {
     if (!format || text.IsEmpty() || !view_ || !caret_) return;
     if (IsOutlineMode()) ShowCaret(false);

@@ -8,6 +8,8 @@
 #include "richtext/text_edit.h"
 #include "richtext/text_fragment.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {
