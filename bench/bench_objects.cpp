@@ -22,6 +22,9 @@
 #include "render/object_drawing.h"
 #include "render/pattern_fill.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 using docmodel::ObjectPtr;

@@ -48,7 +48,7 @@ BENCHMARK(BM_PlaceCellTexts);
 void BM_DrawTable(benchmark::State& state) {
     auto table = Table20();
     platform::DeviceContext dc(platform::Bitmap(1024, 768));
-    KPainter painter(&dc, FALSE);
+    render::KPainter painter(&dc, FALSE);
     geometry::CVelmarDraw zoom;
     zoom.SetResolution(96);
     zoom.SetClipRect(0, 0, 1024, 768);

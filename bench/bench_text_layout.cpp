@@ -17,6 +17,10 @@
 #include "richtext/font_tables.h"
 #include "richtext/text_doc.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+using render::ZGdiplusFontCache;
+
 namespace {
 
 using namespace richtext;

@@ -14,7 +14,9 @@
 #include "render/velmar_view.h"
 #include "types/wintypes.h"
 
+namespace render {
 class KPainter;
+}  // namespace render
 namespace docmodel {
 class CVelmarDoc;
 }
@@ -185,16 +187,16 @@ class EditingLayer final : public render::ViewEditingState {
     bool IsObjectLocked(docmodel::ObjectRecord& object);
 
     // Drawing.
-    void DrawSelection(KPainter& painter);
-    void DrawHandles(KPainter& painter, bool rebuild);
+    void DrawSelection(render::KPainter& painter);
+    void DrawHandles(render::KPainter& painter, bool rebuild);
     int BuildDrawPath(docmodel::ObjectRecord& object, HandleRecord& out);
-    void DrawShapeWithPainter(KPainter& painter, int objectIndex, int count, const HandlePoint* points,
+    void DrawShapeWithPainter(render::KPainter& painter, int objectIndex, int count, const HandlePoint* points,
                               bool groupMember, bool cropMarks);
     // The resize marks of a selected table (while a cell is edited, of that cell's table only).
-    void DrawEditedTableHandles(KPainter& painter, docmodel::ObjectRecord& table);
+    void DrawEditedTableHandles(render::KPainter& painter, docmodel::ObjectRecord& table);
     // The handle marks of one object, built and drawn at once (the show's outlined objects).
-    void DrawObjectMarks(KPainter& painter, docmodel::ObjectRecord& object);
-    void DrawCropMarks(KPainter& painter, int handleIndex, int count, const HandlePoint* points, int32_t x,
+    void DrawObjectMarks(render::KPainter& painter, docmodel::ObjectRecord& object);
+    void DrawCropMarks(render::KPainter& painter, int handleIndex, int count, const HandlePoint* points, int32_t x,
                        int32_t y);
     void ShowSelectionStatus(int count);
     void UpdateSelectionInfo();

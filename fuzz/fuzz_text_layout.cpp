@@ -12,7 +12,7 @@
 namespace {
 
 // Fixed metrics, no output: layout and painting arithmetic only.
-class FixedPainter : public KPainter {
+class FixedPainter : public render::KPainter {
   public:
     BOOL GetTextExtent(const char16_t*, int count, SIZE* s) override {
         *s = SIZE{7 * count, 12};

@@ -13,6 +13,8 @@
 #include "platform/bitmap.h"
 #include "types/wintypes.h"
 
+namespace render {
+
 class KBitmap;
 
 // The pixels of a bitmap as the system's bitmap queries give them: rows top-down, each padded to 16 bits,
@@ -113,3 +115,5 @@ BOOL SaveBitmapViaImageKit(const BitmapSource* bitmap, std::string_view path, in
 // The system has no picture loader behind these; both answer null.
 std::unique_ptr<platform::Bitmap> LoadPictureAsBitmap(std::string_view path, BOOL grey);
 std::unique_ptr<KBitmap> LoadPictureAsKBitmap(std::string_view path, BOOL grey);
+
+}  // namespace render

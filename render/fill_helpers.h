@@ -9,7 +9,6 @@
 #include "render/draw_context.h"
 #include "types/wintypes.h"
 
-class KPainter;
 namespace geometry {
 class CVelmarDraw;
 }
@@ -19,6 +18,8 @@ class GPath;
 }  // namespace platform
 
 namespace render {
+
+class KPainter;
 
 enum HatchFlag : int { kHatchClipToPaint = 0x1, kHatchWholeSegments = 0x2 };
 

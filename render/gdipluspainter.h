@@ -9,6 +9,8 @@
 #include "platform/graphics.h"
 #include "render/painter.h"
 
+namespace render {
+
 class KGdiPlusPainter : public KPainter {
   public:
     explicit KGdiPlusPainter(CBitmap* image);
@@ -147,3 +149,5 @@ class KGdiPlusPainter : public KPainter {
     SIZE extents_[4] = {};  // V2, W2, W1, V1 of a print preview
     std::vector<Saved> gpens_, gbrushes_, gclips_;
 };
+
+}  // namespace render

@@ -10,13 +10,14 @@
 #include "platform/image.h"
 #include "types/wintypes.h"
 
-class KPainter;
 namespace platform {
 class Region;
 class GPath;
 }  // namespace platform
 
 namespace render {
+
+class KPainter;
 
 enum GradientKind : int { kGradientLinear = 1, kGradientCircular, kGradientAngular, kGradientSquare, kGradientPath };
 

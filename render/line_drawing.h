@@ -7,12 +7,13 @@
 #include "render/draw_context.h"
 #include "types/wintypes.h"
 
-class KPainter;
 namespace geometry {
 class CVelmarDraw;
 }
 
 namespace render {
+
+class KPainter;
 
 // Drawing flags of DrawStyledPolyline.
 enum StrokeFlag : int {

@@ -14,12 +14,13 @@
 #include "render/fill_helpers.h"
 #include "types/wintypes.h"
 
-class KPainter;
 namespace geometry {
 class CVelmarDraw;
 }
 
 namespace render {
+
+class KPainter;
 
 using docmodel::FillRecord;
 using docmodel::LineRecord;

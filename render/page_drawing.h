@@ -7,7 +7,6 @@
 #include "docmodel/page_record.h"
 #include "render/draw_context.h"
 
-class KPainter;
 namespace docmodel {
 class CVelmarDoc;
 }
@@ -19,6 +18,8 @@ class CVelmarDraw;
 }
 
 namespace render {
+
+class KPainter;
 
 // The colours a page's palette references take while it is drawn: its own scheme, else its master's.
 // Shapes read them from `draw`; texts from the document's active drawing scheme, set here too.

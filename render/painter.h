@@ -14,10 +14,13 @@
 #include "render/seams.h"
 #include "types/wintypes.h"
 
-class KBitmap;
 namespace platform {
 class Picture;
 }
+
+namespace render {
+
+class KBitmap;
 
 using CDC = platform::DeviceContext;
 using CBitmap = platform::Bitmap;
@@ -204,3 +207,5 @@ class KClientPainter : public KPainter {
     KScrollView* view_;
     CDC* windowDc_ = nullptr;
 };
+
+}  // namespace render

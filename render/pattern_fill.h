@@ -10,12 +10,13 @@
 #include "docmodel/records.h"
 #include "types/wintypes.h"
 
-class KPainter;
 namespace geometry {
 class CVelmarDraw;
 }
 
 namespace render {
+
+class KPainter;
 
 struct PaintArea;
 

@@ -9,7 +9,6 @@
 #include "render/fill_helpers.h"
 #include "types/wintypes.h"
 
-class KPainter;
 namespace docmodel {
 class CVelmarCacheItem;
 class CVelmarContentsList;
@@ -22,6 +21,8 @@ class Picture;
 }  // namespace platform
 
 namespace render {
+
+class KPainter;
 
 enum PictureDrawFlag : int { kPictureAspectCut = 0x1, kPictureTile = 0x4 };
 

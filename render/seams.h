@@ -17,8 +17,9 @@ namespace docmodel {
 class CVelmarDoc;
 struct ObjectRecord;
 }
-class KPainter;
 namespace render {
+
+class KPainter;
 struct DrawContext;
 }
 

@@ -25,25 +25,25 @@ struct TableDrawContext {
 // The renderer's steps for what the painter alone cannot draw: fills other than a plain solid colour,
 // lines other than plain solid ones, and text boxes. Unset, such a fill, line or text is not drawn.
 struct TableDrawSeams {
-    std::function<void(KPainter&, const RECT& device, const docmodel::FillRecord& fill)> fillRect;
-    std::function<void(KPainter&, POINT from, POINT to, const docmodel::LineRecord& line)> strokeLine;
-    std::function<void(KPainter&, docmodel::ObjectRecord& textBox, TableDrawContext& context, int32_t dx,
+    std::function<void(render::KPainter&, const RECT& device, const docmodel::FillRecord& fill)> fillRect;
+    std::function<void(render::KPainter&, POINT from, POINT to, const docmodel::LineRecord& line)> strokeLine;
+    std::function<void(render::KPainter&, docmodel::ObjectRecord& textBox, TableDrawContext& context, int32_t dx,
                        int32_t dy)>
         drawTextBox;
 };
 TableDrawSeams& TableSeams();
 
 // (dx, dy) moves the whole table, in document units.
-void DrawTableObject(KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord* table,
+void DrawTableObject(render::KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord* table,
                      TableDrawContext& context, int32_t dx, int32_t dy);
-int DrawTableCells(KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord& table,
+int DrawTableCells(render::KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord& table,
                    TableDrawContext& context, int32_t dx, int32_t dy);
 // 0 for a single cell; else inverts the inside of the range (drawn twice, it is gone).
-int HighlightCellRange(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table,
+int HighlightCellRange(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table,
                        const geometry::CellRange& range, int32_t dx, int32_t dy);
 // Inverts the inside of a cell-aligned document rectangle.
-int XorCellRect(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table, RECT rect,
+int XorCellRect(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table, RECT rect,
                 int32_t dx, int32_t dy);
 // The resize strips around a table under edit: only the GDI+ painter draws them, with the strip picture
 // the program ships; without the picture nothing is drawn (and the next call looks again).
-int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table);
+int DrawTableHandles(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table);

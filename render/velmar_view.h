@@ -21,7 +21,6 @@
 #include "render/painter.h"
 #include "types/wintypes.h"
 
-class KBitmap;
 namespace docmodel {
 class CVelmarDoc;
 struct ObjectRecord;
@@ -31,6 +30,8 @@ class PageWindow;
 }
 
 namespace render {
+
+class KBitmap;
 
 class CVelmarView;
 class KPageWindowHost;

@@ -11,7 +11,9 @@
 #include "docmodel/records.h"
 #include "richtext/char_format.h"
 
+namespace render {
 class KPainter;
+}  // namespace render
 
 namespace richtext {
 
@@ -176,7 +178,7 @@ class ZTextEditParag {
     void SetBulletTypeAndCode(uint16_t type, uint16_t code, ZTextFormatCache* cache, ZTextViewSettings* view);
     void SetBullet(const ZParagFormat& f, ZTextFormatCache* cache, ZTextViewSettings* view);
     // Lays the paragraph out; the record's width, 0 when nothing was laid out.
-    int Format(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int listCounter);
+    int Format(render::KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int listCounter);
     // Mask 0x05FF or -1 stands for every attribute.
     void SetCharFormat(int start, int count, ZCharFormat* format, ZTextFormatCache* cache, ZTextViewSettings* view,
                        uint32_t mask, uint32_t styleFollow);
@@ -205,10 +207,10 @@ class ZTextEditParag {
     int ResizeChars(int start, int count, int delta, bool apply);
     ZParaViewAttrib* SetLayoutPos(int x, int base, int offset, ZTextFormatCache* cache);
     // Where an empty paragraph's caret and bullet go.
-    int GetTextStartX(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int* bulletX,
+    int GetTextStartX(render::KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int* bulletX,
                       bool scaleBullet);
     // Paints the laid-out paragraph.
-    void Paint(KPainter* painter, const RECT* update, bool selection, int listCounter, ZTextFormatCache* cache,
+    void Paint(render::KPainter* painter, const RECT* update, bool selection, int listCounter, ZTextFormatCache* cache,
                ZTextViewSettings* view, const int* caret);
     // One clickable region per action of each linked run, for the show.
     int CollectLinkRegions(std::vector<CSlideObjectAction>& out, ZTextFormatCache* cache, ZTextViewSettings* view);
@@ -222,8 +224,8 @@ class ZTextEditParag {
     ZTextEditParag(ZTextDoc* doc, ZTextEditParag* prev, ZTextEditParag* next, bool renumber);
     void InvalidateFollowingNumbered(ZTextFormatCache* cache, ZTextViewSettings* view);
     struct RunPaint;
-    void PaintRun(KPainter* painter, const RunPaint& run, ZTextFormatCache* cache, ZTextViewSettings* view);
-    void PaintBullet(KPainter* painter, int listCounter, int baseline, int lineY, int lineHeight,
+    void PaintRun(render::KPainter* painter, const RunPaint& run, ZTextFormatCache* cache, ZTextViewSettings* view);
+    void PaintBullet(render::KPainter* painter, int listCounter, int baseline, int lineY, int lineHeight,
                      ZParaViewAttrib& rec, ZTextViewSettings* view, ZCharFormat* format, bool ghost);
 
     ZTextEditParag* prev_ = nullptr;
@@ -238,10 +240,10 @@ class ZTextEditParag {
 };
 
 // The text with its shadow or emboss copies, in layout positions from `firstIndex`.
-void DrawRunText(KPainter* painter, int x, int y, const std::u16string& text, int firstIndex,
+void DrawRunText(render::KPainter* painter, int x, int y, const std::u16string& text, int firstIndex,
                  const KCharPositions* positions, int fontHeight, const ZCharAttrib& a, COLORREF textColour,
                  COLORREF background, const ZTextViewSettings* view);
 // The drawn bullet shapes of codes below 32, filled in `colour`.
-void DrawShapeBullet(KPainter* painter, int code, int x, int y, int size, COLORREF colour);
+void DrawShapeBullet(render::KPainter* painter, int code, int x, int y, int size, COLORREF colour);
 
 }  // namespace richtext

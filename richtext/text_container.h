@@ -12,7 +12,9 @@
 #include "richtext/object_text.h"
 #include "richtext/text_edit.h"
 
+namespace render {
 class KPainter;
+}  // namespace render
 class QWidget;
 namespace geometry {
 class CVelmarDraw;
@@ -35,7 +37,7 @@ class ZTextContainer {
     // `width100`, the rectangle's width at 100 %; with setTextRect the placement becomes the rectangle.
     void PlaceEditor(const RECT& rect, const int* width100, bool client, bool setTextRect);
     // Paints the text into the editor's client rectangle moved by (dx, dy).
-    void Draw(KPainter* painter, int dx, int dy, bool blackAndWhite);
+    void Draw(render::KPainter* painter, int dx, int dy, bool blackAndWhite);
     void RefreshEditor(bool on);
     void SetZoom(int zoom) { editor_.SetZoomPercent(zoom); }
     int GetViewOption() const;

@@ -15,7 +15,9 @@
 #include "richtext/paragraph.h"
 #include "richtext/text_layout.h"
 
+namespace render {
 class KPainter;
+}  // namespace render
 namespace docmodel {
 class CVelmarDoc;
 struct ObjectRecord;
@@ -84,7 +86,7 @@ class ZTextDoc {
     int32_t tabSize = 10;
     // (bullet x, first-line x, other-lines x) in layout pixels for an indent level.
     std::array<int, 3> GetIndents(int level, const ZTextViewSettings* view, int zoom) const;
-    int NextTabStop(KPainter* painter, int x, int* kind, const ZTextViewSettings* view, int offset, int zoom) const;
+    int NextTabStop(render::KPainter* painter, int x, int* kind, const ZTextViewSettings* view, int offset, int zoom) const;
 
     // Text.
     int GetTextLength(const ZTextEditParag* p, bool withBullets) const;
@@ -134,8 +136,8 @@ class ZTextDoc {
     docmodel::KWString GetFieldValue(const docmodel::KWString& code) const;
 
     // Layout and painting.
-    int FormatAll(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int firstIndex);
-    int Paint(KPainter* painter, const RECT& frame, const RECT* clip, int originX, int originY,
+    int FormatAll(render::KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int firstIndex);
+    int Paint(render::KPainter* painter, const RECT& frame, const RECT* clip, int originX, int originY,
               ZTextFormatCache* cache, ZTextViewSettings* view);
 
   private:

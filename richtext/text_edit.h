@@ -14,7 +14,9 @@
 #include "richtext/text_edit_ops.h"
 #include "richtext/text_view.h"
 
+namespace render {
 class KPainter;
+}  // namespace render
 class QWidget;
 namespace docmodel {
 class CVelmarDoc;
@@ -136,11 +138,11 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void StoreLevelStyles();
 
     // Measuring, auto-size, painting.
-    void AutoSize(KPainter* painter, bool resizeWindow);
-    RECT MeasureText(KPainter* painter, const RECT& reference, int* widest);
+    void AutoSize(render::KPainter* painter, bool resizeWindow);
+    RECT MeasureText(render::KPainter* painter, const RECT& reference, int* widest);
     void OnSizeRelayout();
-    void PaintAll(KPainter* painter, const RECT& update);
-    void PaintObject(KPainter* painter, ZTextViewObject* object, const RECT& update, int yOffset);
+    void PaintAll(render::KPainter* painter, const RECT& update);
+    void PaintObject(render::KPainter* painter, ZTextViewObject* object, const RECT& update, int yOffset);
     // The action regions of the first text's link runs, where the host placed the editor.
     int CollectParagRects(std::vector<CSlideObjectAction>& regions);
     void SetBackgroundColour(COLORREF colour);

@@ -13,7 +13,9 @@
 #include "richtext/char_format.h"
 #include "types/wintypes.h"
 
+namespace render {
 class KPainter;
+}  // namespace render
 
 namespace richtext {
 
@@ -124,7 +126,7 @@ class ZTextEditFormatter {
   public:
     explicit ZTextEditFormatter(ZCharFormatPool* pool) : pool_(pool) {}
     virtual ~ZTextEditFormatter() = default;
-    virtual int Format(KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
+    virtual int Format(render::KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
                        int listCounter) = 0;
     virtual docmodel::KWString BulletText(const ZParagFormat* f, int listCounter) = 0;
     ZCharFormatPool* pool() const { return pool_; }
@@ -136,7 +138,7 @@ class ZTextEditFormatter {
 class ZTextEditFormatterBreakWords final : public ZTextEditFormatter {
   public:
     using ZTextEditFormatter::ZTextEditFormatter;
-    int Format(KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
+    int Format(render::KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
                int listCounter) override;
     docmodel::KWString BulletText(const ZParagFormat* f, int listCounter) override;
 };
@@ -149,6 +151,6 @@ bool IsBreakable(char16_t ch);
 bool IsBlank(char16_t ch);
 bool IsSymbolChar(char16_t ch);
 // The width of the page-number column of an outline view.
-int OutlineNumberWidth(KPainter* painter, int pageCount, ZCharFormat* format);
+int OutlineNumberWidth(render::KPainter* painter, int pageCount, ZCharFormat* format);
 
 }  // namespace richtext

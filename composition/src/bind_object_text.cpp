@@ -14,6 +14,8 @@
 #include "richtext/object_text_format.h"
 #include "richtext/text_container.h"
 
+using render::KPainter;
+
 namespace composition::detail {
 
 namespace {

@@ -39,7 +39,7 @@ void UnbindRichText() {
     docmodel::NativeHooks().addFontFaceSet = nullptr;
     docmodel::Hooks().defaultFontSet = std::move(g_previousDefaultFontSet);
     richtext::InitUiFonts(0);
-    ZGdiplusFontCache::Instance().Clear();
+    render::ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
 }
 

@@ -81,7 +81,7 @@ class ViewPageDrawer final : public slideshow::PageDrawer {
         view.SetDocument(&doc);
         platform::Bitmap scratch(client.right, client.bottom);
         platform::DeviceContext dc(scratch);
-        KGdiPlusPainter painter(&dc, TRUE);
+        render::KGdiPlusPainter painter(&dc, TRUE);
         std::vector<richtext::CSlideObjectAction> links;
         view.WithShowMapping(slide, client, docmodel::kSlidePage, [&] {
             render::DrawContext ctx;

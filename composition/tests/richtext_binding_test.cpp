@@ -100,7 +100,7 @@ TEST(RichTextBinding, DocumentsLayTheirTextsOutWithTheirOwnFormatter) {
     text.SetPlainText(docmodel::KWString(u"가나다라마바사아 자차카"), &cache, &view);
     cache.Reset();
     platform::DeviceContext dc;
-    KGdiPlusPainter painter(&dc, TRUE);
+    render::KGdiPlusPainter painter(&dc, TRUE);
     EXPECT_GT(text.FormatAll(&painter, &cache, &view, 0), 0);
     EXPECT_GT(cache.LineCount(text.first()), 1) << "Korean wraps between syllables";
     painter.ReleaseOutput();

@@ -17,6 +17,8 @@
 #include "render/painter.h"
 #include "render/table_drawing.h"
 
+using render::KPainter;
+
 namespace editing {
 
 namespace {

@@ -14,6 +14,9 @@
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 using namespace richtext;

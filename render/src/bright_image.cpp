@@ -6,6 +6,8 @@
 #include "base/paths.h"
 #include "render/kbitmap.h"
 
+namespace render {
+
 using docmodel::DibRecord;
 using docmodel::FreeDibRecord;
 using docmodel::SaveDibAsImageFile;
@@ -287,3 +289,5 @@ std::unique_ptr<platform::Bitmap> LoadPictureAsBitmap(std::string_view, BOOL) {
 std::unique_ptr<KBitmap> LoadPictureAsKBitmap(std::string_view, BOOL) {
     return nullptr;
 }
+
+}  // namespace render

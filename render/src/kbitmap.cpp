@@ -9,6 +9,8 @@
 #include "platform/services.h"
 #include "render/gdipluspainter.h"
 
+namespace render {
+
 namespace {
 
 using platform::Bitmap;
@@ -371,3 +373,5 @@ std::unique_ptr<KBitmap> LoadIconImage(std::string_view name, BOOL asGdiplus) {
     bitmap->SetGdiplusBitmap(std::make_unique<Picture>(std::move(*picture)), frames);
     return bitmap;
 }
+
+}  // namespace render

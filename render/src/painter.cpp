@@ -8,6 +8,8 @@
 #include "platform/metafile.h"
 #include "render/kbitmap.h"
 
+namespace render {
+
 namespace {
 
 std::u16string_view Text(const char16_t* text, int count) {
@@ -591,3 +593,5 @@ KClientPainter::~KClientPainter() {
 int KClientPainter::GetPainterKind() {
     return kPainterClient;
 }
+
+}  // namespace render

@@ -11,6 +11,13 @@
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
 
+using render::CDC;
+using render::KBitmap;
+using render::KGdiPlusPainter;
+using render::KPainter;
+using render::LoadIconImage;
+using render::kPainterGdiPlus;
+
 namespace {
 
 using docmodel::FillRecord;

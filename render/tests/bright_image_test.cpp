@@ -6,6 +6,13 @@
 #include "platform/tests/scratch.h"
 #include "render/kbitmap.h"
 
+using render::BitmapSource;
+using render::CBrightImage;
+using render::CBrightImageChannelBase;
+using render::LoadPictureAsKBitmap;
+using render::SaveBitmapViaImageKit;
+using render::SourceOfBitmap;
+
 namespace {
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& p) {

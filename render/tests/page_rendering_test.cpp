@@ -18,6 +18,10 @@
 #include "testsupport.h"
 #include "view_support.h"
 
+using render::KBitmap;
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 using render::CVelmarView;

@@ -4,6 +4,15 @@
 
 #include "testsupport.h"
 
+using render::AdjustBitmapPixels;
+using render::AdjustPixel;
+using render::AlphaFactor;
+using render::DrawPictureWithAttributes;
+using render::DrawWithColorKey;
+using render::FillWithBitmapTiles;
+using render::FillWithImage;
+using render::KGdiPlusPainter;
+
 using platform::Picture;
 
 namespace {

@@ -11,6 +11,9 @@
 #include "render/table_drawing.h"
 #include "testsupport.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 using docmodel::ObjectPtr;

@@ -9,6 +9,9 @@
 #include "render/painter.h"
 #include "render/seams.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace richtext {
 
 // Attributes.

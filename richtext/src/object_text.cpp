@@ -30,6 +30,9 @@
 #include "richtext/text_container.h"
 #include "richtext/text_storage.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace richtext {
 
 namespace {

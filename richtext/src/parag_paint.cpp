@@ -10,6 +10,8 @@
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
 
+using render::KPainter;
+
 namespace richtext {
 
 using geometry::HlsToRgb;

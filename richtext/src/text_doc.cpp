@@ -9,6 +9,8 @@
 #include "render/seams.h"
 #include "richtext/bullets.h"
 
+using render::KPainter;
+
 using docmodel::KWString;
 
 namespace richtext {

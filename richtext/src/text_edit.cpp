@@ -9,6 +9,9 @@
 #include "render/gdipluspainter.h"
 #include "richtext/paragraph.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace richtext {
 
 namespace {

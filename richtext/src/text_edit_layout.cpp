@@ -6,6 +6,9 @@
 #include "richtext/paragraph.h"
 #include "richtext/text_edit.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 using docmodel::KWString;
 
 namespace richtext {

@@ -12,6 +12,8 @@
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
 
+using render::KPainter;
+
 namespace richtext {
 
 // Arithmetic.

@@ -9,7 +9,7 @@
 
 namespace richtext::testing {
 
-class StubPainter : public KPainter {
+class StubPainter : public render::KPainter {
   public:
     struct TextCall {
         std::u16string text;

@@ -4,6 +4,10 @@
 #include "render/kbitmap.h"
 #include "render/painter.h"
 
+using render::KBitmap;
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 using platform::Bitmap;
 using platform::DeviceContext;
 

@@ -12,6 +12,10 @@
 #include "slideshow/site.h"
 #include "slideshow/src/frame_copy.h"
 
+using render::CopyBitmap;
+using render::CreateFilledScreenBitmap;
+using render::DrawBitmap;
+
 using platform::Bitmap;
 using platform::DeviceContext;
 using platform::Region;

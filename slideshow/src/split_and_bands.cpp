@@ -10,6 +10,12 @@
 #include "slideshow/frame_renderers.h"
 #include "slideshow/src/frame_copy.h"
 
+using render::CreateScreenBitmap;
+using render::GetBitmapSize;
+using render::GetGdiplusImageSize;
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 using platform::Bitmap;
 using platform::Picture;
 using slideshow_detail::Frames;

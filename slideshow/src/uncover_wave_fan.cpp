@@ -9,6 +9,12 @@
 #include "slideshow/frame_renderers.h"
 #include "slideshow/src/frame_copy.h"
 
+using render::CreateFilledScreenBitmap;
+using render::CreateScreenBitmap;
+using render::DrawBitmap;
+using render::PointsBounds;
+using render::StrokeList;
+
 using platform::Bitmap;
 using slideshow_detail::Frames;
 using slideshow_detail::MulDiv;

@@ -54,7 +54,7 @@ int Run(const std::vector<std::string>& args) {
     // Files are compressed and written beside the drawing of the next slides; a few at a time bound
     // the pixels held.
     std::deque<std::future<void>> writing;
-    auto write = [&writing](std::unique_ptr<KBitmap> rendered, std::string path, std::string name) {
+    auto write = [&writing](std::unique_ptr<render::KBitmap> rendered, std::string path, std::string name) {
         if (writing.size() >= 3) {
             writing.front().get();
             writing.pop_front();
@@ -70,7 +70,7 @@ int Run(const std::vector<std::string>& args) {
         if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
         RECT target{0, 0, width,
                     std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
-        std::unique_ptr<KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
+        std::unique_ptr<render::KBitmap> rendered = view.RenderPageToBitmap(i, target, render::kDrawShow | render::kDrawSites, 1);
         if (!rendered || !rendered->Image()) continue;
         height = rendered->Image()->Height();
         char name[32];
