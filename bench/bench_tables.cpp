@@ -53,8 +53,8 @@ void BM_DrawTable(benchmark::State& state) {
     zoom.SetResolution(96);
     zoom.SetClipRect(0, 0, 1024, 768);
     for (auto _ : state) {
-        TableDrawContext context;
-        DrawTableObject(painter, zoom, table.get(), context, 0, 0);
+        render::TableDrawContext context;
+        render::DrawTableObject(painter, zoom, table.get(), context, 0, 0);
     }
 }
 BENCHMARK(BM_DrawTable);

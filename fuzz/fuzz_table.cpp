@@ -135,9 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 CVelmarDraw zoom;
                 zoom.SetResolution(96);
                 zoom.SetClipRect(0, 0, 48, 48);
-                TableDrawContext context;
+                render::TableDrawContext context;
                 context.flags = flags << 16;
-                DrawTableObject(painter, zoom, table.get(), context, p.x - table->rect.left, 0);
+                render::DrawTableObject(painter, zoom, table.get(), context, p.x - table->rect.left, 0);
                 break;
             }
             default:

@@ -12,6 +12,8 @@ namespace geometry {
 class CVelmarDraw;
 }
 
+namespace render {
+
 // What the table drawing reads of the draw context.
 struct TableDrawContext {
     uint32_t flags = 0;     // 0x80 shadow pass; 0x20000 grey, 0x4000000 black-and-white output;
@@ -47,3 +49,5 @@ int XorCellRect(render::KPainter& painter, const geometry::CVelmarDraw& zoom, co
 // The resize strips around a table under edit: only the GDI+ painter draws them, with the strip picture
 // the program ships; without the picture nothing is drawn (and the next call looks again).
 int DrawTableHandles(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table);
+
+}  // namespace render

@@ -14,6 +14,9 @@
 #include "richtext/object_text_format.h"
 #include "richtext/text_container.h"
 
+using render::TableDrawContext;
+using render::TableSeams;
+
 using render::KPainter;
 
 namespace composition::detail {

@@ -11,6 +11,8 @@
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
 
+namespace render {
+
 using render::CDC;
 using render::KBitmap;
 using render::KGdiPlusPainter;
@@ -250,3 +252,5 @@ int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const
     g->SetAntiAlias(smooth);
     return 1;
 }
+
+}  // namespace render
