@@ -9,6 +9,8 @@ namespace render {
 class KPainter;
 }  // namespace render
 
+namespace slideshow {
+
 BOOL BitBltBitmapToBitmap(platform::Bitmap* dst, int x, int y, const platform::Bitmap* src, int srcX,
                           int srcY, int width, int height, DWORD rop);
 BOOL BitBltBitmapRect(platform::Bitmap* dst, int x, int y, const platform::Bitmap* src, int left, int top,
@@ -22,3 +24,5 @@ BOOL DrawBitmapThroughPainter(render::KPainter* painter, int x, int y, const pla
 // Through an anti-aliased painter on the DC.
 BOOL DrawBitmapToDC(platform::DeviceContext* dc, int x, int y, const platform::Bitmap* bitmap,
                     const RECT* src, DWORD rop);
+
+}  // namespace slideshow

@@ -15,6 +15,8 @@ class KGdiPlusPainter;
 class StrokeList;
 }  // namespace render
 
+namespace slideshow {
+
 int ScaleTrunc(int x, int n, int i);                       // x*i/n
 POINT CellOrigin(int w, int ht, int n, int col, int row);  // (w*col/n, ht*row/n)
 
@@ -113,3 +115,5 @@ void DrawHBitmapIntoImage(const RECT& rect, const platform::Bitmap* screen, plat
 void BlitRectIfNotEmpty(render::KPainter* painter, int x, int y, int w, int h, const platform::Bitmap* source);
 void DrawImageRectIfNotEmpty(render::KGdiPlusPainter* painter, int x, int y, int w, int h,
                              const platform::Picture* image);
+
+}  // namespace slideshow

@@ -10,6 +10,8 @@
 #include "slideshow/frame_renderers.h"
 #include "slideshow/src/frame_copy.h"
 
+namespace slideshow {
+
 using render::CreateScreenBitmap;
 using render::GetBitmapSize;
 using render::GetGdiplusImageSize;
@@ -349,3 +351,5 @@ void DrawImageRectIfNotEmpty(KGdiPlusPainter* painter, int x, int y, int w, int 
     const RECT r{x, y, FarEdge(x, w), FarEdge(y, h)};
     painter->DrawPictureWithAttributes(image, &r, &r, platform::SRCCOPY, 0, 0, 0, 0, -1);
 }
+
+}  // namespace slideshow

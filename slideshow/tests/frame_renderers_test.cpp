@@ -13,6 +13,7 @@
 #include "slideshow/blit.h"
 #include "slideshow/transition_frames.h"
 
+namespace slideshow {
 namespace {
 
 constexpr int W = 40, H = 20;
@@ -451,3 +452,4 @@ TEST(BadInput, EmptyBitmapsAndSizesDrawNothing) {
 }
 
 }  // namespace
+}  // namespace slideshow
