@@ -11,7 +11,7 @@
 #include "base/karchive.h"
 #include "docmodel/bin_cache.h"
 #include "docmodel/page_record.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/velmar_doc.h"
 
 namespace docmodel {

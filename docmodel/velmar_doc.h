@@ -13,7 +13,7 @@
 #include "docmodel/default_properties.h"
 #include "docmodel/page_record.h"
 #include "docmodel/pairlists.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/text_services.h"
 
 namespace docmodel {

@@ -4,7 +4,7 @@
 // objects they sit on moved.
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace render {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "editing/text_host.h"
 #include "editing/undo.h"
 #include "render/velmar_view.h"

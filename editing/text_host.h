@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 class QWidget;

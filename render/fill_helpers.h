@@ -4,7 +4,7 @@
 // for a fill where a single colour is needed.
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
 #include "types/wintypes.h"

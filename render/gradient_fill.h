@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "platform/image.h"
 #include "types/wintypes.h"
 

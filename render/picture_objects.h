@@ -4,7 +4,7 @@
 // the icons of clip art, sounds and movies, and the transparency questions that shape shadows.
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "render/draw_context.h"
 #include "render/fill_helpers.h"
 #include "types/wintypes.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "geometry/table.h"
 #include "render/painter.h"
 

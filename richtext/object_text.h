@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/text_services.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"

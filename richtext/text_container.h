@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "docmodel/kwstring.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "richtext/object_text.h"
 #include "richtext/text_edit.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "docmodel/page_record.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "platform/bitmap.h"
 #include "platform/image.h"
 #include "platform/media.h"

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/pointmath.h"
+#include "docmodel/records.h"
 
 namespace {
 
