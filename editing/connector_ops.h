@@ -5,11 +5,8 @@
 #include <cstdint>
 
 #include "docmodel/fwd.h"
+#include "render/fwd.h"
 #include "types/wintypes.h"
-
-namespace render {
-class CVelmarView;
-}
 
 namespace editing {
 

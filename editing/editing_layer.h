@@ -11,23 +11,12 @@
 #include "docmodel/fwd.h"
 #include "editing/text_host.h"
 #include "editing/undo.h"
+#include "geometry/fwd.h"
+#include "render/fwd.h"
 #include "render/velmar_view.h"
+#include "richtext/fwd.h"
 #include "types/wintypes.h"
 
-namespace render {
-class KPainter;
-}  // namespace render
-namespace docmodel {
-class CVelmarDoc;
-}
-namespace geometry {
-class TableTool;
-}
-namespace richtext {
-class ZTextEdit;
-struct ZFontFaceSet;
-struct ZTextColour;
-}  // namespace richtext
 namespace base {
 class KString;
 }

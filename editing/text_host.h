@@ -5,16 +5,10 @@
 #include <memory>
 
 #include "docmodel/fwd.h"
+#include "richtext/fwd.h"
 #include "types/wintypes.h"
 
 class QWidget;
-namespace docmodel {
-class CVelmarDoc;
-}
-namespace richtext {
-class ZTextEdit;
-class ZTextHostView;
-}  // namespace richtext
 
 namespace editing {
 

@@ -4,14 +4,9 @@
 #include <cstdint>
 
 #include "docmodel/records.h"
+#include "geometry/fwd.h"
 #include "types/wintypes.h"
 
-namespace docmodel {
-class CVelmarDoc;
-}
-namespace geometry {
-class CVelmarDraw;
-}
 namespace platform {
 class Window;
 }

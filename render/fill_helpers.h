@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "docmodel/fwd.h"
+#include "geometry/fwd.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
 #include "types/wintypes.h"
 
-namespace geometry {
-class CVelmarDraw;
-}
 namespace platform {
 class Region;
 class GPath;

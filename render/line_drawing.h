@@ -3,13 +3,10 @@
 // lines, wide lines as filled bands, and end shapes. Everything goes through the painter's pen and
 // brush stacks, so the same code serves both painters.
 #include "docmodel/fwd.h"
+#include "geometry/fwd.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
 #include "types/wintypes.h"
-
-namespace geometry {
-class CVelmarDraw;
-}
 
 namespace render {
 

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "docmodel/records.h"
+#include "geometry/fwd.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
 #include "render/fill_helpers.h"
 #include "types/wintypes.h"
-
-namespace geometry {
-class CVelmarDraw;
-}
 
 namespace render {
 

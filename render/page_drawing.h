@@ -4,17 +4,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "docmodel/fwd.h"
 #include "docmodel/page_record.h"
+#include "geometry/fwd.h"
 #include "render/draw_context.h"
 
-namespace docmodel {
-class CVelmarDoc;
-}
 namespace platform {
 class Bitmap;
-}
-namespace geometry {
-class CVelmarDraw;
 }
 
 namespace render {

@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "docmodel/records.h"
+#include "geometry/fwd.h"
 #include "types/wintypes.h"
-
-namespace geometry {
-class CVelmarDraw;
-}
 
 namespace render {
 

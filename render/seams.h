@@ -8,14 +8,11 @@
 #include <span>
 #include <string>
 
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace platform {
 class DeviceContext;
-}
-namespace docmodel {
-class CVelmarDoc;
-struct ObjectRecord;
 }
 namespace render {
 

@@ -5,12 +5,9 @@
 #include <functional>
 
 #include "docmodel/fwd.h"
+#include "geometry/fwd.h"
 #include "geometry/table.h"
 #include "render/painter.h"
-
-namespace geometry {
-class CVelmarDraw;
-}
 
 namespace render {
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "docmodel/fwd.h"
 #include "geometry/pathpoint.h"
 #include "geometry/tableedit.h"
 #include "geometry/velmardraw.h"
@@ -21,10 +22,6 @@
 #include "render/painter.h"
 #include "types/wintypes.h"
 
-namespace docmodel {
-class CVelmarDoc;
-struct ObjectRecord;
-}  // namespace docmodel
 namespace platform {
 class PageWindow;
 }

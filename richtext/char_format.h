@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "docmodel/kwstring.h"
+#include "render/fwd.h"
 #include "richtext/font_tables.h"
 #include "types/wintypes.h"
 
-namespace render {
-class KPainter;
-}  // namespace render
 class KCharPositions;
 
 namespace richtext {

@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "platform/font_list.h"
-
-namespace render {
-class KPainter;
-}  // namespace render
+#include "render/fwd.h"
 
 namespace richtext {
 

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace render {
-class KPainter;
-}  // namespace render
+#include "render/fwd.h"
 
 namespace richtext {
 

@@ -8,15 +8,10 @@
 
 #include "docmodel/fwd.h"
 #include "docmodel/text_services.h"
+#include "geometry/fwd.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
 
-namespace docmodel {
-class CVelmarDoc;
-}
-namespace geometry {
-class CVelmarDraw;
-}
 namespace platform {
 class Region;
 }

@@ -6,10 +6,6 @@
 
 #include "docmodel/fwd.h"
 
-namespace docmodel {
-class CVelmarDoc;
-}
-
 namespace richtext {
 
 // A paragraph block; as a change record its first u16 is the mask of the fields to apply.

@@ -9,11 +9,8 @@
 
 #include "docmodel/kwstring.h"
 #include "docmodel/records.h"
+#include "render/fwd.h"
 #include "richtext/char_format.h"
-
-namespace render {
-class KPainter;
-}  // namespace render
 
 namespace richtext {
 

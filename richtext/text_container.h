@@ -9,16 +9,12 @@
 
 #include "docmodel/kwstring.h"
 #include "docmodel/fwd.h"
+#include "geometry/fwd.h"
+#include "render/fwd.h"
 #include "richtext/object_text.h"
 #include "richtext/text_edit.h"
 
-namespace render {
-class KPainter;
-}  // namespace render
 class QWidget;
-namespace geometry {
-class CVelmarDraw;
-}
 
 namespace richtext {
 

@@ -9,19 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "docmodel/fwd.h"
 #include "docmodel/kwstring.h"
+#include "render/fwd.h"
 #include "richtext/char_format.h"
 #include "richtext/hyperlink_map.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_layout.h"
-
-namespace render {
-class KPainter;
-}  // namespace render
-namespace docmodel {
-class CVelmarDoc;
-struct ObjectRecord;
-}  // namespace docmodel
 
 namespace richtext {
 

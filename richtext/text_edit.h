@@ -9,19 +9,14 @@
 
 #include "docmodel/kwstring.h"
 #include "docmodel/char_format.h"
+#include "docmodel/fwd.h"
 #include "platform/edit_window.h"
 #include "platform/text_input.h"
+#include "render/fwd.h"
 #include "richtext/text_edit_ops.h"
 #include "richtext/text_view.h"
 
-namespace render {
-class KPainter;
-}  // namespace render
 class QWidget;
-namespace docmodel {
-class CVelmarDoc;
-struct PageRecord;
-}  // namespace docmodel
 
 namespace richtext {
 

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "docmodel/kwstring.h"
+#include "render/fwd.h"
 #include "render/seams.h"
 #include "richtext/char_format.h"
 #include "types/wintypes.h"
-
-namespace render {
-class KPainter;
-}  // namespace render
 
 namespace richtext {
 
@@ -142,7 +139,6 @@ class ZTextEditFormatterBreakWords final : public ZTextEditFormatter {
                int listCounter) override;
     docmodel::KWString BulletText(const ZParagFormat* f, int listCounter) override;
 };
-
 
 int ScalePercent(int value, int percent);
 int ScaleByDpi(int dpi, int value);

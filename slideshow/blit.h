@@ -3,11 +3,8 @@
 // their top-left corner at (x, y).
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "render/fwd.h"
 #include "types/wintypes.h"
-
-namespace render {
-class KPainter;
-}  // namespace render
 
 namespace slideshow {
 

@@ -7,13 +7,8 @@
 // counts as 1; pieces beyond a bitmap are clipped.
 #include "platform/bitmap.h"
 #include "platform/image.h"
+#include "render/fwd.h"
 #include "types/wintypes.h"
-
-namespace render {
-class KPainter;
-class KGdiPlusPainter;
-class StrokeList;
-}  // namespace render
 
 namespace slideshow {
 

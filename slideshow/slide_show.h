@@ -23,10 +23,6 @@
 #include "slideshow/transition_frames.h"
 #include "types/wintypes.h"
 
-namespace docmodel {
-class CVelmarDoc;
-}
-
 namespace slideshow {
 
 // The document's 34-byte show settings, field by field.
