@@ -10,6 +10,8 @@
 #include "base/kfile.h"
 #include "base/kstring.h"
 
+namespace base {
+
 class KArchive {
   public:
     // Mode bits: bit 0 set loads, clear stores; bit 1 (no flush on delete) changes nothing here.
@@ -87,3 +89,5 @@ class KArchive {
     KFile* file_ = nullptr;
     bool loading_ = true;
 };
+
+}  // namespace base

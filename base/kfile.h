@@ -11,6 +11,8 @@
 
 #include "types/wintypes.h"
 
+namespace base {
+
 class KFile {
   public:
     // Open flags. The sharing bits are accepted and have no effect here.
@@ -90,3 +92,5 @@ class KMemoryFile : public KFile {
     size_t pos_ = 0;
     UINT growBy_ = 1024;
 };
+
+}  // namespace base

@@ -11,6 +11,8 @@
 
 #include "types/wintypes.h"
 
+namespace base {
+
 class KString {
   public:
     KString() = default;
@@ -171,3 +173,5 @@ int wstrwcpy(char16_t (&dest)[N], const char16_t* source) {
 }
 // `out` becomes the ANSI form of the text, or of its first `count` units (all up to the zero when < 0).
 void strwcpy(KString& out, const char16_t* text, int count = -1);
+
+}  // namespace base

@@ -9,6 +9,8 @@
 
 #include "types/wintypes.h"
 
+namespace base {
+
 class CObject {
   public:
     CObject() = default;
@@ -127,3 +129,5 @@ class KObList : public CObList {
     // An index, so that removing entries never leaves the cursor on a freed node.
     int cursor_ = -1;
 };
+
+}  // namespace base

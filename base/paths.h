@@ -6,6 +6,8 @@
 
 #include "base/kstring.h"
 
+namespace base {
+
 // Keeps the folder part: everything before the last separator; a root folder ("/", "C:\") keeps its
 // separator; a path without a folder becomes empty.
 void SetPurePathname(KString& path);
@@ -26,3 +28,5 @@ void ChangeFileExtension(KString& path, std::string_view extension);
 // Media type of a file by its extension (case ignored): 2 BMP, 4 JPEG, 5 GIF, 7 TGA, 8 PCX, 9 TIFF,
 // 12 PNG, 30 wave sound, 31 other sound (MIDI, MP3, WMA); -1 for any other extension.
 int GetPictureFileType(std::string_view path);
+
+}  // namespace base

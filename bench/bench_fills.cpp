@@ -9,6 +9,8 @@
 #include "render/gdipluspainter.h"
 #include "render/gradient_fill.h"
 
+using render::KGdiPlusPainter;
+
 namespace {
 
 constexpr int kW = 1920, kH = 1080;

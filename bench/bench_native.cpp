@@ -6,6 +6,9 @@
 #include "docmodel/native_reader.h"
 #include "docmodel/tests/support/native_composer.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 std::vector<uint8_t> LargeFile() {

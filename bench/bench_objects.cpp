@@ -22,6 +22,9 @@
 #include "render/object_drawing.h"
 #include "render/pattern_fill.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 using docmodel::ObjectPtr;
@@ -106,7 +109,7 @@ struct Slide {
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::remove(path.c_str());
         auto picture = Shape(docmodel::kPicture, 49);
-        picture->as<docmodel::PictureData>()->itemNumber = doc.GetBinCache().AddItem(bytes, 12, 1, KWString(), 0);
+        picture->as<docmodel::PictureData>()->itemNumber = doc.GetBinCache().AddItem(bytes, 12, 1, docmodel::KWString(), 0);
         objects.push_back(std::move(picture));
     }
 };

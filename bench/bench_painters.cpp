@@ -8,6 +8,9 @@
 #include "render/gdipluspainter.h"
 #include "render/painter.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 void DrawPage(KPainter& p) {

@@ -4,6 +4,11 @@
 #include "docmodel/bin_cache.h"
 #include "platform/image.h"
 
+using docmodel::CVelmarCacheItem;
+using docmodel::CVelmarDocBinCache;
+using docmodel::KWString;
+using docmodel::kBinKindJpeg;
+
 namespace {
 
 // A 3000 x 2000 gradient photograph as JPEG, made once.

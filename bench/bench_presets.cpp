@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "docmodel/records.h"
 #include "geometry/presetshape.h"
 
 namespace {

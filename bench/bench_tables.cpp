@@ -48,13 +48,13 @@ BENCHMARK(BM_PlaceCellTexts);
 void BM_DrawTable(benchmark::State& state) {
     auto table = Table20();
     platform::DeviceContext dc(platform::Bitmap(1024, 768));
-    KPainter painter(&dc, FALSE);
+    render::KPainter painter(&dc, FALSE);
     geometry::CVelmarDraw zoom;
     zoom.SetResolution(96);
     zoom.SetClipRect(0, 0, 1024, 768);
     for (auto _ : state) {
-        TableDrawContext context;
-        DrawTableObject(painter, zoom, table.get(), context, 0, 0);
+        render::TableDrawContext context;
+        render::DrawTableObject(painter, zoom, table.get(), context, 0, 0);
     }
 }
 BENCHMARK(BM_DrawTable);

@@ -17,6 +17,10 @@
 #include "richtext/font_tables.h"
 #include "richtext/text_doc.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+using render::ZGdiplusFontCache;
+
 namespace {
 
 using namespace richtext;
@@ -42,7 +46,7 @@ struct LongText {
         view.wrapWidth = 1200;
         view.background = 0xFFFFFF;
         cache.area = RECT{0, 0, 1200, 0};
-        doc.SetPlainText(KWString(std::u16string_view(text)), &cache, &view);
+        doc.SetPlainText(docmodel::KWString(std::u16string_view(text)), &cache, &view);
         ZCharAttrib a, b;
         a.SetFaceCode(uint32_t(gothic));
         b.SetFaceCode(uint32_t(mono));

@@ -17,6 +17,27 @@
 #include "slideshow/slide_transitions.h"
 #include "slideshow/transition_frames.h"
 
+using slideshow::DrawCheckerAcrossStep;
+using slideshow::DrawCheckerDownStep;
+using slideshow::DrawFanStep;
+using slideshow::DrawSplitBoxStep;
+using slideshow::DrawStripsBottomLeftStep;
+using slideshow::DrawStripsBottomRightStep;
+using slideshow::DrawStripsCrossPairStep;
+using slideshow::DrawStripsDiagonalPairStep;
+using slideshow::DrawStripsTopLeftStep;
+using slideshow::DrawStripsTopRightStep;
+using slideshow::DrawUncoverStep;
+using slideshow::DrawWaveStep;
+using slideshow::FlyInStartPoint;
+using slideshow::GetSlideTransition;
+using slideshow::ISlideTransition;
+using slideshow::ISlideTransitionDirectional;
+using slideshow::ITransitionEngineSite;
+using slideshow::StepBandTransition;
+using slideshow::StepFlyTransition;
+using slideshow::TransitionFrameState;
+
 namespace {
 
 constexpr int W = 1920, H = 1080, N = 30, K = 15;

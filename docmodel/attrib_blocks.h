@@ -3,7 +3,7 @@
 // arrays, tables and action buttons to them.
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 
 namespace docmodel {
 

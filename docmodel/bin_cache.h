@@ -16,6 +16,8 @@
 #include "platform/image.h"
 #include "types/wintypes.h"
 
+namespace docmodel {
+
 // Item kinds with a meaning of their own here.
 enum : uint16_t {
     kBinKindBmp = 2,
@@ -36,7 +38,7 @@ enum : uint32_t {
     kFrameKeyMask = 0x70BC,
 };
 
-KString FormatNameOfKind(int kind);
+base::KString FormatNameOfKind(int kind);
 
 struct BinPictureInfo {
     uint16_t kind = 0;
@@ -90,10 +92,10 @@ class CVelmarCacheItem {
     int GetFrameValue(int frameIndex) const;
     COLORREF GetFrameAverageColour() const;
     // Path of a copy of the data in the private temporary folder, made on the first call.
-    KString GetTempFileName();
+    base::KString GetTempFileName();
     // A read-only stream over a copy of the data, at its start; null without data. The item's data
     // may change or go while the stream is read.
-    std::unique_ptr<KMemoryFile> OpenDataStream() const;
+    std::unique_ptr<base::KMemoryFile> OpenDataStream() const;
 
     void AddFrame(std::unique_ptr<CCacheItemFrame> frame);
     void RemoveFrame(CCacheItemFrame* frame);
@@ -104,8 +106,8 @@ class CVelmarCacheItem {
     uint16_t GetId() const { return id_; }
     uint16_t GetFlags() const { return flags_; }
     const KWString& GetName() const { return name_; }
-    const KString& GetFormatName() const { return formatName_; }
-    const KString& GetTempPath() const { return tempPath_; }
+    const base::KString& GetFormatName() const { return formatName_; }
+    const base::KString& GetTempPath() const { return tempPath_; }
     int GetReferenceCount() const { return refCount_; }
     void AddReference() { ++refCount_; }
     int GetWidth() const { return width_; }
@@ -133,8 +135,8 @@ class CVelmarCacheItem {
     void DeleteTempFile();
 
     KWString name_;
-    KString formatName_;
-    KString tempPath_;
+    base::KString formatName_;
+    base::KString tempPath_;
     uint16_t kind_ = 0;
     uint16_t flags_ = 0;
     uint16_t id_ = 0;
@@ -163,7 +165,7 @@ class CVelmarDocBinCache {
     // out-of-range or already used id is replaced by the next free one.
     uint16_t AddItem(std::vector<uint8_t> data, uint16_t kind, uint16_t flags, const KWString& name,
                      uint16_t id);
-    uint16_t AddFile(const KString& path, const char16_t* name);
+    uint16_t AddFile(const base::KString& path, const char16_t* name);
     uint16_t AddCopyOf(const CVelmarCacheItem* item);
     CVelmarCacheItem* FindItem(int id) const { return GetItem(IndexOfId(id)); }
     int IndexOfId(int id) const;
@@ -180,3 +182,5 @@ class CVelmarDocBinCache {
   private:
     std::vector<std::unique_ptr<CVelmarCacheItem>> items_;
 };
+
+}  // namespace docmodel

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/shape_library.h"
 #include "platform/image.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace docmodel {

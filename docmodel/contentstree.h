@@ -8,9 +8,11 @@
 #include "base/kstring.h"
 #include "base/oblist.h"
 
+namespace docmodel {
+
 class CContentsTreeItem {
   public:
-    CContentsTreeItem(CContentsTreeItem* parent, int32_t value, const KString& name)
+    CContentsTreeItem(CContentsTreeItem* parent, int32_t value, const base::KString& name)
         : parent_(parent), value_(value), name_(name) {}
     CContentsTreeItem(const CContentsTreeItem&) = delete;
     CContentsTreeItem& operator=(const CContentsTreeItem&) = delete;
@@ -30,11 +32,11 @@ class CContentsTreeItem {
 
     CContentsTreeItem* GetParent() const { return parent_; }
     int32_t GetValue() const { return value_; }
-    const KString& GetName() const { return name_; }
-    KString text2;
-    KString text3;
-    CObject* GetAttached() const { return attached_.get(); }
-    void SetAttached(std::unique_ptr<CObject> object) { attached_ = std::move(object); }
+    const base::KString& GetName() const { return name_; }
+    base::KString text2;
+    base::KString text3;
+    base::CObject* GetAttached() const { return attached_.get(); }
+    void SetAttached(std::unique_ptr<base::CObject> object) { attached_ = std::move(object); }
     int GetCapacity() const { return capacity_; }
     int GetCount() const { return static_cast<int>(children_.size()); }
     CContentsTreeItem* GetChild(int index) const;
@@ -42,8 +44,8 @@ class CContentsTreeItem {
   private:
     CContentsTreeItem* parent_ = nullptr;  // not owned
     int32_t value_ = 0;
-    KString name_;
-    std::unique_ptr<CObject> attached_;
+    base::KString name_;
+    std::unique_ptr<base::CObject> attached_;
     int capacity_ = 0;
     std::vector<std::unique_ptr<CContentsTreeItem>> children_;
 };
@@ -56,3 +58,5 @@ class CContentsTree : public CContentsTreeItem {
 
 // The one root node "root" of the process (parent none, value 0), alive for the whole run.
 CContentsTree& GetContentsRoot();
+
+}  // namespace docmodel

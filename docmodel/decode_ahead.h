@@ -13,11 +13,10 @@
 
 #include "platform/image.h"
 
-class CVelmarDocBinCache;
-
 namespace docmodel {
 
 class CVelmarDoc;
+class CVelmarDocBinCache;
 
 // The items of the pictures and picture fills that drawing the slides in turn meets (each slide's master
 // first), each once, in the order first met.

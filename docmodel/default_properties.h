@@ -6,7 +6,7 @@
 
 #include "docmodel/byte_cursor.h"
 #include "docmodel/object_ops.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 
 namespace docmodel {
 

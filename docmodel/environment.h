@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "docmodel/page_record.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 
 namespace docmodel {
 

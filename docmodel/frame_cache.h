@@ -10,6 +10,8 @@
 #include "platform/image.h"
 #include "types/wintypes.h"
 
+namespace docmodel {
+
 class CVelmarCacheItem;
 
 // Bytes a decoded picture counts for: rows of its source depth padded to 32 bits.
@@ -102,3 +104,5 @@ class ScopedFrameCacheBudget {
   private:
     int64_t saved_;
 };
+
+}  // namespace docmodel

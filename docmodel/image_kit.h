@@ -8,6 +8,8 @@
 
 #include "platform/image.h"
 
+namespace docmodel {
+
 // A device-independent bitmap handed over for saving; owned by the caller, emptied by FreeDibRecord.
 struct DibRecord {
     int32_t width = 0;
@@ -28,3 +30,5 @@ void FreeDibRecord(DibRecord& record);
 int SaveDibAsImageFile(std::string_view path, const DibRecord& dib, int kind, int quality);
 // Kind 7 decodes TGA, kind 8 PCX; nothing for other kinds and for bytes that do not decode.
 std::optional<platform::Picture> DecodeImageBytesToBitmap(std::span<const uint8_t> bytes, int kind);
+
+}  // namespace docmodel

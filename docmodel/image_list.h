@@ -7,6 +7,8 @@
 
 #include "base/karchive.h"
 
+namespace docmodel {
+
 struct ImageListBitmapHeader {  // the 40-byte bitmap info header
     uint32_t size = 40;
     int32_t width = 0;
@@ -47,9 +49,11 @@ struct ImageListRecord {
 };
 
 // From the bitmap header through the four values; returns the bytes written.
-int WriteImageListEntryHead(KArchive& ar, const ImageListEntry& entry);
+int WriteImageListEntryHead(base::KArchive& ar, const ImageListEntry& entry);
 // The whole record; counts are written as they stand and the palettes and rows they announce follow,
 // zero-filled where the record holds fewer. Returns the bytes written.
-int WriteImageListRecord(KArchive& ar, const ImageListRecord& record);
+int WriteImageListRecord(base::KArchive& ar, const ImageListRecord& record);
 // Frees the palettes and pixel rows; the counts stay.
 void FreeImageListRecord(ImageListRecord& record);
+
+}  // namespace docmodel

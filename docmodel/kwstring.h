@@ -11,17 +11,19 @@
 #include "base/kstring.h"
 #include "base/oblist.h"
 
-class KWString : public CObject {
+namespace docmodel {
+
+class KWString : public base::CObject {
   public:
     KWString() = default;
-    explicit KWString(const KString& ansi);
+    explicit KWString(const base::KString& ansi);
     KWString(char16_t ch, int count);
     explicit KWString(const char* ansi);
     KWString(const char* ansi, int byteCount);
     explicit KWString(const char16_t* text);
     KWString(const char16_t* text, int count);
     explicit KWString(std::u16string_view text);
-    KWString(const KWString& other) : CObject() { *this = other; }
+    KWString(const KWString& other) : base::CObject() { *this = other; }
     KWString(KWString&& other) noexcept;
     KWString& operator=(const KWString& other);
     KWString& operator=(KWString&& other) noexcept;
@@ -47,9 +49,9 @@ class KWString : public CObject {
     void AssignChar(char16_t ch);
     void AssignAnsi(const char* ansi);
     void AssignAnsiN(const char* bytes, int n);
-    void AssignKString(const KString& ansi);
+    void AssignKString(const base::KString& ansi);
     void AssignUtf8N(const char* bytes, int n);
-    void AssignUtf8KString(const KString& utf8);
+    void AssignUtf8KString(const base::KString& utf8);
     void AssignWide(const char16_t* text);
 
     // Appending.
@@ -100,14 +102,14 @@ class KWString : public CObject {
     void FormatInt(int value, int radix = 10);
 
     // Conversions out. Unmappable characters become '?'.
-    int GetAnsi(KString& out) const;
-    KString ToAnsi() const;
-    KString ToUtf8() const;
+    int GetAnsi(base::KString& out) const;
+    base::KString ToAnsi() const;
+    base::KString ToUtf8() const;
     // Writes at most `size` UTF-8 bytes (whole characters only) and returns the count; size 0 returns
     // the count needed.
     int ToUtf8Buffer(char* bytes, int size) const;
     // Each unit below 256 as one byte, every other unit as two bytes, high byte first.
-    KString ToRawDbcs() const;
+    base::KString ToRawDbcs() const;
 
   private:
     void SetText(std::u16string_view text);
@@ -125,3 +127,5 @@ class KWString : public CObject {
 // Clears head; 0 when text is empty. Otherwise head takes the text before the first ch (all of it when
 // there is none) and text keeps what follows; 1.
 int SplitAtChar(KWString& head, KWString& text, char16_t ch);
+
+}  // namespace docmodel

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace docmodel {
+
 struct MetafileBits {
     enum class Kind { Enhanced, Windows };
     Kind kind = Kind::Enhanced;
@@ -16,3 +18,5 @@ struct MetafileBits {
 // skipped) or a plain Windows metafile (type 1, header size 9); null for anything else, and for blocks
 // too short to hold the head their form needs.
 std::unique_ptr<MetafileBits> MakeMetafileFromBytes(std::span<const uint8_t> bytes);
+
+}  // namespace docmodel

@@ -11,7 +11,7 @@
 #include "base/karchive.h"
 #include "docmodel/bin_cache.h"
 #include "docmodel/page_record.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/velmar_doc.h"
 
 namespace docmodel {
@@ -72,12 +72,12 @@ NativeReadHooks& NativeHooks();
 
 // Reads a whole file into `doc`: 0, or kNativeReadFailed / kNativeNotOurs / kNativeTooNew. On failure
 // the document keeps what was read so far.
-int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive, int mode,
+int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, base::KArchive& archive, int mode,
                    NativeProgress* progress = nullptr);
 
 // Reads a shape library (magic kShapeLibraryMagic) into `doc`: its pages and their objects, nothing
 // else. kNativeNotOurs for another magic, else 1 (also when the file ends early).
-int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive);
+int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, base::KArchive& archive);
 
 // The body of a binary-item chunk (tag 250) into a table of items.
 void ReadBinaryItemChunk(CVelmarDocBinCache& items, std::span<const uint8_t> body);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "docmodel/byte_cursor.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace docmodel {

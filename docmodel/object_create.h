@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/velmar_doc.h"
 #include "types/wintypes.h"
 

@@ -12,7 +12,7 @@
 
 #include "docmodel/byte_cursor.h"
 #include "docmodel/page_record.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 
 namespace docmodel {
 

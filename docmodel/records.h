@@ -10,16 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "docmodel/fwd.h"
 #include "docmodel/text_services.h"
 #include "types/wintypes.h"
 
 namespace docmodel {
-
-struct ObjectRecord;
-using ObjectPtr = std::unique_ptr<ObjectRecord>;
-// A chain of objects in drawing order (a page's objects or a group's members). Objects are held by
-// pointer so that connector ends and connection entries may refer to them while the chain changes.
-using ObjectChain = std::vector<ObjectPtr>;
 
 constexpr uint16_t kNoStyle = 0x7010;
 constexpr int kMaxGradientStops = 16;

@@ -13,7 +13,7 @@
 #include "docmodel/default_properties.h"
 #include "docmodel/page_record.h"
 #include "docmodel/pairlists.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/text_services.h"
 
 namespace docmodel {
@@ -106,7 +106,7 @@ class CVelmarDoc {
 
     // Simple properties.
     void SetPathName(std::u16string_view path);
-    KString GetPathName(bool full) const;
+    base::KString GetPathName(bool full) const;
     void SetFileSize(uint32_t size) { fileSize_ = size; }
     void SetOpenedFromFile(uint32_t v) { openedFromFile_ = v; }
     // The file ended inside what it said it held: the document keeps what was read.
@@ -353,7 +353,7 @@ class CVelmarDoc {
     int AddFontFaceSet(const std::array<std::string, 3>& facesUtf8, uint32_t validMask, uint32_t mixedMask,
                        uint32_t& scripts);
     // Reads length bytes as a UTF-8 entry text into table `which`; the entry's index, or -1.
-    int ReadLanguageFontEntry(KArchive& ar, int which, int length);
+    int ReadLanguageFontEntry(base::KArchive& ar, int which, int length);
     int AddLanguageFontText(int which, const std::string& entryUtf8);
     // Gives the document its font-number cache: stored numbers of the file's table then map into the
     // working table (direction 1) and back (direction 2).

@@ -4,12 +4,9 @@
 // objects they sit on moved.
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
+#include "render/fwd.h"
 #include "types/wintypes.h"
-
-namespace render {
-class CVelmarView;
-}
 
 namespace editing {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace editing {

@@ -8,25 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "editing/text_host.h"
 #include "editing/undo.h"
+#include "geometry/fwd.h"
+#include "render/fwd.h"
 #include "render/velmar_view.h"
+#include "richtext/fwd.h"
 #include "types/wintypes.h"
 
-class KPainter;
-namespace docmodel {
-class CVelmarDoc;
-}
-namespace geometry {
-class TableTool;
-}
-namespace richtext {
-class ZTextEdit;
-struct ZFontFaceSet;
-struct ZTextColour;
-}  // namespace richtext
+namespace base {
 class KString;
+}
 
 namespace editing {
 
@@ -183,16 +176,16 @@ class EditingLayer final : public render::ViewEditingState {
     bool IsObjectLocked(docmodel::ObjectRecord& object);
 
     // Drawing.
-    void DrawSelection(KPainter& painter);
-    void DrawHandles(KPainter& painter, bool rebuild);
+    void DrawSelection(render::KPainter& painter);
+    void DrawHandles(render::KPainter& painter, bool rebuild);
     int BuildDrawPath(docmodel::ObjectRecord& object, HandleRecord& out);
-    void DrawShapeWithPainter(KPainter& painter, int objectIndex, int count, const HandlePoint* points,
+    void DrawShapeWithPainter(render::KPainter& painter, int objectIndex, int count, const HandlePoint* points,
                               bool groupMember, bool cropMarks);
     // The resize marks of a selected table (while a cell is edited, of that cell's table only).
-    void DrawEditedTableHandles(KPainter& painter, docmodel::ObjectRecord& table);
+    void DrawEditedTableHandles(render::KPainter& painter, docmodel::ObjectRecord& table);
     // The handle marks of one object, built and drawn at once (the show's outlined objects).
-    void DrawObjectMarks(KPainter& painter, docmodel::ObjectRecord& object);
-    void DrawCropMarks(KPainter& painter, int handleIndex, int count, const HandlePoint* points, int32_t x,
+    void DrawObjectMarks(render::KPainter& painter, docmodel::ObjectRecord& object);
+    void DrawCropMarks(render::KPainter& painter, int handleIndex, int count, const HandlePoint* points, int32_t x,
                        int32_t y);
     void ShowSelectionStatus(int count);
     void UpdateSelectionInfo();
@@ -242,7 +235,7 @@ class EditingLayer final : public render::ViewEditingState {
     int ApplyParagraphFormat(const TextFormatChange* record);
     int ChangeBulletLevel(bool up);
     // Inserts an ANSI string at the caret.
-    int InsertEditString(const KString* text);
+    int InsertEditString(const base::KString* text);
     TextEditHost* textHost() const { return textHost_.get(); }
 
     // The table tools of modes 16 and 22.

@@ -10,13 +10,11 @@
 
 #include "docmodel/records.h"
 #include "editing/point_commands.h"
+#include "render/fwd.h"
 #include "types/wintypes.h"
 
 namespace platform {
 class DeviceContext;
-}
-namespace render {
-class CVelmarView;
 }
 
 namespace editing {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "geometry/tableedit.h"
 #include "render/velmar_view.h"
 #include "richtext/font_tables.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace editing {

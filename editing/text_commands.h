@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "richtext/paragraph.h"
 
 namespace editing {

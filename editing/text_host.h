@@ -5,16 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
+#include "richtext/fwd.h"
 #include "types/wintypes.h"
 
 class QWidget;
-namespace docmodel {
-class CVelmarDoc;
-}
 namespace richtext {
-class ZTextEdit;
-class ZTextHostView;
 struct TextPos;
 struct ZTextUndoEntry;
 }  // namespace richtext

@@ -7,11 +7,8 @@
 
 #include "docmodel/records.h"
 #include "editing/edit_points.h"
+#include "render/fwd.h"
 #include "types/wintypes.h"
-
-namespace render {
-class CVelmarView;
-}
 
 namespace editing {
 

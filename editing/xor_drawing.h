@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "editing/edit_points.h"
+#include "render/fwd.h"
 #include "types/wintypes.h"
 
 namespace platform {
 class DeviceContext;
-}
-namespace render {
-class CVelmarView;
 }
 
 namespace editing {

@@ -6,6 +6,10 @@
 
 #include "base/karchive.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+using base::KString;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KMemoryFile file(std::span<const uint8_t>(data, size));
     KArchive ar(&file, KArchive::load);

@@ -12,6 +12,9 @@
 #include "platform/messages.h"
 #include "platform/services.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 void RestoreAll(std::span<const uint8_t> blob) {

@@ -30,7 +30,7 @@ struct EditRecords {
     richtext::ZTextColour colour;
     editing::TextFormatChange paragraph;
     docmodel::InsetBlock frame;
-    KString text;
+    base::KString text;
 
     void* For(uint16_t code, const uint8_t* b, POINT& p) {
         switch (code) {
@@ -56,7 +56,7 @@ struct EditRecords {
                 frame = {static_cast<uint16_t>(b[0] | b[1] << 8), b[2] * 100, b[3] * -50, b[2], b[3]};
                 return &frame;
             case editing::kEvInsertString:
-                text = KString(std::string(reinterpret_cast<const char*>(b), 4));
+                text = base::KString(std::string(reinterpret_cast<const char*>(b), 4));
                 return &text;
             default:
                 return &p;

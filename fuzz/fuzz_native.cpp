@@ -9,6 +9,9 @@
 #include "docmodel/native_reader.h"
 #include "fuzz/engine_root.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 int ReadOne(const uint8_t* data, size_t size) {

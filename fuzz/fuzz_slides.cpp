@@ -9,6 +9,9 @@
 #include "platform/font.h"
 #include "render/page_drawing.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetFixedScreenDpi(96);
     KMemoryFile file(std::span<const uint8_t>(data, size));

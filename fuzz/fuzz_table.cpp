@@ -131,13 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 23: {
                 platform::DeviceContext dc(platform::Bitmap(48, 48));
-                KPainter painter(&dc, FALSE);
+                render::KPainter painter(&dc, FALSE);
                 CVelmarDraw zoom;
                 zoom.SetResolution(96);
                 zoom.SetClipRect(0, 0, 48, 48);
-                TableDrawContext context;
+                render::TableDrawContext context;
                 context.flags = flags << 16;
-                DrawTableObject(painter, zoom, table.get(), context, p.x - table->rect.left, 0);
+                render::DrawTableObject(painter, zoom, table.get(), context, p.x - table->rect.left, 0);
                 break;
             }
             default:

@@ -12,7 +12,7 @@
 namespace {
 
 // Fixed metrics, no output: layout and painting arithmetic only.
-class FixedPainter : public KPainter {
+class FixedPainter : public render::KPainter {
   public:
     BOOL GetTextExtent(const char16_t*, int count, SIZE* s) override {
         *s = SIZE{7 * count, 12};
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t count = r.U16() % 512;
         std::u16string text;
         for (size_t i = 0; i < count && !r.End(); ++i) text += static_cast<char16_t>(r.U16());
-        p->InsertText(0, KWString(std::u16string_view(text)), &cache, &view);
+        p->InsertText(0, docmodel::KWString(std::u16string_view(text)), &cache, &view);
         ZCharAttrib a;
         a.SetFlags(r.U8());
         a.SetPointSizeTenths(r.U16() % 4000);

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Fonts end with each input, before the toolkit's exit handlers.
     richtext::FreeFontGlobals();
-    ZGdiplusFontCache::Instance().Clear();
+    render::ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
     return 0;
 }

@@ -13,6 +13,9 @@
 #include "richtext/text_fragment.h"
 #include "richtext/xml_formatter.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     richtext::CoverageRecord coverage;

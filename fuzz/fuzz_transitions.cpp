@@ -14,6 +14,44 @@
 #include "slideshow/transition_frames.h"
 #include "slideshow/transition_rects.h"
 
+using slideshow::BandRect;
+using slideshow::CopyBitmapRectToNew;
+using slideshow::DrawBlindsStepGdiplus;
+using slideshow::DrawCheckerAcrossStep;
+using slideshow::DrawCheckerAcrossStepGdiplus;
+using slideshow::DrawCheckerDownStep;
+using slideshow::DrawCheckerDownStepGdiplus;
+using slideshow::DrawFanStep;
+using slideshow::DrawHBitmapIntoImage;
+using slideshow::DrawSplitBoxStep;
+using slideshow::DrawSplitBoxStepGdiplus;
+using slideshow::DrawStripsBottomLeftStep;
+using slideshow::DrawStripsBottomLeftStepGdiplus;
+using slideshow::DrawStripsBottomRightStep;
+using slideshow::DrawStripsBottomRightStepGdiplus;
+using slideshow::DrawStripsCrossPairStep;
+using slideshow::DrawStripsCrossPairStepGdiplus;
+using slideshow::DrawStripsDiagonalPairStep;
+using slideshow::DrawStripsDiagonalPairStepGdiplus;
+using slideshow::DrawStripsTopLeftStep;
+using slideshow::DrawStripsTopLeftStepGdiplus;
+using slideshow::DrawStripsTopRightStep;
+using slideshow::DrawStripsTopRightStepGdiplus;
+using slideshow::DrawUncoverStep;
+using slideshow::DrawWaveStep;
+using slideshow::FlyStepPosition;
+using slideshow::FreeSlideTransitions;
+using slideshow::GetSlideTransition;
+using slideshow::GrowRect;
+using slideshow::ISlideTransition;
+using slideshow::ISlideTransitionDirectional;
+using slideshow::ITransitionEngineSite;
+using slideshow::SplitRects;
+using slideshow::StepBandTransition;
+using slideshow::StepFlyTransition;
+using slideshow::TransitionFrameState;
+using slideshow::TransitionRects;
+
 namespace {
 
 struct Input {

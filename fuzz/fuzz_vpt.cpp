@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetFixedScreenDpi(96);
     platform::Bitmap image(32, 32);
     platform::DeviceContext dc(image);
-    KPainter painter(&dc, FALSE);
+    render::KPainter painter(&dc, FALSE);
     for (size_t i = 0; i < read.patterns.size() && i < 8; ++i) {
         const auto& p = read.patterns[i];
         render::DrawVectorPattern(painter, &p, {2, 2, 30, 30}, {0, 0}, {p.width, p.height}, 1);

@@ -3,7 +3,7 @@
 // gradient painters. RGB values are 0x00BBGGRR.
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace geometry {

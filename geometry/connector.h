@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "geometry/pathpoint.h"
 #include "types/wintypes.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "geometry/pathpoint.h"
 #include "types/wintypes.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "geometry/pathpoint.h"
 #include "types/wintypes.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/velmar_doc.h"
 #include "types/wintypes.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "geometry/pathpoint.h"
 #include "types/wintypes.h"
 

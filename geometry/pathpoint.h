@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace geometry {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "docmodel/records.h"
 #include "geometry/pathpoint.h"
 #include "types/wintypes.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "docmodel/records.h"
 #include "geometry/presetshape.h"
 #include "geometry/transform.h"
 #include "types/wintypes.h"

@@ -2,7 +2,7 @@
 // The shade word that the parts of a shaded preset group carry in their fills.
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 
 namespace geometry {
 

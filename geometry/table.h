@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace geometry {

@@ -5,11 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "docmodel/fwd.h"
 #include "geometry/table.h"
-
-namespace docmodel {
-class CVelmarDoc;
-}
 
 namespace geometry {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/pathpoint.h"
 #include "types/wintypes.h"

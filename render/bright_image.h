@@ -13,6 +13,8 @@
 #include "platform/bitmap.h"
 #include "types/wintypes.h"
 
+namespace render {
+
 class KBitmap;
 
 // The pixels of a bitmap as the system's bitmap queries give them: rows top-down, each padded to 16 bits,
@@ -50,7 +52,7 @@ class CBrightImageChannelBase {
     BOOL SetPixel(int x, int y, uint32_t value);
     int NearestTableIndex(COLORREF colour) const;
     void Fill(uint32_t value);
-    void ToDibRecord(DibRecord& out) const;
+    void ToDibRecord(docmodel::DibRecord& out) const;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -113,3 +115,5 @@ BOOL SaveBitmapViaImageKit(const BitmapSource* bitmap, std::string_view path, in
 // The system has no picture loader behind these; both answer null.
 std::unique_ptr<platform::Bitmap> LoadPictureAsBitmap(std::string_view path, BOOL grey);
 std::unique_ptr<KBitmap> LoadPictureAsKBitmap(std::string_view path, BOOL grey);
+
+}  // namespace render

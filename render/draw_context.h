@@ -5,14 +5,11 @@
 #include <span>
 
 #include "docmodel/records.h"
+#include "geometry/fwd.h"
 #include "types/wintypes.h"
 
-class WStringPairList;
 namespace docmodel {
-class CVelmarDoc;
-}
-namespace geometry {
-class CVelmarDraw;
+class WStringPairList;
 }
 namespace platform {
 class Window;
@@ -80,7 +77,7 @@ struct DrawContext {
     // The page being drawn, as DrawPage gives it: the fields its texts show (null: the document's),
     // the running numbers of the objects the skip-listed pass leaves out, and its mode (0: the
     // document's).
-    const WStringPairList* pageFields = nullptr;
+    const docmodel::WStringPairList* pageFields = nullptr;
     std::span<const int32_t> skipObjects;
     int32_t pageMode = 0;
 };

@@ -4,21 +4,20 @@
 // for a fill where a single colour is needed.
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
+#include "geometry/fwd.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
 #include "types/wintypes.h"
 
-class KPainter;
-namespace geometry {
-class CVelmarDraw;
-}
 namespace platform {
 class Region;
 class GPath;
 }  // namespace platform
 
 namespace render {
+
+class KPainter;
 
 enum HatchFlag : int { kHatchClipToPaint = 0x1, kHatchWholeSegments = 0x2 };
 

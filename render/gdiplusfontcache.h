@@ -8,6 +8,8 @@
 #include "platform/font.h"
 #include "platform/gdi.h"
 
+namespace render {
+
 class ZGdiplusFontCache {
   public:
     explicit ZGdiplusFontCache(int capacity = 10);
@@ -30,3 +32,5 @@ class ZGdiplusFontCache {
     std::vector<std::unique_ptr<Entry>> entries_;  // ascending by key bytes
     int capacity_;
 };
+
+}  // namespace render

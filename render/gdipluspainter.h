@@ -9,6 +9,8 @@
 #include "platform/graphics.h"
 #include "render/painter.h"
 
+namespace render {
+
 class KGdiPlusPainter : public KPainter {
   public:
     explicit KGdiPlusPainter(CBitmap* image);
@@ -74,7 +76,7 @@ class KGdiPlusPainter : public KPainter {
     int PushSolidBrush(COLORREF c, int transparency) override;
     BOOL SelectFontIndirect(LOGFONTA* lf, int widthPercent) override;
     BOOL GetTextExtent(const char16_t* text, int count, SIZE* size) override;
-    BOOL GetTextExtent(const KWString* text, SIZE* size) override;
+    BOOL GetTextExtent(const docmodel::KWString* text, SIZE* size) override;
     BOOL GetTextPrefixExtents(const char16_t* text, int count, int* widths) override;
     BOOL MeasureTextInBox(const char16_t* text, int count, const RECT* box, SIZE* size) override;
     void PopBrush() override;
@@ -147,3 +149,5 @@ class KGdiPlusPainter : public KPainter {
     SIZE extents_[4] = {};  // V2, W2, W1, V1 of a print preview
     std::vector<Saved> gpens_, gbrushes_, gclips_;
 };
+
+}  // namespace render

@@ -6,17 +6,18 @@
 #include <optional>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "platform/image.h"
 #include "types/wintypes.h"
 
-class KPainter;
 namespace platform {
 class Region;
 class GPath;
 }  // namespace platform
 
 namespace render {
+
+class KPainter;
 
 enum GradientKind : int { kGradientLinear = 1, kGradientCircular, kGradientAngular, kGradientSquare, kGradientPath };
 

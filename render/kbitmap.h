@@ -14,6 +14,8 @@
 #include "render/painter.h"
 #include "types/wintypes.h"
 
+namespace render {
+
 class KGdiPlusPainter;
 
 class KBitmap {
@@ -126,3 +128,5 @@ BOOL DrawBitmap(platform::DeviceContext* dc, int x, int y, const platform::Bitma
 // Icons in "Icons/kr" beside the program, else "Icons/en"; empty when in neither.
 std::string ResolveIconPath(std::string_view name);
 std::unique_ptr<KBitmap> LoadIconImage(std::string_view name, BOOL asGdiplus);
+
+}  // namespace render

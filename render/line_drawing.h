@@ -2,17 +2,15 @@
 // Strokes runs of device points with a line record: dash patterns, compound kinds, marked and pattern
 // lines, wide lines as filled bands, and end shapes. Everything goes through the painter's pen and
 // brush stacks, so the same code serves both painters.
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
+#include "geometry/fwd.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
 #include "types/wintypes.h"
 
-class KPainter;
-namespace geometry {
-class CVelmarDraw;
-}
-
 namespace render {
+
+class KPainter;
 
 // Drawing flags of DrawStyledPolyline.
 enum StrokeFlag : int {

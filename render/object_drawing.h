@@ -9,17 +9,15 @@
 #include <vector>
 
 #include "docmodel/records.h"
+#include "geometry/fwd.h"
 #include "geometry/pathpoint.h"
 #include "render/draw_context.h"
 #include "render/fill_helpers.h"
 #include "types/wintypes.h"
 
-class KPainter;
-namespace geometry {
-class CVelmarDraw;
-}
-
 namespace render {
+
+class KPainter;
 
 using docmodel::FillRecord;
 using docmodel::LineRecord;

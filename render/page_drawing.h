@@ -5,24 +5,20 @@
 #include <memory>
 #include <span>
 
+#include "docmodel/fwd.h"
 #include "docmodel/page_record.h"
 #include "docmodel/pairlists.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/velmardraw.h"
 #include "render/draw_context.h"
 
-class KPainter;
-namespace docmodel {
-class CVelmarDoc;
-}
 namespace platform {
 class Bitmap;
 }
-namespace geometry {
-class CVelmarDraw;
-}
 
 namespace render {
+
+class KPainter;
 
 // The colours a page's palette references take while it is drawn: its own scheme, else its master's.
 // Shapes read them from `draw`; texts from the document's active drawing scheme, set here too.
@@ -71,7 +67,7 @@ class PageDrawState {
     docmodel::PageRecord* page_ = nullptr;
     docmodel::DocViewState view_;
     geometry::CVelmarDraw draw_;
-    WStringPairList fields_;
+    docmodel::WStringPairList fields_;
 };
 
 // Slide `slide` drawn the way the show draws it, on white, `width` pixels wide with the page's aspect.

@@ -14,10 +14,13 @@
 #include "render/seams.h"
 #include "types/wintypes.h"
 
-class KBitmap;
 namespace platform {
 class Picture;
 }
+
+namespace render {
+
+class KBitmap;
 
 using CDC = platform::DeviceContext;
 using CBitmap = platform::Bitmap;
@@ -110,7 +113,7 @@ class KPainter {
     virtual BOOL SelectFont(const char* face, int size, int styleFlags, int zoomPercent, int widthPercent,
                             int escapement, int dpi);                                             // 73
     virtual BOOL GetTextExtent(const char16_t* text, int count, SIZE* size);                      // 74
-    virtual BOOL GetTextExtent(const KWString* text, SIZE* size);                                 // 75
+    virtual BOOL GetTextExtent(const docmodel::KWString* text, SIZE* size);                                 // 75
     virtual BOOL MeasureTextInBox(const char16_t* text, int count, const RECT* box, SIZE* size);  // 76
     virtual void PopBrush();                                                                      // 77
     virtual void PopPen();                                                                        // 78
@@ -204,3 +207,5 @@ class KClientPainter : public KPainter {
     KScrollView* view_;
     CDC* windowDc_ = nullptr;
 };
+
+}  // namespace render

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "docmodel/records.h"
+#include "geometry/fwd.h"
 #include "types/wintypes.h"
 
-class KPainter;
-namespace geometry {
-class CVelmarDraw;
-}
-
 namespace render {
+
+class KPainter;
 
 struct PaintArea;
 

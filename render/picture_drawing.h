@@ -10,6 +10,8 @@
 #include "platform/image.h"
 #include "types/wintypes.h"
 
+namespace render {
+
 // 1 for t <= 0, (255 - t) / 255 between, 0 from 255 on.
 float AlphaFactor(int transparency);
 // Brightness and contrast in per cent (-100..100); mode 1 grey, 2 black and white.
@@ -35,3 +37,5 @@ BOOL FillWithBitmapTiles(platform::Graphics* graphics, int deviceDpi, const RECT
 // Draws the picture leaving the pixels of the key colour (0xAARRGGBB; its alpha does not count) out.
 BOOL DrawWithColorKey(platform::Graphics* graphics, const platform::Picture* image, const RECT* dst,
                       const RECT* src, DWORD rop, uint32_t key);
+
+}  // namespace render

@@ -4,17 +4,16 @@
 // the icons of clip art, sounds and movies, and the transparency questions that shape shadows.
 #include <cstdint>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "render/draw_context.h"
 #include "render/fill_helpers.h"
 #include "types/wintypes.h"
 
-class KPainter;
-class CVelmarCacheItem;
 namespace docmodel {
+class CVelmarCacheItem;
 class CVelmarContentsList;
-}
 struct MetafileBits;
+}  // namespace docmodel
 namespace platform {
 class DeviceContext;
 class GPath;
@@ -22,6 +21,8 @@ class Picture;
 }  // namespace platform
 
 namespace render {
+
+class KPainter;
 
 enum PictureDrawFlag : int { kPictureAspectCut = 0x1, kPictureTile = 0x4 };
 
@@ -40,7 +41,7 @@ int DrawPictureTiled(KPainter& painter, int transparency, const RECT& device, co
 void DrawMetafileObject(KPainter& painter, int itemId, const RECT& device, DrawContext& ctx);
 // The metafile an item plays on a DC: its own, made on first use and kept by the item; null when it
 // holds none.
-const MetafileBits* GetMetafileForDC(CVelmarCacheItem& item, platform::DeviceContext& dc, const RECT& rect);
+const docmodel::MetafileBits* GetMetafileForDC(docmodel::CVelmarCacheItem& item, platform::DeviceContext& dc, const RECT& rect);
 
 int GetPictureItemTransparency(int itemId, const DrawContext& ctx, int frame, int extra);
 int GetPictureTransparency(docmodel::ObjectRecord& picture, const DrawContext& ctx);

@@ -8,17 +8,15 @@
 #include <span>
 #include <string>
 
+#include "docmodel/fwd.h"
 #include "types/wintypes.h"
 
 namespace platform {
 class DeviceContext;
 }
-namespace docmodel {
-class CVelmarDoc;
-struct ObjectRecord;
-}
-class KPainter;
 namespace render {
+
+class KPainter;
 struct DrawContext;
 }
 

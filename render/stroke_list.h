@@ -4,6 +4,8 @@
 
 #include "types/wintypes.h"
 
+namespace render {
+
 class StrokeList {
   public:
     // With n > 0 the list holds n points at once, to be set by SetPoint.
@@ -50,3 +52,5 @@ class StrokeList {
 BOOL PointsBounds(const POINT* points, int n, RECT* rect);
 // The points moved by (-dx, -dy); empty for n <= 0.
 std::vector<POINT> CopyPointsOffset(int n, const POINT* points, int dx, int dy);
+
+}  // namespace render

@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <functional>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
+#include "geometry/fwd.h"
 #include "geometry/table.h"
 #include "render/painter.h"
 
+namespace docmodel {
 class WStringPairList;
+}
 namespace geometry {
 class CVelmarDraw;
 }
+
+namespace render {
 
 // What the table drawing reads of the draw context.
 struct TableDrawContext {
@@ -21,31 +26,33 @@ struct TableDrawContext {
     COLORREF shadowColour = RGB(128, 128, 128);
     uint8_t textOption = 0;  // the table's text option byte, handed to the text drawing
     const geometry::CVelmarDraw* zoom = nullptr;  // the drawing's mapping, set while cells are drawn
-    const WStringPairList* pageFields = nullptr;   // the fields of the page drawn; null: the document's
+    const docmodel::WStringPairList* pageFields = nullptr;  // the fields of the page drawn; null: the document's
 };
 
 // The renderer's steps for what the painter alone cannot draw: fills other than a plain solid colour,
 // lines other than plain solid ones, and text boxes. Unset, such a fill, line or text is not drawn.
 struct TableDrawSeams {
-    std::function<void(KPainter&, const RECT& device, const docmodel::FillRecord& fill)> fillRect;
-    std::function<void(KPainter&, POINT from, POINT to, const docmodel::LineRecord& line)> strokeLine;
-    std::function<void(KPainter&, docmodel::ObjectRecord& textBox, TableDrawContext& context, int32_t dx,
+    std::function<void(render::KPainter&, const RECT& device, const docmodel::FillRecord& fill)> fillRect;
+    std::function<void(render::KPainter&, POINT from, POINT to, const docmodel::LineRecord& line)> strokeLine;
+    std::function<void(render::KPainter&, docmodel::ObjectRecord& textBox, TableDrawContext& context, int32_t dx,
                        int32_t dy)>
         drawTextBox;
 };
 TableDrawSeams& TableSeams();
 
 // (dx, dy) moves the whole table, in document units.
-void DrawTableObject(KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord* table,
+void DrawTableObject(render::KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord* table,
                      TableDrawContext& context, int32_t dx, int32_t dy);
-int DrawTableCells(KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord& table,
+int DrawTableCells(render::KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord& table,
                    TableDrawContext& context, int32_t dx, int32_t dy);
 // 0 for a single cell; else inverts the inside of the range (drawn twice, it is gone).
-int HighlightCellRange(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table,
+int HighlightCellRange(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table,
                        const geometry::CellRange& range, int32_t dx, int32_t dy);
 // Inverts the inside of a cell-aligned document rectangle.
-int XorCellRect(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table, RECT rect,
+int XorCellRect(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table, RECT rect,
                 int32_t dx, int32_t dy);
 // The resize strips around a table under edit: only the GDI+ painter draws them, with the strip picture
 // the program ships; without the picture nothing is drawn (and the next call looks again).
-int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table);
+int DrawTableHandles(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table);
+
+}  // namespace render

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "docmodel/fwd.h"
 #include "geometry/pathpoint.h"
 #include "geometry/tableedit.h"
 #include "geometry/velmardraw.h"
@@ -21,16 +22,13 @@
 #include "render/painter.h"
 #include "types/wintypes.h"
 
-class KBitmap;
-namespace docmodel {
-class CVelmarDoc;
-struct ObjectRecord;
-}  // namespace docmodel
 namespace platform {
 class PageWindow;
 }
 
 namespace render {
+
+class KBitmap;
 
 class CVelmarView;
 class KPageWindowHost;

@@ -11,16 +11,16 @@ class ZTextDoc;
 struct ZParagFormat;
 
 // The bullet or number text of a paragraph whose list counter is n (the number shown is n + 1).
-KWString BulletTextOf(const ZParagFormat* f, int listCounter);
+docmodel::KWString BulletTextOf(const ZParagFormat* f, int listCounter);
 // The number written by a style byte (high nibble the way, low nibble the suffix); with `measure`
 // every character of the number is an "M".
-KWString FormatListNumber(uint8_t style, int number, bool measure);
-KWString FormatDecimal(int n);
-KWString FormatCircled(int n);
-KWString FormatRoman(int n);
-KWString FormatUpperLetters(int n);
-KWString FormatLowerLetters(int n);
-KWString FormatIdeographic(int n);
+docmodel::KWString FormatListNumber(uint8_t style, int number, bool measure);
+docmodel::KWString FormatDecimal(int n);
+docmodel::KWString FormatCircled(int n);
+docmodel::KWString FormatRoman(int n);
+docmodel::KWString FormatUpperLetters(int n);
+docmodel::KWString FormatLowerLetters(int n);
+docmodel::KWString FormatIdeographic(int n);
 // The bullet's own face: symbol bullets and type-5 characters up to 255 are drawn in "Wingdings".
 bool UsesWingdings(uint16_t bulletType, char16_t ch);
 void ApplyBulletFont(uint16_t bulletType, ZTextDoc* doc, ZCharAttrib& a, char16_t ch);

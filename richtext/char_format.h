@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "docmodel/kwstring.h"
+#include "render/fwd.h"
 #include "richtext/font_tables.h"
 #include "types/wintypes.h"
 
-class KPainter;
 class KCharPositions;
 
 namespace richtext {
@@ -107,10 +107,10 @@ class ZCharFormat {
     void SetAttrib(const ZCharAttrib& a);
     void SetColour(const ZTextColour& c);
 
-    int GetCharWidth(KPainter* painter, char16_t ch);
-    int GetLineHeight(KPainter* painter, char16_t ch);
-    int GetLineExtent(KPainter* painter, char16_t ch);
-    int GetBaseline(KPainter* painter, char16_t ch);
+    int GetCharWidth(render::KPainter* painter, char16_t ch);
+    int GetLineHeight(render::KPainter* painter, char16_t ch);
+    int GetLineExtent(render::KPainter* painter, char16_t ch);
+    int GetBaseline(render::KPainter* painter, char16_t ch);
 
   private:
     friend class ZCharFormatPool;
@@ -121,7 +121,7 @@ class ZCharFormat {
         int lineExtent;
         int baseline;
     };
-    const Height& HeightFor(KPainter* painter, char16_t ch);
+    const Height& HeightFor(render::KPainter* painter, char16_t ch);
     void Rekey() { key_ = MakeCharFormatKey(attr_, colour_, link_); }
 
     ZCharAttrib attr_;
@@ -176,30 +176,30 @@ class ZCharFormatPool {
 
 class ZTextMetrics {
   public:
-    ZTextMetrics(KPainter* painter, const ZCharAttrib& a, const ZLanguageFontTable* fonts)
+    ZTextMetrics(render::KPainter* painter, const ZCharAttrib& a, const ZLanguageFontTable* fonts)
         : attr_(a), painter_(painter), fonts_(fonts) {}
     int LineHeight(char16_t ch) const;
     int GetBaseline(char16_t ch) const { return LineHeight(ch) - GetDescent(ch); }
     int GetDescent(char16_t ch) const;
     int GetLineExtent(char16_t ch) const { return std::max(0, LineHeight(ch) - 1); }
-    int StringWidth(const KWString* text, int count) const;
+    int StringWidth(const docmodel::KWString* text, int count) const;
     int CharWidth(char16_t ch) const;
 
   private:
     template <class F>
     int WithFont(char16_t ch, F&& measure) const;
     ZCharAttrib attr_;
-    KPainter* painter_;
+    render::KPainter* painter_;
     const ZLanguageFontTable* fonts_;
 };
 
 // Selects the character's font into the painter: the table's resolved face (or the painter's
 // default face without a table), whole points, bold and italic.
-void SelectCharFont(KPainter* painter, const ZCharAttrib& a, char16_t ch, const ZLanguageFontTable* fonts,
+void SelectCharFont(render::KPainter* painter, const ZCharAttrib& a, char16_t ch, const ZLanguageFontTable* fonts,
                     int zoomPercent);
 
 // The positioned text output moved by an offset (shadow and emboss copies).
-void DrawShiftedTextRun(KPainter* painter, int x, int y, const RECT* clip, int firstIndex, const std::u16string* text,
+void DrawShiftedTextRun(render::KPainter* painter, int x, int y, const RECT* clip, int firstIndex, const std::u16string* text,
                         int count, const KCharPositions* positions, int zoomPercent, int offset, bool plain);
 
 }  // namespace richtext

@@ -1,14 +1,11 @@
 #pragma once
 // The rich-text side of a document: its two language font tables and its character-format pool, made
 // for each document through the document model's maker.
+#include "docmodel/fwd.h"
 #include "docmodel/text_services.h"
 #include "richtext/char_format.h"
 #include "richtext/font_tables.h"
 #include "richtext/text_layout.h"
-
-namespace docmodel {
-class CVelmarDoc;
-}
 
 namespace richtext {
 

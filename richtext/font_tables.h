@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "platform/font_list.h"
-
-class KPainter;
+#include "render/fwd.h"
 
 namespace richtext {
 
@@ -137,15 +136,15 @@ class ZLanguageFontTable {
     std::string FaceForLang(int faceCode, uint32_t bit, bool ansi) const;
     std::string FaceForChar(int faceCode, uint16_t ch, bool ansi) const;
     // The installed face (ANSI) that draws the character, with its installed-font index.
-    std::string ResolveFace(KPainter* painter, int faceCode, uint16_t ch, int* fontIndex) const;
-    int ResolveFontIndex(KPainter* painter, int faceCode, uint16_t ch) const;
+    std::string ResolveFace(render::KPainter* painter, int faceCode, uint16_t ch, int* fontIndex) const;
+    int ResolveFontIndex(render::KPainter* painter, int faceCode, uint16_t ch) const;
     // ResolveFace kept per face code and character until the table, its default face or the font
     // lists change: layout and painting ask for every character.
     struct Resolved {
         int index = -1;
         std::string face;  // ANSI
     };
-    const Resolved& ResolveCached(KPainter* painter, uint32_t faceCode, char16_t ch) const;
+    const Resolved& ResolveCached(render::KPainter* painter, uint32_t faceCode, char16_t ch) const;
     int count() const { return static_cast<int>(objects_.size()); }
 
     std::string defaultFace;  // ANSI
@@ -160,7 +159,7 @@ class ZLanguageFontTable {
 };
 
 // Whether a face may draw a character: installed (its index kept) and holding the glyph.
-bool IsUsableFace(KPainter* painter, const std::string& faceAnsi, uint16_t ch, int& keptIndex);
+bool IsUsableFace(render::KPainter* painter, const std::string& faceAnsi, uint16_t ch, int& keptIndex);
 
 struct ZAlterFtObj {
     std::string face;  // ANSI

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class KPainter;
+#include "render/fwd.h"
 
 namespace richtext {
 
@@ -27,7 +27,7 @@ class GlyphCoverageCache {
     static GlyphCoverageCache& Instance();
     // 1 or 0 for a face with a record, -1 when there is none.
     int Lookup(int key, unsigned ch) const;
-    int AddRecord(KPainter* painter, const std::string& faceAnsi, int key);
+    int AddRecord(render::KPainter* painter, const std::string& faceAnsi, int key);
     // The record of a face whose character map is at hand; nothing when the key has one.
     void AddFromCmap(int key, std::span<const uint8_t> cmap);
     void Clear() { records_.clear(); }
@@ -38,8 +38,8 @@ class GlyphCoverageCache {
     std::vector<CoverageRecord> records_;  // sorted by key
 };
 
-bool FontHasGlyph(KPainter* painter, const std::string& faceAnsi, int key, unsigned ch);
+bool FontHasGlyph(render::KPainter* painter, const std::string& faceAnsi, int key, unsigned ch);
 // Fills the record from the character map of the face as the painter's device context reads it.
-void BuildCoverage(KPainter* painter, const std::string& faceAnsi, CoverageRecord& record);
+void BuildCoverage(render::KPainter* painter, const std::string& faceAnsi, CoverageRecord& record);
 
 }  // namespace richtext

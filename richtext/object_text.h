@@ -6,22 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "docmodel/text_services.h"
+#include "geometry/fwd.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
 
-class KPainter;
-namespace docmodel {
-class CVelmarDoc;
-}
-namespace geometry {
-class CVelmarDraw;
-}
 namespace platform {
 class Region;
 }
 namespace render {
+
+class KPainter;
 struct DrawContext;
 }
 
@@ -35,7 +31,7 @@ class ZObjectText final : public docmodel::ZTextContainer {
     bool SaveXml(std::string& out) const override;
     void Load(std::string_view stored, int fontMapping = 0);
     // Lays the text out wrapping at `width` layout pixels; the laid-out height.
-    int Layout(KPainter* painter, int width);
+    int Layout(render::KPainter* painter, int width);
     ZTextDoc& doc() { return *doc_; }
     ZTextFormatCache& cache() { return cache_; }
     ZTextViewSettings& view() { return view_; }
@@ -95,7 +91,7 @@ class ZTextContainer;
 // prompt in the placeholder's text styles, handed out in `promptText`) into the container and places
 // the editor on the device rectangle, wrapping at the width `at100` has at 100 %. False when there is
 // nothing to draw.
-bool PrepareObjectText(KPainter* painter, docmodel::ObjectRecord& obj, bool attachedText, const RECT& device,
+bool PrepareObjectText(render::KPainter* painter, docmodel::ObjectRecord& obj, bool attachedText, const RECT& device,
                        const RECT& at100, ZTextContainer* container, int zoom, bool borrow,
                        render::DrawContext& ctx, int& changed, int styleKind, int& prompt,
                        std::unique_ptr<ZObjectText>& promptText);
@@ -117,24 +113,24 @@ ZTextColour TextColourOf(const docmodel::ColorRecord& c);
 ZParagFormat StyleParagFormat(const docmodel::TextStyleRecord& s);
 
 // Drawing into the object's text frame (document units moved by dx, dy).
-void DrawTextBoxObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,
+void DrawTextBoxObject(render::KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,
                        int argument, int part);
 // A simple text: its stored bytes as plain lines in one font, or an outline box below 4 pixels.
-void DrawTextObject(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
-void DrawTextPlaceholderBox(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
+void DrawTextObject(render::KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
+void DrawTextPlaceholderBox(render::KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy);
 // Lines split at line feeds from the rectangle's top (flag 4 centred, 8 at the bottom, by `pitch`),
 // each measured in its box and the next 4 pixels below it; the number of lines.
 // With `wrap`, a line wider than the rectangle breaks at its blanks into further lines.
-int DrawPlainTextLines(KPainter& p, const std::string& faceAnsi, int sizeTenths, std::u16string_view text,
+int DrawPlainTextLines(render::KPainter& p, const std::string& faceAnsi, int sizeTenths, std::u16string_view text,
                        const RECT& rect, int pitch, UINT flags, bool draw, bool wrap = false);
-void DrawAttachedText(KPainter& p, docmodel::ObjectRecord& obj, const RECT& frame, render::DrawContext& ctx);
+void DrawAttachedText(render::KPainter& p, docmodel::ObjectRecord& obj, const RECT& frame, render::DrawContext& ctx);
 // Draws a text into a frame given in document units; with `links`, the boxes of its linked runs as
 // drawn are appended there, one per action.
-void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx,
+void DrawTextInFrame(render::KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx,
                      std::vector<CSlideObjectAction>* links = nullptr);
 // The boxes of the linked runs of an object's own text (a text box's text frame, else its rectangle)
 // as drawn with the context's mapping; the number appended.
-int CollectObjectTextLinks(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx,
+int CollectObjectTextLinks(render::KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx,
                            std::vector<CSlideObjectAction>& out);
 
 }  // namespace richtext

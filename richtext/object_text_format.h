@@ -4,11 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "docmodel/records.h"
-
-namespace docmodel {
-class CVelmarDoc;
-}
+#include "docmodel/fwd.h"
 
 namespace richtext {
 

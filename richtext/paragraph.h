@@ -9,9 +9,8 @@
 
 #include "docmodel/kwstring.h"
 #include "docmodel/records.h"
+#include "render/fwd.h"
 #include "richtext/char_format.h"
-
-class KPainter;
 
 namespace richtext {
 
@@ -156,16 +155,16 @@ class ZTextEditParag {
 
     int GetCharCount() const { return chars_.GetCount(); }
     const ZParagChar* GetChar(int i) const;
-    KWString GetText(int start, int count) const;
+    docmodel::KWString GetText(int start, int count) const;
     void SetIndex(int i) { index_ = std::max(0, i); }
     int GetIndex() const { return index_ < 0 ? -1 : index_; }
     void SetDirty(bool on) { changed_ = on ? 1 : 0; }
     void SetNext(ZTextEditParag* p);
     void SetPrev(ZTextEditParag* p);
 
-    int InsertText(int at, const KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view,
+    int InsertText(int at, const docmodel::KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view,
                    ZCharFormat* format = nullptr);
-    int AppendText(const KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view);
+    int AppendText(const docmodel::KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view);
     void Truncate(int n) { chars_.Truncate(n); }
     void DeleteChars(int at, int count, ZTextFormatCache* cache, ZTextViewSettings* view, bool syncStyle);
     void MergeNext(ZTextEditParag* next, ZTextFormatCache* cache, ZTextViewSettings* view);
@@ -176,7 +175,7 @@ class ZTextEditParag {
     void SetBulletTypeAndCode(uint16_t type, uint16_t code, ZTextFormatCache* cache, ZTextViewSettings* view);
     void SetBullet(const ZParagFormat& f, ZTextFormatCache* cache, ZTextViewSettings* view);
     // Lays the paragraph out; the record's width, 0 when nothing was laid out.
-    int Format(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int listCounter);
+    int Format(render::KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int listCounter);
     // Mask 0x05FF or -1 stands for every attribute.
     void SetCharFormat(int start, int count, ZCharFormat* format, ZTextFormatCache* cache, ZTextViewSettings* view,
                        uint32_t mask, uint32_t styleFollow);
@@ -205,10 +204,10 @@ class ZTextEditParag {
     int ResizeChars(int start, int count, int delta, bool apply);
     ZParaViewAttrib* SetLayoutPos(int x, int base, int offset, ZTextFormatCache* cache);
     // Where an empty paragraph's caret and bullet go.
-    int GetTextStartX(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int* bulletX,
+    int GetTextStartX(render::KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int* bulletX,
                       bool scaleBullet);
     // Paints the laid-out paragraph.
-    void Paint(KPainter* painter, const RECT* update, bool selection, int listCounter, ZTextFormatCache* cache,
+    void Paint(render::KPainter* painter, const RECT* update, bool selection, int listCounter, ZTextFormatCache* cache,
                ZTextViewSettings* view, const int* caret);
     // One clickable region per action of each linked run, for the show.
     int CollectLinkRegions(std::vector<CSlideObjectAction>& out, ZTextFormatCache* cache, ZTextViewSettings* view);
@@ -222,8 +221,8 @@ class ZTextEditParag {
     ZTextEditParag(ZTextDoc* doc, ZTextEditParag* prev, ZTextEditParag* next, bool renumber);
     void InvalidateFollowingNumbered(ZTextFormatCache* cache, ZTextViewSettings* view);
     struct RunPaint;
-    void PaintRun(KPainter* painter, const RunPaint& run, ZTextFormatCache* cache, ZTextViewSettings* view);
-    void PaintBullet(KPainter* painter, int listCounter, int baseline, int lineY, int lineHeight,
+    void PaintRun(render::KPainter* painter, const RunPaint& run, ZTextFormatCache* cache, ZTextViewSettings* view);
+    void PaintBullet(render::KPainter* painter, int listCounter, int baseline, int lineY, int lineHeight,
                      ZParaViewAttrib& rec, ZTextViewSettings* view, ZCharFormat* format, bool ghost);
 
     ZTextEditParag* prev_ = nullptr;
@@ -238,10 +237,10 @@ class ZTextEditParag {
 };
 
 // The text with its shadow or emboss copies, in layout positions from `firstIndex`.
-void DrawRunText(KPainter* painter, int x, int y, const std::u16string& text, int firstIndex,
+void DrawRunText(render::KPainter* painter, int x, int y, const std::u16string& text, int firstIndex,
                  const KCharPositions* positions, int fontHeight, const ZCharAttrib& a, COLORREF textColour,
                  COLORREF background, const ZTextViewSettings* view);
 // The drawn bullet shapes of codes below 32, filled in `colour`.
-void DrawShapeBullet(KPainter* painter, int code, int x, int y, int size, COLORREF colour);
+void DrawShapeBullet(render::KPainter* painter, int code, int x, int y, int size, COLORREF colour);
 
 }  // namespace richtext

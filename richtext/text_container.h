@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "docmodel/kwstring.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
+#include "geometry/fwd.h"
+#include "render/fwd.h"
 #include "richtext/object_text.h"
 #include "richtext/text_edit.h"
 
-class KPainter;
 class QWidget;
-namespace geometry {
-class CVelmarDraw;
-}
 
 namespace richtext {
 
@@ -35,7 +33,7 @@ class ZTextContainer {
     // `width100`, the rectangle's width at 100 %; with setTextRect the placement becomes the rectangle.
     void PlaceEditor(const RECT& rect, const int* width100, bool client, bool setTextRect);
     // Paints the text into the editor's client rectangle moved by (dx, dy).
-    void Draw(KPainter* painter, int dx, int dy, bool blackAndWhite);
+    void Draw(render::KPainter* painter, int dx, int dy, bool blackAndWhite);
     void RefreshEditor(bool on);
     void SetZoom(int zoom) { editor_.SetZoomPercent(zoom); }
     int GetViewOption() const;
@@ -94,12 +92,12 @@ bool ReloadObjectTextForEditing(docmodel::ObjectRecord& obj, bool nonTextBox, ZT
 // index); false when a piece is missing.
 bool StoreTextStyleIntoObject(docmodel::ObjectRecord& obj, ZTextEdit& editor, int cellIndex);
 // Replaces the first paragraph's text by `text` in the style block's look; false when a piece is missing.
-bool FillContainerWithText(ZTextContainer& container, const KWString& text, const ZParagFormat* format,
+bool FillContainerWithText(ZTextContainer& container, const docmodel::KWString& text, const ZParagFormat* format,
                            const docmodel::TextAttribute& style, const ZTextColour* colour);
-ZTextEditParag* AppendRunToParagraph(ZTextEdit* editor, ZTextEditParag* p, ZCharFormat* format, const KWString& text);
+ZTextEditParag* AppendRunToParagraph(ZTextEdit* editor, ZTextEditParag* p, ZCharFormat* format, const docmodel::KWString& text);
 // Appends a run (line feeds split paragraphs); the last paragraph, null without a paragraph.
 ZTextEditParag* AppendTextRun(ZTextContainer& container, ZTextEditParag* p, const ZParagFormat& format,
-                              const ZCharAttrib& attrib, const ZTextColour& colour, const KWString& text,
+                              const ZCharAttrib& attrib, const ZTextColour& colour, const docmodel::KWString& text,
                               bool newParagraph, bool applyFormat);
 // Face, size (tenths truncated to points) and style bits of a text style entry.
 void SetCharAttribFromObjectStyle(ZCharAttrib& attrib, const docmodel::TextStyleRecord& style);
@@ -110,6 +108,6 @@ int SetObjectTextRecord(docmodel::ObjectRecord& obj, std::unique_ptr<ZObjectText
 // Frees the object's text; true when there was one.
 bool ReleaseObjectText(docmodel::ObjectRecord& obj);
 // Takes the first line out of `rest`; false when both are empty.
-bool SplitFirstLine(KWString& rest, KWString& line);
+bool SplitFirstLine(docmodel::KWString& rest, docmodel::KWString& line);
 
 }  // namespace richtext

@@ -9,23 +9,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "docmodel/fwd.h"
 #include "docmodel/kwstring.h"
+#include "render/fwd.h"
 #include "richtext/char_format.h"
 #include "richtext/hyperlink_map.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_layout.h"
 
-class KPainter;
-namespace docmodel {
-class CVelmarDoc;
-struct ObjectRecord;
-}  // namespace docmodel
-
 namespace richtext {
 
 // One expanded field, kept to put the code back after drawing.
 struct CMetaStringData {
-    KWString text;
+    docmodel::KWString text;
     int32_t paragId = 0;
     int32_t position = 0;
     int32_t length = 0;
@@ -84,13 +80,13 @@ class ZTextDoc {
     int32_t tabSize = 10;
     // (bullet x, first-line x, other-lines x) in layout pixels for an indent level.
     std::array<int, 3> GetIndents(int level, const ZTextViewSettings* view, int zoom) const;
-    int NextTabStop(KPainter* painter, int x, int* kind, const ZTextViewSettings* view, int offset, int zoom) const;
+    int NextTabStop(render::KPainter* painter, int x, int* kind, const ZTextViewSettings* view, int offset, int zoom) const;
 
     // Text.
     int GetTextLength(const ZTextEditParag* p, bool withBullets) const;
-    KWString GetAllText(const ZTextEditParag* p, bool withBullets) const;
-    void SetPlainText(const KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view);
-    KWString GetPlainText(int selection, ZTextEditParag* first, ZTextEditParag* last, ZTextFormatCache* cache) const;
+    docmodel::KWString GetAllText(const ZTextEditParag* p, bool withBullets) const;
+    void SetPlainText(const docmodel::KWString& text, ZTextFormatCache* cache, ZTextViewSettings* view);
+    docmodel::KWString GetPlainText(int selection, ZTextEditParag* first, ZTextEditParag* last, ZTextFormatCache* cache) const;
     int GetUsedLevelCount() const;
 
     // List numbering: counters per level, walked from the first paragraph.
@@ -131,11 +127,11 @@ class ZTextDoc {
     // Fields around drawing.
     int ExpandFields(ZTextFormatCache* cache, ZTextViewSettings* view, std::vector<CMetaStringData>& records);
     int RestoreFields(ZTextFormatCache* cache, ZTextViewSettings* view, std::vector<CMetaStringData>& records);
-    KWString GetFieldValue(const KWString& code, const ZTextViewSettings* view) const;
+    docmodel::KWString GetFieldValue(const docmodel::KWString& code, const ZTextViewSettings* view) const;
 
     // Layout and painting.
-    int FormatAll(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int firstIndex);
-    int Paint(KPainter* painter, const RECT& frame, const RECT* clip, int originX, int originY,
+    int FormatAll(render::KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int firstIndex);
+    int Paint(render::KPainter* painter, const RECT& frame, const RECT* clip, int originX, int originY,
               ZTextFormatCache* cache, ZTextViewSettings* view);
 
   private:

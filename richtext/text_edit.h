@@ -9,17 +9,14 @@
 
 #include "docmodel/kwstring.h"
 #include "docmodel/char_format.h"
+#include "docmodel/fwd.h"
 #include "platform/edit_window.h"
 #include "platform/text_input.h"
+#include "render/fwd.h"
 #include "richtext/text_edit_ops.h"
 #include "richtext/text_view.h"
 
-class KPainter;
 class QWidget;
-namespace docmodel {
-class CVelmarDoc;
-struct PageRecord;
-}  // namespace docmodel
 
 namespace richtext {
 
@@ -63,7 +60,7 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
 
     // The added operations.
     virtual void OnOutlineDeleteKey(bool backward);
-    virtual void InsertFormattedText(const KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
+    virtual void InsertFormattedText(const docmodel::KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
                                      bool notify);
     virtual bool IsImeEnabled() { return true; }
     virtual void OnOutlineEnter(int kind, int modifiers);
@@ -102,11 +99,11 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void RecordUndo(int kind);
 
     // Editing and formatting, as far as containers need them.
-    void SetPlainText(const KWString& text);
+    void SetPlainText(const docmodel::KWString& text);
     // Plain text of every view object in order: appended to `wide` when given, else returned in the
     // ANSI code page.
-    KString GetAllText(KWString* wide, bool withBullets) const;
-    KWString GetAllTextW(bool withBullets) const;
+    base::KString GetAllText(docmodel::KWString* wide, bool withBullets) const;
+    docmodel::KWString GetAllTextW(bool withBullets) const;
     ZCharFormat* GetTypingFormat() const;
     void UpdateCaretFormat();
     void ApplyCharFormatAll(ZCharFormat* format, uint32_t mask);
@@ -136,19 +133,19 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void StoreLevelStyles();
 
     // Measuring, auto-size, painting.
-    void AutoSize(KPainter* painter, bool resizeWindow);
-    RECT MeasureText(KPainter* painter, const RECT& reference, int* widest);
+    void AutoSize(render::KPainter* painter, bool resizeWindow);
+    RECT MeasureText(render::KPainter* painter, const RECT& reference, int* widest);
     void OnSizeRelayout();
-    void PaintAll(KPainter* painter, const RECT& update);
-    void PaintObject(KPainter* painter, ZTextViewObject* object, const RECT& update, int yOffset);
+    void PaintAll(render::KPainter* painter, const RECT& update);
+    void PaintObject(render::KPainter* painter, ZTextViewObject* object, const RECT& update, int yOffset);
     // The action regions of the first text's link runs, where the host placed the editor.
     int CollectParagRects(std::vector<CSlideObjectAction>& regions);
     void SetBackgroundColour(COLORREF colour);
 
     // Editing commands, keys, mouse, clipboard and the input method.
-    void InsertStringAtCaret(const KWString& text, bool recordUndo, bool notify);
-    KWString CutChars(const TextPos& pos, int count);
-    int FontIndexForText(const KString& text) const;
+    void InsertStringAtCaret(const docmodel::KWString& text, bool recordUndo, bool notify);
+    docmodel::KWString CutChars(const TextPos& pos, int count);
+    int FontIndexForText(const base::KString& text) const;
     void SelectAll();
     void SetSelectAll(bool on);
     void DeleteSelectionIfAny(int selection);
@@ -182,7 +179,7 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     void OnCommand(UINT id);
     bool IsCommandEnabled(UINT id) const;
 
-    void HandleKey(UINT modifiers, UINT code, const KWString& text, bool isKey);
+    void HandleKey(UINT modifiers, UINT code, const docmodel::KWString& text, bool isKey);
     void MoveCaret(int kind, bool extend, bool word);
     void MoveCaretBy(int kind, bool word);
     void HitTestView(POINT point, bool markBackgroundStale = true);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "docmodel/char_format.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "richtext/font_tables.h"
 #include "richtext/text_view.h"
 

@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "docmodel/kwstring.h"
+#include "render/fwd.h"
 #include "render/seams.h"
 #include "richtext/char_format.h"
 #include "types/wintypes.h"
 
-class KPainter;
+namespace docmodel {
 class WStringPairList;
+}
+namespace render {
+class KPainter;
+}
 
 namespace richtext {
 
@@ -117,7 +122,7 @@ struct ZTextViewSettings {
     int32_t hideEmptyBullets = 0;
     ZTextEdit* editor = nullptr;
     // The fields of the page being drawn; null: the drawing document's own.
-    const WStringPairList* pageFields = nullptr;
+    const docmodel::WStringPairList* pageFields = nullptr;
 
     bool Wraps() const { return (flags & 0x2) != 0; }
 };
@@ -127,9 +132,9 @@ class ZTextEditFormatter {
   public:
     explicit ZTextEditFormatter(ZCharFormatPool* pool) : pool_(pool) {}
     virtual ~ZTextEditFormatter() = default;
-    virtual int Format(KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
+    virtual int Format(render::KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
                        int listCounter) = 0;
-    virtual KWString BulletText(const ZParagFormat* f, int listCounter) = 0;
+    virtual docmodel::KWString BulletText(const ZParagFormat* f, int listCounter) = 0;
     ZCharFormatPool* pool() const { return pool_; }
 
   protected:
@@ -139,11 +144,10 @@ class ZTextEditFormatter {
 class ZTextEditFormatterBreakWords final : public ZTextEditFormatter {
   public:
     using ZTextEditFormatter::ZTextEditFormatter;
-    int Format(KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
+    int Format(render::KPainter* painter, ZTextEditParag* p, ZTextFormatCache* cache, ZTextViewSettings* view,
                int listCounter) override;
-    KWString BulletText(const ZParagFormat* f, int listCounter) override;
+    docmodel::KWString BulletText(const ZParagFormat* f, int listCounter) override;
 };
-
 
 int ScalePercent(int value, int percent);
 int ScaleByDpi(int dpi, int value);
@@ -152,6 +156,6 @@ bool IsBreakable(char16_t ch);
 bool IsBlank(char16_t ch);
 bool IsSymbolChar(char16_t ch);
 // The width of the page-number column of an outline view.
-int OutlineNumberWidth(KPainter* painter, int pageCount, ZCharFormat* format);
+int OutlineNumberWidth(render::KPainter* painter, int pageCount, ZCharFormat* format);
 
 }  // namespace richtext

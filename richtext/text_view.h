@@ -77,7 +77,7 @@ class ZTextView {
     int SelectionEnd(int n, TextPos& out) const;
     int SelectAll(ZTextCaret* caret, int n);
     int ClearSelection(int n);
-    KWString SelectedText(int n) const;
+    docmodel::KWString SelectedText(int n) const;
     void DeleteSelection(int n, ZTextCaret* caret);
     void SetZoom(int zoom) { settings.zoom = zoom; }
     void SetBackground(COLORREF c) { settings.background = settings.defaultBackground = c; }
@@ -117,8 +117,8 @@ class ZTextCaret {
     void RememberX();
     int rememberedX() const { return rememberedX_; }
 
-    void InsertPlain(const KWString& text, ZCharFormat* format, uint32_t styleFollow);
-    void InsertText(const KWString& text, ZCharFormat* format, uint32_t styleFollow);
+    void InsertPlain(const docmodel::KWString& text, ZCharFormat* format, uint32_t styleFollow);
+    void InsertText(const docmodel::KWString& text, ZCharFormat* format, uint32_t styleFollow);
     void SplitParagraph(bool renumber);
     int DeleteForward();
 

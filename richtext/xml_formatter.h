@@ -12,7 +12,7 @@ namespace richtext {
 class CXMLFormatter {
   public:
     static constexpr int kMaxDepth = 30;
-    CXMLFormatter(KArchive& ar, int streamEncoding, int callerEncoding);
+    CXMLFormatter(base::KArchive& ar, int streamEncoding, int callerEncoding);
     virtual ~CXMLFormatter() = default;
     bool IsStoring() const { return storing_; }
     int depth() const { return depth_; }
@@ -35,7 +35,7 @@ class CXMLFormatter {
     bool FillLine();
     static size_t FindTagEnd(const std::u16string& s, size_t firstClose);
 
-    KArchive& ar_;
+    base::KArchive& ar_;
     int depth_ = 0;
     bool storing_;
     bool ended_ = false;
@@ -45,7 +45,7 @@ class CXMLFormatter {
 
 class CXMLVelmarFormatter : public CXMLFormatter {
   public:
-    explicit CXMLVelmarFormatter(KArchive& ar) : CXMLFormatter(ar, 1, 1) {}
+    explicit CXMLVelmarFormatter(base::KArchive& ar) : CXMLFormatter(ar, 1, 1) {}
 };
 
 std::string AppendXmlAttribute(const std::string& name, const std::string& value);

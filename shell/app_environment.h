@@ -12,7 +12,7 @@
 
 #include "docmodel/environment.h"
 #include "docmodel/page_record.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "shell/program_objects.h"
 
 namespace platform {

@@ -71,7 +71,7 @@ class CVelmarDocPrinter : public render::CVelmarDocPrinter {
     bool LayoutOutlineText(platform::DeviceContext* dc, std::u16string_view text, int left, int width, int target,
                            int& sheet, int& y);
     int DrawSheet(platform::DeviceContext& dc, int n);
-    void PrintSheetMasterOnPaper(KPainter& painter, int n);
+    void PrintSheetMasterOnPaper(render::KPainter& painter, int n);
 
     docmodel::CVelmarDoc* doc_ = nullptr;
     uint32_t flags_ = 0x19200;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 
 namespace shell {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "platform/region.h"
 #include "types/wintypes.h"
 

@@ -7,11 +7,10 @@
 // counts as 1; pieces beyond a bitmap are clipped.
 #include "platform/bitmap.h"
 #include "platform/image.h"
+#include "render/fwd.h"
 #include "types/wintypes.h"
 
-class KPainter;
-class KGdiPlusPainter;
-class StrokeList;
+namespace slideshow {
 
 int ScaleTrunc(int x, int n, int i);                       // x*i/n
 POINT CellOrigin(int w, int ht, int n, int col, int row);  // (w*col/n, ht*row/n)
@@ -63,7 +62,7 @@ void DrawWaveStep(int w, int ht, RECT* update, int n, int k, platform::Bitmap* c
 
 // The fan's polygon in the page rectangle for direction 0..3: 3 or 4 points set into `points`, which
 // holds at least four; 0 for another direction.
-int BuildFanPolygon(const RECT& page, int direction, int n, int k, StrokeList* points);
+int BuildFanPolygon(const RECT& page, int direction, int n, int k, render::StrokeList* points);
 POINT FanMovingPoint(const RECT& page, int direction, int n, int k);
 // Type 11's frame: the new slide drawn into the compose bitmap through the fan polygon; the update
 // rectangle is the polygon's bounds. Nothing for a direction without a polygon.
@@ -108,6 +107,8 @@ BOOL GrowRectForSize(int x, int y, SIZE size, int direction, int n, int k, RECT*
 void CopyBitmapRectToNew(int left, int top, int right, int bottom, const platform::Bitmap* source,
                          platform::Bitmap* target);
 void DrawHBitmapIntoImage(const RECT& rect, const platform::Bitmap* screen, platform::Bitmap* target);
-void BlitRectIfNotEmpty(KPainter* painter, int x, int y, int w, int h, const platform::Bitmap* source);
-void DrawImageRectIfNotEmpty(KGdiPlusPainter* painter, int x, int y, int w, int h,
+void BlitRectIfNotEmpty(render::KPainter* painter, int x, int y, int w, int h, const platform::Bitmap* source);
+void DrawImageRectIfNotEmpty(render::KGdiPlusPainter* painter, int x, int y, int w, int h,
                              const platform::Picture* image);
+
+}  // namespace slideshow

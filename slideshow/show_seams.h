@@ -10,9 +10,6 @@
 #include "platform/region.h"
 #include "types/wintypes.h"
 
-namespace docmodel {
-class CVelmarDoc;
-}
 namespace platform {
 class DeviceContext;
 class Window;

@@ -8,6 +8,8 @@ namespace platform {
 class Window;
 }
 
+namespace slideshow {
+
 class ITransitionEngineSite {
   public:
     virtual ~ITransitionEngineSite() = default;
@@ -19,3 +21,5 @@ class ITransitionEngineSite {
     virtual void InvalidateRect(const RECT* rect) = 0;  // without erasing
     virtual platform::Window* GetWindow() = 0;
 };
+
+}  // namespace slideshow

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "docmodel/page_record.h"
-#include "docmodel/records.h"
+#include "docmodel/fwd.h"
 #include "platform/bitmap.h"
 #include "platform/image.h"
 #include "platform/media.h"
@@ -22,10 +22,6 @@
 #include "slideshow/site.h"
 #include "slideshow/transition_frames.h"
 #include "types/wintypes.h"
-
-namespace docmodel {
-class CVelmarDoc;
-}
 
 namespace slideshow {
 

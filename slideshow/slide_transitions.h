@@ -7,6 +7,8 @@
 #include "platform/region.h"
 #include "types/wintypes.h"
 
+namespace slideshow {
+
 class ITransitionEngineSite;
 
 class ISlideTransition {
@@ -161,3 +163,5 @@ std::vector<POINT> SectorPolygon(int r, int cx, int cy, double sweep, int a0, in
 int GetSlideTransition(ISlideTransition** out, int type);
 // Deletes the scatter and thread instances; the next request makes fresh ones.
 int FreeSlideTransitions();
+
+}  // namespace slideshow

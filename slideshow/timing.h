@@ -3,6 +3,8 @@
 // platform's performance counter.
 #include <cstdint>
 
+namespace slideshow {
+
 class IAnimationTiming {
   public:
     virtual ~IAnimationTiming() = default;
@@ -48,3 +50,5 @@ class CAnimationTimingTransition final : public IAnimationTiming {
 
 // The process's one timing object; always succeeds.
 int GetAnimationTiming(IAnimationTiming** out);
+
+}  // namespace slideshow

@@ -3,6 +3,8 @@
 // the driver keeps between frames.
 #include "types/wintypes.h"
 
+namespace slideshow {
+
 class ITransitionEngineSite;
 
 struct TransitionFrameState {
@@ -22,3 +24,5 @@ void StepFlyTransition(ITransitionEngineSite* site, TransitionFrameState* state,
                        int direction);
 // One band frame (direction 1..8): the band, or the two rectangles around a corner band.
 void StepBandTransition(ITransitionEngineSite* site, TransitionFrameState* state, int direction);
+
+}  // namespace slideshow

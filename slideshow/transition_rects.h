@@ -2,6 +2,8 @@
 // Rectangles of the strip and band transitions.
 #include "types/wintypes.h"
 
+namespace slideshow {
+
 // The two rectangles around `r` towards a corner (kinds 5..8); kinds 1..4 give r itself and FALSE.
 BOOL TransitionRects(int kind, const RECT* r, int width, int height, RECT* out1, RECT* out2);
 // The strips the split transitions (types 7, 8; directions 0, 1) uncover at step `step` of `total`:
@@ -10,3 +12,5 @@ BOOL SplitRects(int type, int direction, int width, int height, RECT* update, RE
                 int step);
 // Build-effect categories 8 and 9 keep their own pace; the others are fitted to a duration.
 BOOL EffectTypeIsTimed(int effectType);
+
+}  // namespace slideshow

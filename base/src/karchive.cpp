@@ -3,6 +3,8 @@
 #include <climits>
 #include <type_traits>
 
+namespace base {
+
 KArchive::KArchive(KFile* file, int mode, int /*bufferSize*/) : file_(file), loading_((mode & load) != 0) {}
 
 int KArchive::Seek(int offset, int origin) {
@@ -160,3 +162,5 @@ int KArchive::WriteWString(std::u16string_view text) {
     }
     return WriteString(bytes);
 }
+
+}  // namespace base

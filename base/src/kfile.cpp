@@ -7,6 +7,8 @@
 
 #include "platform/services.h"
 
+namespace base {
+
 KFile::~KFile() = default;
 
 BOOL KFile::Open(std::string_view ansiPath, UINT flags) {
@@ -141,3 +143,5 @@ void KMemoryFile::AttachBuffer(std::vector<uint8_t> bytes, UINT growBy) {
     growBy_ = growBy;
     pos_ = 0;
 }
+
+}  // namespace base

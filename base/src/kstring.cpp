@@ -8,6 +8,8 @@
 
 #include "platform/codepage.h"
 
+namespace base {
+
 namespace {
 
 bool IsSpace(char c) {
@@ -388,3 +390,5 @@ void strwcpy(KString& out, const char16_t* text, int count) {
     if (count >= 0 && count < len) len = count;
     out = KString(std::u16string_view(text, static_cast<size_t>(len)));
 }
+
+}  // namespace base

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace base {
+
 namespace {
 
 void Destroy(CObject* obj) {
@@ -134,3 +136,5 @@ bool KObList::remove(CObject* obj) {
     Destroy(RemoveAt(pos));
     return true;
 }
+
+}  // namespace base

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+namespace base {
+
 namespace {
 
 bool IsSeparator(char c) {
@@ -109,3 +111,5 @@ int GetPictureFileType(std::string_view path) {
         if (ext == name) return type;
     return -1;
 }
+
+}  // namespace base

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace base {
+
 int GetLinePointAngle(const POINT& from, const POINT& to) {
     double dx = static_cast<double>(to.x) - from.x;
     double dy = static_cast<double>(from.y) - to.y;  // y grows downward
@@ -30,3 +32,5 @@ double GetDistanceFromLine(const POINT& a, const POINT& b, const POINT& point) {
     if (len == 0) return std::hypot(px, py);
     return std::fabs(dx * py - dy * px) / len;
 }
+
+}  // namespace base

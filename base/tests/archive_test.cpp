@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <vector>
 
+using base::KArchive;
+using base::KFile;
+using base::KMemoryFile;
+using base::KString;
+
 namespace {
 
 KMemoryFile FileOf(std::vector<uint8_t> bytes) {

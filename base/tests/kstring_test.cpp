@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+using base::FormatString;
+using base::GetStrToken;
+using base::KString;
+using base::KStringList;
+using base::strwcpy;
+using base::wstrlen;
+using base::wstrwcpy;
+
 namespace {
 
 TEST(KString, ToIntReadsLeadingDigitsAndFlagsWholeNumbers) {

@@ -4,6 +4,12 @@
 
 #include <vector>
 
+using base::CObList;
+using base::CObject;
+using base::DeleteAllObjects;
+using base::KObList;
+using base::POSITION;
+
 namespace {
 
 struct Counted : CObject {

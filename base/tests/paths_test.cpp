@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+using base::AddPathToName;
+using base::ChangeFileExtension;
+using base::GetFileExtension;
+using base::GetPictureFileType;
+using base::KString;
+using base::SetFileNameOnly;
+using base::SetPureFilename;
+using base::SetPurePathname;
+
 namespace {
 
 TEST(Paths, FolderFileAndExtension) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using base::AddPointToArea;
+using base::GetDistanceFromLine;
+
 namespace {
 
 TEST(PointMath, LinePointAngle) {
@@ -13,7 +16,7 @@ TEST(PointMath, LinePointAngle) {
         {{10, -10}, 450}, {{10, 10}, 3150}, {{0, 0}, 0},      {{1000, 1}, 3599},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetLinePointAngle({0, 0}, c.to), c.angle) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(base::GetLinePointAngle({0, 0}, c.to), c.angle) << c.to.x << "," << c.to.y;
 }
 
 TEST(PointMath, AreaAndDistance) {

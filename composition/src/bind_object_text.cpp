@@ -12,6 +12,11 @@
 #include "richtext/table_text.h"
 #include "richtext/text_container.h"
 
+using render::TableDrawContext;
+using render::TableSeams;
+
+using render::KPainter;
+
 namespace composition::detail {
 
 namespace {

@@ -10,6 +10,8 @@
 #include "render/pattern_fill.h"
 #include "render/table_drawing.h"
 
+using render::TableSeams;
+
 namespace composition::detail {
 
 namespace {

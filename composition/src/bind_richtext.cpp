@@ -36,7 +36,7 @@ void Bind(const RootOptions&, SavedSlots& saved) {
     richtext::InitUiFonts(1);
     saved.Then([] {
         richtext::InitUiFonts(0);
-        ZGdiplusFontCache::Instance().Clear();
+        render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     });
     saved.Set(docmodel::TextServicesMaker(), MakeTextServices);

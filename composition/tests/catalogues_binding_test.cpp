@@ -19,6 +19,9 @@
 #include "platform/tests/scratch.h"
 #include "slideshow/show_seams.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 using native_test::ComposedPage;

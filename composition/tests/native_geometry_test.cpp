@@ -8,6 +8,9 @@
 #include "docmodel/tests/support/native_composer.h"
 #include "geometry/pathpoint.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 using native_test::FileComposer;

@@ -9,6 +9,9 @@
 #include "platform/tests/support/metafile_writer.h"
 #include "render/page_drawing.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 constexpr int32_t kInch = 16384;  // 96 pixels on a 960-pixel-wide drawing of the 10-inch page

@@ -14,6 +14,9 @@
 #include "richtext/doc_text.h"
 #include "richtext/text_doc.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 using native_test::FileComposer;
@@ -94,10 +97,10 @@ TEST(RichTextBinding, DocumentsLayTheirTextsOutWithTheirOwnFormatter) {
     view.flags = 0x2;
     view.wrapWidth = 60;
     cache.area = RECT{0, 0, 60, 0};
-    text.SetPlainText(KWString(u"가나다라마바사아 자차카"), &cache, &view);
+    text.SetPlainText(docmodel::KWString(u"가나다라마바사아 자차카"), &cache, &view);
     cache.Reset();
     platform::DeviceContext dc;
-    KGdiPlusPainter painter(&dc, TRUE);
+    render::KGdiPlusPainter painter(&dc, TRUE);
     EXPECT_GT(text.FormatAll(&painter, &cache, &view, 0), 0);
     EXPECT_GT(cache.LineCount(text.first()), 1) << "Korean wraps between syllables";
     painter.ReleaseOutput();

@@ -67,7 +67,7 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     int calls = 0;
     auto& hooks = docmodel::Hooks();
     const auto plainText = hooks.objectPlainText;
-    const auto drawTextBox = TableSeams().drawTextBox;
+    const auto drawTextBox = render::TableSeams().drawTextBox;
     const auto recordUndo = editing::RecordUndoHook();
     const auto guideLineShow = pptimport::GuideLineShowSetter();
     const auto start = shell::SlideShow().start;
@@ -75,7 +75,7 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
         return ++calls;
     };
-    TableSeams().drawTextBox = [&](KPainter&, docmodel::ObjectRecord&, TableDrawContext&, int32_t, int32_t) { ++calls; };
+    render::TableSeams().drawTextBox = [&](render::KPainter&, docmodel::ObjectRecord&, render::TableDrawContext&, int32_t, int32_t) { ++calls; };
     editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch) { ++calls; };
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()>) { ++calls; };
@@ -90,11 +90,11 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     shell::SlideShow().start(doc, 0, u"", {});
     editing::RecordUndoHook()(0, {});
     EXPECT_EQ(calls, 4);
-    EXPECT_TRUE(TableSeams().drawTextBox);
+    EXPECT_TRUE(render::TableSeams().drawTextBox);
     EXPECT_EQ(slideshow::GetPageDrawer(), &drawer);
 
     hooks.objectPlainText = plainText;
-    TableSeams().drawTextBox = drawTextBox;
+    render::TableSeams().drawTextBox = drawTextBox;
     editing::RecordUndoHook() = recordUndo;
     pptimport::GuideLineShowSetter() = guideLineShow;
     shell::SlideShow().start = start;

@@ -14,6 +14,9 @@
 #include "richtext/object_text.h"
 #include "slideshow/show_seams.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 // "cel" of the text becomes a link to a web address.

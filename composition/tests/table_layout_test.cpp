@@ -7,6 +7,9 @@
 #include "docmodel/tests/support/native_composer.h"
 #include "geometry/objectgeometry.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 using docmodel::TableData;

@@ -24,6 +24,9 @@
 #include "render/kbitmap.h"
 #include "render/velmar_view.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace {
 
 // A 10 x 7.5 inch slide with a red square from one inch to two; as a design, the square stands on its
@@ -51,7 +54,7 @@ std::vector<uint8_t> RedSquareFile(bool onMaster = false) {
     return f.Build();
 }
 
-COLORREF PixelOf(const KBitmap& b, int x, int y) {
+COLORREF PixelOf(const render::KBitmap& b, int x, int y) {
     const uint32_t argb = b.Image()->Pixel(x, y);
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
@@ -196,7 +199,7 @@ TEST(CatalogueThumbnails, ACatalogueFillTilesItsPatternAndAThumbnailFitsItsBox) 
         surface.Fill(0xFFFFFFFF);
         {
             platform::DeviceContext dc(surface);
-            KGdiPlusPainter painter(&dc, TRUE);
+            render::KGdiPlusPainter painter(&dc, TRUE);
             geometry::CVelmarDraw draw;
             render::DrawContext ctx;
             ctx.draw = &draw;

@@ -15,6 +15,13 @@
 #include "platform/services.h"
 #include "platform/tempdir.h"
 
+namespace docmodel {
+
+using base::GetFileExtension;
+using base::KFile;
+using base::KMemoryFile;
+using base::KString;
+
 namespace {
 
 // Running number of the temporary file names of this process.
@@ -522,3 +529,5 @@ int CVelmarDocBinCache::CopyFrom(const CVelmarDocBinCache& other) {
     }
     return other.GetCount();
 }
+
+}  // namespace docmodel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace docmodel {
+
 namespace {
 
 // Made before main and destroyed at exit.
@@ -59,3 +61,5 @@ CContentsTree::~CContentsTree() = default;
 CContentsTree& GetContentsRoot() {
     return g_contentsRoot;
 }
+
+}  // namespace docmodel

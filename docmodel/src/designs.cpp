@@ -14,6 +14,10 @@
 #include "docmodel/palettes.h"
 #include "platform/paths.h"
 
+using base::KArchive;
+using base::KFile;
+using base::KString;
+
 namespace docmodel {
 
 namespace {

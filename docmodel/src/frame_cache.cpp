@@ -4,6 +4,8 @@
 
 #include "docmodel/bin_cache.h"
 
+namespace docmodel {
+
 namespace {
 constexpr int kUsageCeiling = 0xFFFFFF;
 }
@@ -121,3 +123,5 @@ int64_t FrameCache::RemoveItem(const CVelmarCacheItem* item) {
     entries_.remove_if([&](const Entry& e) { return e.item == item; });
     return TotalBytes();
 }
+
+}  // namespace docmodel

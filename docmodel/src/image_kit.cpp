@@ -4,6 +4,10 @@
 
 #include "base/kfile.h"
 
+namespace docmodel {
+
+using base::KFile;
+
 void FreeDibRecord(DibRecord& record) {
     record.pixels = {};
     record.colourTable = {};
@@ -41,3 +45,5 @@ std::optional<platform::Picture> DecodeImageBytesToBitmap(std::span<const uint8_
     if (kind == 8) return platform::DecodePcx(bytes);
     return std::nullopt;
 }
+
+}  // namespace docmodel

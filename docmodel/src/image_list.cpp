@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+namespace docmodel {
+
+using base::KArchive;
+
 namespace {
 
 int WriteWords(KArchive& ar, const std::vector<uint32_t>& words, size_t count) {
@@ -53,3 +57,5 @@ void FreeImageListRecord(ImageListRecord& r) {
     }
     r.entries = {};
 }
+
+}  // namespace docmodel

@@ -6,6 +6,11 @@
 
 #include "platform/codepage.h"
 
+namespace docmodel {
+
+using base::CObject;
+using base::KString;
+
 namespace {
 
 int RoundUp10(int n) {
@@ -443,3 +448,5 @@ int SplitAtChar(KWString& head, KWString& text, char16_t ch) {
     }
     return 1;
 }
+
+}  // namespace docmodel

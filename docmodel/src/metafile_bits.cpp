@@ -1,5 +1,7 @@
 #include "docmodel/metafile_bits.h"
 
+namespace docmodel {
+
 namespace {
 
 constexpr uint32_t kEnhancedSignature = 0x464D4520;
@@ -34,3 +36,5 @@ std::unique_ptr<MetafileBits> MakeMetafileFromBytes(std::span<const uint8_t> b) 
         return Make(MetafileBits::Kind::Windows, b);
     return nullptr;
 }
+
+}  // namespace docmodel

@@ -1439,7 +1439,7 @@ void NativeReader::ReadLibraryPage(PageRecord& page, uint64_t body) {
 
 }  // namespace
 
-int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive, int mode,
+int ReadNativeFile(CVelmarDoc& doc, NativeFileExtras& extras, base::KArchive& archive, int mode,
                    NativeProgress* progress) {
     const int size = archive.Seek(0, 2);
     archive.Seek(0, 0);
@@ -1464,7 +1464,7 @@ void ReadBinaryItemChunk(CVelmarDocBinCache& items, std::span<const uint8_t> bod
                   static_cast<uint16_t>(id & 0xFFFF));
 }
 
-int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, KArchive& archive) {
+int ReadShapeLibrary(CVelmarDoc& doc, NativeFileExtras& extras, base::KArchive& archive) {
     const int size = archive.Seek(0, 2);
     archive.Seek(0, 0);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0)));

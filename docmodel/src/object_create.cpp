@@ -82,7 +82,7 @@ void SetCellLines(TableCell& c, int side, int32_t width, uint16_t style) {
 }
 
 std::u16string AnsiToUnits(const std::string& s) {
-    return std::u16string(KWString(KString(s)).View());
+    return std::u16string(KWString(base::KString(s)).View());
 }
 
 }  // namespace
@@ -545,7 +545,7 @@ uint16_t AddBinaryFromFile(CVelmarDoc& doc, const std::string& path) {
     const std::u16string name = AnsiToUnits(path.substr(path.find_last_of("\\/") == std::string::npos
                                                             ? 0
                                                             : path.find_last_of("\\/") + 1));
-    return doc.GetBinCache().AddFile(KString(path), name.c_str());
+    return doc.GetBinCache().AddFile(base::KString(path), name.c_str());
 }
 
 namespace {

@@ -4,6 +4,9 @@
 #include "docmodel/image_list.h"
 #include "docmodel/records.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace docmodel {
 
 namespace {

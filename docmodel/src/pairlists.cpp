@@ -1,5 +1,12 @@
 #include "docmodel/pairlists.h"
 
+namespace docmodel {
+
+using base::CObList;
+using base::CObject;
+using base::KString;
+using base::POSITION;
+
 namespace {
 
 template <typename T, typename List, typename Match>
@@ -138,3 +145,5 @@ CObject* IntPtrList::GetValueAt(int index, int32_t* key) const {
     auto* pair = dynamic_cast<KIntPtrPairObj*>(PairAt(index, key));
     return pair ? pair->value.get() : nullptr;
 }
+
+}  // namespace docmodel

@@ -3,6 +3,12 @@
 #include "base/kstring.h"
 #include "base/paths.h"
 
+namespace docmodel {
+
+using base::GetFileExtension;
+using base::GetPictureFileType;
+using base::KString;
+
 int GetPictureType(std::string_view path) {
     const int type = GetPictureFileType(path);
     if (type != -1) return type;
@@ -11,3 +17,5 @@ int GetPictureType(std::string_view path) {
     ext.MakeLower();
     return ext.Compare("wmf") == 0 || ext.Compare("emf") == 0 ? 21 : -1;
 }
+
+}  // namespace docmodel

@@ -9,6 +9,9 @@
 #include "docmodel/object_ops.h"
 #include "platform/paths.h"
 
+using base::KArchive;
+using base::KFile;
+
 namespace docmodel {
 
 int LoadShapeLibrary(CVelmarDoc& doc, const std::filesystem::path& path) {

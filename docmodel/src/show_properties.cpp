@@ -123,7 +123,7 @@ int CVelmarDoc::ImportPowerPoint(const std::u16string& path, int mode, void* pro
 
 void DeleteFilesInList(KWStringList& list) {
     while (!list.IsEmpty()) {
-        std::unique_ptr<CObject> head(list.RemoveHead());
+        std::unique_ptr<base::CObject> head(list.RemoveHead());
         const auto* path = dynamic_cast<const KWString*>(head.get());
         if (!path || path->GetLength() == 0) continue;
         std::error_code ec;

@@ -13,6 +13,9 @@
 #include "platform/codepage.h"
 #include "platform/services.h"
 
+using base::KArchive;
+using base::KString;
+
 namespace docmodel {
 
 namespace {

@@ -10,6 +10,24 @@
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/scratch.h"
 
+using docmodel::BinPictureInfo;
+using docmodel::CVelmarCacheItem;
+using docmodel::CVelmarDocBinCache;
+using docmodel::FreeImageListRecord;
+using docmodel::ImageListEntry;
+using docmodel::ImageListRecord;
+using docmodel::KWString;
+using docmodel::MakeMetafileFromBytes;
+using docmodel::MetafileBits;
+using docmodel::WriteImageListRecord;
+using docmodel::kBinKindMetafile;
+using docmodel::kBinKindUnknown;
+using docmodel::kBinMaxId;
+
+using base::KArchive;
+using base::KMemoryFile;
+using base::KString;
+
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 

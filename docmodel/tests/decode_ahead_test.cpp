@@ -128,8 +128,8 @@ TEST(DecodeAhead, SlidePicturesInTheOrderTheDrawingMeetsThem) {
                {12, 2, Png(2, 2, 0xFF0000FF, false)},
                {12, 3, Png(2, 2, 0xFFFF0000, false)}};
     const Bytes bytes = f.Build();
-    KMemoryFile file(bytes);
-    KArchive archive(file, KArchive::load);
+    base::KMemoryFile file(bytes);
+    base::KArchive archive(file, base::KArchive::load);
     CVelmarDoc doc;
     NativeFileExtras extras;
     ASSERT_EQ(ReadNativeFile(doc, extras, archive, 0, nullptr), 0);

@@ -341,9 +341,9 @@ TEST(Document, PlaceholderTextsComeBackFromTheSavedList) {
         return obj;
     };
     auto title = make(1), body = make(2), other = make(0);
-    IntStrList saved;
-    saved.SetAt(30, KString("Title"));
-    saved.SetAt(41, KString("Body"));
+    docmodel::IntStrList saved;
+    saved.SetAt(30, base::KString("Title"));
+    saved.SetAt(41, base::KString("Body"));
     doc.RestorePlaceholderTexts({title.get(), body.get(), other.get()}, &saved);
     auto text = [](const ObjectRecord& o) {
         const auto& b = o.as<TextBoxData>()->text.bytes;
@@ -381,7 +381,7 @@ TEST(Document, ObjectColourFallsBackToThePageBackground) {
 TEST(Document, ClearingAndDeletingAllSlidesEmptyTheItemCache) {
     CVelmarDoc doc;
     doc.Reset(1);
-    auto add = [&](uint8_t b) { return doc.GetBinCache().AddItem({b, 2, 3}, 12, 0, KWString("a.png"), 0); };
+    auto add = [&](uint8_t b) { return doc.GetBinCache().AddItem({b, 2, 3}, 12, 0, docmodel::KWString("a.png"), 0); };
     ASSERT_NE(add(1), 0);
     EXPECT_EQ(doc.GetBinCache().GetCount(), 1);
     doc.Clear();

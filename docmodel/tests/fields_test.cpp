@@ -4,6 +4,9 @@
 #include "docmodel/velmar_doc.h"
 #include "platform/services.h"
 
+using docmodel::KWString;
+using docmodel::WStringPairList;
+
 using namespace docmodel;
 
 namespace {

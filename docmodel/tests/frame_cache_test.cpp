@@ -7,6 +7,21 @@
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/scratch.h"
 
+using docmodel::CCacheItemFrame;
+using docmodel::CVelmarCacheItem;
+using docmodel::CVelmarDocBinCache;
+using docmodel::DecodeImageBytesToBitmap;
+using docmodel::DibRecord;
+using docmodel::FrameCache;
+using docmodel::FreeDibRecord;
+using docmodel::KWString;
+using docmodel::PictureDataSize;
+using docmodel::SaveDibAsImageFile;
+using docmodel::ScopedFrameCacheBudget;
+using docmodel::kBinKindJpeg;
+using docmodel::kBinKindPcx;
+using docmodel::kBinKindTga;
+
 using fixtures::Bytes;
 
 namespace {

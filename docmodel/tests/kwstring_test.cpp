@@ -4,6 +4,11 @@
 
 #include <string>
 
+using docmodel::KWString;
+using docmodel::SplitAtChar;
+
+using base::KString;
+
 namespace {
 
 std::u16string Units(const KWString& s) {

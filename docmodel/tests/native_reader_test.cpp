@@ -6,6 +6,13 @@
 #include "docmodel/record_io.h"
 #include "docmodel/tests/support/native_composer.h"
 
+using docmodel::CVelmarCacheItem;
+using docmodel::CVelmarDocBinCache;
+using docmodel::KWString;
+
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace docmodel {
 namespace {
 

@@ -4,6 +4,14 @@
 
 #include "docmodel/contentstree.h"
 
+using docmodel::CContentsTreeItem;
+using docmodel::GetContentsRoot;
+using docmodel::IntPtrList;
+using docmodel::IntStrList;
+using docmodel::KWString;
+using docmodel::KWStringList;
+using docmodel::WStringPairList;
+
 namespace {
 
 std::u16string Units(const KWString& s) {
@@ -57,7 +65,7 @@ TEST(PairLists, WStringPairsReplaceByKey) {
     EXPECT_EQ(map.GetCount(), 0);
 }
 
-struct Tracked : CObject {
+struct Tracked : base::CObject {
     explicit Tracked(int* alive) : alive(alive) { ++*alive; }
     ~Tracked() override { --*alive; }
     int* alive;
@@ -72,7 +80,7 @@ TEST(PairLists, IntPtrListOwnsItsObjects) {
         map.SetAt(1, std::make_unique<Tracked>(&alive));  // the previous object of key 1 goes
         EXPECT_EQ(alive, 2);
         EXPECT_EQ(map.GetCount(), 2);
-        std::unique_ptr<CObject> taken = map.Detach(2);
+        std::unique_ptr<base::CObject> taken = map.Detach(2);
         ASSERT_NE(taken, nullptr);
         EXPECT_EQ(alive, 2);
         EXPECT_EQ(map.Detach(2), nullptr);

@@ -12,6 +12,9 @@
 #include "docmodel/tests/support/native_composer.h"
 #include "platform/tests/scratch.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace docmodel {
 namespace {
 

@@ -118,8 +118,8 @@ TEST(ShowProperties, TemporaryFilesGoWithTheDocument) {
     std::ofstream(file) << "x";
     {
         CVelmarDoc doc;
-        doc.temporaryFiles().AddTail(KWString(std::u16string_view(file.u16string())));
-        doc.temporaryFiles().AddTail(KWString());
+        doc.temporaryFiles().AddTail(docmodel::KWString(std::u16string_view(file.u16string())));
+        doc.temporaryFiles().AddTail(docmodel::KWString());
     }
     EXPECT_FALSE(std::filesystem::exists(file));
     std::filesystem::remove_all(dir);

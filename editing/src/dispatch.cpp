@@ -180,7 +180,7 @@ intptr_t EditingLayer::OnInputEvent(uint32_t code, uint32_t argument, void* poin
         case kEvDrawOverlay:
             // The device context comes as the pointer.
             if (point && textEditObject_ && textEditObject_->kind == docmodel::kTable && IsEditingText()) {
-                KGdiPlusPainter painter(static_cast<platform::DeviceContext*>(point), TRUE);
+                render::KGdiPlusPainter painter(static_cast<platform::DeviceContext*>(point), TRUE);
                 DrawEditedTableHandles(painter, *textEditObject_);
                 painter.ReleaseOutput();
             }

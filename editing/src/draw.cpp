@@ -17,6 +17,8 @@
 #include "render/painter.h"
 #include "render/table_drawing.h"
 
+using render::KPainter;
+
 namespace editing {
 
 namespace {
@@ -179,7 +181,7 @@ void EditingLayer::DrawEditedTableHandles(KPainter& painter, docmodel::ObjectRec
             !t->cells[static_cast<size_t>(editCell)].content)
             return;
     }
-    DrawTableHandles(painter, view_.draw(), table);
+    render::DrawTableHandles(painter, view_.draw(), table);
 }
 
 void EditingLayer::DrawObjectMarks(KPainter& painter, docmodel::ObjectRecord& object) {

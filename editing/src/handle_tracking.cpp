@@ -410,8 +410,8 @@ int ApplyCrop(EditingLayer& layer, docmodel::ObjectRecord& o, POINT p, uint32_t 
     docmodel::CVelmarDoc* doc = layer.document();
     const auto* picture = o.as<docmodel::PictureData>();
     if (!doc || !picture) return 0;
-    CVelmarCacheItem* item = doc->GetBinCache().FindItem(picture->itemNumber);
-    BinPictureInfo info;
+    docmodel::CVelmarCacheItem* item = doc->GetBinCache().FindItem(picture->itemNumber);
+    docmodel::BinPictureInfo info;
     if (!item || !item->GetPictureInfo(info) || info.width == 0 || info.height == 0) return 0;
     RECT old = o.rect;
     geometry::NormalizeRect(old);

@@ -483,8 +483,8 @@ int SmoothEditPoints(EditList& list) {
                 p = before;  // a handle without a direction
                 continue;
             }
-            const int b = GetLinePointAngle(p.anchor, p.handleOut);
-            const int d = GetLinePointAngle(p.anchor, p.handleIn);
+            const int b = base::GetLinePointAngle(p.anchor, p.handleOut);
+            const int d = base::GetLinePointAngle(p.anchor, p.handleIn);
             const int dOpp = d + 1800 >= 3600 ? d - 1800 : d + 1800;
             int e = (b + dOpp) / 2;
             // Averaging across 0 points the opposite way: turn back onto the bisector.

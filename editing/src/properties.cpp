@@ -169,8 +169,8 @@ int EditingLayer::CropPicture(docmodel::ObjectRecord& object, const std::array<b
     docmodel::CVelmarDoc* doc = document();
     const auto* picture = object.as<docmodel::PictureData>();
     if (!doc || object.kind != docmodel::kPicture || !picture) return 0;
-    CVelmarCacheItem* item = doc->GetBinCache().FindItem(picture->itemNumber);
-    BinPictureInfo info;
+    docmodel::CVelmarCacheItem* item = doc->GetBinCache().FindItem(picture->itemNumber);
+    docmodel::BinPictureInfo info;
     if (!item || !item->GetPictureInfo(info) || info.width == 0 || info.height == 0) return 0;
     const int w = static_cast<int>(std::min<uint32_t>(info.width, INT32_MAX));
     const int h = static_cast<int>(std::min<uint32_t>(info.height, INT32_MAX));

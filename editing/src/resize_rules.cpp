@@ -88,7 +88,7 @@ bool ResizeDimension(docmodel::DimensionData& dimension, POINT p, int handle, ui
     }
     if (FullyLocked(target)) return false;
     const POINT a = dimension.start, b = dimension.end;
-    const auto h = static_cast<int32_t>(std::min(GetDistanceFromLine(a, b, p), 2147483647.0));
+    const auto h = static_cast<int32_t>(std::min(base::GetDistanceFromLine(a, b, p), 2147483647.0));
     if (flags & kCopyOrSymmetric) {
         dimension.extensions.fill(h);
         return true;

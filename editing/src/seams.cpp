@@ -6,6 +6,8 @@
 #include "geometry/objectgeometry.h"
 #include "render/object_drawing.h"
 
+using render::KPainter;
+
 namespace editing {
 
 render::ViewEditingSeams MakeViewEditingSeams() {

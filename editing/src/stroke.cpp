@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "docmodel/records.h"
 #include "geometry/geomath.h"
 
 namespace editing {

@@ -263,7 +263,7 @@ intptr_t EditingLayer::OnTextEditCommand(uint32_t code, uint32_t argument, void*
         case kEvTextFormat:
             return ApplyEditLayoutRecord(static_cast<const docmodel::InsetBlock*>(point));
         case kEvInsertString:
-            return InsertEditString(static_cast<const KString*>(point));
+            return InsertEditString(static_cast<const base::KString*>(point));
         case kEvColour:
             ApplyEditColour(static_cast<const richtext::ZTextColour*>(point));
             return 1;

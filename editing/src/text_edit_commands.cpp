@@ -146,10 +146,10 @@ int EditingLayer::ChangeBulletLevel(bool up) {
     return 1;
 }
 
-int EditingLayer::InsertEditString(const KString* text) {
+int EditingLayer::InsertEditString(const base::KString* text) {
     richtext::ZTextEdit* editor = ActiveEditor();
     if (!editor || !text) return 1;
-    KWString wide;
+    docmodel::KWString wide;
     wide.AssignKString(*text);
     editor->InsertStringAtCaret(wide, true, true);
     return 1;

@@ -256,7 +256,7 @@ int AngleFromCentre(EditingLayer&, POINT device, uint32_t flags) {
     const POINT c{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
     POINT v{device.x - c.x, device.y - c.y};
     if (flags & kConstrain) v = geometry::SnapVectorAngle(v, ConstrainStep());
-    return GetLinePointAngle({0, 0}, v);
+    return base::GetLinePointAngle({0, 0}, v);
 }
 
 intptr_t CreationTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
@@ -586,7 +586,7 @@ void ShowDimension(EditingLayer& layer, bool show) {
     FeedbackDC dc(layer.view());
     if (!dc) return;
     DrawRubberLine(*dc.get(), a, b);
-    const int angle = GetLinePointAngle(d.start, d.end);
+    const int angle = base::GetLinePointAngle(d.start, d.end);
     const auto side = [&](POINT at, int32_t minus, int32_t plus) {
         const POINT m = geometry::GetPolarPoint(angle - 900, minus), p = geometry::GetPolarPoint(angle + 900, plus);
         DrawRubberLine(*dc.get(), ToDevice(layer, {at.x + m.x, at.y + m.y}), ToDevice(layer, {at.x + p.x, at.y + p.y}));

@@ -69,7 +69,7 @@ const platform::Bitmap& Sign() {
     RotateState& s = State();
     if (s.signLoaded) return s.sign;
     s.signLoaded = true;
-    std::unique_ptr<KBitmap> icon = LoadIconImage("Common/rotatesign.png", TRUE);
+    std::unique_ptr<render::KBitmap> icon = render::LoadIconImage("Common/rotatesign.png", TRUE);
     const platform::Picture* picture = icon ? icon->Image() : nullptr;
     if (!picture || picture->FrameCount() < 1) return s.sign;
     const int w = picture->Width(), h = picture->Height();
@@ -193,7 +193,7 @@ int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, b
         s.origin = doc;
         return 0;
     }
-    const int a = GetLinePointAngle(s.origin, doc);
+    const int a = base::GetLinePointAngle(s.origin, doc);
     if (recordStart) {
         s.startAngle = a;
         return 0;

@@ -599,7 +599,7 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
                 return 0;
             }
             if (!IsPie(*h.object) || layer.trackState > 3) return 0;
-            const int angle = GetLinePointAngle({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, q);
+            const int angle = base::GetLinePointAngle({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, q);
             if (angle >= 0 && angle <= 3600) {
                 EditingHost::Note note;
                 note.value = angle;

@@ -142,9 +142,9 @@ namespace {
 
 // The other handle turned by the moved handle's change of angle, keeping its saved length.
 POINT Realigned(POINT savedVertex, POINT savedMoved, POINT currentVertex, POINT currentMoved, POINT savedOther) {
-    const int a = GetLinePointAngle(savedVertex, savedMoved);
-    const int b = GetLinePointAngle(currentVertex, currentMoved);
-    const int c = GetLinePointAngle(savedVertex, savedOther);
+    const int a = base::GetLinePointAngle(savedVertex, savedMoved);
+    const int b = base::GetLinePointAngle(currentVertex, currentMoved);
+    const int c = base::GetLinePointAngle(savedVertex, savedOther);
     const int32_t length = geometry::GetDistance(savedVertex, savedOther);
     const POINT d = geometry::GetPolarPoint(geometry::AddAngle(c, int64_t{b} - a), length);
     return {savedVertex.x + d.x, savedVertex.y + d.y};

@@ -212,7 +212,7 @@ TEST(Commands, CroppingMovesThePictureFrameWithItsCrop) {
     ASSERT_TRUE(platform::SavePng(image, path));
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    const uint16_t id = f.doc.GetBinCache().AddItem(bytes, 1, 1, KWString(), 0);
+    const uint16_t id = f.doc.GetBinCache().AddItem(bytes, 1, 1, docmodel::KWString(), 0);
     ObjectRecord* picture = f.Add(docmodel::kPicture, {0, 0, 10000, 8000});
     picture->as<docmodel::PictureData>()->itemNumber = id;
     std::array<int32_t, 4> margins{98, 0, 0, 0};

@@ -114,7 +114,7 @@ struct Marks {
     explicit Marks(Fixture& f, std::vector<HandlePoint> points, bool member = false, bool crop = false) {
         bitmap.Fill(0xFFFFFFFF);
         platform::DeviceContext dc(bitmap);
-        KGdiPlusPainter painter(&dc, FALSE);
+        render::KGdiPlusPainter painter(&dc, FALSE);
         painter.PushPen(0, 1, RGB(0, 0, 0), 0);
         f.layer().DrawShapeWithPainter(painter, 0, static_cast<int>(points.size()), points.data(), member, crop);
         painter.PopPen();

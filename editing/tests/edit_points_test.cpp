@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docmodel/records.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/pathpoint.h"
 

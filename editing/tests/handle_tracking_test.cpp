@@ -108,7 +108,7 @@ TEST(CropTool, AnEdgeMoved16384UnitsInwardAtScaleOneCropsNinetySixPixels) {
     ASSERT_TRUE(platform::SavePng(image, path));
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    const uint16_t id = f.doc.GetBinCache().AddItem(bytes, 1, 1, KWString(), 0);
+    const uint16_t id = f.doc.GetBinCache().AddItem(bytes, 1, 1, docmodel::KWString(), 0);
     // At its natural size: 960 pixels at 96 per inch, less one unit for the included right edge.
     docmodel::ObjectRecord* picture = f.Add(docmodel::kPicture, {0, 0, 163839, 81919});
     picture->as<docmodel::PictureData>()->itemNumber = id;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/pointmath.h"
+#include "docmodel/records.h"
 
 namespace {
 
@@ -230,8 +231,8 @@ TEST(PointCommands, SmoothAimsBothHandlesAlongTheBisector) {
         ASSERT_EQ(editing::SmoothEditPoints(list), 1) << c.what;
         const EditPoint& p = list[1];
         const auto off = [&](int angle) { return std::min((angle - c.expectOut + 3600) % 3600, (c.expectOut - angle + 3600) % 3600); };
-        EXPECT_LE(off(GetLinePointAngle(p.anchor, p.handleOut)), 6) << c.what;
-        EXPECT_LE(off((GetLinePointAngle(p.anchor, p.handleIn) + 1800) % 3600), 6) << c.what;
+        EXPECT_LE(off(base::GetLinePointAngle(p.anchor, p.handleOut)), 6) << c.what;
+        EXPECT_LE(off((base::GetLinePointAngle(p.anchor, p.handleIn) + 1800) % 3600), 6) << c.what;
     }
 }
 

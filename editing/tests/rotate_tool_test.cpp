@@ -39,7 +39,7 @@ struct RotateFixture : Fixture {
 TEST(RotateTool, TurnsByTheCornersChangeOfAngleAtTheReleasePoint) {
     RotateFixture f;
     const POINT topRight = f.ToDevice({f.box->rect.right, f.box->rect.top});
-    const int start = GetLinePointAngle(f.centre, topRight);
+    const int start = base::GetLinePointAngle(f.centre, topRight);
     f.TurnCorner(topRight, 900);
     EXPECT_NEAR(f.Rotation(), 900 - start, 15);
     EXPECT_EQ(f.layer().trackState, 0);

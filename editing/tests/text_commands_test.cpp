@@ -85,7 +85,7 @@ TEST(TextEditCommands, EachCommandChangesTheSelectedText) {
         {"insert",
          [](EditedBox& e) {
              e.editor->MoveCaret(5, false, true);  // to the end of the text
-             KString more("xy");
+             base::KString more("xy");
              return e.f.Send(kEvInsertString, 0, reinterpret_cast<POINT*>(&more));
          },
          [](EditedBox& e) { return e.editor->GetAllTextW(false).View().find(u"xy") != std::u16string_view::npos; }},
@@ -114,7 +114,7 @@ TEST(TextEditCommands, CommandsWithoutTheirRecordDoNothing) {
     EXPECT_FALSE(e.AttribAt(0).IsFlag(richtext::kAttrBold));
     // Nothing open: the commands reach no editor.
     e.f.Send(kEvCancel);
-    KString more("zz");
+    base::KString more("zz");
     EXPECT_EQ(e.f.Send(kEvInsertString, 0, reinterpret_cast<POINT*>(&more)), 0);
     EXPECT_EQ(e.Text().find(u"zz"), std::u16string::npos);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "docmodel/records.h"
 #include "geometry/curvefit.h"
 #include "geometry/geomath.h"
 #include "geometry/numeric.h"

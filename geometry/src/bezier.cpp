@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "docmodel/records.h"
 #include "geometry/arcs.h"
 #include "geometry/curvefit.h"
 #include "geometry/numeric.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "docmodel/records.h"
 #include "geometry/numeric.h"
 
 namespace geometry {

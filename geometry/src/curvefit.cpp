@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "docmodel/records.h"
 #include "geometry/geomath.h"
 #include "geometry/numeric.h"
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "docmodel/records.h"
 #include "geometry/connector.h"
 #include "geometry/numeric.h"
 

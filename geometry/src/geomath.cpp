@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "docmodel/records.h"
 #include "geometry/numeric.h"
 
 namespace geometry {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "docmodel/records.h"
 #include "geometry/numeric.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objectmove.h"

@@ -315,7 +315,7 @@ int64_t ArcAngleValue(const Frame& f, POINT p, bool blockArc) {
     const int64_t ax = Abs(f.dx), ay = Abs(f.dy);
     const int64_t oy = ay == 0 ? 0 : MulDiv(int64_t{p.y} - f.ym(), ax, ay);
     const POINT c = Pt(f.xm(), f.ym()), q = Pt(f.xm() + (int64_t{p.x} - f.xm()), f.ym() + oy);
-    const int64_t d = RoundHalfAway(GetLinePointAngle(c, q) / 10.0);
+    const int64_t d = RoundHalfAway(base::GetLinePointAngle(c, q) / 10.0);
     const bool mirrored = f.dx < 0;
     if (blockArc) {
         int64_t deg = mirrored ? 180 + d : 360 - d;

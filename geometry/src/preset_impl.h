@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "docmodel/records.h"
 #include "geometry/numeric.h"
 #include "geometry/pathpoint.h"
 #include "geometry/presetshape.h"

@@ -2,6 +2,7 @@
 // Walks shared by the table sources.
 #include <algorithm>
 
+#include "docmodel/records.h"
 #include "geometry/table.h"
 
 namespace geometry::table_detail {

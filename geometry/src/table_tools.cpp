@@ -160,7 +160,7 @@ int32_t DiagonalDistance(const TableViewContext& view, const ObjectRecord& table
     const POINT q{ClampToInt(int64_t{p.x} - table.rect.left), ClampToInt(int64_t{p.y} - table.rect.top)};
     const POINT a = down ? POINT{r.left, r.top} : POINT{r.left, r.bottom};
     const POINT b = down ? POINT{r.right, r.bottom} : POINT{r.right, r.top};
-    const int32_t d = std::abs(TruncToInt(GetDistanceFromLine(a, b, q)));
+    const int32_t d = std::abs(TruncToInt(base::GetDistanceFromLine(a, b, q)));
     if (d >= view.PixelsToDoc(kBorderPixels)) return 0;
     return d == 0 ? 1 : d;
 }

@@ -1,3 +1,4 @@
+#include "docmodel/records.h"
 #include "geometry/arcs.h"
 
 #include <gtest/gtest.h>

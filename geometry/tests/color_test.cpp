@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docmodel/records.h"
 #include "geometry/paper.h"
 
 namespace geometry {

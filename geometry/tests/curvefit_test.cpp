@@ -1,3 +1,4 @@
+#include "docmodel/records.h"
 #include "geometry/curvefit.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "docmodel/records.h"
 #include "geometry/numeric.h"
 
 namespace geometry {

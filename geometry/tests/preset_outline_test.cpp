@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "docmodel/records.h"
 #include "geometry/presetshape.h"
 
 namespace geometry {

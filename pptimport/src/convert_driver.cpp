@@ -167,7 +167,7 @@ void ConvertPptTransitionSound(CVelmarDoc& doc, const CPowerPointReader& reader,
 uint16_t AddSoundItem(CVelmarDoc& doc, const SoundRecord& s) {
     const std::u16string ext = s.extension.empty() ? u".wav" : s.extension;
     const std::u16string name = s.name + (ext.starts_with(u".") ? u"" : u".") + ext;
-    return doc.GetBinCache().AddItem(s.data, 30, 0, KWString(name.c_str()), 0);
+    return doc.GetBinCache().AddItem(s.data, 30, 0, docmodel::KWString(name.c_str()), 0);
 }
 
 namespace {

@@ -21,6 +21,15 @@
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/convert_internal.h"
 
+using docmodel::BinPictureInfo;
+using docmodel::CVelmarCacheItem;
+using docmodel::CVelmarDocBinCache;
+using docmodel::GetPictureType;
+using docmodel::KWString;
+using docmodel::kBinKindUnknown;
+
+using base::KString;
+
 namespace pptimport {
 
 using docmodel::ColorEntry;

@@ -10,6 +10,9 @@
 #include "richtext/char_format.h"
 #include "richtext/xml_formatter.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace pptimport {
 
 using richtext::AppendXmlAttribute;

@@ -14,6 +14,9 @@
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 using namespace richtext;
@@ -62,7 +65,7 @@ class LayoutCorpus : public ::testing::Test {
         view.wrapWidth = width;
         view.background = 0xFFFFFF;
         cache.area = RECT{0, 0, width, 0};
-        doc.SetPlainText(KWString(std::u16string_view(text)), &cache, &view);
+        doc.SetPlainText(docmodel::KWString(std::u16string_view(text)), &cache, &view);
         ZCharAttrib a;
         a.SetFaceCode(uint32_t(face));
         a.SetPointSizeTenths(tenths);

@@ -18,6 +18,10 @@
 #include "richtext/char_format.h"
 #include "richtext/doc_text.h"
 
+using docmodel::CVelmarCacheItem;
+using docmodel::KWString;
+using docmodel::kBinKindUnknown;
+
 using namespace ppttest;
 using namespace pptimport;
 using docmodel::CVelmarDoc;

@@ -6,6 +6,12 @@
 #include "base/paths.h"
 #include "render/kbitmap.h"
 
+namespace render {
+
+using docmodel::DibRecord;
+using docmodel::FreeDibRecord;
+using docmodel::SaveDibAsImageFile;
+
 namespace {
 
 int TableSizeFor(int bits) {
@@ -253,7 +259,7 @@ BOOL CBrightImage::FromBitmap(const BitmapSource* bitmap) {
 }
 
 BOOL CBrightImage::SaveViaImageKit(std::string_view path, int fileType, int quality) {
-    if (fileType < 0) fileType = GetPictureFileType(path);
+    if (fileType < 0) fileType = base::GetPictureFileType(path);
     if ((fileType != 7 && fileType != 8) || channels_.empty() || current_ < 0 || current_ >= ChannelCount() ||
         !channels_[current_])
         return 0;
@@ -283,3 +289,5 @@ std::unique_ptr<platform::Bitmap> LoadPictureAsBitmap(std::string_view, BOOL) {
 std::unique_ptr<KBitmap> LoadPictureAsKBitmap(std::string_view, BOOL) {
     return nullptr;
 }
+
+}  // namespace render

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace render {
+
 ZGdiplusFontCache::ZGdiplusFontCache(int capacity) : capacity_(std::max(1, capacity)) {
     platform::InitFontService();
 }
@@ -46,3 +48,5 @@ int ZGdiplusFontCache::UseCount(const platform::LOGFONTA& lf) const {
         if (e->key == key) return e->useCount;
     return 0;
 }
+
+}  // namespace render

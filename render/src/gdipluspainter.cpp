@@ -7,6 +7,8 @@
 #include "render/kbitmap.h"
 #include "render/picture_drawing.h"
 
+namespace render {
+
 using platform::CombineMode;
 using platform::GBrush;
 using platform::GPen;
@@ -369,8 +371,8 @@ BOOL KGdiPlusPainter::DrawKBitmap(KBitmap* bitmap, const RECT* dst, const RECT* 
 BOOL KGdiPlusPainter::DrawPictureWithAttributes(const platform::Picture* image, const RECT* dst,
                                                 const RECT* src, DWORD rop, int transparency, int colourMode,
                                                 int brightness, int contrast, int colour) {
-    return image ? ::DrawPictureWithAttributes(graphics_.get(), *image, dst, src, rop, transparency, colourMode,
-                                               brightness, contrast, colour)
+    return image ? render::DrawPictureWithAttributes(graphics_.get(), *image, dst, src, rop, transparency, colourMode,
+                                                     brightness, contrast, colour)
                  : FALSE;
 }
 
@@ -466,7 +468,7 @@ BOOL KGdiPlusPainter::GetTextPrefixExtents(const char16_t* text, int count, int*
     return TRUE;
 }
 
-BOOL KGdiPlusPainter::GetTextExtent(const KWString* text, SIZE* size) {
+BOOL KGdiPlusPainter::GetTextExtent(const docmodel::KWString* text, SIZE* size) {
     return text && GetTextExtent(text->GetBuffer(), text->GetLength(), size);
 }
 
@@ -567,3 +569,5 @@ CDC* KGdiPlusPainter::ReleaseOutput() {
 void KGdiPlusPainter::SetAntiAlias(BOOL on) {
     if (graphics_) graphics_->SetAntiAlias(on != 0);
 }
+
+}  // namespace render

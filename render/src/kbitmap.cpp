@@ -9,6 +9,8 @@
 #include "platform/services.h"
 #include "render/gdipluspainter.h"
 
+namespace render {
+
 namespace {
 
 using platform::Bitmap;
@@ -217,7 +219,7 @@ void KBitmap::SelectFrame(int index) {
 
 BOOL KBitmap::SaveToFile(std::string_view path, int quality) {
     if (!image_) return 0;
-    if (const char* mime = MimeOfType(GetPictureType(path)))
+    if (const char* mime = MimeOfType(docmodel::GetPictureType(path)))
         if (platform::SavePicture(*image_, mime, std::filesystem::path(std::string(path)))) return 1;
     const Bitmap flat = OpaqueOver(*image_, 0xFFFFFFFFu);
     if (flat.IsNull()) return 0;
@@ -371,3 +373,5 @@ std::unique_ptr<KBitmap> LoadIconImage(std::string_view name, BOOL asGdiplus) {
     bitmap->SetGdiplusBitmap(std::make_unique<Picture>(std::move(*picture)), frames);
     return bitmap;
 }
+
+}  // namespace render

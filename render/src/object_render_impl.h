@@ -6,9 +6,10 @@
 #include "docmodel/records.h"
 #include "render/draw_context.h"
 
-class KPainter;
 
 namespace render {
+
+class KPainter;
 
 inline int32_t AddClamped(int32_t a, int32_t b) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));

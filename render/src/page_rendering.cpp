@@ -22,6 +22,9 @@
 #include "render/seams.h"
 #include "render/velmar_view.h"
 
+using base::KArchive;
+using base::KFile;
+
 namespace render {
 
 using docmodel::ObjectRecord;
@@ -237,7 +240,7 @@ int CVelmarDocPrinter::PrintSheetMaster(KPainter& painter, const RECT& frameRect
     ctx.pageMode = 0;
     ctx.flags |= flags;
     if (ctx.flags & kDrawNonColour) ctx.flags &= ~uint32_t{kDrawBackground};
-    WStringPairList fields;
+    docmodel::WStringPairList fields;
     document_->BuildPageKindFields(kind, sheetIndex + 1, fields);
     ctx.pageFields = &fields;
     DrawMasterPage(painter, *document_, ctx, kind, sheetIndex);

@@ -8,6 +8,8 @@
 #include "platform/metafile.h"
 #include "render/kbitmap.h"
 
+namespace render {
+
 namespace {
 
 std::u16string_view Text(const char16_t* text, int count) {
@@ -410,7 +412,7 @@ BOOL KPainter::GetTextPrefixExtents(const char16_t* text, int count, int* widths
     return TRUE;
 }
 
-BOOL KPainter::GetTextExtent(const KWString* text, SIZE* size) {
+BOOL KPainter::GetTextExtent(const docmodel::KWString* text, SIZE* size) {
     return text && GetTextExtent(text->GetBuffer(), text->GetLength(), size);
 }
 
@@ -591,3 +593,5 @@ KClientPainter::~KClientPainter() {
 int KClientPainter::GetPainterKind() {
     return kPainterClient;
 }
+
+}  // namespace render

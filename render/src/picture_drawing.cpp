@@ -6,6 +6,8 @@
 #include "platform/picture_bitmap.h"
 #include "render/seams.h"
 
+namespace render {
+
 namespace {
 
 using platform::Picture;
@@ -171,3 +173,5 @@ BOOL DrawWithColorKey(platform::Graphics* g, const Picture* image, const RECT* d
     return Draw(*g, keyed, *dst,
                 src ? ToRectF(*src) : RectF{0, 0, float(image->Width()), float(image->Height())});
 }
+
+}  // namespace render

@@ -21,6 +21,13 @@
 #include "render/picture_drawing.h"
 #include "render/src/object_render_impl.h"
 
+using docmodel::BinPictureInfo;
+using docmodel::CVelmarCacheItem;
+using docmodel::MetafileBits;
+using docmodel::kBinKindMetafile;
+using docmodel::kFrameFlagGdiPlus;
+using docmodel::kFrameFlagNaturalSize;
+
 namespace render {
 
 namespace {

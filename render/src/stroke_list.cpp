@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace render {
+
 StrokeList::StrokeList(int n) {
     if (n > 0) {
         Reserve(n);
@@ -107,3 +109,5 @@ std::vector<POINT> CopyPointsOffset(int n, const POINT* points, int dx, int dy) 
     }
     return out;
 }
+
+}  // namespace render

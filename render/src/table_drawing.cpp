@@ -11,6 +11,15 @@
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
 
+namespace render {
+
+using render::CDC;
+using render::KBitmap;
+using render::KGdiPlusPainter;
+using render::KPainter;
+using render::LoadIconImage;
+using render::kPainterGdiPlus;
+
 namespace {
 
 using docmodel::FillRecord;
@@ -243,3 +252,5 @@ int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const
     g->SetAntiAlias(smooth);
     return 1;
 }
+
+}  // namespace render

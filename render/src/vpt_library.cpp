@@ -17,6 +17,9 @@
 #include "render/painter.h"
 #include "render/pattern_fill.h"
 
+using base::AddPathToName;
+using base::KFile;
+
 namespace render {
 
 namespace {

@@ -6,6 +6,13 @@
 #include "platform/tests/scratch.h"
 #include "render/kbitmap.h"
 
+using render::BitmapSource;
+using render::CBrightImage;
+using render::CBrightImageChannelBase;
+using render::LoadPictureAsKBitmap;
+using render::SaveBitmapViaImageKit;
+using render::SourceOfBitmap;
+
 namespace {
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& p) {
@@ -103,14 +110,14 @@ TEST(BrightImage, DibRecordDropsAlphaOf32Bits) {
     CBrightImageChannelBase ch;
     ch.Create(2, 1, 32, 0);
     ch.SetPixel(1, 0, 0x7F010203);
-    DibRecord dib;
+    docmodel::DibRecord dib;
     ch.ToDibRecord(dib);
     EXPECT_EQ(dib.bitsPerPixel, 24);
     EXPECT_EQ(dib.rowStride, 8);
     EXPECT_EQ(dib.dataSize, 8u);
     EXPECT_EQ(std::vector<uint8_t>(dib.pixels.begin(), dib.pixels.begin() + 6),
               (std::vector<uint8_t>{0, 0, 0, 1, 2, 3}));
-    FreeDibRecord(dib);
+    docmodel::FreeDibRecord(dib);
     EXPECT_TRUE(dib.pixels.empty());
 }
 

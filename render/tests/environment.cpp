@@ -9,7 +9,7 @@ namespace {
 class FontServiceEnvironment : public ::testing::Environment {
   public:
     void TearDown() override {
-        ZGdiplusFontCache::Instance().Clear();
+        render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     }
 };

@@ -9,14 +9,14 @@
 
 struct Surface {
     Canvas canvas;
-    std::unique_ptr<KPainter> painter;
+    std::unique_ptr<render::KPainter> painter;
     Surface(bool antiAliased, int w = 100, int h = 100) : canvas(w, h) {
         if (antiAliased)
-            painter = std::make_unique<KGdiPlusPainter>(&canvas.bmp);
+            painter = std::make_unique<render::KGdiPlusPainter>(&canvas.bmp);
         else
-            painter = std::make_unique<KPainter>(&canvas.dc, FALSE);
+            painter = std::make_unique<render::KPainter>(&canvas.dc, FALSE);
     }
-    KPainter& p() { return *painter; }
+    render::KPainter& p() { return *painter; }
     COLORREF At(int x, int y) {
         painter.reset();  // flush before reading pixels
         return canvas.bmp.GetPixel(x, y);

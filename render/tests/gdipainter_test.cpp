@@ -5,6 +5,13 @@
 #include "render/painter.h"
 #include "testsupport.h"
 
+using render::CBitmap;
+using render::CDC;
+using render::CRgn;
+using render::KClientPainter;
+using render::KPainter;
+using render::KScrollView;
+
 namespace {
 
 struct View : KScrollView {
@@ -42,7 +49,7 @@ TEST(GdiPainter, ClientPainterScrollsAndReleasesItsWindowDc) {
     EXPECT_EQ(view.canvas.bmp.GetPixel(5, 5), 0u);
 }
 
-LOGFONTA SelectedFont(CDC& dc) {
+platform::LOGFONTA SelectedFont(CDC& dc) {
     return dc.CurrentFont().LogFont();
 }
 
@@ -50,7 +57,7 @@ TEST(GdiPainter, SelectFontHeightsAndKey) {
     Canvas c(4, 4);
     KPainter p(&c.dc, TRUE);
     ASSERT_TRUE(p.SelectFont("", 12, 0x8 | 0x1, 100, 100, 0, 96));
-    LOGFONTA lf = SelectedFont(c.dc);
+    platform::LOGFONTA lf = SelectedFont(c.dc);
     EXPECT_EQ(lf.lfHeight, -16);
     EXPECT_EQ(lf.lfWeight, 700);
     EXPECT_EQ(lf.lfItalic, 1);
@@ -70,7 +77,7 @@ TEST(GdiPainter, SelectFontHeightsAndKey) {
     }
     ASSERT_TRUE(p.SelectFont("Arial", 20, 0, 100, 80, 0, 96));
     const LONG natural = platform::Font::FromLogFont([] {
-                             LOGFONTA n;
+                             platform::LOGFONTA n;
                              n.lfHeight = -26;
                              platform::SetFaceName(n, "Arial");
                              return n;
@@ -78,7 +85,7 @@ TEST(GdiPainter, SelectFontHeightsAndKey) {
                              .Metrics()
                              .tmAveCharWidth;
     EXPECT_EQ(SelectedFont(c.dc).lfWidth, 80 * natural / 100);
-    LOGFONTA direct = SelectedFont(c.dc);
+    platform::LOGFONTA direct = SelectedFont(c.dc);
     ASSERT_TRUE(p.SelectFontIndirect(&direct, 100));  // selected again without a release
     p.ReleaseFont();
     EXPECT_EQ(p.CurrentFontKey().size, 0);

@@ -4,6 +4,11 @@
 #include "render/gdipluspainter.h"
 #include "testsupport.h"
 
+using render::CRgn;
+using render::KGdiPlusPainter;
+using render::KPainter;
+using render::ZGdiplusFontCache;
+
 namespace {
 
 struct Image {
@@ -108,7 +113,7 @@ TEST(GdiPlusPainter, TextMeasuresTrailingSpacesAndDrawsBelowY) {
     ASSERT_TRUE(i.p.GetTextExtent(u"ab", 2, &bare));
     ASSERT_TRUE(i.p.GetTextExtent(u"ab  ", 4, &spaced));
     EXPECT_GT(spaced.cx, bare.cx + 4);
-    TEXTMETRICA tm;
+    platform::TEXTMETRICA tm;
     i.p.GetTextMetrics(&tm);
     EXPECT_EQ(tm.tmAveCharWidth, 10);  // |2 x -16 / 3|
     EXPECT_GE(tm.tmHeight, 16);
@@ -146,8 +151,8 @@ TEST(GdiPlusPainter, ViewportOriginIsTheWorldTranslation) {
     EXPECT_EQ(i.p.ReleaseOutput(), nullptr);
 }
 
-LOGFONTA Height(int h) {
-    LOGFONTA lf;
+platform::LOGFONTA Height(int h) {
+    platform::LOGFONTA lf;
     lf.lfHeight = h;
     platform::SetFaceName(lf, "Arial");
     return lf;

@@ -10,6 +10,24 @@
 #include "render/picture_drawing.h"
 #include "testsupport.h"
 
+using render::BandsFor;
+using render::CBrightImageChannelBase;
+using render::CopyBitmap;
+using render::CreateFilledScreenBitmap;
+using render::GetBitmapSize;
+using render::GetGdiplusImageSize;
+using render::KBitmap;
+using render::KGdiPlusPainter;
+using render::KPainter;
+using render::LoadIconImage;
+using render::ResolveIconPath;
+using render::SetPictureFromBitmap;
+using render::StretchBands;
+using render::StretchBitmap;
+using render::StretchBltBanded;
+using render::StretchBltSafe;
+using render::ToGrayColor;
+
 using platform::Bitmap;
 using platform::Picture;
 

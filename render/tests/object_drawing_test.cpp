@@ -18,6 +18,12 @@
 #include "render/object_drawing.h"
 #include "render/seams.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
+using docmodel::KWString;
+using docmodel::kBinKindMetafile;
+
 namespace {
 
 using docmodel::ObjectPtr;

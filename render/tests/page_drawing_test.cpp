@@ -92,7 +92,7 @@ TEST(PagePass, OwnBackgroundWinsAndMasterObjectsNeedTheirFlag) {
 // The pass draws on a surface of its caller's, not on fresh white.
 struct PageSurface {
     Canvas canvas{960, 720};
-    KPainter painter{&canvas.dc, FALSE};
+    render::KPainter painter{&canvas.dc, FALSE};
     geometry::CVelmarDraw draw;
     render::DrawContext ctx;
     explicit PageSurface(docmodel::CVelmarDoc& doc) {
@@ -123,7 +123,7 @@ TEST(PagePass, AStopRequestEndsThePass) {
     d.slide->objects.push_back(Box(2, 1, RGB(0, 255, 0)));
     docmodel::InitTextLayout(*d.slide->objects[0]);
     d.slide->objects[0]->textLayout->text.bytes = {'x'};
-    render::TextSeams().drawAttachedText = [](KPainter&, ObjectRecord&, const RECT&, render::DrawContext& ctx) {
+    render::TextSeams().drawAttachedText = [](render::KPainter&, ObjectRecord&, const RECT&, render::DrawContext& ctx) {
         ctx.stopRequested = 1;
     };
     PageSurface s(d.doc);
@@ -178,7 +178,7 @@ TEST(PagePass, APageDrawnByItsIndexLeavesTheDocumentAsItWas) {
     } cases[] = {{{}, RGB(255, 0, 0)}, {{7}, RGB(255, 255, 255)}};
     for (const auto& c : cases) {
         Canvas canvas(960, 720);
-        KPainter painter{&canvas.dc, FALSE};
+        render::KPainter painter{&canvas.dc, FALSE};
         render::DrawContext show = state.Context();
         show.flags |= render::kDrawShow;
         EXPECT_EQ(render::DrawPage(painter, d.doc, 1, docmodel::kSlidePage, show, c.skip), 1);

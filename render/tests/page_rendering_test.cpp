@@ -18,6 +18,10 @@
 #include "testsupport.h"
 #include "view_support.h"
 
+using render::KBitmap;
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 using render::CVelmarView;
@@ -130,7 +134,7 @@ TEST(PageRendering, ATiledTextureTakesOnePixelPerImagePixelAtFullZoom) {
     png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
     ViewDoc d;
     auto* rect = d.AddRect({0, 0, ViewDoc::kWidth, ViewDoc::kHeight}, RGB(0, 0, 0));
-    const uint16_t id = d.doc.GetBinCache().AddItem(png, 12, 1, KWString(), 0);
+    const uint16_t id = d.doc.GetBinCache().AddItem(png, 12, 1, docmodel::KWString(), 0);
     ASSERT_NE(id, 0);
     auto& fill = rect->as<docmodel::RectData>()->fill;
     fill = docmodel::FillRecord::OfType(4);

@@ -5,6 +5,15 @@
 #include "render/gdipluspainter.h"
 #include "testsupport.h"
 
+using render::AdjustBitmapPixels;
+using render::AdjustPixel;
+using render::AlphaFactor;
+using render::DrawPictureWithAttributes;
+using render::DrawWithColorKey;
+using render::FillWithBitmapTiles;
+using render::FillWithImage;
+using render::KGdiPlusPainter;
+
 using platform::Picture;
 
 namespace {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+using render::CopyPointsOffset;
+using render::PointsBounds;
+using render::StrokeList;
+
 namespace {
 
 TEST(StrokeList, ReservesInTensAndKeepsPointsWhenGrowing) {

@@ -11,6 +11,15 @@
 #include "render/table_drawing.h"
 #include "testsupport.h"
 
+using render::DrawTableHandles;
+using render::DrawTableObject;
+using render::HighlightCellRange;
+using render::TableDrawContext;
+using render::TableSeams;
+
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace {
 
 using docmodel::ObjectPtr;

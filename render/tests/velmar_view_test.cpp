@@ -69,7 +69,7 @@ TEST(PageView, FrameEdgesLieOneOutsideTheTopLeftAndOnTheBottomRight) {
     d.doc.view().halfZoom = 15;
     d.doc.view().scrollOriginX = d.doc.view().scrollOriginY = -8192;
     Canvas c(400, 340);
-    KGdiPlusPainter p(&c.dc, TRUE);
+    render::KGdiPlusPainter p(&c.dc, TRUE);
     view.draw().SetClipRect(0, 0, 400, 340);
     view.DrawPageFrame(p, -1, 0, RECT{0, 0, 400, 340});
     p.ReleaseOutput();

@@ -47,8 +47,8 @@ inline render::ViewEditingSeams TestEditingSeams() {
     s.getSelectionFrame = [](CVelmarView&, RECT&) { return false; };
     s.hasPendingTool = [](CVelmarView&) { return false; };
     s.dispatchToolEvent = [](CVelmarView&, int) {};
-    s.drawSelection = [](CVelmarView&, KPainter&) {};
-    s.drawObjectOffset = [](CVelmarView&, KPainter& painter, docmodel::ObjectRecord& object, DrawContext& ctx,
+    s.drawSelection = [](CVelmarView&, render::KPainter&) {};
+    s.drawObjectOffset = [](CVelmarView&, render::KPainter& painter, docmodel::ObjectRecord& object, DrawContext& ctx,
                             POINT delta) { DrawObject(painter, &object, ctx, delta.x, delta.y); };
     s.recalcAndInvalidate = [](CVelmarView& view, docmodel::ObjectRecord& object, int withHandles) {
         view.InvalidateObject(object, withHandles != 0);

@@ -6,6 +6,8 @@
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {

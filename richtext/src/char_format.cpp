@@ -9,6 +9,9 @@
 #include "render/painter.h"
 #include "render/seams.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace richtext {
 
 // Attributes.
@@ -401,7 +404,7 @@ int ZTextMetrics::GetDescent(char16_t ch) const {
     return WithFont(ch, [](KPainter& p) { return p.GetTextDescent(); });
 }
 
-int ZTextMetrics::StringWidth(const KWString* text, int count) const {
+int ZTextMetrics::StringWidth(const docmodel::KWString* text, int count) const {
     if (!text) return 0;
     if (count < 0) count = text->GetLength();
     count = std::min(count, text->GetLength());
@@ -414,7 +417,7 @@ int ZTextMetrics::StringWidth(const KWString* text, int count) const {
 }
 
 int ZTextMetrics::CharWidth(char16_t ch) const {
-    const KWString one(ch, 1);
+    const docmodel::KWString one(ch, 1);
     return StringWidth(&one, 1);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "richtext/glyph_coverage.h"
 
+using render::KPainter;
+
 namespace richtext {
 
 using platform::CodePage;

@@ -6,6 +6,9 @@
 #include "platform/font.h"
 #include "render/painter.h"
 
+using render::CDC;
+using render::KPainter;
+
 namespace richtext {
 
 namespace {
@@ -128,7 +131,7 @@ void BuildCoverage(KPainter* painter, const std::string& faceAnsi, CoverageRecor
     if (!painter) return;
     CDC* dc = painter->GetHdc();
     if (!dc) return;
-    LOGFONTA lf{};
+    platform::LOGFONTA lf{};
     lf.lfHeight = -15;
     lf.lfCharSet = 1;
     lf.lfQuality = 2;

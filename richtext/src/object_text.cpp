@@ -30,6 +30,9 @@
 #include "richtext/text_container.h"
 #include "richtext/text_storage.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace richtext {
 
 namespace {
@@ -333,7 +336,7 @@ std::u16string GetPlaceholderDefaultText(int kind, bool notSlideMode) {
 
 void LoadPromptText(ZObjectText& text, std::u16string_view prompt) {
     text.Load("");
-    text.doc().SetPlainText(KWString(prompt), &text.cache(), &text.view());
+    text.doc().SetPlainText(docmodel::KWString(prompt), &text.cache(), &text.view());
     int level = 0;
     for (ZTextEditParag* p = text.doc().first(); p; p = p->next()) {
         ZParagFormat f = p->format();
@@ -395,7 +398,7 @@ std::unique_ptr<ZObjectText> BuildPrompt(docmodel::ObjectRecord& obj, ZTextConta
     // A page without page form keeps the object's own paragraph look.
     if (ctx.flags & render::kDrawNoPageForm) InitParagFormat(format);
     const ZTextColour colour = TextColourOf(docmodel::GetFillBaseColor(style0.fillB));
-    KWString rest{std::u16string_view(text)}, line;
+    docmodel::KWString rest{std::u16string_view(text)}, line;
     SplitFirstLine(rest, line);
     FillContainerWithText(c, line, &format, StyleBlockOf(style0), &colour);
     ZCharAttrib attrib;

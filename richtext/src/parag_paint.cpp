@@ -10,6 +10,8 @@
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
 
+using render::KPainter;
+
 namespace richtext {
 
 using geometry::HlsToRgb;
@@ -397,7 +399,7 @@ void ZTextEditParag::PaintBullet(KPainter* painter, int listCounter, int baselin
     ZParagFormat shown = format_;
     shown.bulletType = type;
     shown.bulletCode = code;
-    const KWString bullet = doc_->formatter() ? doc_->formatter()->BulletText(&shown, listCounter) : BulletTextOf(&shown, listCounter);
+    const docmodel::KWString bullet = doc_->formatter() ? doc_->formatter()->BulletText(&shown, listCounter) : BulletTextOf(&shown, listCounter);
     if (bullet.IsEmpty()) return;
     ApplyBulletFont(type, doc_, a, bullet.GetAt(0));
     const COLORREF old = painter->SetTextColor(colour);

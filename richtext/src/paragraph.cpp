@@ -6,6 +6,8 @@
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {
@@ -323,7 +325,7 @@ void ZTextEditParag::SetBullet(const ZParagFormat& f, ZTextFormatCache* cache, Z
     Invalidate(0, cache, view, false);
 }
 
-int ZTextEditParag::Format(KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int listCounter) {
+int ZTextEditParag::Format(render::KPainter* painter, ZTextFormatCache* cache, ZTextViewSettings* view, int listCounter) {
     if (!cache || !cache->HasRecords()) return 0;
     if (prev_ && !cache->Record(prev_->index_)) return 0;
     ZParaViewAttrib* rec = cache->FindOrAddRecord(index_);
@@ -497,7 +499,7 @@ ZParaViewAttrib* ZTextEditParag::SetLayoutPos(int x, int base, int offset, ZText
     return rec;
 }
 
-int ZTextEditParag::GetTextStartX(KPainter* painter, ZTextFormatCache*, ZTextViewSettings* view, int* bulletX,
+int ZTextEditParag::GetTextStartX(render::KPainter* painter, ZTextFormatCache*, ZTextViewSettings* view, int* bulletX,
                                   bool scaleBullet) {
     const auto [b, first, other] = doc_->GetIndents(format_.level, view, 100);
     int bx = b;

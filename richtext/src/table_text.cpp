@@ -9,7 +9,7 @@
 
 namespace richtext {
 
-void DrawCellTextBox(KPainter& p, docmodel::ObjectRecord& box, TableDrawContext& table, int32_t dx, int32_t dy) {
+void DrawCellTextBox(render::KPainter& p, docmodel::ObjectRecord& box, render::TableDrawContext& table, int32_t dx, int32_t dy) {
     if (!table.zoom) return;
     render::DrawContext ctx;
     ctx.draw = const_cast<geometry::CVelmarDraw*>(table.zoom);

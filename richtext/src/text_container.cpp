@@ -15,6 +15,8 @@
 #include "richtext/paragraph.h"
 #include "richtext/text_storage.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {
@@ -141,7 +143,7 @@ int PlaceTextEditor(const geometry::CVelmarDraw& view, const RECT& rect, ZTextCo
     return 1;
 }
 
-void ZTextContainer::Draw(KPainter* painter, int dx, int dy, bool blackAndWhite) {
+void ZTextContainer::Draw(render::KPainter* painter, int dx, int dy, bool blackAndWhite) {
     ZTextView* view = editor_.view();
     ZTextViewObject* object = editor_.GetViewObject(0, 0);
     if (!view || !object || !object->doc() || !painter) return;
@@ -158,7 +160,7 @@ void ZTextContainer::RefreshEditor(bool on) {
     platform::EditWindow* w = editor_.window();
     if (!w) return;
     auto dc = w->ClientDC();
-    KGdiPlusPainter painter(dc.get(), TRUE);
+    render::KGdiPlusPainter painter(dc.get(), TRUE);
     editor_.AutoSize(&painter, w->IsVisible());
     painter.ReleaseOutput();
     w->Invalidate(nullptr, true);

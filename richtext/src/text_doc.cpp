@@ -9,6 +9,10 @@
 #include "render/seams.h"
 #include "richtext/bullets.h"
 
+using render::KPainter;
+
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {

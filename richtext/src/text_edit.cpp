@@ -9,6 +9,9 @@
 #include "render/gdipluspainter.h"
 #include "richtext/paragraph.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace richtext {
 
 namespace {
@@ -86,7 +89,7 @@ bool ZTextEdit::IsVisible() const { return window_ && window_->IsVisible(); }
 void ZTextEdit::OnOutlineDeleteKey(bool) {}
 void ZTextEdit::OnOutlineEnter(int, int) {}
 
-void ZTextEdit::InsertFormattedText(const KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
+void ZTextEdit::InsertFormattedText(const docmodel::KWString& text, ZCharFormat* format, bool recordUndo, uint32_t styleFollow,
                                     bool notify) {
     if (!format || text.IsEmpty() || !view_ || !caret_) return;
     if (IsOutlineMode()) ShowCaret(false);

@@ -8,6 +8,8 @@
 #include "richtext/text_edit.h"
 #include "richtext/text_fragment.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {
@@ -65,7 +67,7 @@ KWString ZTextEdit::CutChars(const TextPos& pos, int count) {
     return out;
 }
 
-int ZTextEdit::FontIndexForText(const KString& text) const {
+int ZTextEdit::FontIndexForText(const base::KString& text) const {
     ZLanguageFontTable* fonts = pool_ ? pool_->fontTable() : nullptr;
     if (!document_ || !fonts) return 0;
     // The face stands for Korean text.

@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "richtext/text_edit.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {

@@ -6,6 +6,11 @@
 #include "richtext/paragraph.h"
 #include "richtext/text_edit.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {
@@ -487,7 +492,7 @@ void ZTextEdit::SetPlainText(const KWString& text) {
     }
 }
 
-KString ZTextEdit::GetAllText(KWString* wide, bool withBullets) const {
+base::KString ZTextEdit::GetAllText(KWString* wide, bool withBullets) const {
     KWString all;
     if (view_)
         for (int pg = 0; pg < view_->PageCount(); ++pg)
@@ -497,7 +502,7 @@ KString ZTextEdit::GetAllText(KWString* wide, bool withBullets) const {
                         all.Append(object->doc()->GetAllText(nullptr, withBullets));
     if (wide) {
         wide->Append(all);
-        return KString();
+        return base::KString();
     }
     return all.ToAnsi();
 }

@@ -263,7 +263,7 @@ class FragmentReader {
         ZTextEditParag* p = caret_->GetParag();
         if (!p || text.empty()) return;
         const int before = p->GetCharCount();
-        caret_->InsertPlain(KWString(std::u16string_view(text)), format_, 0);
+        caret_->InsertPlain(docmodel::KWString(std::u16string_view(text)), format_, 0);
         inserted_ += p->GetCharCount() - before;
     }
 

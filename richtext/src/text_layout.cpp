@@ -12,6 +12,8 @@
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
 
+using render::KPainter;
+
 namespace richtext {
 
 // Arithmetic.
@@ -292,7 +294,7 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
     ZCharFormat* outlineFormat = view_->outline ? pool_->Acquire(view_->defaultAttrib, ZTextColour(), 0) : nullptr;
     if (pf.bulletType != kBulletNone) {
         ZCharFormat* bf = outlineFormat ? outlineFormat : p_->chars().At(0).format;
-        const KWString text = formatter.BulletText(&pf, listCounter);
+        const docmodel::KWString text = formatter.BulletText(&pf, listCounter);
         ZCharAttrib a = bf ? bf->GetAttrib() : ZCharAttrib();
         ApplyBulletFont(pf.bulletType, doc_, a, text.IsEmpty() ? u' ' : text.GetAt(0));
         const int width = ZTextMetrics(painter_, a, fonts_).StringWidth(&text, -1);
@@ -579,7 +581,7 @@ int ZTextEditFormatterBreakWords::Format(KPainter* painter, ZTextEditParag* p, Z
     return ParagLayout(painter, p, rec, view, pool_).Run(*this, listCounter);
 }
 
-KWString ZTextEditFormatterBreakWords::BulletText(const ZParagFormat* f, int listCounter) {
+docmodel::KWString ZTextEditFormatterBreakWords::BulletText(const ZParagFormat* f, int listCounter) {
     return BulletTextOf(f, listCounter);
 }
 

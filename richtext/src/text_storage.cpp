@@ -12,6 +12,8 @@
 #include "richtext/src/markup_scan.h"
 #include "richtext/xml_formatter.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 
 namespace {

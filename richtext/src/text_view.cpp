@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+using docmodel::KWString;
+
 namespace richtext {
 
 int ComparePositions(const TextPos& a, const TextPos& b, bool withChar) {

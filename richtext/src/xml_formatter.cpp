@@ -56,7 +56,7 @@ constexpr int kMaxSkipDepth = 64;
 
 }  // namespace
 
-CXMLFormatter::CXMLFormatter(KArchive& ar, int, int) : ar_(ar), storing_(ar.IsStoring()) {}
+CXMLFormatter::CXMLFormatter(base::KArchive& ar, int, int) : ar_(ar), storing_(ar.IsStoring()) {}
 
 void CXMLFormatter::Indent() {
     if (depth_ > 0) ar_.WriteString(std::string(static_cast<size_t>(depth_), ' '));
@@ -94,7 +94,7 @@ void CXMLFormatter::WriteEmptyElementFromString(const std::string& name, const s
 }
 
 bool CXMLFormatter::FillLine() {
-    KString line;
+    base::KString line;
     while (ar_.ReadString(line)) {
         if (line.IsEmpty()) continue;
         if (!pending_.empty()) pending_ += u' ';

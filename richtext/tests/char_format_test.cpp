@@ -156,8 +156,8 @@ TEST_F(CharFormats, MeasuringOnPainters) {
     EXPECT_GT(f->GetCharWidth(nullptr, u'W'), 0);  // no painter: a screen painter of its own
     // Heights are kept per painter kind and resolution: a second painter is not given the first's.
     platform::DeviceContext dc;
-    KGdiPlusPainter screen(&dc, TRUE);
-    KPainter gdi(&dc, TRUE);
+    render::KGdiPlusPainter screen(&dc, TRUE);
+    render::KPainter gdi(&dc, TRUE);
     const int a = f->GetBaseline(&screen, u'A');
     const int b = f->GetBaseline(&gdi, u'A');
     EXPECT_GT(a, 0);

@@ -18,7 +18,7 @@ struct EditorFixture {
         edit = std::make_unique<ZTextEdit>(nullptr, 0, false);
         auto doc = std::make_unique<ZTextDoc>(nullptr, &pool, &formatter, &owner);
         doc->ResetIndentTable();
-        if (!text.empty()) doc->SetPlainText(KWString(text), nullptr, nullptr);
+        if (!text.empty()) doc->SetPlainText(docmodel::KWString(text), nullptr, nullptr);
         edit->placement = RECT{0, 0, width, 300};
         edit->window()->Move(edit->placement, true);
         edit->AttachText(std::move(doc), 0, 0, false, false, false);

@@ -19,7 +19,7 @@ class FontServiceEnvironment : public ::testing::Environment {
     void TearDown() override {
         richtext::FreeSharedTextContainer();
         richtext::FreeFontGlobals();
-        ZGdiplusFontCache::Instance().Clear();
+        render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     }
 };

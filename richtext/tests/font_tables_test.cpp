@@ -164,8 +164,8 @@ TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
     const int arialOnly = t.AddEntryText(u"en=Arial,kr=Arial");
     const int missing = t.AddEntryText(u"kr=Nowhere,en=Nowhere");
     platform::DeviceContext dc;
-    KGdiPlusPainter gp(&dc, TRUE);
-    KPainter* painter = &gp;
+    render::KGdiPlusPainter gp(&dc, TRUE);
+    render::KPainter* painter = &gp;
     struct Case {
         int face;
         char16_t ch;

@@ -10,6 +10,9 @@
 #include "render/gdipluspainter.h"
 #include "richtext/tests/text_fixture.h"
 
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 namespace richtext {
 namespace {
 

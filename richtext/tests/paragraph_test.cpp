@@ -3,6 +3,8 @@
 
 #include "richtext/tests/text_fixture.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 namespace {
 

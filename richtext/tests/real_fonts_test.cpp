@@ -60,7 +60,7 @@ TEST_F(RealFonts, FacesReadWhenLookedUpGiveTheListReadAtOnce) {
 
 TEST_F(RealFonts, ResolverUsesTheCharacterMapsOfInstalledFaces) {
     platform::DeviceContext dc;
-    KGdiPlusPainter painter(&dc, TRUE);
+    render::KGdiPlusPainter painter(&dc, TRUE);
     ZLanguageFontTable t;
     ZAlterFtObj::BuildDefaults(t, AlterFontListSetting(), AlterFontListEngSetting());
     const int gulim = t.AddEntryText(u"kr=굴림,en=굴림");

@@ -6,6 +6,8 @@
 #include "docmodel/velmar_doc.h"
 #include "richtext/text_container.h"
 
+using docmodel::KWString;
+
 namespace richtext {
 namespace {
 

@@ -32,7 +32,7 @@ struct EditorFixture {
         doc->ResetIndentTable();
         ZTextFormatCache scratch;
         ZTextViewSettings view;
-        doc->SetPlainText(KWString(text), &scratch, &view);
+        doc->SetPlainText(docmodel::KWString(text), &scratch, &view);
         return doc;
     }
     void Attach(std::u16string_view text) {

@@ -9,7 +9,7 @@
 
 namespace richtext::testing {
 
-class StubPainter : public KPainter {
+class StubPainter : public render::KPainter {
   public:
     struct TextCall {
         std::u16string text;
@@ -124,7 +124,7 @@ struct TextFixture {
     }
     // One paragraph per line of the text.
     void SetText(std::u16string_view text) {
-        doc.SetPlainText(KWString(text), &cache, &view);
+        doc.SetPlainText(docmodel::KWString(text), &cache, &view);
         cache.Reset();
     }
     int Layout() { return doc.FormatAll(&painter, &cache, &view, 0); }

@@ -36,7 +36,7 @@ TEST(Caret, LineEndOnAWrappedLineThenDeleteAndType) {
     e.Layout();
     e.At(0, 0);
     e.caret.LineEnd();
-    e.caret.InsertText(KWString(u"X"), nullptr, 0);
+    e.caret.InsertText(docmodel::KWString(u"X"), nullptr, 0);
     EXPECT_EQ(e.Text(), u"abc Xef");
 }
 
@@ -93,7 +93,7 @@ TEST(Caret, EnterSplitsAndKeepsNumbersAndLinks) {
 TEST(Caret, InsertTextSplitsAtLineFeeds) {
     Editor e(u"ab");
     e.At(0, 1);
-    e.caret.InsertText(KWString(u"1\r\n2\n3"), nullptr, 0);
+    e.caret.InsertText(docmodel::KWString(u"1\r\n2\n3"), nullptr, 0);
     EXPECT_EQ(e.Text(), u"a1\n2\n3b");
     EXPECT_EQ(e.Parag(), 2);
     EXPECT_EQ(e.Ch(), 1);

@@ -19,7 +19,7 @@ struct ViewFixture {
         view.settings.flags = 0x2;
         view.settings.wrapWidth = width;
         o->cache.area = RECT{0, 0, width, 0};
-        o->doc()->SetPlainText(KWString(text), &o->cache, &view.settings);
+        o->doc()->SetPlainText(docmodel::KWString(text), &o->cache, &view.settings);
         Layout();
         caret.Init(&view, &pool);
     }

@@ -7,6 +7,9 @@
 
 #include "base/kfile.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 namespace richtext {
 namespace {
 

@@ -388,7 +388,7 @@ int CVelmarDocPrinter::LayoutOutline(platform::DeviceContext* dc, int target) {
     return sheet;
 }
 
-void CVelmarDocPrinter::PrintSheetMasterOnPaper(KPainter& painter, int n) {
+void CVelmarDocPrinter::PrintSheetMasterOnPaper(render::KPainter& painter, int n) {
     const int index = SheetMasterIndex(*doc_, flags_);
     docmodel::PageRecord* master = index >= 0 ? doc_->GetMasterPage(index) : nullptr;
     if (!master) return;  // no handout or notes master: none is drawn
@@ -410,7 +410,7 @@ int CVelmarDocPrinter::DrawSheet(platform::DeviceContext& dc, int n) {
     view.dpi = dpi_;
     const int savedResolution = draw_.SetResolution(dpi_);
     {
-        KGdiPlusPainter painter(&dc, FALSE);
+        render::KGdiPlusPainter painter(&dc, FALSE);
         RECT clip{0, 0, width_, height_};
         if (flags_ & kMasterSheets) PrintSheetMasterOnPaper(painter, n);
         if (!(flags_ & kPrintOutline)) {

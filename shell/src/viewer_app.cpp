@@ -18,6 +18,10 @@
 #include "shell/page_printer.h"
 #include "shell/print_dialog.h"
 
+using base::FormatString;
+using base::KArchive;
+using base::KFile;
+
 namespace shell {
 namespace {
 

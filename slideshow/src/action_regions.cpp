@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "docmodel/records.h"
 #include "platform/codepage.h"
 #include "platform/services.h"
 

@@ -4,6 +4,12 @@
 #include "render/kbitmap.h"
 #include "render/painter.h"
 
+namespace slideshow {
+
+using render::KBitmap;
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 using platform::Bitmap;
 using platform::DeviceContext;
 
@@ -42,3 +48,5 @@ BOOL DrawBitmapToDC(DeviceContext* dc, int x, int y, const Bitmap* bitmap, const
     painter.ReleaseOutput();
     return drawn;
 }
+
+}  // namespace slideshow

@@ -36,7 +36,7 @@ class ScreenCopier {
     void SetSource(const platform::Bitmap* source);
 
   private:
-    KPainter painter_;
+    render::KPainter painter_;
     std::optional<platform::DeviceContext> source_;
     bool haveTarget_ = false;
 };
@@ -55,7 +55,7 @@ class TextureFiller {
     void Fill(int x, int y, int w, int h);
 
   private:
-    std::optional<KGdiPlusPainter> painter_;
+    std::optional<render::KGdiPlusPainter> painter_;
     platform::Graphics* graphics_ = nullptr;
     platform::GBrush brush_;
     int width_ = 0, height_ = 0;

@@ -30,7 +30,7 @@ struct ShowPage {
 RECT ShowPageDrawer::DrawPageToDC(docmodel::CVelmarDoc& doc, int slide, platform::DeviceContext& dc,
                                   const RECT& client, uint32_t flags, std::span<const int32_t> leftOut) {
     ShowPage show(doc, slide, client);
-    KGdiPlusPainter painter(&dc, TRUE);
+    render::KGdiPlusPainter painter(&dc, TRUE);
     show.state.draw().SetClipRect(client.left, client.top, client.right, client.bottom);
     render::DrawContext ctx = show.state.Context();
     ctx.flags |= flags | render::kDrawSkipListed;
@@ -43,7 +43,7 @@ RECT ShowPageDrawer::DrawObjectAlone(docmodel::CVelmarDoc& doc, int slide, platf
                                      const RECT& client, docmodel::ObjectRecord& object) {
     {
         ShowPage show(doc, slide, client);
-        KGdiPlusPainter painter(&dc, TRUE);
+        render::KGdiPlusPainter painter(&dc, TRUE);
         show.state.draw().SetClipRect(client.left, client.top, client.right, client.bottom);
         render::BindPageScheme(show.state.draw(), doc, show.state.page());
         render::DrawContext ctx = show.state.Context();
@@ -83,7 +83,7 @@ void ShowPageDrawer::CollectTextLinkRegions(docmodel::CVelmarDoc& doc, int slide
     ShowPage show(doc, slide, client);
     platform::Bitmap scratch(client.right, client.bottom);
     platform::DeviceContext dc(scratch);
-    KGdiPlusPainter painter(&dc, TRUE);
+    render::KGdiPlusPainter painter(&dc, TRUE);
     std::vector<richtext::CSlideObjectAction> links;
     render::BindPageScheme(show.state.draw(), doc, show.state.page());
     render::DrawContext ctx = show.state.Context();

@@ -272,7 +272,7 @@ void CSlideShow::PlaySoundOrFile(int id, const std::u16string& path, int binaryI
     if (path.empty() && binaryItem <= 0) return;
     std::filesystem::path file;
     if (binaryItem > 0) {
-        ::CVelmarCacheItem* item = doc_ ? doc_->GetBinCache().FindItem(binaryItem) : nullptr;
+        docmodel::CVelmarCacheItem* item = doc_ ? doc_->GetBinCache().FindItem(binaryItem) : nullptr;
         if (!item) return;
         file = item->GetTempFileName().c_str();
     } else {
@@ -293,7 +293,7 @@ void CSlideShow::PlayMovie(ObjectRecord* object, const RECT& box) {
     std::filesystem::path file;
     std::u16string shown;
     // The item is the medium itself only when it holds one; a picture there is the object's poster.
-    ::CVelmarCacheItem* cached = item > 0 && doc_ ? doc_->GetBinCache().FindItem(item) : nullptr;
+    docmodel::CVelmarCacheItem* cached = item > 0 && doc_ ? doc_->GetBinCache().FindItem(item) : nullptr;
     const bool itemPlays = cached && IsMediumKind(cached->GetKind());
     if (itemPlays || (item > 0 && !cached)) {
         if (cached) file = cached->GetTempFileName().c_str();
@@ -339,8 +339,8 @@ int CSlideShow::InitAnimatedPictures(int slide) {
         if (auto* pic = obj->as<docmodel::PictureData>(); pic && obj->kind == docmodel::kPicture) {
             int frames = pic->frameCount;
             // A stored count beyond the picture's own frames is cut to them.
-            if (::CVelmarCacheItem* item = doc_->GetBinCache().FindItem(pic->itemNumber)) {
-                ::BinPictureInfo info;
+            if (docmodel::CVelmarCacheItem* item = doc_->GetBinCache().FindItem(pic->itemNumber)) {
+                docmodel::BinPictureInfo info;
                 if (item->GetPictureInfo(info) && info.frameCount > 0) frames = std::min<int>(frames, info.frameCount);
             }
             t.count = frames;

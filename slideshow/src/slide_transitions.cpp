@@ -12,6 +12,12 @@
 #include "slideshow/site.h"
 #include "slideshow/src/frame_copy.h"
 
+namespace slideshow {
+
+using render::CopyBitmap;
+using render::CreateFilledScreenBitmap;
+using render::DrawBitmap;
+
 using platform::Bitmap;
 using platform::DeviceContext;
 using platform::Region;
@@ -394,3 +400,5 @@ int FreeSlideTransitions() {
     ThreadInstance().reset();
     return 1;
 }
+
+}  // namespace slideshow

@@ -10,6 +10,14 @@
 #include "slideshow/frame_renderers.h"
 #include "slideshow/src/frame_copy.h"
 
+namespace slideshow {
+
+using render::CreateScreenBitmap;
+using render::GetBitmapSize;
+using render::GetGdiplusImageSize;
+using render::KGdiPlusPainter;
+using render::KPainter;
+
 using platform::Bitmap;
 using platform::Picture;
 using slideshow_detail::Frames;
@@ -343,3 +351,5 @@ void DrawImageRectIfNotEmpty(KGdiPlusPainter* painter, int x, int y, int w, int 
     const RECT r{x, y, FarEdge(x, w), FarEdge(y, h)};
     painter->DrawPictureWithAttributes(image, &r, &r, platform::SRCCOPY, 0, 0, 0, 0, -1);
 }
+
+}  // namespace slideshow

@@ -5,6 +5,8 @@
 #include "slideshow/frame_renderers.h"
 #include "slideshow/src/frame_copy.h"
 
+namespace slideshow {
+
 using platform::Bitmap;
 using platform::Picture;
 using slideshow_detail::Frames;
@@ -274,3 +276,5 @@ void DrawCheckerDownStepGdiplus(int w, int ht, RECT* out, int n, int k, int cols
     CheckerHalvesPieces(Grid{w, ht, cols, rows}, n, k, false,
                         [&](const Piece& p) { fill.Fill(p.x, p.y, p.w, p.h); });
 }
+
+}  // namespace slideshow

@@ -2,6 +2,8 @@
 
 #include "platform/services.h"
 
+namespace slideshow {
+
 namespace {
 
 platform::Clock& Clock() {
@@ -55,3 +57,5 @@ int GetAnimationTiming(IAnimationTiming** out) {
     if (out) *out = &timing;
     return 1;
 }
+
+}  // namespace slideshow

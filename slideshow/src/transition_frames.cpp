@@ -9,6 +9,8 @@
 #include "slideshow/site.h"
 #include "slideshow/transition_rects.h"
 
+namespace slideshow {
+
 POINT FlyInStartPoint(int w, int h, int x, int y, int direction, int clientW, int clientH) {
     switch (direction) {
         case 1:
@@ -78,3 +80,5 @@ void StepBandTransition(ITransitionEngineSite* site, TransitionFrameState* state
         site->InvalidateRect(&band);
     }
 }
+
+}  // namespace slideshow

@@ -2,6 +2,8 @@
 
 #include "slideshow/frame_renderers.h"
 
+namespace slideshow {
+
 BOOL TransitionRects(int kind, const RECT* r, int w, int h, RECT* out1, RECT* out2) {
     if (!r || !out1 || !out2) return FALSE;
     *out1 = RECT{};
@@ -70,3 +72,5 @@ BOOL SplitRects(int type, int direction, int w, int h, RECT* update, RECT* previ
 BOOL EffectTypeIsTimed(int effectType) {
     return effectType == 8 || effectType == 9 ? FALSE : TRUE;
 }
+
+}  // namespace slideshow

@@ -9,6 +9,14 @@
 #include "slideshow/frame_renderers.h"
 #include "slideshow/src/frame_copy.h"
 
+namespace slideshow {
+
+using render::CreateFilledScreenBitmap;
+using render::CreateScreenBitmap;
+using render::DrawBitmap;
+using render::PointsBounds;
+using render::StrokeList;
+
 using platform::Bitmap;
 using slideshow_detail::Frames;
 using slideshow_detail::MulDiv;
@@ -186,3 +194,5 @@ void DrawFanStep(const RECT& page, int direction, int n, int k, RECT* update, Bi
     DrawBitmap(&dc, 0, 0, slide, platform::SRCCOPY);
     if (update) PointsBounds(points.Points(), count, update);
 }
+
+}  // namespace slideshow

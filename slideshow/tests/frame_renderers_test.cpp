@@ -13,6 +13,7 @@
 #include "slideshow/blit.h"
 #include "slideshow/transition_frames.h"
 
+namespace slideshow {
 namespace {
 
 constexpr int W = 40, H = 20;
@@ -255,7 +256,7 @@ TEST(Fan, PolygonForEvenOddAndSingleFrame) {
         {0, 0, 4, {0, 20}},
     };
     for (const Case& c : cases) {
-        StrokeList pts(4);
+        render::StrokeList pts(4);
         ASSERT_EQ(BuildFanPolygon(page, 0, c.n, c.k, &pts), c.count) << c.n << "," << c.k;
         EXPECT_EQ(pts.Points()[0], (POINT{0, 0}));
         EXPECT_EQ(pts.Points()[1], (POINT{40, 0}));
@@ -264,7 +265,7 @@ TEST(Fan, PolygonForEvenOddAndSingleFrame) {
             EXPECT_EQ(pts.Points()[2], (POINT{40, 20}));
         }
     }
-    StrokeList pts(4);
+    render::StrokeList pts(4);
     EXPECT_EQ(BuildFanPolygon(page, 4, 4, 1, &pts), 0);
     ASSERT_EQ(BuildFanPolygon(page, 3, 4, 1, &pts), 3);
     EXPECT_EQ(pts.Points()[0], (POINT{40, 20}));
@@ -451,3 +452,4 @@ TEST(BadInput, EmptyBitmapsAndSizesDrawNothing) {
 }
 
 }  // namespace
+}  // namespace slideshow

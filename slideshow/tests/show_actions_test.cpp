@@ -8,6 +8,9 @@
 #include "platform/tests/support/wave_file.h"
 #include "slideshow/tests/show_fixture.h"
 
+using docmodel::KWString;
+using docmodel::kBinKindJpeg;
+
 using namespace show_test;
 
 namespace {

@@ -1,6 +1,9 @@
 // The show window played with synthetic input on small documents, on a fake clock.
 #include "slideshow/tests/show_fixture.h"
 
+using base::KArchive;
+using base::KMemoryFile;
+
 using namespace show_test;
 
 namespace {

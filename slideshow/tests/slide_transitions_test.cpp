@@ -5,6 +5,14 @@
 
 #include "slides.h"
 
+using slideshow::CBlindsTransition;
+using slideshow::CScatterTransition;
+using slideshow::FreeSlideTransitions;
+using slideshow::GetSlideTransition;
+using slideshow::ISlideTransition;
+using slideshow::ISlideTransitionDirectional;
+using slideshow::SectorPolygon;
+
 namespace {
 
 ISlideTransition* Get(int type) {

@@ -39,7 +39,7 @@ inline bool ShowsNew(const platform::Bitmap& b, int x, int y) {
     return b.GetPixel(x, y) == NewAt(x, y);
 }
 
-struct FakeSite : ITransitionEngineSite {
+struct FakeSite : slideshow::ITransitionEngineSite {
     platform::Bitmap compose, oldSlide, newSlide;
     RECT update{-1, -1, -1, -1};
     std::vector<RECT> invalidated;

@@ -7,6 +7,16 @@
 #include "slideshow/transition_frames.h"
 #include "slideshow/transition_rects.h"
 
+using slideshow::EffectTypeIsTimed;
+using slideshow::FlyInStartPoint;
+using slideshow::GetAnimationTiming;
+using slideshow::IAnimationTiming;
+using slideshow::SplitRects;
+using slideshow::StepBandTransition;
+using slideshow::StepFlyTransition;
+using slideshow::TransitionFrameState;
+using slideshow::TransitionRects;
+
 namespace {
 
 TEST(Timing, FramesFitTheDurationToTheMeasuredStepAndPaint) {

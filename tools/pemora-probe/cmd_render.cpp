@@ -60,7 +60,7 @@ int Run(const std::vector<std::string>& args) {
     // The slides' still pictures are decoded on workers while the first slides are drawn, within the
     // frame cache's budget.
     docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), docmodel::SlidePictureItems(doc), 3,
-                                       FrameCache::kDefaultBudget);
+                                       docmodel::FrameCache::kDefaultBudget);
     // Files are compressed and written beside the drawing of the next slides; a few at a time bound
     // the pixels held.
     std::deque<std::future<void>> writing;

@@ -12,6 +12,9 @@
 #include "probe.h"
 #include "shell/viewer_app.h"
 
+using base::KArchive;
+using base::KFile;
+
 namespace probe {
 
 bool IsPowerPointPath(const std::string& path) {

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace docmodel {
-class CVelmarDoc;
-}
+#include "docmodel/fwd.h"
 
 namespace probe {
 
