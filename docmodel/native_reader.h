@@ -60,8 +60,6 @@ struct NativeReadHooks {
     std::function<void(ObjectRecord& obj)> recomputeGeometry;
     // The polyline geometry of files up to 779.
     std::function<void(ObjectRecord& obj)> rederivePolyline;
-    // Layouts of the three masters rebuilt for files below 778, from the default design template.
-    std::function<void(CVelmarDoc& doc)> applyDefaultMasterLayouts;
     // The font-set index a document gives an old text attribute's face name (UTF-8); 0 unset.
     std::function<uint16_t(CVelmarDoc& doc, const std::string& face)> addFontFaceSet;
     // Every object text of the read file laid out once; stored face codes mapped from the file's

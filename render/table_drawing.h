@@ -29,11 +29,8 @@ struct TableDrawContext {
     const docmodel::WStringPairList* pageFields = nullptr;  // the fields of the page drawn; null: the document's
 };
 
-// The renderer's steps for what the painter alone cannot draw: fills other than a plain solid colour,
-// lines other than plain solid ones, and text boxes. Unset, such a fill, line or text is not drawn.
+// The cells' text boxes, drawn by the rich-text engine above; unset, a cell's text is not drawn.
 struct TableDrawSeams {
-    std::function<void(render::KPainter&, const RECT& device, const docmodel::FillRecord& fill)> fillRect;
-    std::function<void(render::KPainter&, POINT from, POINT to, const docmodel::LineRecord& line)> strokeLine;
     std::function<void(render::KPainter&, docmodel::ObjectRecord& textBox, TableDrawContext& context, int32_t dx,
                        int32_t dy)>
         drawTextBox;

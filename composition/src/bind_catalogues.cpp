@@ -14,17 +14,11 @@ namespace composition::detail {
 
 namespace {
 
-// The three masters rebuilt for old files take the basic layouts, as an empty design does.
-void ApplyDefaultMasterLayouts(docmodel::CVelmarDoc& doc) {
-    docmodel::LoadBasicMasters(doc, 0, 3, true);
-}
-
 void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Set(docmodel::CatalogueRenderers(),
               docmodel::CatalogueRenderer{render::DesignPreviewPicture, render::FilePreviewPicture});
     saved.Set(docmodel::PresetPreviews(), render::GradientPresetPreview);
     saved.Set(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour);
-    saved.Set(docmodel::NativeHooks().applyDefaultMasterLayouts, ApplyDefaultMasterLayouts);
 }
 
 void Report(std::vector<SeamState>& out) {
@@ -32,8 +26,6 @@ void Report(std::vector<SeamState>& out) {
     using File = std::optional<platform::Picture>(const std::filesystem::path&, int, int);
     using Preset = std::optional<platform::Picture>(const docmodel::FillRecord&, int, int);
     out.push_back({"docmodel.patternColour", BoundTo(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour)});
-    out.push_back({"docmodel.applyDefaultMasterLayouts",
-                   BoundTo(docmodel::NativeHooks().applyDefaultMasterLayouts, &ApplyDefaultMasterLayouts)});
     out.push_back({"docmodel.catalogueRenderers",
                    BoundTo<Design>(docmodel::CatalogueRenderers().design, &render::DesignPreviewPicture) &&
                        BoundTo<File>(docmodel::CatalogueRenderers().file, &render::FilePreviewPicture)});

@@ -1,5 +1,5 @@
-// The renderer's side of the model: the colour that stands for a fill, the fill and line steps of
-// table drawing, and the icons the object renderers keep. The vector-pattern library the motif fills
+// The renderer's side of the model: the colour that stands for a fill, and the icons the object
+// renderers keep. The vector-pattern library the motif fills
 // draw from is one of the environment's program-wide objects (bind_shell.cpp).
 #include "composition/src/binders.h"
 #include "docmodel/doc_hooks.h"
@@ -8,9 +8,6 @@
 #include "render/fill_helpers.h"
 #include "render/object_drawing.h"
 #include "render/pattern_fill.h"
-#include "render/table_drawing.h"
-
-using render::TableSeams;
 
 namespace composition::detail {
 
@@ -27,14 +24,10 @@ void Bind(const RootOptions&, SavedSlots& saved) {
     // The icons the object renderers keep go last, after every seam that may draw them.
     saved.Then(render::FreeRenderImages);
     saved.Set(docmodel::Hooks().fillSolidColour, FillSolidColour);
-    saved.Set(TableSeams().fillRect, &render::FillTableRect);
-    saved.Set(TableSeams().strokeLine, &render::StrokeTableLine);
 }
 
 void Report(std::vector<SeamState>& out) {
     out.push_back({"docmodel.fillSolidColour", BoundTo(docmodel::Hooks().fillSolidColour, &FillSolidColour)});
-    out.push_back({"render.table.fillRect", BoundTo(TableSeams().fillRect, &render::FillTableRect)});
-    out.push_back({"render.table.strokeLine", BoundTo(TableSeams().strokeLine, &render::StrokeTableLine)});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "docmodel/byte_cursor.h"
+#include "docmodel/designs.h"
 #include "docmodel/image_list.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
@@ -1193,7 +1194,8 @@ void NativeReader::RebuildOldMasters() {
         CVelmarDoc::UpdatePageMetrics(page, &sz);
         CVelmarDoc::SetPageName(page, "MasterPage " + std::to_string(j + 1));
     }
-    if (NativeHooks().applyDefaultMasterLayouts) NativeHooks().applyDefaultMasterLayouts(doc_);
+    // The rebuilt masters take the basic layouts, as an empty design does.
+    LoadBasicMasters(doc_, 0, 3, true);
 }
 
 int NativeReader::Run(int mode) {

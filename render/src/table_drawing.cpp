@@ -10,6 +10,7 @@
 #include "platform/picture_bitmap.h"
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
+#include "render/object_drawing.h"
 
 namespace render {
 
@@ -68,7 +69,7 @@ void FillDeviceRect(KPainter& painter, const geometry::CVelmarDraw& zoom, RECT r
         painter.PopPen();
         return;
     }
-    if (TableSeams().fillRect) TableSeams().fillRect(painter, r, fill);
+    FillTableRect(painter, r, fill);
 }
 
 void DrawCellFill(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table,
@@ -125,7 +126,7 @@ void DrawCellLine(KPainter& painter, const geometry::CVelmarDraw& zoom, const Ob
         painter.PopPen();
         return;
     }
-    if (TableSeams().strokeLine) TableSeams().strokeLine(painter, pts[0], pts[1], record);
+    StrokeTableLine(painter, pts[0], pts[1], record);
 }
 
 void DrawCellLines(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table,
