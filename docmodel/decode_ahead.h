@@ -19,8 +19,9 @@ class CVelmarDoc;
 class CVelmarDocBinCache;
 
 // The items of the pictures and picture fills that drawing the slides in turn meets (each slide's master
-// first), each once, in the order first met.
+// first), each once, in the order first met. With `slides`, only those slides (0-based), in that order.
 std::vector<uint16_t> SlidePictureItems(CVelmarDoc& doc);
+std::vector<uint16_t> SlidePictureItems(CVelmarDoc& doc, const std::vector<int>& slides);
 
 class PictureDecodeAhead {
   public:
@@ -32,6 +33,9 @@ class PictureDecodeAhead {
     ~PictureDecodeAhead();
     PictureDecodeAhead(const PictureDecodeAhead&) = delete;
     PictureDecodeAhead& operator=(const PictureDecodeAhead&) = delete;
+
+    // Appends items to the order, each once.
+    void Add(const std::vector<uint16_t>& items);
 
     // Hands out further decodes as far as taken results free the budget; called on the drawing thread
     // between drawings.

@@ -48,8 +48,14 @@ void AddPageItems(const PageRecord& page, bool objects, std::vector<uint16_t>& o
 }  // namespace
 
 std::vector<uint16_t> SlidePictureItems(CVelmarDoc& d) {
+    std::vector<int> all(static_cast<size_t>(std::max<int>(d.slides().count(), 0)));
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    return SlidePictureItems(d, all);
+}
+
+std::vector<uint16_t> SlidePictureItems(CVelmarDoc& d, const std::vector<int>& slides) {
     std::vector<uint16_t> out;
-    for (int i = 0; i < d.slides().count(); ++i) {
+    for (const int i : slides) {
         const PageRecord* slide = d.slides().at(i);
         if (!slide) continue;
         if (const PageRecord* master = d.masters().at(slide->props.master - 1))
@@ -88,6 +94,11 @@ void PictureDecodeAhead::Work(std::stop_token stop) {
             job.result.set_exception(std::current_exception());
         }
     }
+}
+
+void PictureDecodeAhead::Add(const std::vector<uint16_t>& items) {
+    for (const uint16_t id : items)
+        if (std::find(order_.begin(), order_.end(), id) == order_.end()) order_.push_back(id);
 }
 
 void PictureDecodeAhead::Feed() {

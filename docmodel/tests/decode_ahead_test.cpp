@@ -89,6 +89,24 @@ TEST(DecodeAhead, ResultsWaitingHoldTheBudgetAtMost) {
     EXPECT_FALSE(cache.FindItem(ids[1])->HasDecodedAhead());
 }
 
+TEST(DecodeAhead, ItemsAddedLaterAreDecodedOnce) {
+    CVelmarDocBinCache cache;
+    const uint16_t first = cache.AddItem(Png(4, 4, 0xFF0000FF, false), 12, 0, KWString(), 0);
+    const uint16_t second = cache.AddItem(Png(4, 4, 0xFF00FF00, false), 12, 0, KWString(), 0);
+    PictureDecodeAhead workers(cache, {}, 1, 1 << 20);
+    workers.Feed();
+    EXPECT_FALSE(cache.FindItem(first)->HasDecodedAhead());
+    workers.Add({first});
+    workers.Feed();
+    EXPECT_TRUE(cache.FindItem(first)->HasDecodedAhead());
+    ASSERT_TRUE(Decoded(*cache.FindItem(first)));
+    // Met again with the next slide, the first is not handed out a second time.
+    workers.Add({first, second});
+    workers.Feed();
+    EXPECT_FALSE(cache.FindItem(first)->HasDecodedAhead());
+    EXPECT_TRUE(cache.FindItem(second)->HasDecodedAhead());
+}
+
 TEST(DecodeAhead, AnItemWhoseDecodeBringsNothingDecodesItself) {
     CVelmarDocBinCache cache;
     CVelmarCacheItem* item =
@@ -134,6 +152,9 @@ TEST(DecodeAhead, SlidePicturesInTheOrderTheDrawingMeetsThem) {
     NativeFileExtras extras;
     ASSERT_EQ(ReadNativeFile(doc, extras, archive, 0, nullptr), 0);
     EXPECT_EQ(SlidePictureItems(doc), (std::vector<uint16_t>{3, 1, 2}));
+    // A share of the slides lists what those slides meet; slides that are not there add nothing.
+    EXPECT_EQ(SlidePictureItems(doc, {1}), (std::vector<uint16_t>{2, 1}));
+    EXPECT_EQ(SlidePictureItems(doc, {1, 0, 7, -1}), (std::vector<uint16_t>{2, 1, 3}));
 }
 
 }  // namespace

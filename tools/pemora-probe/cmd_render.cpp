@@ -1,15 +1,27 @@
 // pemora-probe render FILE OUTDIR [WIDTH]: every slide drawn the way the show draws it (show flags: no
 // placeholder prompts), as PNG files.
+#include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "docmodel/decode_ahead.h"
 #include "docmodel/frame_cache.h"
@@ -24,6 +36,134 @@ namespace {
 void Print(int result, int slides, int width, int height) {
     std::printf("{\"result\": %d, \"slides\": %d, \"width\": %d, \"height\": %d}\n", result, slides, width, height);
 }
+
+struct Drawn {
+    int slide;
+    int height;
+};
+
+// Draws the slides `claim` hands out (one past the last when none are left) into `outdir`, and
+// returns them with their heights. The `pictures` given and those of the next slide are decoded
+// on workers while a slide is drawn; files are written beside the drawing.
+std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::function<int()>& claim,
+                              std::vector<uint16_t> pictures, const std::string& outdir, int width) {
+    const int slides = doc.slides().count();
+    std::vector<Drawn> drawn;
+    render::CVelmarView view(false);
+    view.SetDocument(&doc);
+    // Within the frame cache's budget.
+    docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), std::move(pictures), 3,
+                                       docmodel::FrameCache::kDefaultBudget);
+    // Files are compressed and written beside the drawing of the next slides; a few at a time bound
+    // the pixels held.
+    std::deque<std::future<void>> writing;
+    auto write = [&writing](platform::Bitmap rendered, std::string path, std::string name) {
+        if (writing.size() >= 6) {
+            writing.front().get();
+            writing.pop_front();
+        }
+        writing.push_back(std::async(std::launch::async, [rendered = std::move(rendered), path = std::move(path),
+                                                          name = std::move(name)] {
+            if (!platform::SavePng(rendered, path))
+                std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name.c_str());
+        }));
+    };
+    int next = claim();
+    if (next < slides) ahead.Add(docmodel::SlidePictureItems(doc, {next}));
+    while (next < slides) {
+        const int i = next;
+        next = claim();
+        if (next < slides) ahead.Add(docmodel::SlidePictureItems(doc, {next}));
+        ahead.Feed();
+        const docmodel::PageRecord* page = doc.slides().at(i);
+        if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
+        RECT target{0, 0, width,
+                    std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
+        platform::Bitmap rendered =
+            view.RenderPageToSurface(i, target, render::kDrawShow | render::kDrawSites, 1);
+        if (rendered.IsNull()) continue;
+        drawn.push_back({i, rendered.Height()});
+        char name[32];
+        std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
+        write(std::move(rendered), (std::filesystem::path(outdir) / name).string(), name);
+    }
+    for (auto& w : writing) w.get();
+    return drawn;
+}
+
+// How many processes draw: the slides are shared out once the document is open, so the drawing
+// runs on several cores while each process keeps its caches to itself. PEMORA_RENDER_PROCESSES
+// sets the number (1 draws everything here).
+int DrawingProcesses(int slides) {
+    if (const char* env = std::getenv("PEMORA_RENDER_PROCESSES"); env && *env) {
+        char* end = nullptr;
+        const long n = std::strtol(env, &end, 10);
+        if (end && *end == '\0' && n >= 1) return static_cast<int>(std::clamp<long>(n, 1, std::max(slides, 1)));
+    }
+    cpu_set_t cpus;
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    // Each drawing process keeps threads of its own busy (decoding, PNG writing), and a new process
+    // pays for its first fonts and pictures again: a few slides each at least.
+    return std::clamp(std::min(cores / 2, slides / 4), 1, 4);
+}
+
+// A process may only be split while nothing but this thread runs in it: a copy of a thread pool
+// without its threads would wait for them for ever.
+bool SingleThreaded() {
+    std::error_code ec;
+    std::filesystem::directory_iterator tasks("/proc/self/task", ec);
+    if (ec) return false;
+    int n = 0;
+    for (const auto& t : tasks) {
+        (void)t;
+        ++n;
+    }
+    return n == 1;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The drawn slides a helper process reports, read to its end.
+std::vector<Drawn> ReadDrawn(int fd) {
+    std::vector<char> bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    std::vector<Drawn> drawn(bytes.size() / sizeof(Drawn));
+    if (!drawn.empty()) std::memcpy(drawn.data(), bytes.data(), drawn.size() * sizeof(Drawn));
+    return drawn;
+}
+
+// The height reported is that of the last slide drawn, as when one process draws them all.
+int LastHeight(const std::vector<Drawn>& drawn) {
+    int height = 0;
+    int last = -1;
+    for (const Drawn& d : drawn)
+        if (d.slide > last) {
+            last = d.slide;
+            height = d.height;
+        }
+    return height;
+}
+
+struct Helper {
+    pid_t pid;
+    int fd;
+};
 
 int Run(const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3) {
@@ -53,48 +193,68 @@ int Run(const std::vector<std::string>& args) {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::error_code ec;
     std::filesystem::create_directories(args[1], ec);
-    int height = 0;
     const int slides = doc.slides().count();
-    render::CVelmarView view(false);
-    view.SetDocument(&doc);
-    // The slides' still pictures are decoded on workers while the first slides are drawn, within the
-    // frame cache's budget.
-    docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), docmodel::SlidePictureItems(doc), 3,
-                                       docmodel::FrameCache::kDefaultBudget);
-    // Files are compressed and written beside the drawing of the next slides; a few at a time bound
-    // the pixels held.
-    std::deque<std::future<void>> writing;
-    auto write = [&writing](platform::Bitmap rendered, std::string path, std::string name) {
-        if (writing.size() >= 6) {
-            writing.front().get();
-            writing.pop_front();
-        }
-        writing.push_back(std::async(std::launch::async, [rendered = std::move(rendered), path = std::move(path),
-                                                          name = std::move(name)] {
-            if (!platform::SavePng(rendered, path))
-                std::fprintf(stderr, "pemora-probe render: cannot write %s\n", name.c_str());
-        }));
-    };
-    for (int i = 0; i < slides; ++i) {
-        const docmodel::PageRecord* page = doc.slides().at(i);
-        if (!page || page->props.width <= 0 || page->props.height <= 0) continue;
-        RECT target{0, 0, width,
-                    std::max(1, static_cast<int>(std::lround(double(width) * page->props.height / page->props.width)))};
-        ahead.Feed();
-        platform::Bitmap rendered =
-            view.RenderPageToSurface(i, target, render::kDrawShow | render::kDrawSites, 1);
-        if (rendered.IsNull()) continue;
-        height = rendered.Height();
-        char name[32];
-        std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
-        write(std::move(rendered), (std::filesystem::path(args[1]) / name).string(), name);
+    const int processes = SingleThreaded() ? DrawingProcesses(slides) : 1;
+    // The processes take the next slide not yet taken from a counter they share, so a slow slide
+    // holds up only the process drawing it.
+    static_assert(std::atomic<int>::is_always_lock_free);
+    void* shared = processes > 1 ? ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                                          MAP_SHARED | MAP_ANONYMOUS, -1, 0)
+                                 : MAP_FAILED;
+    if (shared == MAP_FAILED) {
+        // Alone, every slide's pictures are decoded ahead as far as the budget goes.
+        int next = 0;
+        const std::vector<Drawn> drawn =
+            DrawSlides(doc, [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width);
+        Print(0, slides, width, LastHeight(drawn));
+        return probe::kExitOk;
     }
-    for (auto& w : writing) w.get();
-    Print(0, slides, width, height);
+    auto* counter = new (shared) std::atomic<int>(0);
+    const auto claim = [counter, slides] { return std::min(counter->fetch_add(1), slides); };
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::vector<Helper> helpers;
+    for (int k = 1; k < processes; ++k) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) break;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            const std::vector<Drawn> mine = DrawSlides(doc, claim, {}, args[1], width);
+            const bool sent = mine.empty() || WriteAll(pipeFds[1], mine.data(), mine.size() * sizeof(Drawn));
+            std::fflush(stderr);
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(pipeFds[1]);
+        if (pid < 0) {
+            ::close(pipeFds[0]);
+            break;  // the processes there are share the slides
+        }
+        helpers.push_back({pid, pipeFds[0]});
+    }
+    std::vector<Drawn> drawn = DrawSlides(doc, claim, {}, args[1], width);
+    bool failed = false;
+    for (const Helper& h : helpers) {
+        const std::vector<Drawn> theirs = ReadDrawn(h.fd);
+        ::close(h.fd);
+        int status = 0;
+        while (::waitpid(h.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+        drawn.insert(drawn.end(), theirs.begin(), theirs.end());
+    }
+    ::munmap(shared, sizeof(std::atomic<int>));
+    if (failed) {
+        std::fprintf(stderr, "pemora-probe render: a drawing process failed\n");
+        return probe::kExitFailure;
+    }
+    Print(0, slides, width, LastHeight(drawn));
     return probe::kExitOk;
 }
 
 const bool registered =
-    probe::Register({"render", "render FILE OUTDIR [WIDTH]", "draws every slide into OUTDIR/slide-NNN.png", Run});
+    probe::Register({"render", "render FILE OUTDIR [WIDTH]", "draws every slide into OUTDIR/slide-NNN.png", Run,
+                     "render shares the slides out over up to 4 processes; PEMORA_RENDER_PROCESSES=N sets the number.\n"});
 
 }  // namespace
