@@ -97,8 +97,7 @@ void PictureDecodeAhead::Work(std::stop_token stop) {
 }
 
 void PictureDecodeAhead::Add(const std::vector<uint16_t>& items) {
-    for (const uint16_t id : items)
-        if (std::find(order_.begin(), order_.end(), id) == order_.end()) order_.push_back(id);
+    for (const uint16_t id : items) AddItem(id, order_);
 }
 
 void PictureDecodeAhead::Feed() {
