@@ -256,6 +256,8 @@ class CVelmarDoc {
     int SetObjectTextFormat(ObjectRecord& obj, const std::array<uint8_t, 40>& change, bool relayout);
     int SetDefaultTextInsets(ObjectRecord& obj) { return SetTextInsets(obj, DefaultInsetsChange()); }
     int ApplyObjectFill(ObjectRecord& obj, const FillRecord& fill, int flags, bool keepTransparency);
+    // An object's style block (a fill) in a mode: 2 gives it to the object's text as its colour.
+    int ApplyObjectStyle(ObjectRecord& obj, const FillRecord& style, int mode);
     // The line height of a space in the format, in screen pixels.
     int GetLineHeight(const CharFormat& format);
 
@@ -323,6 +325,9 @@ class CVelmarDoc {
     int IsSlideHidden(int n);
     int IndexInAnimationOrder(int32_t id, int n);
     void SyncAnimationOrder(int n);
+    // Rebuilds the animation order of slide n (-1 the current one): the listed objects still animated
+    // keep their places, animated objects not yet listed follow in drawing order.
+    void SortPageAnimations(int n);
     // Empties the document and fills it from a PowerPoint file; non-zero on success.
     int ImportPowerPoint(const std::u16string& path, int mode, void* progress);
     std::array<uint8_t, 34>& showSettings() { return showSettings_; }

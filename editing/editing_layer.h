@@ -92,6 +92,8 @@ class EditingHost {
         int layoutWord = 1, layoutWord2 = 0;
     };
     virtual void OnSelectionText(const TextState& /*state*/) {}
+    // A double click on a selected embedded object: its activation belongs to the host.
+    virtual void OnActivateObject(docmodel::ObjectRecord& /*object*/) {}
 };
 
 class EditingLayer final : public render::ViewEditingState {
@@ -110,6 +112,8 @@ class EditingLayer final : public render::ViewEditingState {
     EditingHost* host() const { return host_; }
     void Notify(int code, const EditingHost::Note& note);
     void SetCursor(int code);
+    // The tool command shown as current (1 the rotation tool, 28 the table pen, 29 its eraser).
+    void SetCurrentCommand(int command);
 
     // The one entry of every input event; the result of whoever handled it (0 when nobody did).
     intptr_t DispatchToolEvent(uint32_t code, uint32_t argument, void* point);
@@ -188,7 +192,11 @@ class EditingLayer final : public render::ViewEditingState {
     void DrawCropMarks(render::KPainter& painter, int handleIndex, int count, const HandlePoint* points, int32_t x,
                        int32_t y);
     void ShowSelectionStatus(int count);
+    // The text state of the selection (the current object when nothing is selected) to the host.
     void UpdateSelectionInfo();
+    // Merges the character formats of the selected texts (the editor's selection while text is
+    // edited) into the face set, marking what differs as mixed; false when there was none.
+    bool GetSelectionTextFormat(richtext::ZFontFaceSet& out);
 
     // Snapping (document point, changed in place); 0 when nothing snaps. The grid comes from the
     // settings block (settings.h) unless set here; a step of 0 means no grid.

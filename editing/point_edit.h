@@ -34,6 +34,7 @@ struct PointEditState {
     std::optional<std::vector<docmodel::PathPoint>> savedPoints;
     std::optional<docmodel::ObjectTransform> savedTransform;
     POINT press{};       // device
+    POINT pressDoc{};    // the same in document units, for a change of the view
     int countdown = 0;   // moves before a drag starts
     bool bothEndsSelected = false;
 };
@@ -73,6 +74,10 @@ class PointEditor {
 
     void ShowEditPoints();
     void HideEditPoints();
+    // The markers of the points drawn on the given device context (a repaint of the view).
+    void DrawEditPointsOn(platform::DeviceContext& dc);
+    // The view's zoom or scroll changed during a drag: the press is placed again from the page.
+    void ConvertAnchorPoint();
     void ShowEditFeedback(int code);
     void HideEditFeedback();
 

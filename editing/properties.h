@@ -18,7 +18,7 @@ enum PropertyMask : uint32_t {
     kPropFont = 0x4,        // a font set, as `fontRequest` selects
     kPropLine = 0x10,
     kPropLineAndFill = 0x20,  // the line record and the fill
-    kPropStyle = 0x40,        // the shadow (none removes it)
+    kPropStyle = 0x40,        // the style block: a fill given to the text
     kPropCrop = 0x100,
     kPropSize = 0x400,
     kPropPosition = 0x800,
@@ -41,6 +41,9 @@ struct PropertyRecord {
     int32_t arraySpacingX = 0, arraySpacingY = 0;
     docmodel::LineRecord line;
     std::optional<docmodel::FillRecord> fill;
+    std::optional<docmodel::FillRecord> style;  // the style block of 0x40
+    // The shadow every change with a mask gives objects that can carry one; one without offsets
+    // removes it, none leaves it as it is.
     std::optional<docmodel::ShadowRecord> shadow;
     render::ObjectPlacement size, position;
     int rotation = 0;

@@ -3,6 +3,7 @@
 // from the program's settings when it starts; until then (and in a program without settings) the
 // block holds what the layer does without them.
 #include <cstdint>
+#include <string>
 
 namespace editing {
 
@@ -17,6 +18,9 @@ struct EditingSettings {
     int32_t gridSnapMode = 1;
     // Freehand strokes: the curve fit's error, line threshold and method, each by its low 16 bits.
     int32_t curveFitError = 0, curveFitLineThreshold = 0, curveFitBy = 0;
+    // The program's default font face; a text state without texts starts from it at 240 tenths and
+    // width 100.
+    std::u16string defaultFontFace = u"굴림";
 };
 
 // The block every editing layer reads.

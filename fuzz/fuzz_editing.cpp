@@ -1,16 +1,20 @@
 // Event sequences on the editing layer of a page view over a small page: any sequence of codes,
-// flags and points (deletes, nudges, clicks, bands, text editing and its commands, property records,
-// snapshots) must leave the layer and its page sound.
+// flags and points (deletes, nudges, clicks, bands, table cells, rotation, point editing, text
+// editing and its commands, property records, snapshots, drawing on a given device context, the grid
+// on and off) must leave the layer and its page sound.
 #include <cstddef>
 #include <cstdint>
 
 #include "docmodel/default_properties.h"
+#include "docmodel/object_create.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/tabletool.h"
+#include "platform/dc.h"
+#include "platform/bitmap.h"
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "base/kstring.h"
@@ -97,8 +101,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             doc.AppendObject(*doc.currentPage(), std::move(o));
             geometry::UpdateObjectGeometry(*raw, true, true);
         }
+        // A path for point editing and a laid-out 3 x 3 table for cell ranges and border drags.
+        {
+            docmodel::ObjectPtr path = docmodel::CreateDrawObject(0);
+            path->setKind(docmodel::kShape);
+            path->rect = path->frame = path->bounds = {2000, 9000, 12000, 16000};
+            if (auto* d = path->as<docmodel::PathData>())
+                d->points = {{2000, 9000, 0}, {12000, 9000, 0}, {12000, 16000, 0}, {2000, 16000, 0}};
+            docmodel::ObjectRecord* raw = path.get();
+            doc.AppendObject(*doc.currentPage(), std::move(path));
+            geometry::UpdateObjectGeometry(*raw, true, true);
+            if (docmodel::ObjectPtr table = docmodel::CreateTableObject(doc, {6000, 1000, 24000, 10000}, 0, 3, 3)) {
+                docmodel::ObjectRecord* t = table.get();
+                if (t->rect.right == 0) t->rect = t->frame;
+                doc.AppendObject(*doc.currentPage(), std::move(table));
+                geometry::UpdateObjectGeometry(*t, true, true);
+            }
+        }
         editing::EditingLayer& layer = editing::Layer(view);
         EditRecords records;
+        platform::DeviceContext dc(platform::Bitmap(64, 64));
         // Each step: a code (from 1325 on), flags, a point, and a tool mode now and then.
         for (size_t at = 0; at + 6 <= size; at += 6) {
             const uint16_t code = static_cast<uint16_t>(1325 + data[at] % 120);
@@ -117,9 +139,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           code == editing::kEvInsertString)) {
                 // An open text takes each command's own record.
                 layer.DispatchToolEvent(code, flags, records.For(code, data + at + 2, p));
+            } else if (code == editing::kEvDrawOverlay || code == editing::kEvEraseFeedbackDC ||
+                       code == editing::kEvDrawFeedbackDC) {
+                // Drawing on a given device context gets one now and then.
+                layer.DispatchToolEvent(code, flags, data[at + 4] & 1 ? &dc : nullptr);
             } else {
-                // Commands that take a record or a device context get none.
+                // Commands that take a record get none.
                 layer.DispatchToolEvent(code, flags, record ? nullptr : &p);
+            }
+            if (data[at + 4] == 0xFA) {
+                // The grid on (a step from the byte) or off.
+                editing::EditingLayer::Grid grid;
+                grid.stepX = grid.stepY = data[at + 5] * 40;
+                layer.SetGrid(grid);
             }
             if (data[at + 4] == 0xFB && data[at + 5] < 16 && !layer.IsEditingText()) {
                 // A property record of the byte's masks on the selection.

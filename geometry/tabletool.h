@@ -120,6 +120,19 @@ class TableTool {
     // Tool mode 22: draws a new table of the current table record's grid.
     int OnTableCreateTool(int event, uint32_t flags, POINT devicePoint);
 
+    // The cell range and border drag of the selection tool, device points: the table becomes current
+    // and a drag starts at the second point (a border within reach picks it when borders are checked;
+    // keepIfInside leaves a selection that holds the block there as it is).
+    void SelectTableCells(ObjectRecord& table, POINT devicePoint, POINT devicePoint2, bool keepIfInside,
+                          bool checkBorders);
+    // A cell range from a cell of the first selected table (-1: the cell under the point); 0 when
+    // there is no such table.
+    int BeginTableCellSelection(POINT devicePoint, int cellIndex);
+    void TrackTableBorderDrag(uint32_t flags, POINT devicePoint);
+    // Ends the drag: 1 when it was a click on one cell, which opens for editing.
+    int EndTableBorderDrag(uint32_t flags, POINT devicePoint);
+    bool dragging() const { return pressed_ && (tracking_ == 96 || tracking_ == 97); }
+
     ObjectRecord* CurrentTable() const { return view_.currentTable; }
     // The view state the tool works with; the editing layer keeps it current.
     TableViewContext& context() { return view_; }
@@ -148,7 +161,7 @@ class TableTool {
     void MoveBand(POINT p);
     void ShowBand(bool show, platform::DeviceContext* dc = nullptr);
     int BandEvent(int event, POINT p, const TableToolArgs& args);
-    void BeginDrag(POINT p);
+    void BeginDrag(POINT p, bool checkBorders = true);
     void TrackDrag(uint32_t flags, POINT p);
     int EndDrag(POINT p);
 
@@ -159,7 +172,7 @@ class TableTool {
     bool bandShown_ = false;
     POINT bandEnd_{}, pressDevice_{};
     uint32_t dragMode_ = 0;
-    int tracking_ = 0;  // 0 idle, 1 rubber band, 96 table press
+    int tracking_ = 0;  // 0 idle, 1 rubber band, 96 table press, 97 a range handed over from text editing
     int stroke_ = 0, eraser_ = 0;
     POINT press_{}, last_{}, bandStart_{};
     POINT borderOffset_{};

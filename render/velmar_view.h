@@ -148,6 +148,8 @@ class CVelmarView {
     void OnViewSize(bool first);
     void SetClientSize(int width, int height);
     bool HitPageBorder(int x, int y);
+    // Whether the device point lies within 3 pixels of a corner of the page.
+    bool HitPageCorner(POINT p);
 
     // Changes and commands.
     void OnObjectsChanged(bool modified, int page, bool refreshPages, bool redraw);

@@ -7,6 +7,7 @@
 #include "editing/settings.h"
 #include "editing/text_host.h"
 #include "editing/undo.h"
+#include "platform/codepage.h"
 #include "render/velmar_view.h"
 #include "richtext/text_edit_ops.h"
 #include "shell/app_environment.h"
@@ -15,8 +16,11 @@ namespace composition::detail {
 
 namespace {
 
-editing::EditingSettings FromProgram(const shell::IntSettings& s) {
+editing::EditingSettings FromProgram(const shell::CAppEnvironment& env) {
+    const shell::IntSettings& s = env.ints();
     editing::EditingSettings e = editing::Settings();
+    if (!env.defaultFontName().empty())
+        e.defaultFontFace = platform::ToUtf16(env.defaultFontName(), platform::CodePage::Utf8);
     e.selectFullEnclosed = s.selectFullEnclosed;
     e.blockConstrain = s.blockConstrain;
     e.gridIntervalX = s.gridIntervalX;
@@ -31,7 +35,7 @@ editing::EditingSettings FromProgram(const shell::IntSettings& s) {
 }
 
 void Bind(const RootOptions&, SavedSlots& saved) {
-    if (const shell::CAppEnvironment* env = shell::TheEnvironment()) saved.Set(editing::Settings(), FromProgram(env->ints()));
+    if (const shell::CAppEnvironment* env = shell::TheEnvironment()) saved.Set(editing::Settings(), FromProgram(*env));
     docmodel::MakeToolState();
     saved.Then(docmodel::FreeToolState);
     saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams());

@@ -151,6 +151,10 @@ int CVelmarDoc::SetTextInsets(ObjectRecord& obj, const InsetBlock& change) {
     return 0;
 }
 
+int CVelmarDoc::ApplyObjectStyle(ObjectRecord& obj, const FillRecord& style, int mode) {
+    return ApplyObjectFill(obj, style, mode, false);
+}
+
 int CVelmarDoc::ApplyObjectFill(ObjectRecord& obj, const FillRecord& fill, int flags, bool keepTransparency) {
     const int result = SetObjectFill(obj, fill, flags, keepTransparency);
     // A text that took a new colour is laid out again with it.

@@ -104,6 +104,22 @@ void CVelmarDoc::SyncAnimationOrder(int n) {
     }
 }
 
+void CVelmarDoc::SortPageAnimations(int n) {
+    PageRecord* page = n < 0 ? slides_.at(slides_.current) : slides_.at(n);
+    if (!page) return;
+    std::vector<int32_t> animated;
+    for (const auto& obj : page->objects)
+        if (IsAnimated(*obj)) animated.push_back(obj->runningNumber);
+    std::vector<int32_t> order;
+    order.reserve(animated.size());
+    const auto listed = [&order](int32_t id) { return std::find(order.begin(), order.end(), id) != order.end(); };
+    for (int32_t id : page->animationOrder)
+        if (std::find(animated.begin(), animated.end(), id) != animated.end() && !listed(id)) order.push_back(id);
+    for (int32_t id : animated)
+        if (!listed(id)) order.push_back(id);
+    page->animationOrder = std::move(order);
+}
+
 int CVelmarDoc::ImportPowerPoint(const std::u16string& path, int mode, void* progress) {
     DeleteAllSlides();
     SetCutShort(false);

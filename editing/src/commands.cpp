@@ -2,10 +2,13 @@
 // placing, transforming, text commands and recomputing objects.
 #include <algorithm>
 
+#include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
+#include "editing/point_edit.h"
+#include "editing/tool_states.h"
 #include "editing/src/rects.h"
 #include "editing/text_commands.h"
 #include "geometry/objectgeometry.h"
@@ -123,14 +126,32 @@ int EditingLayer::DeleteObjects(int count, docmodel::ObjectRecord* const* object
     DropDeletedFromSelection();
     DispatchToolEvent(kEvDocumentChanged, 0, nullptr);
     if (placeholder) view_.RequestRedraw(0x2000000, 0);
+    doc->SortPageAnimations(-1);
     EditingHost::Note note;
     note.value = removed;
     Notify(10, note);
     return removed;
 }
 
+namespace {
+
+// The point editor of the view while point editing is on, else null.
+PointEditor* EditedPoints(render::CVelmarView& view) {
+    if (docmodel::ToolState().toolMode != kModePointEdit) return nullptr;
+    ToolTracking& t = Tracking();
+    return t.pointEditor && t.pointView == &view && t.pointEditor->armed() ? t.pointEditor.get() : nullptr;
+}
+
+}  // namespace
+
 int EditingLayer::NudgeSelection(uint16_t code, uint32_t flags) {
-    if (selCount_ == 0) return 0;
+    // Point editing nudges its selected points; otherwise the selected objects move.
+    if (docmodel::ToolState().toolMode == kModePointEdit) {
+        const PointEditor* points = EditedPoints(view_);
+        if (!points || points->CountSelectedPoints() == 0) return 0;
+    } else if (selCount_ == 0) {
+        return 0;
+    }
     POINT d{};
     const Grid g = grid();
     const bool gridOn = (g.snapMode & 1) && g.stepX != 0 && g.stepY != 0;
@@ -155,6 +176,13 @@ int EditingLayer::NudgeSelection(uint16_t code, uint32_t flags) {
 int EditingLayer::MoveSelectionBy(const MoveRecord& move) {
     docmodel::CVelmarDoc* doc = document();
     if (!doc) return 0;
+    if (docmodel::ToolState().toolMode == kModePointEdit) {
+        PointEditor* points = EditedPoints(view_);
+        if (!points || move.absolute) return 0;
+        points->MoveEditPoint({(move.axes & MoveRecord::kX) ? move.dx : 0, (move.axes & MoveRecord::kY) ? move.dy : 0},
+                              false);
+        return 1;
+    }
     const int n = CollectEditableSelection(12, 12);
     if (n < 0) ShowLocked();
     if (n <= 0) return 0;
@@ -198,7 +226,10 @@ int EditingLayer::MoveSelectionBy(const MoveRecord& move) {
         area = any ? Union(area, Union(before, after)) : Union(before, after);
         any = true;
     }
-    if (move.duplicate) CommitUndoBatch();
+    if (move.duplicate) {
+        CommitUndoBatch();
+        doc->SortPageAnimations(-1);
+    }
     RecalcSelectionFrame();
     if (any) InvalidateObjectArea(area);
     view_.OnObjectsChanged(true, -1, true, false);

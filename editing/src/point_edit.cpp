@@ -214,6 +214,7 @@ int PointEditor::HitEditPoint(POINT device) {
     if (!armed_ || type_ != 2) return kHitNone;
     PointEditState& state = GlobalPointEditState();
     state.press = device;
+    state.pressDoc = ToDocument(device);
     started_ = false;
     const auto found = [&](size_t k, int code, int countdown) {
         editIndex_ = static_cast<int>(k);
@@ -611,6 +612,16 @@ void PointEditor::DrawMarkers() {
     FeedbackDC dc(view_);
     if (!dc) return;
     for (size_t k = 0; k < work_.size(); ++k) DrawMarkerOn(*dc.get(), k);
+}
+
+void PointEditor::DrawEditPointsOn(platform::DeviceContext& dc) {
+    if (!armed_) return;
+    for (size_t k = 0; k < work_.size(); ++k) DrawMarkerOn(dc, k);
+}
+
+void PointEditor::ConvertAnchorPoint() {
+    PointEditState& state = GlobalPointEditState();
+    state.press = ToDevice(state.pressDoc);
 }
 
 void PointEditor::ShowEditPoints() {

@@ -254,7 +254,7 @@ int EditingLayer::ApplyObjectProperties(const PropertyRecord& record) {
         if (record.mask & kPropSize) view_.ResizeObject(*o, record.size);
         if (record.mask & kPropTransform) view_.ApplyAtCentre(*o, record.rotation);
         if (record.mask & kPropPosition) view_.MoveObject(*o, record.position);
-        if (record.mask & kPropStyle) docmodel::SetObjectShadow(*o, record.shadow ? &*record.shadow : nullptr);
+        if (doc && (record.mask & kPropStyle) && record.style) doc->ApplyObjectStyle(*o, *record.style, docmodel::kFillText);
         if (doc && (record.mask & kPropFont)) {
             docmodel::TextAttribute font;
             const uint32_t changes = FontSetChange(*doc, record.font, record.fontRequest, font);
@@ -282,6 +282,9 @@ int EditingLayer::ApplyObjectProperties(const PropertyRecord& record) {
         if ((record.mask & kPropPictureDisplay) && o->kind == docmodel::kPicture)
             for (size_t i = 0; i < 3; ++i)
                 if (record.pictureDisplayMask & (1u << i)) PutAreaByte(*o, 132 + i, record.pictureDisplay[i]);
+        // The shadow only when the record carries one: an unrelated change keeps the object's own.
+        if (record.mask != 0 && record.shadow && docmodel::ObjectTreeContains(*o, 2))
+            docmodel::SetObjectShadow(*o, &*record.shadow);
         geometry::UpdateObjectGeometry(*o, true, true);
         InvalidateObjectArea(before);
         InvalidateObjectArea(o->bounds);

@@ -48,6 +48,11 @@ void EditingLayer::SetCursor(int code) {
     if (host_) host_->OnCursor(code);
 }
 
+void EditingLayer::SetCurrentCommand(int command) {
+    toolCommand = command;
+    if (host_) host_->OnCurrentCommand(command);
+}
+
 bool EditingLayer::InCurrentPage(const docmodel::ObjectRecord* object) const {
     const docmodel::CVelmarDoc* doc = document();
     const docmodel::PageRecord* page = doc ? doc->currentPage() : nullptr;

@@ -94,10 +94,7 @@ class TableLayerBridge final : public geometry::TableEditingLayer {
         return false;
     }
     void SyncTextEditColor() override { layer_.SyncTextEditColor(); }
-    void SetCurrentCommand(int command) override {
-        layer_.toolCommand = command;
-        if (layer_.host()) layer_.host()->OnCurrentCommand(command);
-    }
+    void SetCurrentCommand(int command) override { layer_.SetCurrentCommand(command); }
     void PassToCommonHandler(int event, uint32_t flags, POINT device) override {
         layer_.OnInputEvent(static_cast<uint32_t>(event), flags, &device);
     }
@@ -115,7 +112,7 @@ class TableLayerBridge final : public geometry::TableEditingLayer {
         docmodel::SolidFill solid;
         solid.color.entry = {colour.b[0], colour.b[1], colour.b[2], 0, 1, colour.marker(), colour.index()};
         fill.body = solid;
-        doc->ApplyObjectFill(textBox, fill, docmodel::kFillText, false);
+        doc->ApplyObjectStyle(textBox, fill, docmodel::kFillText);
     }
     // The attribute record of 1417 is the layer's own text-format change.
     int ApplyAttributeToSelection(const void* record) override {

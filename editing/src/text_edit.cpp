@@ -243,6 +243,8 @@ intptr_t EditingLayer::OnTextEditCommand(uint32_t code, uint32_t argument, void*
                 uint16_t word = 0;
                 if (const auto* t = textEditObject_->as<docmodel::TextData>())
                     word = t->value196;
+                else if (const auto* b = textEditObject_->as<docmodel::TextBoxData>(); b && b->frame)
+                    word = b->frame->word0;
                 else if (textEditObject_->textLayout)
                     word = textEditObject_->textLayout->word0;
                 *static_cast<uint16_t*>(point) = word;
@@ -270,27 +272,6 @@ intptr_t EditingLayer::OnTextEditCommand(uint32_t code, uint32_t argument, void*
         default:
             return 0;
     }
-}
-
-void EditingLayer::UpdateSelectionInfo() {
-    if (!host_) return;
-    EditingHost::TextState state;
-    auto fold = [](int& s, int bit) { s = s < 0 ? bit : (s == bit ? s : 2); };
-    for (int i = 0; i < selCount_; ++i) {
-        const docmodel::ObjectRecord* o = selItems_[static_cast<size_t>(i)];
-        const docmodel::TextAttribute* a = nullptr;
-        if (const auto* t = o->as<docmodel::TextData>(); t && t->attr)
-            a = &*t->attr;
-        else if (const auto* b = o->as<docmodel::TextBoxData>(); b && b->attr)
-            a = &*b->attr;
-        else if (o->textLayout)
-            a = &o->textLayout->attr;
-        if (!a) continue;
-        fold(state.bold, (a->flags >> 3) & 1);
-        fold(state.first, a->flags & 1);
-        fold(state.second, (a->flags >> 1) & 1);
-    }
-    host_->OnSelectionText(state);
 }
 
 }  // namespace editing

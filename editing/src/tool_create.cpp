@@ -349,6 +349,9 @@ intptr_t CreationTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             layer.trackState = 0;
             layer.SetCursor(mode == kModeLine ? 15 : mode == 7 ? 16 : mode == 9 ? 17 : mode == 10 ? 19 : mode == 11 ? 20 : 18);
             return 0;
+        case kEvViewChanged:
+            t.press = ToDevice(layer, t.anchor);
+            return 0;
         case kEvEraseFeedback:
         case kEvEraseFeedbackDC:
             if (layer.trackState > 0) ShowCreateFeedback(layer, false);
@@ -435,6 +438,14 @@ intptr_t OnFreehandTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
         case kEvToolEntered:
             layer.SetCursor(15);
             layer.trackState = 0;
+            return 0;
+        case kEvViewChanged:
+            // The stroke keeps its place on the page: it starts at the press again.
+            if (!t.stroke.empty()) {
+                const POINT start = ToDevice(layer, t.anchor);
+                const POINT d{start.x - t.stroke.front().x, start.y - t.stroke.front().y};
+                for (POINT& q : t.stroke) q = {q.x + d.x, q.y + d.y};
+            }
             return 0;
         default:
             return 0;
@@ -553,6 +564,15 @@ intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* p
         case kEvDrawFeedback:
         case kEvDrawFeedbackDC:
             if (layer.trackState == 1) show(layer, code == kEvDrawFeedback || code == kEvDrawFeedbackDC);
+            return 0;
+        case kEvViewChanged:
+            if (!textBox) {
+                t.press = ToDevice(layer, t.anchor);
+            } else if (const docmodel::ObjectRecord* edited = layer.textEditObject()) {
+                // The band is the edited text's frame.
+                t.press = ToDevice(layer, {edited->rect.left, edited->rect.top});
+                t.rubberEnd = ToDevice(layer, {edited->rect.right, edited->rect.bottom});
+            }
             return 0;
         case kEvAlive:
             return textBox ? 1 : 0;

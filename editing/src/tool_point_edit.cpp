@@ -6,6 +6,7 @@
 #include "editing/src/tool_support.h"
 #include "editing/tool_states.h"
 #include "editing/tools.h"
+#include "platform/dc.h"
 #include "platform/services.h"
 
 namespace editing {
@@ -152,14 +153,18 @@ intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, 
         case kEvNudgeLeft:
         case kEvNudgeRight:
         case kEvNudgeUp:
-        case kEvNudgeDown: {
-            if (!editor.armed()) return 0;
-            const int32_t step = layer.view().DeviceToDoc(1);
-            const POINT d = code == kEvNudgeLeft ? POINT{-step, 0} : code == kEvNudgeRight ? POINT{step, 0}
-                            : code == kEvNudgeUp ? POINT{0, -step} : POINT{0, step};
-            editor.MoveEditPoint(d, false);
-            return 1;
-        }
+        case kEvNudgeDown:
+            return editor.armed() ? layer.NudgeSelection(static_cast<uint16_t>(code), argument) : 0;
+        case kEvDrawOverlay:
+            // The device context comes as the pointer.
+            if (point) editor.DrawEditPointsOn(*static_cast<platform::DeviceContext*>(point));
+            return 0;
+        case kEvViewChanged:
+            if (layer.trackState == kStateBand)
+                t.press = ToDevice(layer, t.anchor);
+            else if (layer.trackState > kStateBand && editor.armed())
+                editor.ConvertAnchorPoint();
+            return 0;
         case kEvCurrentObject:
             return editor.armed() ? reinterpret_cast<intptr_t>(editor.object()) : 0;
         case kEvDocumentChanged:

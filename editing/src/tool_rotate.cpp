@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/pointmath.h"
+#include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/src/tool_support.h"
@@ -133,18 +134,21 @@ void DrawOriginMarker(platform::DeviceContext& dc, POINT o, int rotation) {
     dc.SetROP2(rop);
 }
 
-void Draw(EditingLayer& layer, const Drawn& d) {
-    FeedbackDC dc(layer.view());
-    if (!dc) return;
-    if (d.state != kOrigin) DrawPolylineXor(*dc.get(), d.outline, true);
+void DrawOn(platform::DeviceContext& dc, const Drawn& d) {
+    if (d.state != kOrigin) DrawPolylineXor(dc, d.outline, true);
     if (d.state == 0) {
         const platform::Bitmap& sign = Sign();
         if (!sign.IsNull()) {
             platform::DeviceContext src(sign);
-            for (const POINT& c : d.corners) dc.get()->BitBlt(c.x - 8, c.y - 8, 16, 16, &src, 0, 0, platform::SRCINVERT);
+            for (const POINT& c : d.corners) dc.BitBlt(c.x - 8, c.y - 8, 16, 16, &src, 0, 0, platform::SRCINVERT);
         }
     }
-    DrawOriginMarker(*dc.get(), d.origin, d.rotation);
+    DrawOriginMarker(dc, d.origin, d.rotation);
+}
+
+void Draw(EditingLayer& layer, const Drawn& d) {
+    FeedbackDC dc(layer.view());
+    if (dc) DrawOn(*dc.get(), d);
 }
 
 void Show(EditingLayer& layer, int32_t state, int turned) {
@@ -206,6 +210,45 @@ int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, b
     return 1;
 }
 
+// The corner or the origin under the device point (the side handles are never hit); its position
+// goes to the layer's handle and the cursor follows: 11 a corner, 25 the origin, 1 none.
+int32_t HitRotateHandle(EditingLayer& layer, POINT p) {
+    const Drawn& d = State().drawn;
+    const auto near = [&p](POINT h) { return std::abs(h.x - p.x) <= 4 && std::abs(h.y - p.y) <= 4; };
+    int32_t hit = 0;
+    for (size_t i = 0; i < 4 && !hit; ++i)
+        if (near(d.corners[i])) {
+            hit = kCorners[i];
+            layer.handle = d.corners[i];
+        }
+    if (!hit && near(d.origin)) {
+        hit = kOrigin;
+        layer.handle = d.origin;
+    }
+    layer.SetCursor(hit == kOrigin ? 25 : hit ? 11 : 1);
+    return hit;
+}
+
+bool Dragging(int32_t state) {
+    return state == kOrigin || std::find(kCorners.begin(), kCorners.end(), state) != kCorners.end();
+}
+
+// Shows the feedback again after a change of the view or the document: a running drag takes the
+// pointer once more.
+void ShowAgain(EditingLayer& layer, const POINT* point, uint32_t flags) {
+    RotateState& s = State();
+    Hide(layer);
+    Reload(s);
+    int turned = 0;
+    if (point && Dragging(layer.trackState)) {
+        const POINT tracked{layer.handle.x + point->x - layer.handlePress.x, layer.handle.y + point->y - layer.handlePress.y};
+        const int before = s.transform.rotation;
+        TrackRotateHandle(s, layer.trackState, ToDoc(layer, tracked), flags, false);
+        turned = s.transform.rotation - before;
+    }
+    Show(layer, layer.trackState, turned);
+}
+
 bool BeginRotate(EditingLayer& layer) {
     RotateState& s = State();
     const auto say = [](int m) { platform::Services::Current().Messages().ShowString(static_cast<uint32_t>(m)); };
@@ -237,31 +280,32 @@ void ResetRotateTool() {
 intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
     RotateState& s = State();
     const POINT p = PointArg(point);
+    const auto disarm = [&] {
+        Hide(layer);
+        s.armed = false;
+        layer.trackState = 0;
+    };
     switch (code) {
-        case kEvToolEntered:
+        case kEvToolEntered: {
             ResetRotateTool();
-            layer.SetCursor(1);
-            if (!BeginRotate(layer)) return 1;
-            layer.RefreshSelection();
             layer.trackState = 0;
+            layer.SetCurrentCommand(1);
+            EditingHost::Note note;
+            note.value = 0x11;
+            layer.Notify(0x8005, note);
+            layer.SetCursor(1);
+            if (!BeginRotate(layer)) return 0;
+            layer.RefreshSelection();
             Show(layer, 0, 0);
             s.armed = true;
-            return 1;
+            return 0;
+        }
         case kEvPress: {
-            if (!s.armed || layer.trackState != 0) return 0;
-            const Drawn& d = s.drawn;
-            int32_t hit = 0;
-            for (size_t i = 0; i < 4 && !hit; ++i)
-                if (std::abs(d.corners[i].x - p.x) <= 4 && std::abs(d.corners[i].y - p.y) <= 4) {
-                    hit = kCorners[i];
-                    layer.handle = d.corners[i];
-                }
-            if (!hit && std::abs(d.origin.x - p.x) <= 4 && std::abs(d.origin.y - p.y) <= 4) {
-                hit = kOrigin;
-                layer.handle = d.origin;
+            const int32_t hit = s.armed && layer.trackState == 0 ? HitRotateHandle(layer, p) : 0;
+            if (!hit) {
+                if (s.armed) disarm();
+                return 0;
             }
-            if (!hit) return 0;
-            layer.SetCursor(hit == kOrigin ? 25 : 11);
             layer.handlePress = p;
             Hide(layer);
             layer.trackState = hit;
@@ -271,9 +315,9 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             return 1;
         }
         case kEvMove: {
-            if (!s.armed || (layer.trackState != kOrigin &&
-                             std::find(kCorners.begin(), kCorners.end(), layer.trackState) == kCorners.end()))
-                return 0;
+            if (!s.armed) return 0;
+            if (layer.trackState == 0) return HitRotateHandle(layer, p);
+            if (!Dragging(layer.trackState)) return 0;
             Hide(layer);
             Reload(s);
             const POINT tracked{layer.handle.x + p.x - layer.handlePress.x, layer.handle.y + p.y - layer.handlePress.y};
@@ -287,7 +331,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             return 1;
         }
         case kEvRelease: {
-            if (!s.armed || layer.trackState == 0 || layer.trackState == 1) return 0;
+            if (!s.armed || !Dragging(layer.trackState)) return 0;
             Hide(layer);
             Reload(s);
             if (TrackRotateHandle(s, layer.trackState, ToDoc(layer, p), argument, false)) {
@@ -303,17 +347,17 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             return 1;
         }
         case kEvCancel:
-            if (!s.armed || layer.trackState == 0) return 0;
-            Hide(layer);
-            Reload(s);
-            s.origin = Centre(s.frame);
-            layer.trackState = 0;
-            Show(layer, 0, 0);
-            return 1;
-        case kEvToolLeft:
+            // The origin stays where it was put.
             if (!s.armed) return 0;
             Hide(layer);
-            if (s.object) layer.SetSelection(&s.object, 1);
+            layer.trackState = 0;
+            ShowAgain(layer, nullptr, 0);
+            return 0;
+        case kEvToolLeft:
+            if (s.armed) {
+                Hide(layer);
+                if (s.object) layer.SetSelection(&s.object, 1);
+            }
             ResetRotateTool();
             layer.trackState = 0;
             return 0;
@@ -328,8 +372,34 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
                 s.shown = true;
             }
             return 0;
+        case kEvDrawOverlay:
+            // The device context comes as the pointer: what is up is drawn there once more.
+            if (s.armed && s.object && point) {
+                Drawn d = s.drawn;
+                if (!s.shown) Build(layer, s, layer.trackState, 0, d);
+                DrawOn(*static_cast<platform::DeviceContext*>(point), d);
+            }
+            return 0;
+        case kEvViewChanged:
+            if (s.armed && s.object) ShowAgain(layer, point ? &p : nullptr, argument);
+            return 0;
         case kEvCurrentObject:
             return s.armed ? reinterpret_cast<intptr_t>(s.object) : 0;
+        case kEvDocumentChanged: {
+            if (!s.object) return 0;
+            const docmodel::CVelmarDoc* doc = layer.document();
+            if (!doc || !doc->IsObjectInPage(s.object)) {
+                // The record is gone: nothing of it may be read again.
+                if (s.armed) disarm();
+                ResetRotateTool();
+                return 0;
+            }
+            if (!s.armed) return 0;
+            Hide(layer);
+            layer.trackState = 0;
+            ShowAgain(layer, nullptr, 0);
+            return 0;
+        }
         default:
             return 0;
     }

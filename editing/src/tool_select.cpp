@@ -1,5 +1,6 @@
 // The selection tool: click selection, the rubber band and moving the selection.
 #include "docmodel/attrib_blocks.h"
+#include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
@@ -7,6 +8,8 @@
 #include "editing/src/tool_support.h"
 #include "editing/tool_states.h"
 #include "editing/tools.h"
+#include "geometry/tabletool.h"
+#include "render/velmar_view.h"
 
 namespace editing {
 
@@ -16,7 +19,59 @@ namespace {
 
 constexpr int32_t kStateBand = 1;
 constexpr int32_t kStateMove = kHandleMove;
+constexpr int32_t kStateCells = 97;
 constexpr int kCursorOverText = 21;
+constexpr int kCursorRowBorder = 30, kCursorColumnBorder = 31;
+
+// A press on a table selects it and starts a cell range there (or picks the border under the press).
+bool BeginTableCells(EditingLayer& layer, uint32_t code, uint32_t flags, POINT device) {
+    if ((flags & kConstrain) && layer.cursor != kCursorRowBorder && layer.cursor != kCursorColumnBorder) return false;
+    docmodel::ObjectRecord* table = layer.FindTableAt(device);
+    if (!table) return false;
+    layer.SetSelection(&table, 1);
+    layer.ComputeSelectionFrame();
+    layer.editTable = table;
+    layer.TableTools().SelectTableCells(*table, device, device, code == kEvPressRight, true);
+    layer.trackState = kStateCells;
+    return true;
+}
+
+void EndTableCells(EditingLayer& layer, uint32_t code, uint32_t flags, POINT device) {
+    if (code == kEvReleaseRight) return;
+    geometry::TableTool& tool = layer.TableTools();
+    tool.TrackTableBorderDrag(flags, device);
+    const int clicked = tool.EndTableBorderDrag(flags, device);
+    docmodel::ObjectRecord* table = layer.editTable;
+    if (clicked && table) {
+        layer.ClickTableCell(*table, device);
+        return;
+    }
+    layer.RecalcSelectionFrame();
+}
+
+// The edited cell hands its drag over to a cell range of the selected table.
+void HandOverCellRange(EditingLayer& layer, POINT device) {
+    int cell = -1;
+    if (layer.IsEditingText()) {
+        docmodel::ObjectRecord* edited = layer.textEditObject();
+        if (edited && edited->kind == docmodel::kTable) cell = layer.editCell;
+        layer.EndTextEdit(true);
+    }
+    if (!layer.TableTools().BeginTableCellSelection(device, cell)) return;
+    layer.editTable = layer.TableTools().CurrentTable();
+    layer.trackState = kStateCells;
+}
+
+void DoubleClick(EditingLayer& layer, POINT device) {
+    if (layer.view().HitPageCorner(device)) {
+        layer.view().ApplyPageSetup();
+        return;
+    }
+    docmodel::ObjectRecord* first = layer.selectionCount() > 0 ? layer.GetSelectedAt(0) : nullptr;
+    if (first && first->kind == docmodel::kOle && layer.HitTestSelection(device, true, nullptr) && layer.host())
+        layer.host()->OnActivateObject(*first);
+    layer.SetCursor(0);
+}
 
 void BeginSelectDrag(EditingLayer& layer, uint32_t flags, POINT device) {
     ToolTracking& t = Tracking();
@@ -94,6 +149,7 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             t.feedbackShown = t.moveShown = false;
             t.moveOffset = {};
             layer.trackState = kStateBand;
+            if (BeginTableCells(layer, code, argument, p)) return 0;
             if (layer.cursor == kCursorOverText && layer.hoverTextObject &&
                 docmodel::ToolState().toolMode == kModeSelect) {
                 // A press on an object's text opens it for editing.
@@ -105,6 +161,10 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             return 0;
         case kEvMove:
             if (layer.trackState <= kTrackIdle) return 0;
+            if (layer.trackState == kStateCells) {
+                layer.TableTools().TrackTableBorderDrag(argument, p);
+                return 0;
+            }
             if (t.pending) {
                 if (std::abs(p.x - t.press.x) <= 1 && std::abs(p.y - t.press.y) <= 1) return 0;
                 t.pending = false;
@@ -117,6 +177,8 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
         case kEvReleaseRight:
             if (layer.trackState == kStateBand)
                 EndRubberBand(layer, argument, p);
+            else if (layer.trackState == kStateCells)
+                EndTableCells(layer, code, argument, p);
             else if (layer.trackState > kStateBand)
                 FinishMove(layer, ComputeMoveOffset(layer, argument, p), argument);
             t.pending = false;
@@ -126,6 +188,18 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             layer.SetCursor(1);
             layer.trackState = kTrackIdle;
             return 0;
+        case kEvViewChanged:
+            if (layer.trackState > kTrackIdle) {
+                t.press = ToDevice(layer, t.anchor);
+                if (t.moveShown) layer.ComputeSelectionFrame();
+            }
+            return 0;
+        case kEvDoubleClick:
+            DoubleClick(layer, p);
+            return 0;
+        case kEvCellRangeDrag:
+            HandOverCellRange(layer, p);
+            return 0;
         case kEvEraseFeedback:
         case kEvEraseFeedbackDC:
         case kEvDrawFeedback:
@@ -133,6 +207,8 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             const bool show = code == kEvDrawFeedback || code == kEvDrawFeedbackDC;
             if (layer.trackState == kStateBand) {
                 ShowRubberBand(layer, show);
+            } else if (layer.trackState == kStateCells) {
+                // A border drag shows nothing of its own.
             } else if (layer.trackState > kStateBand) {
                 if (show && !t.moveShown)
                     ShowMoveFeedback(layer, t.moveOffset);
@@ -182,7 +258,8 @@ int ApplyFormat(EditingLayer& layer) {
         record.line = *f.line;
     }
     record.fill = f.fill;
-    record.shadow = f.shadow;
+    // A source without a shadow takes the shadow off: a record without offsets removes it.
+    record.shadow = f.shadow ? *f.shadow : docmodel::ShadowRecord{};
     if (f.text) {
         record.mask |= kPropFont;
         record.font.size = f.text->size;

@@ -270,5 +270,72 @@ TEST(ToolState, OneBlockCarriesTheTableToolsModeAndThePendingAction) {
     EXPECT_EQ(f.Send(kEvBandQuery), 28) << "the table tool reads the pen sub-type";
 }
 
+// The animation order after deleting the first of three animated objects and after duplicating one:
+// the others keep their places, a copy follows them.
+TEST(Commands, DeletingAndDuplicatingRebuildTheAnimationOrder) {
+    Fixture f;
+    std::vector<ObjectRecord*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        ObjectRecord* o = f.AddBoxPx(100 + 80 * i, 100, 60, 60);
+        o->effect.emplace();
+        o->effect->flags = 1;
+        boxes.push_back(o);
+    }
+    std::vector<int32_t>& order = f.doc.currentPage()->animationOrder;
+    order = {boxes[2]->runningNumber, boxes[0]->runningNumber, boxes[1]->runningNumber};
+    const int32_t second = boxes[1]->runningNumber, third = boxes[2]->runningNumber;
+    f.layer().SetSelection(&boxes[0], 1);
+    ASSERT_EQ(f.layer().DeleteSelection(), 1);
+    EXPECT_EQ(order, (std::vector<int32_t>{third, second}));
+
+    f.layer().SetSelection(&boxes[1], 1);
+    EditingLayer::MoveRecord copy;
+    copy.dx = copy.dy = f.Px(20);
+    copy.axes = EditingLayer::MoveRecord::kX | EditingLayer::MoveRecord::kY;
+    copy.duplicate = true;
+    ASSERT_EQ(f.layer().MoveSelectionBy(copy), 1);
+    const ObjectRecord* made = f.layer().GetSelectedAt(0);
+    ASSERT_NE(made, boxes[1]);
+    EXPECT_EQ(order, (std::vector<int32_t>{third, second, made->runningNumber}));
+}
+
+// Mask 0x40 gives the style block to the text; any masked change gives the record's shadow, one
+// without offsets taking it off, and a record without a shadow leaves the object's own.
+TEST(Commands, PropertyRecordsKeepAShadowTheyDoNotCarry) {
+    docmodel::ShadowRecord own;
+    own.xOffset = own.yOffset = 300;
+    docmodel::ShadowRecord other;
+    other.xOffset = 700;
+    const struct {
+        uint32_t mask;
+        std::optional<docmodel::ShadowRecord> shadow;
+        int32_t expectX;  // 0: no shadow left
+        bool styled;
+    } cases[] = {{kPropColour, std::nullopt, 300, false},
+                 {kPropColour, other, 700, false},
+                 {kPropStyle, std::nullopt, 300, true},
+                 {kPropStyle, docmodel::ShadowRecord{}, 0, true}};
+    for (const auto& c : cases) {
+        Fixture f;
+        ObjectRecord* box = f.AddBoxPx(100, 100, 120, 60, docmodel::kTextBox);
+        box->transform.emplace();
+        box->transform->shadow = own;
+        f.layer().SetSelection(&box, 1);
+        PropertyRecord r;
+        r.mask = c.mask;
+        r.shadow = c.shadow;
+        docmodel::FillRecord red;
+        docmodel::SolidFill solid;
+        solid.color.entry = {220, 0, 0, 0, 1, 0, 0};
+        red.body = solid;
+        r.style = red;
+        ASSERT_EQ(f.layer().ApplyObjectProperties(r), 1) << c.mask;
+        const auto& shadow = box->transform ? box->transform->shadow : std::nullopt;
+        EXPECT_EQ(shadow ? shadow->xOffset : 0, c.expectX) << c.mask;
+        const auto* fill = std::get_if<docmodel::SolidFill>(&box->as<docmodel::TextBoxData>()->fill.body);
+        EXPECT_EQ(fill && fill->color.entry.red == 220, c.styled) << c.mask;
+    }
+}
+
 }  // namespace
 }  // namespace editing::test

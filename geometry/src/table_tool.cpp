@@ -322,7 +322,7 @@ void TableTool::Release(uint32_t flags, POINT p) {
     FinishEdit(*table);
 }
 
-void TableTool::BeginDrag(POINT p) {
+void TableTool::BeginDrag(POINT p, bool checkBorders) {
     ObjectRecord& table = *view_.currentTable;
     anchor_ = {-1, -1};
     press_ = last_ = p;
@@ -333,10 +333,10 @@ void TableTool::BeginDrag(POINT p) {
     int32_t d = 0;
     pressed_ = true;
     tracking_ = 96;
-    if (HorizontalBorderNear(view_, table, block, p, d) > 0) {
+    if (checkBorders && HorizontalBorderNear(view_, table, block, p, d) > 0) {
         dragMode_ = kDragRowPicked;
         borderOffset_ = {0, d};
-    } else if (VerticalBorderNear(view_, table, block, p, d) > 0) {
+    } else if (checkBorders && VerticalBorderNear(view_, table, block, p, d) > 0) {
         dragMode_ = kDragColumnPicked;
         borderOffset_ = {d, 0};
     } else {
@@ -355,6 +355,12 @@ void TableTool::TrackDrag(uint32_t flags, POINT p) {
         GetTableCellRange(table, press_, held, range, true);
         if (!(range == range_)) SelectOnly(table, range);
         return;
+    }
+    // The border follows the grid on the axis it moves along.
+    POINT snapped = p;
+    if (layer_.SnapToGrid(snapped)) {
+        if (dragMode_ & (kDragColumnPicked | kDragColumnMoved)) p.x = snapped.x;
+        if (dragMode_ & (kDragRowPicked | kDragRowMoved)) p.y = snapped.y;
     }
     const uint32_t mode = (dragMode_ & ~kDragWithinSpan) | (flags & kDragWithinSpan);
     TableBorderDrag drag;
@@ -415,7 +421,58 @@ int TableTool::EndDrag(POINT p) {
         MoveTableRowBorder(view_, table, border, {border.x, to.y}, dragMode_);
     GrowTableRowsToFitText(view_, &table);
     FinishEdit(table);
+    return 0;
+}
+
+void TableTool::SelectTableCells(ObjectRecord& table, POINT /*devicePoint*/, POINT devicePoint2, bool keepIfInside,
+                                 bool checkBorders) {
+    if (!UsableTable(table)) return;
+    view_.currentTable = &table;
+    const POINT p = ToDoc(devicePoint2);
+    CellRange block, box;
+    GetTableCellRange(table, p, p, block, true);
+    const bool inside = keepIfInside && GetTableSelection(table, -1, box) && block.firstColumn >= box.firstColumn &&
+                        block.lastColumn <= box.lastColumn && block.firstRow >= box.firstRow &&
+                        block.lastRow <= box.lastRow;
+    if (!inside) {
+        BeginDrag(p, checkBorders);
+        return;
+    }
+    // A right press in the selection keeps it for what the press brings up.
+    NormaliseTable(&table, true, false);
+    press_ = last_ = p;
+    anchor_ = {block.firstColumn, block.firstRow};
+    pressed_ = true;
+    tracking_ = 96;
+    dragMode_ = kDragCells;
+    range_ = box;
+}
+
+int TableTool::BeginTableCellSelection(POINT devicePoint, int cellIndex) {
+    ObjectRecord* table = layer_.SelectedTable();
+    const TableData* t = table ? UsableTable(*table) : nullptr;
+    if (!t) return 0;
+    view_.currentTable = table;
+    POINT p = ToDoc(devicePoint);
+    if (cellIndex >= 0 && cellIndex < t->columns * t->rows) {
+        // The range starts from the middle of that cell.
+        const int c = cellIndex % t->columns, r = cellIndex / t->columns;
+        const RECT cell = GetCellRangeRect(*table, {c, r, c, r});
+        p = {cell.left + (cell.right - cell.left) / 2, cell.top + (cell.bottom - cell.top) / 2};
+    }
+    BeginDrag(p, false);
+    tracking_ = 97;
     return 1;
+}
+
+void TableTool::TrackTableBorderDrag(uint32_t flags, POINT devicePoint) {
+    if (!view_.currentTable || !dragging()) return;
+    TrackDrag(flags, ToDoc(devicePoint));
+}
+
+int TableTool::EndTableBorderDrag(uint32_t, POINT devicePoint) {
+    if (!view_.currentTable || !dragging()) return 0;
+    return EndDrag(ToDoc(devicePoint));
 }
 
 int TableTool::Command(int event, uint32_t flags, POINT p, const TableToolArgs& args) {

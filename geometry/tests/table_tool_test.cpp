@@ -38,7 +38,16 @@ struct FakeLayer : TableEditingLayer {
     void RecordUndo(docmodel::ObjectRecord&) override { ++undo; }
     void OpenCellTextEdit(docmodel::ObjectRecord&, int index) override { openedCell = index; }
     void XorFeedbackLine(POINT, POINT) override { ++xorLines; }
-    bool SnapToGrid(POINT&) override { return false; }
+    // A grid of this step from the fixture's frame corner; 0: no grid.
+    int32_t gridStep = 0;
+    bool SnapToGrid(POINT& p) override {
+        if (!gridStep) return false;
+        const auto snap = [this](int32_t v, int32_t origin) {
+            return origin + (v - origin + gridStep / 2) / gridStep * gridStep;
+        };
+        p = {snap(p.x, kLeft), snap(p.y, kTop)};
+        return true;
+    }
     docmodel::ObjectRecord* AddTable(const RECT& r, int columns, int rows, uint16_t) override {
         addedRects.push_back(r);
         auto t = Grid(columns, rows);
@@ -192,6 +201,27 @@ TEST(TableTool, CellSelectionAndBorderDrag) {
     tool.OnTableTool(kEventPress, 0, Dev(12000, 1000));
     tool.OnTableTool(kEventMove, kDragWithinSpan, Dev(15000, 1000));
     EXPECT_EQ(tool.dragMode(), kDragColumnPicked);  // the block is row 0 only
+}
+
+// A border follows the grid while it is dragged: a pointer beyond the 5 mm limit whose grid point lies
+// within it moves the border there.
+TEST(TableTool, ADraggedBorderSnapsBeforeItsLimitsAreTested) {
+    for (const int32_t step : {0, 4000}) {
+        auto table = Grid(3, 1);
+        table->rect.right = kLeft + 12 * kW;  // columns 12000 wide: the border may go to 24000 - 3225
+        ScaleTableCells(*table);
+        FakeLayer layer;
+        layer.subType = 0;
+        layer.gridStep = step;
+        TableTool tool(layer, {});
+        tool.SetCurrentTable(table.get());
+        tool.OnTableTool(kEventPress, 0, Dev(12000, 1000));
+        tool.OnTableTool(kEventMove, 0, Dev(21500, 1000));
+        EXPECT_EQ(tool.dragMode(), step ? kDragColumnMoved : kDragColumnPicked) << step;
+        tool.OnTableTool(kEventRelease, 0, Dev(21500, 1000));
+        EXPECT_EQ(Cell(*table, 0, 0).rect.right, step ? 20000 : 12000) << step;
+        EXPECT_EQ(Cell(*table, 0, 0).rect.bottom - Cell(*table, 0, 0).rect.top, kH) << "rows stay";
+    }
 }
 
 TEST(TableTool, TextCommandsReachTheSelectedCellTexts) {

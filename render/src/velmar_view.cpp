@@ -385,6 +385,13 @@ bool CVelmarView::HitPageBorder(int x, int y) {
            (near(y, r.bottom) && alongX);
 }
 
+bool CVelmarView::HitPageCorner(POINT p) {
+    if (!document_) return false;
+    const RECT r = PageDeviceRect();
+    const auto near = [](int v, int edge) { return edge - 3 <= v && v <= edge + 3; };
+    return (near(p.x, r.left) || near(p.x, r.right)) && (near(p.y, r.top) || near(p.y, r.bottom));
+}
+
 // Changes.
 
 void CVelmarView::OnObjectsChanged(bool modified, int page, bool refreshPages, bool redraw) {
