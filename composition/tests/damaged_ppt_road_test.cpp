@@ -30,7 +30,13 @@ TEST(DamagedPptRoad, SaysOnceThatTheFileIsDamagedAndPlaysWhatWasRead) {
         {"whole", [](ppttest::PptStreams&) { return true; }, true, 0, {}},
         {"a slide's container of another kind", [](ppttest::PptStreams& s) { return ppttest::ChangeSlideType(s, 1); },
          true, 1, {41582}},
-        {"document container cut in half", ppttest::HalveDocumentLength, false, 0, {41582}},
+        {"every slide's container of another kind",
+         [](ppttest::PptStreams& s) {
+             bool any = false;
+             while (ppttest::ChangeSlideType(s, 0)) any = true;
+             return any;
+         },
+         false, 0, {41582}},
     };
     int whole = 0;
     for (const auto& c : cases) {

@@ -83,9 +83,9 @@ class CompoundPptStorage : public PptStorage {
         return false;
     }
 
-    bool damaged_ = false;
     TobPtr<ITobStorage> root_;  // declared first: released after the storage inside it
     TobPtr<ITobStorage> storage_;
+    bool damaged_ = false;
 };
 
 }  // namespace
