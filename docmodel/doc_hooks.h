@@ -33,9 +33,10 @@ struct DocHooks {
     std::function<int(CVelmarDoc& doc, const ObjectRecord& obj, std::u16string& out, int maxChars)>
         objectPlainText;
     // Fills an emptied document (one first slide) from a PowerPoint file; 0 on failure, with a message
-    // text left in `message` when there is one to show. Unset: nothing is imported.
+    // text left in `message` when there is one to show and the number of its string in `messageId`.
+    // Unset: nothing is imported.
     std::function<int(CVelmarDoc& doc, const std::u16string& path, int mode, void* progress,
-                      std::string& message)>
+                      std::string& message, uint32_t& messageId)>
         importPowerPoint;
 };
 

@@ -100,12 +100,13 @@ std::function<void(uint16_t)>& GuideLineShowSetter();
 constexpr uint32_t kImportOneSlide = 0x100000;
 
 // Fills the document from the file; the number of slides converted, 0 with `message` set when the
-// file could not be opened. With kImportOneSlide only the slide at position (flags & 0xFFFF) gets its
-// contents; the others stay empty pages. `firstSlideObjects`, when given, receives the converted
-// objects of the first slide as they were placed.
+// file could not be opened or is too damaged to give a slide (and `messageId`, when given, set to
+// the number of the message's string; 0 without a message). With kImportOneSlide only the slide at
+// position (flags & 0xFFFF) gets its contents; the others stay empty pages. `firstSlideObjects`, when
+// given, receives the converted objects of the first slide as they were placed.
 int ImportPowerPointFile(docmodel::CVelmarDoc& doc, const std::string& path,
                          std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message,
-                         uint32_t flags, IImportProgress* progress);
+                         uint32_t flags, IImportProgress* progress, uint32_t* messageId = nullptr);
 // The same on an opened reader (tests, fuzzing).
 int ConvertPowerPoint(docmodel::CVelmarDoc& doc, CPowerPointReader& reader, const std::string& path,
                       uint32_t flags, IImportProgress* progress);

@@ -40,6 +40,9 @@ class CImageCtrl {
     bool Init(int32_t count);
     // Handles the next picture entry; true when a file was written.
     bool ExtractBlip(std::span<const uint8_t> bseBody);
+    // Whether the entry names picture bytes that the "Pictures" stream does not hold (or there is
+    // no such stream); an entry of 24 bytes or less names none.
+    bool BytesMissing(std::span<const uint8_t> bseBody) const;
     // Picture n, counted from 1; null without a file.
     const std::string* GetFilePath(int32_t n) const;
     int32_t Used() const { return used_; }

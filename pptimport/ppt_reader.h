@@ -35,6 +35,8 @@ enum OpenResult : int {
 // Message numbers of the import: 6501 the file cannot be read, 6518 the format is not supported.
 constexpr int kMsgCannotRead = 6501;
 constexpr int kMsgUnsupported = 6518;
+// A file that is damaged or of a format that is not supported (the viewer's own read error).
+constexpr int kMsgDamaged = 41582;
 // The message number an open result is reported with, 0 for success.
 int MessageForOpenResult(int result);
 
@@ -192,6 +194,12 @@ class CPowerPointReader {
     // Persist objects whose offset lies past the stream's end or whose record the stream cuts short:
     // their pages and data are missing from what was read.
     int UnreachableObjects() const { return unreachable_; }
+    // Whether the reader skipped or cut something because the file is damaged: a record running past
+    // its container, an object the stream cuts short, a stream or storage that cannot be read, a
+    // listed page that was not read, a picture whose bytes are missing. What was read still stands.
+    bool CutShort() const;
+    // Called where something is skipped or cut for damage; `what` goes to the trace.
+    void NoteDamage(const char* what);
     const std::vector<OleStorageData>& OleStorages() const { return oleStorages_; }
     const SummaryInfo& Summary() const { return summary_; }
 
@@ -224,7 +232,8 @@ class CPowerPointReader {
     bool IsUserEditAt(uint32_t offset) const;
     void AddPersistEntries(std::span<const uint8_t> body);
     bool ReadAll();
-    void ReadOleStorage(uint32_t offset, std::span<const uint8_t> body);
+    void CheckListedPages();
+    void ReadOleStorage(uint32_t offset, const RecordHeader& header, std::span<const uint8_t> body);
     bool WalkDocumentChildren(RecordCursor& cursor, const struct Record& r);
     CPptDrawObjectCtrl* AddPage(int32_t persistId, uint32_t offset);
     CPptDrawObjectCtrl* PageOfList(int list, int32_t n) const;
@@ -247,6 +256,7 @@ class CPowerPointReader {
     std::string path_;
     bool masterFlag_ = false;
     int unreachable_ = 0;
+    int damage_ = 0;
     std::vector<OleStorageData> oleStorages_;
     size_t oleTotal_ = 0;
     size_t copiedText_ = 0;

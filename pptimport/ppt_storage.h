@@ -28,6 +28,8 @@ class PptStorage {
         (void)name;
         return nullptr;
     }
+    // True once a stream or storage that the file lists could not be read, or read short of its size.
+    virtual bool SawDamage() const { return false; }
 };
 
 // Opens a compound file read-only; null when it is not one.

@@ -9,10 +9,10 @@ namespace composition::detail {
 namespace {
 
 int ImportThroughConverter(docmodel::CVelmarDoc& doc, const std::u16string& path, int mode, void* progress,
-                           std::string& message) {
+                           std::string& message, uint32_t& messageId) {
     return pptimport::ImportPowerPointFile(doc, platform::FromUtf16(path, platform::CodePage::Utf8), nullptr,
                                            message, static_cast<uint32_t>(mode),
-                                           static_cast<pptimport::IImportProgress*>(progress));
+                                           static_cast<pptimport::IImportProgress*>(progress), &messageId);
 }
 
 void Bind(const RootOptions&, SavedSlots& saved) {

@@ -126,13 +126,15 @@ int CVelmarDoc::ImportPowerPoint(const std::u16string& path, int mode, void* pro
     if (AppendSlide() < 0) return 0;
     InitFirstSlide(*slides_.at(0));
     std::string message;
+    uint32_t messageId = 0;
     const int result =
-        Hooks().importPowerPoint ? Hooks().importPowerPoint(*this, path, mode, progress, message) : 0;
+        Hooks().importPowerPoint ? Hooks().importPowerPoint(*this, path, mode, progress, message, messageId) : 0;
     if (result) {
         EnsureMasterPages(false);
         ApplyDefaultLayout();
     } else if (!message.empty()) {
-        platform::Services::Current().Messages().ShowText(platform::ToUtf16(message, platform::CodePage::Utf8));
+        platform::Services::Current().Messages().ShowText(platform::ToUtf16(message, platform::CodePage::Utf8),
+                                                          messageId);
     }
     return result;
 }

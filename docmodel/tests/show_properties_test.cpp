@@ -103,7 +103,7 @@ TEST(ShowProperties, ImportWithoutAnImporterLeavesOneSlide) {
     EXPECT_EQ(doc.slides().at(0)->objectCount(), 0);
 
     auto saved = Hooks().importPowerPoint;
-    Hooks().importPowerPoint = [](CVelmarDoc& d, const std::u16string&, int, void*, std::string&) {
+    Hooks().importPowerPoint = [](CVelmarDoc& d, const std::u16string&, int, void*, std::string&, uint32_t&) {
         return d.slides().count() == 1 ? 1 : 0;
     };
     EXPECT_EQ(doc.ImportPowerPoint(u"a.ppt", 0, nullptr), 1);

@@ -549,8 +549,8 @@ int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::str
         ApplyGuides(doc, reader);
         if (GuideLineShowSetter()) GuideLineShowSetter()(reader.SnapToGrid());
         ApplySummary(doc, reader.Summary());
-        // What the directory points at and the stream does not hold is gone: the document says so.
-        if (reader.UnreachableObjects() > 0) doc.SetCutShort(true);
+        // What the reader skipped or cut for damage is gone: the document says so.
+        if (reader.CutShort()) doc.SetCutShort(true);
     }
     doc.SetCurrentPage(remembered, 1);
     return converted;
@@ -558,12 +558,14 @@ int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::str
 
 int ImportPowerPointFile(CVelmarDoc& doc, const std::string& path,
                          std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message,
-                         uint32_t flags, IImportProgress* progress) {
+                         uint32_t flags, IImportProgress* progress, uint32_t* messageId) {
     CPowerPointReader reader;
     const int open = reader.Open(path);
     int result = 0;
+    uint32_t id = 0;
     if (open != kOpenOk) {
-        if (MessageForOpenResult(open) == kMsgCannotRead) {
+        id = static_cast<uint32_t>(MessageForOpenResult(open));
+        if (id == kMsgCannotRead) {
             message = platform::FromUtf16(platform::LoadString(kMsgCannotRead), platform::CodePage::Utf8);
             if (const size_t at = message.find('%'); at != std::string::npos) message.replace(at, 1, path);
         } else {
@@ -576,7 +578,13 @@ int ImportPowerPointFile(CVelmarDoc& doc, const std::string& path,
         if (firstSlideObjects && result > 0)
             if (const PageRecord* page = doc.slides().at(first))
                 for (const auto& o : page->objects) firstSlideObjects->push_back(o.get());
+        // Slides listed, or damage met, and none read: the file is damaged, not empty.
+        if (result == 0 && (reader.GetSlideListCount() > 0 || reader.CutShort())) {
+            id = kMsgDamaged;
+            message = platform::FromUtf16(platform::LoadString(kMsgDamaged), platform::CodePage::Utf8);
+        }
     }
+    if (messageId) *messageId = id;
     if (progress) progress->SetProgress(0, 0, 0, 0);
     return result;
 }

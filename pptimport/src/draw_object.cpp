@@ -233,6 +233,7 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
                 break;
         }
     }
+    if (!c.AtEnd()) page.Reader().NoteDamage("a text record runs past its box");
 }
 
 // A flags word; bits 0 and 1 16-bit values that are not used, bit 2 the tab stops, bits 3-7 the left margins

@@ -14,8 +14,9 @@ size_t InflateLimit(size_t inputSize, std::optional<uint32_t> declared) {
     return limit;
 }
 
-bool InflateBytes(std::span<const uint8_t> in, size_t limit, std::vector<uint8_t>& out) {
+bool InflateBytes(std::span<const uint8_t> in, size_t limit, std::vector<uint8_t>& out, size_t* reached) {
     out.clear();
+    if (reached) *reached = 0;
     if (in.empty() || in.size() > UINT_MAX) return false;
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
@@ -39,6 +40,7 @@ bool InflateBytes(std::span<const uint8_t> in, size_t limit, std::vector<uint8_t
         if (rc != Z_OK || (produced == 0 && z.avail_in == 0)) break;
     }
     inflateEnd(&z);
+    if (reached) *reached = out.size();
     if (!ok) out.clear();
     return ok;
 }

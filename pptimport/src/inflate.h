@@ -12,7 +12,8 @@ namespace pptimport {
 size_t InflateLimit(size_t inputSize, std::optional<uint32_t> declared);
 
 // Inflates a whole zlib stream. Succeeds only when the end of the compressed data is reached within
-// `limit` bytes of output; pending output is drained even when the input is used up.
-bool InflateBytes(std::span<const uint8_t> in, size_t limit, std::vector<uint8_t>& out);
+// `limit` bytes of output; pending output is drained even when the input is used up. `reached`, when
+// given, receives the bytes produced before the end or the failure.
+bool InflateBytes(std::span<const uint8_t> in, size_t limit, std::vector<uint8_t>& out, size_t* reached = nullptr);
 
 }  // namespace pptimport

@@ -133,7 +133,10 @@ void CPowerPointReader::CreatePictureStore(int32_t count) {
 
 bool CPowerPointReader::ParseDocumentContainer(RecordCursor& cursor, const RecordHeader* parent) {
     auto peek = cursor.PeekHeader();
-    if (!peek || peek->length > cursor.Left() - RecordHeader::kSize) return false;
+    if (!peek || peek->length > cursor.Left() - RecordHeader::kSize) {
+        NoteDamage("a record runs past its container");
+        return false;
+    }
     const Record r = *cursor.Next();
     const RecordHeader& h = r.header;
     TraceRecordHeader(h);
@@ -166,20 +169,28 @@ bool CPowerPointReader::ParseDocumentContainer(RecordCursor& cursor, const Recor
             return WalkDocumentChildren(cursor, r);
         case rt::kSlideListWithText: {
             RecordCursor list = cursor.Child(r);
-            if (list.TooDeep()) return true;
+            if (list.TooDeep()) {
+                NoteDamage("records nested too deep");
+                return true;
+            }
             int32_t currentRef = 0;
             bool ok = true;
             while (ok && !list.AtEnd()) ok = ParseSlideListChild(list, h, currentRef);
             return ok;
         }
         default:
-            return HandleDocumentAtom(h, r.body, parent);
+            if (HandleDocumentAtom(h, r.body, parent)) return true;
+            NoteDamage("an atom outside its container");
+            return false;
     }
 }
 
 bool CPowerPointReader::WalkDocumentChildren(RecordCursor& cursor, const Record& r) {
     RecordCursor child = cursor.Child(r);
-    if (child.TooDeep()) return true;
+    if (child.TooDeep()) {
+        NoteDamage("records nested too deep");
+        return true;
+    }
     bool ok = true;
     TraceIndent();
     while (ok && !child.AtEnd()) ok = ParseDocumentContainer(child, &r.header);
@@ -276,7 +287,10 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
             return true;
         case rt::kBSE:
             if (!Is(parent, rt::kBstoreContainer)) return false;
-            if (pictures_) pictures_->ExtractBlip(b);
+            if (pictures_) {
+                if (pictures_->BytesMissing(b)) NoteDamage("a picture's bytes are missing");
+                pictures_->ExtractBlip(b);
+            }
             return true;
         case rt::kOPT:
             if (!Is(parent, rt::kDggContainer)) return false;

@@ -59,7 +59,10 @@ bool CPptDrawObjectCtrl::ParseSlideContainer(RecordCursor& cursor, const RecordH
                                              const RecordHeader* grandparent) {
     (void)grandparent;
     auto peek = cursor.PeekHeader();
-    if (!peek || peek->length > cursor.Left() - RecordHeader::kSize) return false;
+    if (!peek || peek->length > cursor.Left() - RecordHeader::kSize) {
+        reader_.NoteDamage("a record runs past its container");
+        return false;
+    }
     if (groupDepth_ == 0) shapeSeen_ = false;
     const Record r = *cursor.Next();
     TraceRecordHeader(r.header);
@@ -118,7 +121,10 @@ bool CPptDrawObjectCtrl::ParseSlideContainer(RecordCursor& cursor, const RecordH
 
 bool CPptDrawObjectCtrl::WalkChildren(RecordCursor& cursor, const Record& r, const RecordHeader* parent) {
     RecordCursor child = cursor.Child(r);
-    if (child.TooDeep()) return true;
+    if (child.TooDeep()) {
+        reader_.NoteDamage("records nested too deep");
+        return true;
+    }
     TraceIndent();
     while (!child.AtEnd())
         if (!ParseSlideContainer(child, &r.header, parent)) break;

@@ -185,6 +185,12 @@ bool CImageCtrl::ExtractBlip(std::span<const uint8_t> bseBody) {
     return ok;
 }
 
+bool CImageCtrl::BytesMissing(std::span<const uint8_t> bseBody) const {
+    const BlipEntry entry = BlipEntry::Parse(bseBody);
+    if (entry.size <= 24) return false;
+    return !pictures_ || entry.offset > pictures_->size() || pictures_->size() - entry.offset < entry.size;
+}
+
 const std::string* CImageCtrl::GetFilePath(int32_t n) const {
     if (!hasArray_ || n < 1 || n > static_cast<int32_t>(entries_.size())) return nullptr;
     const auto& e = entries_[static_cast<size_t>(n - 1)];

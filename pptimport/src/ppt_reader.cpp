@@ -45,6 +45,7 @@ void CPowerPointReader::Reset() {
     persist_.clear();
     persistIndex_.clear();
     unreachable_ = 0;
+    damage_ = 0;
     texts_.Reset();
     budget_ = 0;
     pos_ = 0;
@@ -267,6 +268,23 @@ CPptDrawObjectCtrl* CPowerPointReader::AddPage(int32_t persistId, uint32_t offse
     return pages_.back().get();
 }
 
+bool CPowerPointReader::CutShort() const {
+    return unreachable_ > 0 || damage_ > 0 || (storage_ && storage_->SawDamage());
+}
+
+void CPowerPointReader::NoteDamage(const char* what) {
+    ++damage_;
+    TracePrintf("damaged: %s", what);
+}
+
+// Slides and masters that the lists name and that were not read: their container is missing or of
+// another kind. Notes that are not there are left alone: writers leave such references behind.
+void CPowerPointReader::CheckListedPages() {
+    for (int list = 0; list < 2; ++list)
+        for (const PageIdPair& p : pageIds_.List(list))
+            if (!GetPageByPersistRef(p.ref)) NoteDamage("a listed page was not read");
+}
+
 bool CPowerPointReader::ReadAll() {
     bool documentRead = false;
     for (size_t i = 0; i < persist_.size(); ++i) {
@@ -300,25 +318,40 @@ bool CPowerPointReader::ReadAll() {
                 RecordCursor cursor(whole);
                 page->ParseSlideContainer(cursor, &*h, nullptr);
             } else if (read && h->type == rt::kExOleObjStg) {
-                ReadOleStorage(pair.offset, body);
+                ReadOleStorage(pair.offset, *h, body);
             } else if (read) {
                 DumpRecord(whole);
             }
         }
         masterFlag_ = false;
-        if (budget_ < 8) break;
+        if (budget_ < 8) {
+            if (i + 1 < persist_.size()) NoteDamage("objects left unread");
+            break;
+        }
         if (TraceLog* t = CurrentTrace()) t->WriteNewlines(2);
     }
+    if (documentRead) CheckListedPages();
     return documentRead;
 }
 
-void CPowerPointReader::ReadOleStorage(uint32_t offset, Bytes body) {
-    if (body.size() < 4) return;
+void CPowerPointReader::ReadOleStorage(uint32_t offset, const RecordHeader& h, Bytes body) {
+    // Instance 1: compressed. Storages kept as they are (instance 0) are not read.
+    const bool compressedStorage = h.instance == 1;
+    if (body.size() < 4) {
+        if (compressedStorage) NoteDamage("an embedded storage without data");
+        return;
+    }
     const Bytes compressed = body.subspan(4);
     std::vector<uint8_t> file;
-    const size_t limit =
-        std::min(InflateLimit(compressed.size(), U32At(body, 0)), kOleTotalLimit - oleTotal_);
-    if (!InflateBytes(compressed, limit, file) || file.empty()) return;
+    const uint32_t declared = U32At(body, 0);
+    const size_t limit = std::min(InflateLimit(compressed.size(), declared), kOleTotalLimit - oleTotal_);
+    size_t reached = 0;
+    if (!InflateBytes(compressed, limit, file, &reached) || file.empty()) {
+        // Writers end some whole storages without the stream's end or with a wrong check: only
+        // data that stops short of the stored size is lost.
+        if (compressedStorage && reached < declared) NoteDamage("an embedded storage cannot be inflated");
+        return;
+    }
     oleTotal_ += file.size();
     OleStorageData block;
     block.recordOffset = offset;

@@ -22,9 +22,12 @@ class CompoundPptStorage : public PptStorage {
     std::optional<std::vector<uint8_t>> ReadStream(const std::string& name) override {
         std::u16string wide(name.begin(), name.end());
         TobPtr<ITobStream> stream;
-        if (storage_->OpenStream(wide.c_str(), kReadMode, stream) != 0 || !stream) return std::nullopt;
+        if (!Opened(storage_->OpenStream(wide.c_str(), kReadMode, stream), stream)) return std::nullopt;
         uint64_t size = 0;
-        if (stream->GetSize(&size) != 0 || size > kMaxStreamSize) return std::nullopt;
+        if (stream->GetSize(&size) != 0 || size > kMaxStreamSize) {
+            damaged_ = true;
+            return std::nullopt;
+        }
         // Read in pieces: the stored size is only a claim, so memory grows with what the file really
         // holds. A stream whose chain ends early keeps what could be read.
         constexpr uint64_t kPiece = uint64_t(1) << 20;
@@ -36,7 +39,10 @@ class CompoundPptStorage : public PptStorage {
             uint32_t done = 0;
             stream->Read(bytes.data() + at, static_cast<uint32_t>(want), &done);
             bytes.resize(at + done);
-            if (done < want) break;
+            if (done < want) {
+                damaged_ = true;
+                break;
+            }
         }
         return bytes;
     }
@@ -44,7 +50,7 @@ class CompoundPptStorage : public PptStorage {
     bool ReadSummary(SummaryInfo& out) override {
         TobPtr<ITobStream> stream;
         const std::u16string name = u"\x05SummaryInformation";
-        if (storage_->OpenStream(name.c_str(), kReadMode, stream) != 0 || !stream) return false;
+        if (!Opened(storage_->OpenStream(name.c_str(), kReadMode, stream), stream)) return false;
         PropSetReader props;
         if (props.Read(stream.get()) == 0) return false;
         auto text = [&](uint32_t id, std::optional<std::u16string>& to) {
@@ -62,13 +68,24 @@ class CompoundPptStorage : public PptStorage {
     std::unique_ptr<PptStorage> OpenSubStorage(const std::string& name) override {
         std::u16string wide(name.begin(), name.end());
         TobPtr<ITobStorage> sub;
-        if (storage_->OpenStorage(wide.c_str(), kReadMode, sub) != 0 || !sub) return nullptr;
+        if (!Opened(storage_->OpenStorage(wide.c_str(), kReadMode, sub), sub)) return nullptr;
         return std::make_unique<CompoundPptStorage>(std::move(sub), root_ ? root_ : storage_);
     }
 
+    bool SawDamage() const override { return damaged_; }
+
   private:
+    // Whether an entry opened; one that the directory lists and the file cannot give is damage.
+    template <typename T>
+    bool Opened(uint32_t result, const TobPtr<T>& entry) {
+        if (result == 0 && entry) return true;
+        if (result != kResultNotFound) damaged_ = true;
+        return false;
+    }
+
     TobPtr<ITobStorage> root_;  // declared first: released after the storage inside it
     TobPtr<ITobStorage> storage_;
+    bool damaged_ = false;
 };
 
 }  // namespace

@@ -13,7 +13,10 @@ namespace pptimport {
 bool CPowerPointReader::ParseSlideListChild(RecordCursor& list, const RecordHeader& listHeader,
                                             int32_t& currentRef) {
     auto peek = list.PeekHeader();
-    if (!peek || peek->length > list.Left() - RecordHeader::kSize) return false;
+    if (!peek || peek->length > list.Left() - RecordHeader::kSize) {
+        NoteDamage("a record runs past the slide list");
+        return false;
+    }
     if (peek->type == rt::kInteractiveInfo) {
         // Only the head is taken; the container's atoms follow as members of the list.
         list.NextHeaderOnly();

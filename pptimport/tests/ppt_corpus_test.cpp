@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "pptimport/ppt_reader.h"
@@ -62,6 +63,13 @@ TEST(PptCorpus, EveryFileReadOrRefusedWithItsMessage) {
         }
         if (result != 0) continue;  // damaged files may be refused; they must not crash
         ++opened;
+        // Only these lose something for damage: records past their containers, storages whose data
+        // breaks off. Whole files read without the mark.
+        static const std::set<std::string> kCutShort = {
+            "ppt/apache-poi/bug60345_suba.ppt",
+            "ppt/apache-poi/clusterfuzz-testcase-minimized-POIHSLFFuzzer-4630915954114560.ppt",
+            "ppt/apache-poi/clusterfuzz-testcase-minimized-POIHSLFFuzzer-5962760801091584.ppt"};
+        EXPECT_EQ(reader.CutShort(), kCutShort.contains(path));
         for (int32_t i = 0; i < reader.GetSlideListCount(); ++i)
             if (const auto* page = reader.GetSlidePage(i)) {
                 (void)pptimport::CountShapes(*page);

@@ -271,6 +271,71 @@ TEST(PptReader, UnreadablePersistObjectIsSkippedAndTheRestRead) {
     EXPECT_TRUE(doc.IsCutShort());
 }
 
+// Whatever the reader skips or cuts because of damage marks the document; what was read stays.
+TEST(PptReader, WhatIsSkippedForDamageMarksTheDocumentCutShort) {
+    const struct {
+        const char* name;
+        ByteVec list;   // the document's slide list
+        ByteVec third;  // persist object 3
+        bool cutShort;
+    } cases[] = {
+        {"whole", SlideList({{2, 256}, {3, 257}}), Slide({SimpleShape(1026)}), false},
+        {"a shape runs past its drawing", SlideList({{2, 256}, {3, 257}}),
+         Slide({SimpleShape(1026), RawRecord(0xF004, 4000, {}, 0xF)}), true},
+        {"a listed slide's container is of another kind", SlideList({{2, 256}, {3, 257}}), Atom(0x0FFF, {}), true},
+        {"a slide list text runs past the list", Container(4080, {SlidePersist(2, 256), SlidePersist(3, 257),
+                                                                   RawRecord(4000, 0xFFFFFFFF, {'a', 0})}),
+         Slide({}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocStream d;
+        d.AddObject(1, Document({c.list}));
+        d.AddObject(2, Slide({SimpleShape(1025)}));
+        d.AddObject(3, c.third);
+        d.Commit();
+        CPowerPointReader r;
+        ASSERT_EQ(Open(r, d), 0);
+        EXPECT_EQ(r.CutShort(), c.cutShort);
+        ASSERT_NE(r.GetSlidePage(0), nullptr);
+        EXPECT_EQ(r.GetSlidePage(0)->GetObjectCount(), 1);
+        docmodel::CVelmarDoc doc;
+        doc.AppendSlide();
+        EXPECT_GE(pptimport::ConvertPowerPoint(doc, r, "t.ppt", 0, nullptr), 1);
+        EXPECT_EQ(doc.IsCutShort(), c.cutShort);
+    }
+}
+
+// No slide read: a file that lists slides, or whose reading met damage, is refused as damaged; a file
+// without slides opens nothing and says nothing.
+TEST(PptReader, NoSlideReadIsRefusedAsDamagedUnlessTheFileHasNone) {
+    const struct {
+        const char* name;
+        ByteVec document;
+        uint32_t message;
+    } cases[] = {
+        {"listed slide not read", Document({SlideList({{2, 256}})}), uint32_t(pptimport::kMsgDamaged)},
+        {"slide list cut", Document({RawRecord(4080, 900, SlidePersist(2, 256), 0xF)}), uint32_t(pptimport::kMsgDamaged)},
+        {"no slides", Document({}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocStream d;
+        d.AddObject(1, c.document);
+        d.AddObject(2, Atom(0x0FFF, {}));
+        d.Commit();
+        cfbtest::TempFile f(cfbtest::BuildLayout({cfbtest::Stream(u"Current User", CurrentUser(d.LastEdit())),
+                                                  cfbtest::Stream(u"PowerPoint Document", d.Bytes())})
+                                .Bytes());
+        docmodel::CVelmarDoc doc;
+        std::string message;
+        uint32_t id = 1;
+        EXPECT_EQ(pptimport::ImportPowerPointFile(doc, f.Path(), nullptr, message, 0, nullptr, &id), 0);
+        EXPECT_EQ(id, c.message);
+        EXPECT_EQ(message.empty(), c.message == 0) << message;
+    }
+}
+
 TEST(PptReader, MasterFlagIsSetWhileAMasterIsRead) {
     DocStream d;
     d.AddObject(1, Document({SlideList({{2, int32_t(0x80000001)}}, 1), SlideList({{3, 256}})}));

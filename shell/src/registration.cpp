@@ -100,6 +100,19 @@ bool ProgramExists(const std::string& program) {
     return false;
 }
 
+// A path as a plain string value of a desktop entry: only the value's own escapes.
+std::string EscapeStringValue(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
 // Quotes a program for an Exec value.
 std::string QuoteExecArgument(const std::string& s) {
     std::string out = "\"";
@@ -209,7 +222,10 @@ bool RegisterViewer(const DesktopFolders& folders, const fs::path& viewer, const
     const fs::path package = mimeFolder / "packages" / "pemora-viewer.xml";
     const bool typeChanged = ReadFile(package) != std::optional<std::string>(kMimeDefinition);
     if (typeChanged && !WriteFile(package, kMimeDefinition)) return false;
+    // TryExec: once the program is removed, desktops pass over the entry left in the user's folder
+    // instead of offering a program that is gone.
     const std::string entry = "[Desktop Entry]\nType=Application\nName=Pemora Viewer\nName[ko]=토브렐 슬라이드 뷰어\n"
+                              "TryExec=" + EscapeStringValue(viewer.string()) + "\n"
                               "Exec=" + QuoteExecArgument(viewer.string()) + " %f\nIcon=pemora-viewer\n"
                               "Terminal=false\nNoDisplay=true\nMimeType=" + std::string(kNativeMimeType) + ";\n";
     if (!WriteFile(folders.dataHome / "applications" / kViewerDesktopEntry, entry)) return false;

@@ -92,11 +92,19 @@ TEST_F(Registration, AnythingElseIsReplaced) {
         }
         const std::string entry = dir.Read("data/applications/pemora-viewer.desktop");
         EXPECT_NE(entry.find("Exec=\"/opt/viewer dir/pemora-viewer\" %f\n"), std::string::npos) << entry;
+        // Desktops pass over the entry once that program is gone.
+        EXPECT_NE(entry.find("\nTryExec=/opt/viewer dir/pemora-viewer\n"), std::string::npos) << entry;
         EXPECT_EQ(shell::DefaultHandlerProgram(folders), std::optional<std::string>("/opt/viewer dir/pemora-viewer"));
         EXPECT_NE(dir.Read("data/mime/packages/pemora-viewer.xml").find("<glob pattern=\"*.pmx\"/>"), std::string::npos);
         const std::vector<std::vector<std::string>> update{{"update-mime-database", (folders.dataHome / "mime").string()}};
         EXPECT_EQ(runs, update);
     }
+}
+
+TEST_F(Registration, TryExecEscapesThePathAsAStringValue) {
+    shell::CheckShellRegistration(folders, "/opt/a\\b/pemora-viewer", runner);
+    const std::string entry = dir.Read("data/applications/pemora-viewer.desktop");
+    EXPECT_NE(entry.find("\nTryExec=/opt/a\\\\b/pemora-viewer\n"), std::string::npos) << entry;
 }
 
 TEST_F(Registration, ASecondStartLeavesTheMimeDatabaseAlone) {

@@ -78,7 +78,7 @@ int Run(const std::vector<std::string>& args) {
         return probe::kExitOk;
     }
     std::string json = "{\"result\": " + std::to_string(result);
-    if (doc.IsCutShort()) json += ", \"damaged\": true";
+    json += probe::DamagedField(doc);
     json += ", \"first_slide_number\": " + std::to_string(doc.firstSlideNumber()) + ", \"slides\": [";
     for (int i = 0; i < doc.slides().count(); ++i) {
         const auto* page = doc.slides().at(i);

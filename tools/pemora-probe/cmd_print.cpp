@@ -101,10 +101,11 @@ int Run(const std::vector<std::string>& args) {
     std::string error;
     const int sheets = shell::PrintAllSheets(pages, doc, printer, &error);
     if (sheets < 0) std::fprintf(stderr, "pemora-probe print: %s\n", error.empty() ? "printing failed" : error.c_str());
+    const std::string damaged = probe::DamagedField(doc);
     if (queue.empty())
-        std::printf("{\"result\": %d, \"pages\": %d}\n", sheets >= 0 ? 0 : 1, std::max(sheets, 0));
+        std::printf("{\"result\": %d%s, \"pages\": %d}\n", sheets >= 0 ? 0 : 1, damaged.c_str(), std::max(sheets, 0));
     else
-        std::printf("{\"result\": %d, \"pages\": %d, \"printer\": %s}\n", sheets >= 0 ? 0 : 1,
+        std::printf("{\"result\": %d%s, \"pages\": %d, \"printer\": %s}\n", sheets >= 0 ? 0 : 1, damaged.c_str(),
                     std::max(sheets, 0), probe::JsonString(queue).c_str());
     return sheets >= 0 ? probe::kExitOk : probe::kExitFailure;
 }

@@ -33,8 +33,9 @@
 
 namespace {
 
-void Print(int result, int slides, int width, int height) {
-    std::printf("{\"result\": %d, \"slides\": %d, \"width\": %d, \"height\": %d}\n", result, slides, width, height);
+void Print(int result, const std::string& damaged, int slides, int width, int height) {
+    std::printf("{\"result\": %d%s, \"slides\": %d, \"width\": %d, \"height\": %d}\n", result, damaged.c_str(),
+                slides, width, height);
 }
 
 struct Drawn {
@@ -184,7 +185,7 @@ int Run(const std::vector<std::string>& args) {
     const probe::Opened opened = probe::OpenPresentation(args[0], doc);
     if (opened.result != 0 || opened.nothing) {
         // A PowerPoint file without slides draws nothing and refuses nothing.
-        Print(opened.result, 0, width, 0);
+        Print(opened.result, "", 0, width, 0);
         return probe::kExitOk;
     }
     // Every slide takes a new surface of some megabytes, freed on a writer thread: kept in the heap
@@ -206,7 +207,7 @@ int Run(const std::vector<std::string>& args) {
         int next = 0;
         const std::vector<Drawn> drawn =
             DrawSlides(doc, [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width);
-        Print(0, slides, width, LastHeight(drawn));
+        Print(0, probe::DamagedField(doc), slides, width, LastHeight(drawn));
         return probe::kExitOk;
     }
     auto* counter = new (shared) std::atomic<int>(0);
@@ -249,7 +250,7 @@ int Run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "pemora-probe render: a drawing process failed\n");
         return probe::kExitFailure;
     }
-    Print(0, slides, width, LastHeight(drawn));
+    Print(0, probe::DamagedField(doc), slides, width, LastHeight(drawn));
     return probe::kExitOk;
 }
 

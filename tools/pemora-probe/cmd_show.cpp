@@ -181,7 +181,8 @@ int Run(const std::vector<std::string>& args) {
     }
     if (bad) return probe::kExitUsage;
 
-    std::string json = "{\"result\": 0, \"shots\": [";
+    // The 41582 that the open told for a document cut short is its damaged mark.
+    std::string json = "{\"result\": 0" + probe::DamagedField(doc) + ", \"shots\": [";
     for (size_t i = 0; i < shots.size(); ++i)
         json += std::string(i ? ", " : "") + "{\"png\": " + probe::JsonString(shots[i].png) +
                 ", \"slide\": " + std::to_string(shots[i].slide) + "}";

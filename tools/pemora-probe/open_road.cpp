@@ -8,7 +8,8 @@
 #include "base/kfile.h"
 #include "docmodel/native_reader.h"
 #include "platform/codepage.h"
-#include "pptimport/ppt_reader.h"
+#include "platform/messages.h"
+#include "platform/services.h"
 #include "probe.h"
 #include "shell/viewer_app.h"
 
@@ -31,18 +32,29 @@ Opened OpenPresentation(const std::string& path, docmodel::CVelmarDoc& doc) {
         return {};
     }
     if (IsPowerPointPath(path)) {
-        if (doc.ImportPowerPoint(platform::ToUtf16(path, platform::CodePage::Utf8), 0, nullptr) != 0) return {};
-        // The import says only why in its message; the reader gives the number. A file that opens
-        // but holds no slides gives nothing, and no number.
-        pptimport::CPowerPointReader reader;
-        const int result = pptimport::MessageForOpenResult(reader.Open(path));
-        return {result, result == 0};
+        // The import tells a failure by its message, whose number is the result; a file that opens but
+        // holds no slides says nothing and gives nothing. The messages still go where they would.
+        platform::RecordingMessageSink told;
+        int read = 0;
+        {
+            platform::ScopedServices scope;
+            scope.Messages(told);
+            read = doc.ImportPowerPoint(platform::ToUtf16(path, platform::CodePage::Utf8), 0, nullptr);
+        }
+        for (const platform::Message& m : told.Messages()) platform::Services::Current().Messages().Show(m);
+        if (read != 0) return {};
+        if (told.Messages().empty()) return {0, true};
+        return {static_cast<int>(told.Messages().front().stringId), false};
     }
     KFile in;
     if (!in.OpenPath(file, KFile::modeRead | KFile::shareDenyWrite)) return {docmodel::kNativeReadFailed, false};
     KArchive archive(in, KArchive::load, 4096);
     docmodel::NativeFileExtras extras;
     return {docmodel::ReadNativeFile(doc, extras, archive, 0), false};
+}
+
+std::string DamagedField(const docmodel::CVelmarDoc& doc) {
+    return doc.IsCutShort() ? ", \"damaged\": true" : "";
 }
 
 }  // namespace probe

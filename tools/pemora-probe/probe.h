@@ -33,6 +33,9 @@ struct Opened {
     bool nothing = false;
 };
 Opened OpenPresentation(const std::string& path, docmodel::CVelmarDoc& doc);
+// `, "damaged": true` for a document that the open read cut short, else nothing: every command
+// puts it after its result.
+std::string DamagedField(const docmodel::CVelmarDoc& doc);
 bool IsPowerPointPath(const std::string& path);
 
 // JSON text helpers shared by the subcommands.
