@@ -77,7 +77,7 @@ bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
             at += advances[i];
             if (pair) at += advances[++i];
         }
-        DrawPrintedText(*p, *surface, FontFor(font), shown, QPointF(), &origins);
+        DrawPrintedText(*p, *surface, FontFor(font), shown, origins);
     } else {
         int at = x0;
         for (size_t i = 0; i < text.size(); ++i) {

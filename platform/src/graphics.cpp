@@ -610,7 +610,7 @@ Status Graphics::DrawDriverString(std::u16string_view text, const Font& font, co
             }
             shown += piece;
         }
-        DrawPrintedText(*p, *surface, FontFor(font), shown, QPointF(), &origins);
+        DrawPrintedText(*p, *surface, FontFor(font), shown, origins);
         return Status::Ok;
     }
     for (size_t i = 0; i < text.size(); ++i)

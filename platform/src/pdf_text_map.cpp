@@ -72,8 +72,8 @@ char32_t CodeAt(const QString& text, int i, int length) {
 }  // namespace
 
 void DrawPrintedText(QPainter& painter, SurfaceImpl& surface, const QFont& font, const QString& text,
-                     QPointF, const std::vector<QPointF>* origins) {
-    if (text.isEmpty() || !origins) return;
+                     const std::vector<QPointF>& origins) {
+    if (text.isEmpty()) return;
     QTextLayout layout(text, font);
     LaidOut(layout);
     QRawFont current;
@@ -93,9 +93,9 @@ void DrawPrintedText(QPainter& painter, SurfaceImpl& surface, const QFont& font,
         positions.clear();
     };
     size_t k = 0;
-    for (int i = 0; i < text.size() && k < origins->size(); ++k) {
+    for (int i = 0; i < text.size() && k < origins.size(); ++k) {
         const int length = CharLength(text, i);
-        const QPointF origin = (*origins)[k];
+        const QPointF origin = origins[k];
         for (const QGlyphRun& run : layout.glyphRuns(i, length)) {
             const QList<quint32> g = run.glyphIndexes();
             const QList<QPointF> p = run.positions();

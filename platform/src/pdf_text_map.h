@@ -18,11 +18,10 @@ namespace platform {
 struct SurfaceImpl;
 
 // Draws `text` with `font`, each character (a surrogate pair counts as one) with its glyphs at its own
-// origin on the baseline, as one glyph run per font the text falls back to. Without origins the text
-// is laid out as the font sets it, from `start`. The codes the writer would map wrongly go to the
-// surface's job.
+// origin on the baseline (one origin per character), as one glyph run per font the text falls back
+// to. The codes the writer would map wrongly go to the surface's job.
 void DrawPrintedText(QPainter& painter, SurfaceImpl& surface, const QFont& font, const QString& text,
-                     QPointF start, const std::vector<QPointF>* origins);
+                     const std::vector<QPointF>& origins);
 
 // Notes the wrong codes of `text` drawn with `font` on the surface's job (text the toolkit lays out).
 void NoteDrawnText(SurfaceImpl& surface, const QFont& font, const QString& text);

@@ -23,7 +23,7 @@ if(empty)
   list(GET empty 0 empty)
   expect("empty open" "^{\"result\": 0, [^[]*\"slides\": \\[\\], \"masters\": \\[\\]" open ${empty})
   expect("empty render" "^{\"result\": 0, \"slides\": 0," render ${empty} ${OUT}/render)
-  expect("empty print" "^{\"result\": 0, \"pages\": 0, \"title\": \"[^\"]+\"}" print ${empty} ${OUT}/empty.pdf)
+  expect("empty print" "^{\"result\": 0, \"pages\": 0}" print ${empty} ${OUT}/empty.pdf)
   expect("empty show" "^{\"result\": 0, \"shots\": \\[\\], \"slides_shown\": \\[\\], \"ended\": true}"
          show ${empty} ${OUT}/show --script shot)
   if(EXISTS ${OUT}/empty.pdf OR EXISTS ${OUT}/render/slide-001.png)
