@@ -89,6 +89,9 @@ class CVelmarContentsList {
 struct CatalogueRenderer {
     std::function<std::optional<platform::Picture>(int index, int width, int height)> design;
     std::function<std::optional<platform::Picture>(const std::filesystem::path& file, int width, int height)> file;
+    // Stores a rendered thumbnail beside its item, in the format the file name asks for; false when
+    // it could not be written.
+    std::function<bool(const platform::Picture& picture, const std::filesystem::path& path)> save;
 };
 CatalogueRenderer& CatalogueRenderers();
 

@@ -86,8 +86,9 @@ std::optional<Picture> DecodeJpegToSize(std::span<const uint8_t> bytes, int widt
 // A packed device-independent bitmap: info header, masks, colour table and rows, no file header.
 std::optional<Picture> DecodePackedDib(std::span<const uint8_t> bytes);
 
-// Writes the active frame in the format of `mimeType` ("image/bmp", "image/jpeg", "image/png",
-// "image/tiff"). There is no GIF writer: "image/gif" and any other type fail (false, nothing written).
+// Writes the active frame in the format of `mimeType` ("image/bmp", "image/gif", "image/jpeg",
+// "image/png", "image/tiff"); any other type fails (false, nothing written). GIF takes at most 256
+// colours, one of them for transparent pixels when there are any.
 bool EncodePicture(const Picture& picture, std::string_view mimeType, std::vector<uint8_t>& out);
 bool SavePicture(const Picture& picture, std::string_view mimeType, const std::filesystem::path& path);
 

@@ -25,6 +25,11 @@ struct PrintDialogControls {
     int picture = 0;                                                    // layout picture of 1412
     bool rangeSlides = false;                                           // 1058, else 1056 "모두"
     int from = 0, to = 0;                                               // 1152, 1153
+    // The page field's list of slide numbers and spans ("1,4", "2-3"), when it is the range chosen.
+    std::u16string pageList;
+    // The queue chosen (empty when printing to a file) and the copies typed (1154).
+    std::string printerName;
+    int copies = 1;
     bool monochrome = false;  // the printer's colour setting, written on accept
 };
 
@@ -35,6 +40,11 @@ class PrintDialogLogic {
     // Control `id` changed by the user; the logic updates the rest.
     virtual void OnChanged(int id, PrintDialogControls& controls) = 0;
     virtual void OnAccept(PrintDialogControls& controls) = 0;
+    // OK pressed: false keeps the dialog open, with the copies the logic put in `controls` selected.
+    virtual bool OnOk(PrintDialogControls& controls) {
+        (void)controls;
+        return true;
+    }
 };
 
 // One of the 18 layout pictures (57 pixels wide): for each master orientation, 1, 2 and 3 per sheet,
@@ -53,9 +63,16 @@ class PrintDialogDriver {
     virtual void Select(int id, int index) = 0;
     virtual void Click(int id) = 0;
     virtual void SetSlideRange(int from, int to) = 0;  // 0, 0: all slides
+    // The page field with a list of numbers and spans.
+    virtual void SetPageList(const std::u16string& list) = 0;
     // The printer list's entry of that queue; false when the list has none.
     virtual bool SelectPrinter(const std::string& name) = 0;
     virtual void SetCopies(int copies, bool collate) = 0;
+    virtual int Copies() const = 0;
+    // Whether the page-set control (odd or even pages only) can be seen.
+    virtual bool PageSetShown() const = 0;
+    // Still open (an OK the logic refused leaves it open).
+    virtual bool IsOpen() const = 0;
     // Every label, button and group title the dialog holds.
     virtual std::vector<std::u16string> Texts() const = 0;
     virtual void Accept() = 0;

@@ -4,6 +4,7 @@
 // raster on the sheet.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dc.h"
@@ -51,12 +52,18 @@ class PrinterService {
   public:
     virtual ~PrinterService() = default;
     virtual std::unique_ptr<PrinterDevice> Open(const PrinterOptions& options) = 0;
+    // The largest copy count the queue takes; nothing when the queue cannot be asked or names none.
+    virtual std::optional<int> CopiesMaximum(const std::string& printerName) {
+        (void)printerName;
+        return std::nullopt;
+    }
 };
 
-// The toolkit's printers and PDF writer.
+// The toolkit's printers and PDF writer; the printing system's queues answer for their copies.
 class SystemPrinterService : public PrinterService {
   public:
     std::unique_ptr<PrinterDevice> Open(const PrinterOptions& options) override;
+    std::optional<int> CopiesMaximum(const std::string& printerName) override;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // The system's picture object in its seven kinds, drawn into either painter by the rule of its kind,
 // and the small picture utilities around it: stretching, grey colours, off-screen bitmaps and icons.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -91,6 +92,9 @@ class KBitmap {
     platform::Bitmap extra_;
 };
 
+// A catalogue's rendered thumbnail stored at `path` in the format its name asks for: through
+// KBitmap::SaveToFile at quality 100, and when that fails through the raster image kit.
+BOOL SaveCatalogueThumbnail(const platform::Picture& picture, const std::filesystem::path& path);
 // Scales the bitmap in place to width x height (smoothly for an image; for a handle stretched, or centred
 // on the background colour without stretch). 0 for a size that is not positive or already right, or a
 // bitmap with nothing to scale.

@@ -1,7 +1,7 @@
 # Sourced by the other scripts: installs the Debian packages the build needs, only those missing.
 PEMORA_PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6 fonts-symbola
-  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libcups2-dev libgif-dev
   fonts-nanum fonts-liberation2 fonts-liberation fonts-symbola fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-dejavu-core fonts-urw-base35
   desktop-file-utils shared-mime-info dpkg-dev fakeroot poppler-utils

@@ -3,6 +3,7 @@
 // print, lays a sheet out as a grid of cells (slides, handouts of 1, 2, 3, 4, 6 or 9, notes pages) or
 // as running text (the outline), counts the sheets and draws one sheet on a printer's device context.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "docmodel/velmar_doc.h"
 #include "platform/dc.h"
 #include "platform/printer.h"
+#include "render/kbitmap.h"
 #include "render/velmar_view.h"
 
 namespace shell {
@@ -23,7 +25,7 @@ SIZE SheetPixels(const platform::PrinterOptions& options);
 
 class CVelmarDocPrinter;
 // Binds `printer` to `doc`, counts the sheets for a printer of `options` and prints each on a job
-// opened with them. The number of sheets, or -1 when the printer failed (its reason in `error`). No
+// opened with them; a job without a title takes the presentation's file name. The number of sheets, or -1 when the printer failed (its reason in `error`). No
 // sheets: no job.
 int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options,
                    std::string* error = nullptr);
@@ -90,6 +92,9 @@ class CVelmarDocPrinter : public render::CVelmarDocPrinter {
     bool portrait_ = false;
     int split_ = 0;
     int lineHeight_ = 0;
+    // The outline's entry picture, looked for once, on first use.
+    std::unique_ptr<render::KBitmap> outlinePicture_;
+    bool outlinePictureLooked_ = false;
     std::vector<int> pageList_;
     std::vector<RECT> cells_;
 };

@@ -18,6 +18,9 @@ class CPmPrintDialog final : public platform::PrintDialogLogic {
     void OnChanged(int id, platform::PrintDialogControls& c) override;
     // The range and then the options go to the document: only an accepted dialog changes them.
     void OnAccept(platform::PrintDialogControls& c) override;
+    // The range goes to the document; more copies than the chosen queue takes keep the dialog open
+    // with its maximum.
+    bool OnOk(platform::PrintDialogControls& c) override;
 
     void LoadOptions(platform::PrintDialogControls& c);
     void ReadControls(const platform::PrintDialogControls& c);
@@ -33,6 +36,7 @@ class CPmPrintDialog final : public platform::PrintDialogLogic {
     bool hidden = false, scale = false, frame = false;
 
   private:
+    void StoreRange(const platform::PrintDialogControls& c);
     IPmPrintDialogDocument* doc_;
 };
 

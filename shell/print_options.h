@@ -2,6 +2,8 @@
 // The print options a presentation keeps (flag bits, handouts per sheet, range text) and the
 // interface through which the print dialog reads and writes them.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "docmodel/velmar_doc.h"
 
@@ -43,6 +45,9 @@ class IPmPrintDialogDocument {
     virtual bool SetPrintRange(int from, int to, int mode) = 0;
     // True when a range other than all slides is stored; from and to only for mode 0.
     virtual bool GetPrintRange(int& from, int& to, int& mode) = 0;
+    // A list of slide numbers and spans ("1,4,6-8") as the range; the stored list, empty when none.
+    virtual bool SetPrintRangeList(std::string_view list) = 0;
+    virtual std::string GetPrintRangeList() = 0;
     virtual void SetOptionsChanged(int value) = 0;
     virtual int GetOptionsChanged() const = 0;
     virtual bool IsHandoutMasterLandscape() = 0;
@@ -56,6 +61,8 @@ class DocumentPrintOptions : public IPmPrintDialogDocument {
     int GetPrintOption(int type) override;
     bool SetPrintRange(int from, int to, int mode) override;
     bool GetPrintRange(int& from, int& to, int& mode) override;
+    bool SetPrintRangeList(std::string_view list) override;
+    std::string GetPrintRangeList() override;
     void SetOptionsChanged(int value) override { changed_ = value; }
     int GetOptionsChanged() const override { return changed_; }
     bool IsHandoutMasterLandscape() override;

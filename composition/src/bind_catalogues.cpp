@@ -8,15 +8,20 @@
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
 #include "render/gradient_fill.h"
+#include "render/kbitmap.h"
 #include "render/velmar_view.h"
 
 namespace composition::detail {
 
 namespace {
 
+bool SaveThumbnail(const platform::Picture& picture, const std::filesystem::path& path) {
+    return render::SaveCatalogueThumbnail(picture, path) != 0;
+}
+
 void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Set(docmodel::CatalogueRenderers(),
-              docmodel::CatalogueRenderer{render::DesignPreviewPicture, render::FilePreviewPicture});
+              docmodel::CatalogueRenderer{render::DesignPreviewPicture, render::FilePreviewPicture, SaveThumbnail});
     saved.Set(docmodel::PresetPreviews(), render::GradientPresetPreview);
     saved.Set(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour);
 }
@@ -24,11 +29,13 @@ void Bind(const RootOptions&, SavedSlots& saved) {
 void Report(std::vector<SeamState>& out) {
     using Design = std::optional<platform::Picture>(int, int, int);
     using File = std::optional<platform::Picture>(const std::filesystem::path&, int, int);
+    using Save = bool(const platform::Picture&, const std::filesystem::path&);
     using Preset = std::optional<platform::Picture>(const docmodel::FillRecord&, int, int);
     out.push_back({"docmodel.patternColour", BoundTo(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour)});
     out.push_back({"docmodel.catalogueRenderers",
                    BoundTo<Design>(docmodel::CatalogueRenderers().design, &render::DesignPreviewPicture) &&
-                       BoundTo<File>(docmodel::CatalogueRenderers().file, &render::FilePreviewPicture)});
+                       BoundTo<File>(docmodel::CatalogueRenderers().file, &render::FilePreviewPicture) &&
+                       BoundTo<Save>(docmodel::CatalogueRenderers().save, &SaveThumbnail)});
     out.push_back({"docmodel.presetPreviews", BoundTo<Preset>(docmodel::PresetPreviews(), &render::GradientPresetPreview)});
 }
 

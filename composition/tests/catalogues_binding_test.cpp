@@ -126,6 +126,29 @@ TEST(CatalogueBinding, ThePalettesComeFromTheirFilesAndTheCustomOneGoesToTheUser
     }
 }
 
+// A template's rendered preview is stored beside it in the format its file name asks for, and read from
+// there afterwards.
+TEST(CatalogueBinding, RenderedPreviewsAreStoredInTheirListedFormat) {
+    ScratchFolder dir;
+    const auto root = dir.path() / "shared";
+    native_test::WriteBytes(root / "Template" / "sample.pmx", native_test::SampleFile().Build());
+    std::ofstream(root / "Template" / "templatelist") << "Sample=sample.pmx,sample.gif\nOther=sample.pmx,sample.tga\n";
+    composition::EngineRoot engine({.screenDpi = 96});
+    for (int i = 0; i < 2; ++i) {
+        docmodel::CVelmarTemplate templates(root);
+        ASSERT_EQ(templates.count(), 2);
+        const platform::Picture* made = templates.GetItemThumbnail(0, 60, 45);
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(templates.GetItemThumbnail(1, 60, 45), nullptr);
+        std::ifstream gif(root / "Template" / "sample.gif", std::ios::binary);
+        std::string head(6, '\0');
+        gif.read(head.data(), 6);
+        EXPECT_EQ(head, "GIF89a");
+        EXPECT_TRUE(std::filesystem::exists(root / "Template" / "sample.tga"));
+        EXPECT_EQ(made->Width(), 60);
+    }
+}
+
 TEST(CatalogueBinding, NewDocumentsTakeTheBasicMastersAndThePalette) {
     ScratchFolder dir;
     const auto program = dir.path() / "program";

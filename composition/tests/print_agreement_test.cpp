@@ -140,6 +140,15 @@ struct PrintAgreement : ::testing::Test {
     bool Open(shell::CPemoraViewerDoc& doc, const char* file) {
         return doc.OnOpenDocument(platform::ToUtf16((Corpus() / file).string(), platform::CodePage::Utf8));
     }
+    // The text pdftotext finds in `file` printed as `what` at 150 dpi.
+    void PrintedText(shell::CPemoraViewerDoc& doc, const char* file, int what, std::u16string& text) {
+        ASSERT_TRUE(Open(doc, file));
+        Printed printed;
+        Print(doc, what, 150, printed);
+        ASSERT_GT(printed.pages, 0);
+        text = platform::ToUtf16(Shell("pdftotext -enc UTF-8 '" + printed.pdf.string() + "' - 2>/dev/null"),
+                                 platform::CodePage::Utf8);
+    }
 };
 
 // Files with texts in several faces and scripts, a table, hyperlinks and pictures.
@@ -207,12 +216,9 @@ TEST_F(PrintAgreement, PrintedTextsCanBeFound) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " printing " + std::to_string(c.what));
         shell::CPemoraViewerDoc doc;
-        ASSERT_TRUE(Open(doc, c.file));
-        Printed printed;
-        Print(doc, c.what, 150, printed);
-        ASSERT_GT(printed.pages, 0);
-        const std::string text = WithoutSpace(platform::ToUtf16(
-            Shell("pdftotext -enc UTF-8 '" + printed.pdf.string() + "' -"), platform::CodePage::Utf8));
+        std::u16string printed;
+        ASSERT_NO_FATAL_FAILURE(PrintedText(doc, c.file, c.what, printed));
+        const std::string text = WithoutSpace(printed);
         int found = 0;
         for (int i = 0; i < doc.slides().count(); ++i) {
             std::vector<std::u16string> expected;
@@ -247,6 +253,32 @@ TEST_F(PrintAgreement, PrintedTextsCanBeFound) {
             }
         }
         EXPECT_GT(found, 0);
+    }
+}
+
+// The PDF's text is the characters drawn, spaces included: no control codes where spaces were (notes and
+// outline pages), no compatibility radicals where ideographs were (the writer's own map picks those for
+// glyphs that several codes share).
+TEST_F(PrintAgreement, PrintedTextIsTheDrawnCharacters) {
+    const struct {
+        const char* file;
+        int what;  // 0 slides, 7 notes, 8 outline
+        std::vector<std::u16string> lines;
+    } cases[] = {{"apache-poi/54880_chinese.ppt", 0, {u"Single byte", u"の文字", u"カタカナ", u"表十ソ"}},
+                 {"alfresco-community-repo/TestPresentation2.ppt", 8, {u"Alfresco Product Architect", u"A demonstration"}},
+                 {"alfresco-community-repo/TestPresentation2.ppt", 7, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " printing " + std::to_string(c.what));
+        shell::CPemoraViewerDoc doc;
+        std::u16string text;
+        ASSERT_NO_FATAL_FAILURE(PrintedText(doc, c.file, c.what, text));
+        EXPECT_NE(text.find(u' '), std::u16string::npos);
+        for (char16_t ch : text) {
+            EXPECT_FALSE(ch < u' ' && ch != u'\n' && ch != u'\f' && ch != u'\t') << int(ch);
+            EXPECT_FALSE(ch >= 0x2F00 && ch <= 0x2FDF) << std::hex << int(ch);
+        }
+        for (const std::u16string& line : c.lines)
+            EXPECT_NE(text.find(line), std::u16string::npos) << platform::FromUtf16(line, platform::CodePage::Utf8);
     }
 }
 

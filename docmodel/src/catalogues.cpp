@@ -161,7 +161,7 @@ std::optional<platform::Picture> CVelmarContentsList::GetThumbnail(int index, in
     if (auto pic = DecodeFile(path)) return pic;
     auto made = RenderPreview(index, width, height, 0);
     // Written beside the item once, so later runs load it.
-    if (made && !path.empty()) platform::SavePicture(*made, "image/png", path);
+    if (made && !path.empty() && CatalogueRenderers().save) CatalogueRenderers().save(*made, path);
     return made;
 }
 

@@ -70,27 +70,27 @@ void SurfaceImpl::FlushBand() {
 }
 
 int Bitmap::Width() const {
-    return impl_ ? impl_->image.width() : 0;
+    return impl_ ? impl_->Size().width() : 0;
 }
 int Bitmap::Height() const {
-    return impl_ ? impl_->image.height() : 0;
+    return impl_ ? impl_->Size().height() : 0;
 }
 bool Bitmap::HasAlpha() const {
     return impl_ && impl_->image.hasAlphaChannel();
 }
 
 COLORREF Bitmap::GetPixel(int x, int y) const {
-    if (!impl_ || !impl_->image.valid(x, y)) return CLR_INVALID;
+    if (!impl_ || !impl_->Pixels().valid(x, y)) return CLR_INVALID;
     return FromQRgb(impl_->Pixels().pixel(x, y));
 }
 
 void Bitmap::SetPixel(int x, int y, COLORREF c) {
-    if (!impl_ || !impl_->image.valid(x, y)) return;
+    if (!impl_ || !impl_->Pixels().valid(x, y)) return;
     impl_->Pixels().setPixel(x, y, 0xFF000000u | ToQColor(c).rgb());
 }
 
 uint32_t Bitmap::GetArgb(int x, int y) const {
-    if (!impl_ || !impl_->image.valid(x, y)) return 0;
+    if (!impl_ || !impl_->Pixels().valid(x, y)) return 0;
     QRgb p = impl_->Pixels().pixel(x, y);
     return impl_->image.hasAlphaChannel() ? p : (p | 0xFF000000u);
 }

@@ -1,6 +1,7 @@
 #include "platform/src/dc_impl.h"
 
 #include "platform/font_list.h"
+#include "platform/src/pdf_text_map.h"
 #include "types/wintypes.h"
 
 namespace platform {
@@ -53,8 +54,30 @@ bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
         p->fillRect(QRect(x0, base - tm.tmAscent, width, tm.tmHeight), ToQColor(d_->s.bkColor));
     p->setFont(FontFor(font));
     p->setPen(ToQColor(d_->s.textColor));
+    SurfaceImpl* surface = d_->s.bitmap.Impl();
+    const bool printed = surface && surface->IsVector();
     if (!dx) {
-        p->drawText(QPointF(x0, base), FontText(font, text));
+        const QString shown = FontText(font, text);
+        p->drawText(QPointF(x0, base), shown);
+        if (printed) NoteDrawnText(*surface, FontFor(font), shown);
+    } else if (printed) {
+        // On paper the text is one run of glyphs at their places, which keeps it searchable.
+        QString shown;
+        std::vector<QPointF> origins;
+        int at = x0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() &&
+                              QChar::isLowSurrogate(text[i + 1]);
+            const QString piece = FontText(font, text.substr(i, pair ? 2 : 1));
+            for (const char32_t c : piece.toUcs4()) {
+                (void)c;
+                origins.emplace_back(at, base);
+            }
+            shown += piece;
+            at += advances[i];
+            if (pair) at += advances[++i];
+        }
+        DrawPrintedText(*p, *surface, FontFor(font), shown, origins);
     } else {
         int at = x0;
         for (size_t i = 0; i < text.size(); ++i) {

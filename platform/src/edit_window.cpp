@@ -109,7 +109,6 @@ class QtEditWindow final : public EditWindow {
             widget_->hide();
         }
         rect_ = rect;
-        backing_ = Bitmap(std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
         Place();
     }
     ~QtEditWindow() override {
@@ -133,7 +132,7 @@ class QtEditWindow final : public EditWindow {
         const SIZE after = ClientSize();
         Place();
         if (after.cx != before.cx || after.cy != before.cy) {
-            backing_ = Bitmap(std::max<LONG>(1, after.cx), std::max<LONG>(1, after.cy));
+            backing_ = Bitmap();  // made again at the new size when it is drawn on
             update_ = {};
             handler_->OnSize(after.cx, after.cy);
         }
@@ -164,10 +163,14 @@ class QtEditWindow final : public EditWindow {
         if (!visible_ || IsEmptyRect(update_)) return;
         const RECT area = update_;
         update_ = {};
-        DeviceContext dc(backing_);
+        DeviceContext dc(Surface());
         handler_->OnPaint(dc, area);
     }
-    std::unique_ptr<DeviceContext> ClientDC() override { return std::make_unique<DeviceContext>(backing_); }
+    std::unique_ptr<DeviceContext> ClientDC() override {
+        // A hidden window shows nothing: its DC serves measuring, and needs no raster of its size.
+        if (!visible_) return std::make_unique<DeviceContext>(Bitmap(1, 1));
+        return std::make_unique<DeviceContext>(Surface());
+    }
     void Refresh(const RECT* rect) override {
         if (!visible_ || !widget_) return;
         if (rect)
@@ -175,7 +178,7 @@ class QtEditWindow final : public EditWindow {
         else
             widget_->update();
     }
-    Bitmap Backing() const override { return backing_; }
+    Bitmap Backing() const override { return Surface(); }
 
     UINT SetTimer(UINT id, UINT periodMs) override { return timers_.Set(id, periodMs, clock_, widget_.get()); }
     void KillTimer(UINT id) override { timers_.Kill(id); }
@@ -216,7 +219,7 @@ class QtEditWindow final : public EditWindow {
     // From the widget.
     void Paint(QPainter& p, const QRect& area) {
         UpdateNow();
-        p.drawImage(area.topLeft(), backing_.Impl()->Pixels(), area);
+        p.drawImage(area.topLeft(), Surface().Impl()->Pixels(), area);
     }
     void TimerFired(int qtId) {
         if (const auto id = timers_.IdOf(qtId)) handler_->OnTimer(*id);
@@ -224,6 +227,15 @@ class QtEditWindow final : public EditWindow {
     EditWindowHandler* handler() { return handler_; }
 
   private:
+    // The window's pixels, made on first use at the client size: a window that is only laid out (as
+    // printing lays texts out at the printer's resolution) never holds a raster of that size.
+    const Bitmap& Surface() const {
+        if (backing_.IsNull()) {
+            const SIZE size = ClientSize();
+            backing_ = Bitmap(std::max<LONG>(1, size.cx), std::max<LONG>(1, size.cy));
+        }
+        return backing_;
+    }
     void Place() {
         if (widget_)
             widget_->setGeometry(rect_.left, rect_.top, std::max<LONG>(0, rect_.right - rect_.left),
@@ -235,7 +247,7 @@ class QtEditWindow final : public EditWindow {
     std::unique_ptr<EditWidget> widget_;
     EditNotifySink sink_;
     RECT rect_{};
-    Bitmap backing_;
+    mutable Bitmap backing_;
     RECT update_{};
     bool visible_ = false;
     detail::WindowTimers timers_;

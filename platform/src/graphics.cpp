@@ -8,6 +8,7 @@
 
 #include "platform/dc.h"
 #include "platform/src/hatch.h"
+#include "platform/src/pdf_text_map.h"
 #include "platform/src/qtbridge.h"
 
 namespace platform {
@@ -493,9 +494,12 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
         flags |= align == StringAlignment::Center ? Qt::AlignHCenter
                  : align == StringAlignment::Far  ? Qt::AlignRight
                                                   : Qt::AlignLeft;
+        const QString shown = FontText(font, text);
         p->drawText(QRectF(layout.x + pad, layout.y, std::max(0.0f, layout.width - 2 * pad),
                            layout.height > 0 ? layout.height : kFar),
-                    flags, FontText(font, text));
+                    flags, shown);
+        if (SurfaceImpl* surface = d_->surface.Impl(); surface && surface->IsVector())
+            NoteDrawnText(*surface, qf, shown);
         return Status::Ok;
     }
     float y = layout.y;
@@ -507,6 +511,8 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
         else if (align == StringAlignment::Far)
             x = layout.x + layout.width - w - pad;
         p->drawText(QPointF(x, y + font.AscentF()), line);
+        if (SurfaceImpl* surface = d_->surface.Impl(); surface && surface->IsVector())
+            NoteDrawnText(*surface, qf, line);
         y += float(fm.lineSpacing());
     }
     return Status::Ok;
@@ -591,6 +597,22 @@ Status Graphics::DrawDriverString(std::u16string_view text, const Font& font, co
     if (!p) return Status::WrongState;
     p->setFont(FontFor(font));
     p->setPen(QPen(brush.Impl().brush, 0));
+    SurfaceImpl* surface = d_->surface.Impl();
+    if (surface && surface->IsVector()) {
+        // On paper the text is one run of glyphs at their places, which keeps it searchable.
+        QString shown;
+        std::vector<QPointF> origins;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const QString piece = FontText(font, text.substr(i, 1));
+            for (const char32_t c : piece.toUcs4()) {
+                (void)c;
+                origins.emplace_back(positions[i].x, positions[i].y);
+            }
+            shown += piece;
+        }
+        DrawPrintedText(*p, *surface, FontFor(font), shown, origins);
+        return Status::Ok;
+    }
     for (size_t i = 0; i < text.size(); ++i)
         p->drawText(QPointF(positions[i].x, positions[i].y), FontText(font, text.substr(i, 1)));
     return Status::Ok;
@@ -657,7 +679,7 @@ Status Graphics::FillPathGradient(const GPath& path, PointF centre, uint32_t cen
     if (!s) return Status::WrongState;
     const QTransform t = d_->ShapeTransform();
     const QPainterPath dev = t.map(path.Impl().path);
-    QRect box = dev.boundingRect().toAlignedRect() & QRect(QPoint(0, 0), s->image.size());
+    QRect box = dev.boundingRect().toAlignedRect() & QRect(QPoint(0, 0), s->Size());
     if (!d_->clip.IsInfinite()) box &= d_->clip.Impl().path.boundingRect().toAlignedRect();
     if (box.isEmpty()) return Status::Ok;
     QImage mask(box.size(), QImage::Format_Alpha8);

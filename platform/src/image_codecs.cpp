@@ -1,5 +1,6 @@
 // Decoding and encoding through the toolkit's image plugins. The format is chosen from the bytes by us,
 // never guessed by the plugins, so that a block only reaches the decoder of its own kind.
+#include <gif_lib.h>
 #include <zlib.h>
 
 #include <QBuffer>
@@ -304,7 +305,89 @@ std::optional<Picture> DecodePackedDib(std::span<const uint8_t> bytes) {
     return DecodePicture(file);
 }
 
+namespace {
+
+int AppendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// GIF through the format's own library: the colours reduced to at most 256 by its quantizer, one entry
+// kept for the transparent pixels when the picture has any (alpha below one half).
+bool EncodeGif(const Picture& picture, std::vector<uint8_t>& out) {
+    const int w = picture.Width(), h = picture.Height();
+    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return false;
+    const auto px = picture.Pixels();
+    const size_t n = size_t(w) * size_t(h);
+    if (px.size() < n) return false;
+    std::vector<GifByteType> red(n), green(n), blue(n), index(n);
+    bool transparent = false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = px[i];
+        red[i] = GifByteType(p >> 16);
+        green[i] = GifByteType(p >> 8);
+        blue[i] = GifByteType(p);
+        if (picture.HasAlpha() && (p >> 24) < 128) transparent = true;
+    }
+    int colours = transparent ? 255 : 256;
+    std::vector<GifColorType> palette(256);
+    if (GifQuantizeBuffer(unsigned(w), unsigned(h), &colours, red.data(), green.data(), blue.data(), index.data(),
+                          palette.data()) != GIF_OK)
+        return false;
+    // The quantizer works on five bits of each primary: each entry becomes the mean of the colours it
+    // stands for, so that a picture of few colours keeps them exactly (white stays white).
+    {
+        std::vector<uint64_t> sums(256 * 3, 0), counts(256, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t k = index[i];
+            sums[k * 3] += red[i], sums[k * 3 + 1] += green[i], sums[k * 3 + 2] += blue[i];
+            ++counts[k];
+        }
+        for (int k = 0; k < colours; ++k)
+            if (counts[size_t(k)]) {
+                palette[size_t(k)].Red = GifByteType(sums[size_t(k) * 3] / counts[size_t(k)]);
+                palette[size_t(k)].Green = GifByteType(sums[size_t(k) * 3 + 1] / counts[size_t(k)]);
+                palette[size_t(k)].Blue = GifByteType(sums[size_t(k) * 3 + 2] / counts[size_t(k)]);
+            }
+    }
+    const int clear = transparent ? colours : -1;
+    if (transparent)
+        for (size_t i = 0; i < n; ++i)
+            if ((px[i] >> 24) < 128) index[i] = GifByteType(clear);
+    int size = 2;
+    while (size < colours + (transparent ? 1 : 0)) size *= 2;
+    ColorMapObject* map = GifMakeMapObject(size, palette.data());
+    if (!map) return false;
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, AppendGifBytes, &error);
+    bool ok = gif != nullptr;
+    if (ok) {
+        EGifSetGifVersion(gif, true);
+        ok = EGifPutScreenDesc(gif, w, h, GifBitSize(size), 0, map) == GIF_OK;
+        if (ok && transparent) {
+            GraphicsControlBlock control{};
+            control.DisposalMode = DISPOSAL_UNSPECIFIED;
+            control.TransparentColor = clear;
+            GifByteType extension[4];
+            const size_t length = EGifGCBToExtension(&control, extension);
+            ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK;
+        }
+        ok = ok && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, index.data() + size_t(y) * size_t(w), w) == GIF_OK;
+        ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    }
+    GifFreeMapObject(map);
+    if (!ok) return false;
+    out = std::move(bytes);
+    return true;
+}
+
+}  // namespace
+
 bool EncodePicture(const Picture& picture, std::string_view mimeType, std::vector<uint8_t>& out) {
+    if (mimeType == "image/gif") return !picture.IsEmpty() && EncodeGif(picture, out);
     const char* plugin = mimeType == "image/bmp"    ? "bmp"
                          : mimeType == "image/jpeg" ? "jpeg"
                          : mimeType == "image/png"  ? "png"

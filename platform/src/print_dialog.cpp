@@ -11,11 +11,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QRadioButton>
 #include <QTimer>
@@ -214,6 +217,13 @@ class Driver final : public PrintDialogDriver {
         fromBox->setValue(from);
         toBox->setValue(to);
     }
+    void SetPageList(const std::u16string& list) override {
+        auto* pages = dialog_.findChild<QRadioButton*>("pagesRadioButton");
+        auto* edit = dialog_.findChild<QLineEdit*>("pagesLineEdit");
+        if (!pages || !edit) return;
+        pages->click();
+        edit->setText(Q(list));
+    }
     bool SelectPrinter(const std::string& name) override {
         auto* printers = dialog_.findChild<QComboBox*>("printers");
         const int at = printers ? printers->findText(QString::fromStdString(name)) : -1;
@@ -225,6 +235,16 @@ class Driver final : public PrintDialogDriver {
         if (auto* box = dialog_.findChild<QSpinBox*>("copies")) box->setValue(copies);
         if (auto* box = dialog_.findChild<QCheckBox*>("collate")) box->setChecked(collate);
     }
+    int Copies() const override {
+        auto* box = dialog_.findChild<QSpinBox*>("copies");
+        return box ? box->value() : 0;
+    }
+    bool PageSetShown() const override {
+        for (const char* name : {"pageSetCombo", "pageSetLabel"})
+            if (auto* w = dialog_.findChild<QWidget*>(name); w && !w->isHidden()) return true;
+        return false;
+    }
+    bool IsOpen() const override { return dialog_.isVisible(); }
     std::vector<std::u16string> Texts() const override {
         std::vector<std::u16string> out;
         for (QWidget* w : dialog_.findChildren<QWidget*>()) {
@@ -265,7 +285,19 @@ void KoreanLabels(QPrintDialog& dialog) {
     Relabel<QGroupBox>(dialog, "gbPrintRange", u"인쇄 범위");
     Relabel<QRadioButton>(dialog, "printAll", u"모두(&A)");
     Relabel<QRadioButton>(dialog, "printRange", u"슬라이드 지정(&I)");
-    if (auto* range = dialog.findChild<QGroupBox*>("gbPrintRange")) Relabel<QLabel>(*range, "label_3", u"까지(&T)");
+    if (auto* range = dialog.findChild<QGroupBox*>("gbPrintRange")) {
+        Relabel<QLabel>(*range, "label_3", u"까지(&T)");
+        // A label shows its mnemonic, not the ampersand, only with a buddy.
+        if (auto* to = range->findChild<QLabel*>("label_3")) to->setBuddy(range->findChild<QSpinBox*>("to"));
+    }
+    // Odd or even pages only: the page printer knows no such set.
+    for (const char* name : {"pageSetCombo", "pageSetLabel"})
+        if (auto* w = dialog.findChild<QWidget*>(name)) w->hide();
+    // The page field's list is the page printer's own, whatever the output: a file takes it too.
+    if (auto* pages = dialog.findChild<QRadioButton*>("pagesRadioButton")) {
+        pages->setEnabled(true);
+        if (auto* edit = dialog.findChild<QLineEdit*>("pagesLineEdit")) edit->setEnabled(pages->isChecked());
+    }
     if (auto* copies = dialog.findChild<QSpinBox*>("copies")) {
         if (auto* group = qobject_cast<QGroupBox*>(copies->parentWidget())) {
             group->setTitle(QString::fromUtf16(u"인쇄 매수"));
@@ -280,6 +312,62 @@ void KoreanLabels(QPrintDialog& dialog) {
         if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel)) cancel->setText(QString::fromUtf16(u"취소"));
     }
 }
+
+// The range and the copies as the dialog's own widgets hold them, before it hands them to its printer.
+void ReadRangeAndCopies(QPrintDialog& dialog, PrintDialogControls& c) {
+    auto* range = dialog.findChild<QRadioButton*>("printRange");
+    auto* fromBox = dialog.findChild<QSpinBox*>("from");
+    auto* toBox = dialog.findChild<QSpinBox*>("to");
+    auto* pages = dialog.findChild<QRadioButton*>("pagesRadioButton");
+    auto* list = dialog.findChild<QLineEdit*>("pagesLineEdit");
+    c.rangeSlides = range && fromBox && toBox && range->isChecked();
+    c.from = c.rangeSlides ? fromBox->value() : 0;
+    c.to = c.rangeSlides ? std::max(fromBox->value(), toBox->value()) : 0;
+    c.pageList.clear();
+    if (pages && list && pages->isChecked()) c.pageList = list->text().trimmed().toStdU16String();
+    if (auto* copies = dialog.findChild<QSpinBox*>("copies")) c.copies = copies->value();
+    c.printerName.clear();
+    if (auto* printers = dialog.findChild<QComboBox*>("printers")) {
+        // The list's last entry writes a file; every other one is a queue of the printing system.
+        const QString name = printers->currentText();
+        if (!QPrinterInfo::printerInfo(name).isNull()) c.printerName = name.toStdString();
+    }
+}
+
+// The system's dialog, whose OK asks the logic first and whose labels are set again whenever it is
+// shown (the toolkit sets its own button text when it first shows).
+class PemoraPrintDialog final : public QPrintDialog {
+  public:
+    PemoraPrintDialog(QPrinter* printer, QWidget* parent, PrintDialogLogic& logic, PrintDialogControls& c)
+        : QPrintDialog(printer, parent), logic_(logic), c_(c) {}
+
+    void accept() override {
+        ReadRangeAndCopies(*this, c_);
+        if (!logic_.OnOk(c_)) {
+            if (auto* copies = findChild<QSpinBox*>("copies")) {
+                copies->setValue(c_.copies);
+                copies->selectAll();
+                copies->setFocus();
+            }
+            return;
+        }
+        // The list is the page printer's to read; the toolkit, which knows fewer forms of it, is left
+        // with all pages and does not judge it.
+        if (!c_.pageList.empty())
+            if (auto* all = findChild<QRadioButton*>("printAll")) all->setChecked(true);
+        QPrintDialog::accept();
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QPrintDialog::showEvent(event);
+        KoreanLabels(*this);
+    }
+
+  private:
+    PrintDialogLogic& logic_;
+    PrintDialogControls& c_;
+};
 
 }  // namespace
 
@@ -302,7 +390,7 @@ std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool land
     PrintDialogControls controls;
     controls.monochrome = monochrome;
     logic.OnInit(controls);
-    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    PemoraPrintDialog dialog(printer.get(), QApplication::activeWindow(), logic, controls);
     dialog.setWindowTitle(QString::fromUtf16(u"인쇄"));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -315,15 +403,23 @@ std::optional<PrinterOptions> ShowPrintDialog(PrintDialogLogic& logic, bool land
         dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     }
     KoreanLabels(dialog);
+    // The toolkit sets its controls again for each printer chosen: the labels and the page field follow.
+    if (auto* printers = dialog.findChild<QComboBox*>("printers"))
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, [&dialog] { KoreanLabels(dialog); });
+    if (!controls.pageList.empty()) {
+        auto* pages = dialog.findChild<QRadioButton*>("pagesRadioButton");
+        auto* edit = dialog.findChild<QLineEdit*>("pagesLineEdit");
+        if (pages && edit) {
+            pages->setChecked(true);
+            edit->setText(Q(controls.pageList));
+        }
+    }
     auto* tab = new OptionsTab(logic, controls);
     dialog.setOptionTabs({tab});
     Driver driver(dialog);
     if (opened) QTimer::singleShot(0, &dialog, [&] { opened(driver); });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    tab->Read();
-    controls.rangeSlides = dialog.printRange() == QAbstractPrintDialog::PageRange;
-    controls.from = controls.rangeSlides ? dialog.fromPage() : 0;
-    controls.to = controls.rangeSlides ? dialog.toPage() : 0;
+    tab->Read();  // the range and the copies were read when OK was pressed
     logic.OnAccept(controls);
     PrinterOptions options;
     options.pdfPath = printer->outputFileName().toStdString();

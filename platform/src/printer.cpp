@@ -1,21 +1,37 @@
 #include "platform/printer.h"
 
+#include <cups/cups.h>
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <optional>
 
+#include "platform/src/pdf_text_map.h"
 #include "platform/src/qtbridge.h"
 
 namespace platform {
 
 namespace {
 
+// The queue's name and its entry in the printing system, or nothing when it has no such queue (the
+// default queue for an empty name).
+struct Queue {
+    cups_dest_t* dest = nullptr;
+    ~Queue() {
+        if (dest) cupsFreeDests(1, dest);
+    }
+};
+
+// A print job. Every job is drawn into a PDF file by the toolkit's writer: the file asked for, or a
+// private temporary one that goes to the printing system's queue when the job ends, under the job's
+// title and with its copies, collation and paper.
 class QtPrinterDevice : public PrinterDevice {
   public:
     explicit QtPrinterDevice(PrinterOptions options) : PrinterDevice(std::move(options)) {}
@@ -27,40 +43,31 @@ class QtPrinterDevice : public PrinterDevice {
         if (painter_ || failed_) return false;
         EnsureGuiApplication();
         const bool toPdf = !options_.pdfPath.empty();
+        QString output;
         if (!toPdf) {
-            const QPrinterInfo info = options_.printerName.empty()
-                                          ? QPrinterInfo::defaultPrinter()
-                                          : QPrinterInfo::printerInfo(QString::fromStdString(options_.printerName));
-            if (info.isNull())
+            queue_.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT,
+                                           options_.printerName.empty() ? nullptr : options_.printerName.c_str(), nullptr);
+            if (!queue_.dest)
                 return Fail(options_.printerName.empty()
                                 ? "No printer is set up."
                                 : "The printer \"" + options_.printerName + "\" is not available.");
-            printer_.emplace(info, QPrinter::HighResolution);
+            spool_.emplace();
+            if (!spool_->open()) return Fail(spool_->errorString().toStdString());
+            output = spool_->fileName();
         } else {
-            printer_.emplace(QPrinter::HighResolution);
+            // The writer reports an unwritable file only when painting begins; ask first.
+            output = QString::fromStdString(options_.pdfPath.string());
+            QFile probe(output);
+            if (!probe.open(QIODevice::WriteOnly)) return Fail(probe.errorString().toStdString());
+            probe.close();
         }
+        printer_.emplace(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(output);
         printer_->setResolution(options_.dpi > 0 ? options_.dpi : 300);
         printer_->setFullPage(true);
         printer_->setColorMode(options_.colour ? QPrinter::Color : QPrinter::GrayScale);
         printer_->setDocName(QString::fromStdString(options_.title));
-        printer_->setCopyCount(std::max(1, options_.copies));
-        printer_->setCollateCopies(options_.collate);
-        if (!toPdf) {
-            // The queue is told the collation in its own terms too, so that any driver sorts the copies.
-            constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-            printer_->printEngine()->setProperty(
-                kCupsOptions, QStringList{QStringLiteral("multiple-document-handling"),
-                                          options_.collate ? QStringLiteral("separate-documents-collated-copies")
-                                                           : QStringLiteral("separate-documents-uncollated-copies")});
-        }
-        if (toPdf) {
-            // The writer reports an unwritable file only when painting begins; ask first.
-            QFile probe(QString::fromStdString(options_.pdfPath.string()));
-            if (!probe.open(QIODevice::WriteOnly)) return Fail(probe.errorString().toStdString());
-            probe.close();
-            printer_->setOutputFormat(QPrinter::PdfFormat);
-            printer_->setOutputFileName(QString::fromStdString(options_.pdfPath.string()));
-        }
         const QPageSize size(QSizeF(options_.paperWidthPoints, options_.paperHeightPoints), QPageSize::Point,
                              QString(), QPageSize::ExactMatch);
         printer_->setPageLayout(QPageLayout(size, options_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -70,11 +77,14 @@ class QtPrinterDevice : public PrinterDevice {
             painter_.reset();
             return Fail("The printer did not take the job.");
         }
+        // Pictures keep their own pixels: a lossless picture is not stored as JPEG.
+        painter_->setRenderHint(QPainter::LosslessImageRendering, true);
         return true;
     }
 
     // The sheet is drawn straight into the printer's paint engine: texts as texts, shapes as paths,
-    // pictures at their own resolution. The DC's surface is the sheet's band for raster operations.
+    // pictures at their own resolution. The DC's surface is the sheet's band for raster operations,
+    // made only when one is drawn.
     DeviceContext* BeginPage() override {
         if (!painter_) return nullptr;
         if (dc_) EndPage();
@@ -83,15 +93,18 @@ class QtPrinterDevice : public PrinterDevice {
         const QSizeF points = printer_->pageLayout().fullRect(QPageLayout::Point).size();
         const int w = std::max(1, int(std::lround(points.width() / 72.0 * dpi)));
         const int h = std::max(1, int(std::lround(points.height() / 72.0 * dpi)));
-        Bitmap sheet(w, h, true);
+        Bitmap sheet(1, 1, true);
         if (sheet.IsNull()) {
             Fail("The sheet cannot be drawn.");
             return nullptr;
         }
-        sheet.Fill(0xFFFFFFFFu);  // the paper
         painter_->resetTransform();
-        sheet.Impl()->vector = painter_.get();
-        sheet.Impl()->jobPictures = &pictures_;
+        SurfaceImpl& surface = *sheet.Impl();
+        surface.vector = painter_.get();
+        surface.image = QImage();
+        surface.sheet = QSize(w, h);
+        surface.jobPictures = &pictures_;
+        surface.jobText = &text_;
         dc_ = std::make_unique<DeviceContext>(sheet);
         dc_->SetLogPixels(dpi);
         dc_->SetPrinting(true);
@@ -101,9 +114,11 @@ class QtPrinterDevice : public PrinterDevice {
 
     bool EndPage() override {
         if (!painter_ || !dc_) return false;
-        dc_->CurrentBitmap().Impl()->FlushBand();
-        dc_->CurrentBitmap().Impl()->vector = nullptr;
-        dc_->CurrentBitmap().Impl()->jobPictures = nullptr;
+        SurfaceImpl& surface = *dc_->CurrentBitmap().Impl();
+        surface.FlushBand();
+        surface.vector = nullptr;
+        surface.jobPictures = nullptr;
+        surface.jobText = nullptr;
         dc_.reset();
         ++pages_;
         return !failed_;
@@ -114,6 +129,11 @@ class QtPrinterDevice : public PrinterDevice {
         if (dc_) EndPage();
         if (!painter_->end()) Fail("The printer did not finish the job.");
         painter_.reset();
+        const QString output = printer_->outputFileName();
+        printer_.reset();
+        if (!failed_ && !MendTextMaps(output.toStdString(), text_)) Fail("The printed file cannot be completed.");
+        if (!failed_ && queue_.dest) Submit(output.toStdString());
+        spool_.reset();
         return !failed_;
     }
 
@@ -128,6 +148,54 @@ class QtPrinterDevice : public PrinterDevice {
         return false;
     }
 
+    // The paper in the printing system's terms: a size it names, else its custom size in points.
+    std::string MediaName() const {
+        const QPageSize size(QSizeF(options_.paperWidthPoints, options_.paperHeightPoints), QPageSize::Point,
+                             QString(), QPageSize::FuzzyMatch);
+        if (size.id() != QPageSize::Custom) return size.key().toStdString();
+        return "Custom." + std::to_string(std::lround(options_.paperWidthPoints)) + "x" +
+               std::to_string(std::lround(options_.paperHeightPoints));
+    }
+
+    void Submit(const std::string& file) {
+        cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue_.dest);
+        cups_option_t* settings = nullptr;
+        int count = 0;
+        count = cupsAddOption(CUPS_COPIES, std::to_string(std::max(1, options_.copies)).c_str(), count, &settings);
+        // The queue is told the collation in its own terms, so that any driver sorts the copies.
+        count = cupsAddOption("multiple-document-handling",
+                              options_.collate ? "separate-documents-collated-copies"
+                                               : "separate-documents-uncollated-copies",
+                              count, &settings);
+        count = cupsAddOption(CUPS_MEDIA, MediaName().c_str(), count, &settings);
+        const char* title = options_.title.empty() ? nullptr : options_.title.c_str();
+        int job = 0;
+        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, queue_.dest, info, &job, title, count, settings) >
+                IPP_STATUS_OK_CONFLICTING ||
+            job <= 0) {
+            Fail(cupsLastErrorString());
+        } else if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, queue_.dest, info, job, title, CUPS_FORMAT_PDF, 0, nullptr,
+                                         1) != HTTP_STATUS_CONTINUE) {
+            Fail(cupsLastErrorString());
+            cupsCancelDestJob(CUPS_HTTP_DEFAULT, queue_.dest, job);
+        } else {
+            std::ifstream in(file, std::ios::binary);
+            char buffer[65536];
+            bool written = static_cast<bool>(in);
+            while (written && in) {
+                in.read(buffer, sizeof buffer);
+                if (in.gcount() > 0)
+                    written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(in.gcount())) == HTTP_STATUS_CONTINUE;
+            }
+            if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, queue_.dest, info) != IPP_STATUS_OK || !written)
+                Fail(written ? cupsLastErrorString() : "The printed file could not be sent.");
+        }
+        cupsFreeOptions(count, settings);
+        if (info) cupsFreeDestInfo(info);
+    }
+
+    Queue queue_;
+    std::optional<QTemporaryFile> spool_;
     std::optional<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<DeviceContext> dc_;
@@ -135,12 +203,35 @@ class QtPrinterDevice : public PrinterDevice {
     bool failed_ = false;
     std::string error_;
     std::unordered_map<size_t, std::vector<QImage>> pictures_;
+    std::map<char16_t, char32_t> text_;
 };
 
 }  // namespace
 
 std::unique_ptr<PrinterDevice> SystemPrinterService::Open(const PrinterOptions& options) {
     return std::make_unique<QtPrinterDevice>(options);
+}
+
+std::optional<int> SystemPrinterService::CopiesMaximum(const std::string& printerName) {
+    if (printerName.empty()) return std::nullopt;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.c_str(), nullptr);
+    if (!dest) return std::nullopt;
+    std::optional<int> maximum;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_COPIES)) {
+            int upper = 0;
+            if (ippGetValueTag(copies) == IPP_TAG_RANGE) {
+                ippGetRange(copies, 0, &upper);
+                maximum = upper;
+            } else if (ippGetValueTag(copies) == IPP_TAG_INTEGER) {
+                maximum = ippGetInteger(copies, 0);
+            }
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    if (maximum && *maximum < 1) maximum.reset();
+    return maximum;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,15 +26,20 @@ namespace platform {
 // that a painter can do; `image` is then a transparent band that takes only what is done pixel by
 // pixel (raster operations), placed on the sheet before the next vector drawing and when the sheet ends.
 // The band stands for the paper: it is white, and what is still white when it is placed lets the sheet
-// show through, so that masks and inversions work as on paper.
+// show through, so that masks and inversions work as on paper. It is made at the first raster
+// operation of a sheet: a sheet without one has no raster at all.
 struct SurfaceImpl {
     QImage image;
     std::unique_ptr<QPainter> painter;
     const void* stateOwner = nullptr;  // the client whose clip and hints the painter holds, if any
     QPainter* vector = nullptr;
+    QSize sheet;  // a vector surface's size, which its band takes when it is made
     bool bandDirty = false;
     // The pictures a print job has placed, so that one drawn on many sheets is stored once.
     std::unordered_map<size_t, std::vector<QImage>>* jobPictures = nullptr;
+    // The characters a print job's text map would give wrongly, each with the one drawn: a glyph that
+    // several characters share is mapped back to the lowest of them by the PDF writer.
+    std::map<char16_t, char32_t>* jobText = nullptr;
 
     QPainter& Painter() {
         stateOwner = nullptr;
@@ -59,6 +65,7 @@ struct SurfaceImpl {
         if (!vector) return Painter();
         stateOwner = nullptr;
         bandDirty = true;
+        MakeBand();
         if (!painter) painter = std::make_unique<QPainter>(&image);
         return *painter;
     }
@@ -66,11 +73,13 @@ struct SurfaceImpl {
         painter.reset();
         if (vector) {
             bandDirty = true;
+            MakeBand();
             return image;
         }
         stateOwner = nullptr;
         return image;
     }
+    QSize Size() const { return vector && image.isNull() ? sheet : image.size(); }
     bool IsVector() const { return vector != nullptr; }
     // The job's own copy of a picture with these pixels, or the picture itself outside a job.
     QImage Shared(const QImage& picture);
@@ -79,6 +88,11 @@ struct SurfaceImpl {
     ~SurfaceImpl() { painter.reset(); }
 
   private:
+    void MakeBand() {
+        if (!image.isNull() || sheet.isEmpty()) return;
+        image = QImage(sheet, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0xFFFFFFFFu);  // the paper
+    }
     QPainter& VectorPainter() {
         if (bandDirty) FlushBand();
         return *vector;

@@ -187,11 +187,11 @@ TEST(ImageDecode, SizesReadFromHeadersAreTheDecodersAndDamagedHeadersAreLeftToIt
     EXPECT_FALSE(platform::PictureSize(png));
 }
 
-TEST(ImageEncode, ByMimeTypeAndNoGifWriter) {
+TEST(ImageEncode, ByMimeType) {
     Picture p(3, 2, 24, false);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) p.SetPixel(x, y, x == 0 ? kRed : kBlue);
-    for (const char* mime : {"image/png", "image/bmp", "image/tiff", "image/jpeg"}) {
+    for (const char* mime : {"image/png", "image/bmp", "image/tiff", "image/jpeg", "image/gif"}) {
         Bytes out;
         ASSERT_TRUE(platform::EncodePicture(p, mime, out)) << mime;
         auto back = platform::DecodePicture(out);
@@ -203,7 +203,6 @@ TEST(ImageEncode, ByMimeTypeAndNoGifWriter) {
         }
     }
     Bytes out;
-    EXPECT_FALSE(platform::EncodePicture(p, "image/gif", out));
     EXPECT_FALSE(platform::EncodePicture(p, "image/x-unknown", out));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(platform::EncodePicture(Picture(), "image/png", out));

@@ -226,6 +226,15 @@ BOOL KBitmap::SaveToFile(std::string_view path, int quality) {
     return SaveBitmapViaImageKit(&flat, path, quality);
 }
 
+BOOL SaveCatalogueThumbnail(const Picture& picture, const std::filesystem::path& path) {
+    KBitmap bitmap;
+    bitmap.SetGdiplusBitmap(std::make_unique<Picture>(picture), 1);
+    const std::string file = path.string();
+    if (bitmap.SaveToFile(file, 100)) return 1;
+    const Bitmap flat = OpaqueOver(picture, 0xFFFFFFFFu);
+    return !flat.IsNull() && SaveBitmapViaImageKit(&flat, file, 100);
+}
+
 BOOL StretchBitmap(KBitmap* kb, int width, int height, BOOL stretch, COLORREF background, KPainter* painter) {
     if (!kb || width <= 0 || height <= 0) return 0;
     if (kb->image_) {

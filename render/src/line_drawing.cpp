@@ -769,11 +769,23 @@ void DrawWidePolyline(KPainter& p, const CVelmarDraw& draw, int count, const POI
         std::vector<POINT> dash;
         LineRecord solid = line;
         solid.style = 1;
+        // Each dash ends as a narrower line's pen ends it: round unless the line asks for flat ends, so
+        // that a dotted line keeps its pattern at every resolution (on paper its width passes the
+        // narrow pen's limit where the screen's does not).
+        const bool roundEnds = (LineFlags(line) & 0x1) == 0;
+        const auto cap = [&](POINT c) {
+            const int r = std::max(1, TruncToInt(h + 0.5));
+            p.Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
+        };
         const auto flush = [&] {
             if (dash.size() >= 2) {
                 const int m = geometry::CompactPointArray(dash, static_cast<int>(dash.size()));
                 dash.resize(static_cast<size_t>(std::max(m, 0)));
                 DrawWideBands(p, dash, h, solid, false);
+                if (roundEnds && !dash.empty()) {
+                    cap(dash.front());
+                    cap(dash.back());
+                }
             }
             dash.clear();
         };

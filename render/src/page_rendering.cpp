@@ -284,6 +284,21 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
             ctx.originY = page.top;
         }
         ctx.flags |= kDrawPrinterRelease;
+        // Whatever reaches outside the slide is cut at its frame, as on screen: on paper it would run
+        // into the margin or the neighbouring cells. Both the painter and its device are clipped.
+        painter.PushCurrentClip();
+        const platform::Region frame = platform::Region::Rect(page);
+        painter.SelectClipRgn(&frame, platform::RGN_AND);
+        CDC* device = painter.GetHdc();
+        const bool deviceClipped = device && device->HasClip();
+        const platform::Region deviceClip = device ? device->GetClipRegion() : platform::Region();
+        if (device) {
+            double sx = 1, sy = 1, ox = 0, oy = 0;
+            device->DeviceMapping(&sx, &sy, &ox, &oy);
+            const int dx = viewport.x + static_cast<int>(std::lround(ox)), dy = viewport.y + static_cast<int>(std::lround(oy));
+            const platform::Region onDevice = platform::Region::Rect(page.left + dx, page.top + dy, page.right + dx, page.bottom + dy);
+            device->SelectClipRgn(&onDevice, platform::RGN_AND);
+        }
         // One band of the page's full height.
         const int bandStart = 0, bandHeight = h;
         painter.SetViewportOrg(viewport.x + page.left, viewport.y + page.top + bandStart);
@@ -291,6 +306,8 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         if (painter.GetHdc() && state.page())
             render::DrawPage(painter, *document_, slide, docmodel::kSlidePage, ctx, state.page()->animationOrder);
         painter.SetViewportOrg(viewport.x, viewport.y);
+        if (device) device->SelectClipRgn(deviceClipped ? &deviceClip : nullptr, platform::RGN_COPY);
+        painter.PopCurrentClip();
     }
     if ((printFlags & 0x400) && w > 0 && h > 0) {
         painter.PushPen(platform::PS_SOLID, 1, RGB(0, 0, 0), 0);

@@ -365,14 +365,56 @@ TEST(KBitmap, SaveToFileByType) {
     };
     for (const Case& c :
          {Case{"a.png", 1, "\x89PNG"}, Case{"a.bmp", 1, "BM"}, Case{"a.tga", 1, std::string("\0\0\2", 3)},
-          Case{"a.pcx", 1, "\x0A\x05"}, Case{"a.gif", 0, ""}, Case{"a.txt", 0, ""}}) {
+          Case{"a.pcx", 1, "\x0A\x05"}, Case{"a.gif", 1, "GIF89a"}, Case{"a.jpg", 1, "\xFF\xD8\xFF"},
+          Case{"a.txt", 0, ""}}) {
         const auto path = dir.path() / c.file;
         EXPECT_EQ(b.SaveToFile(path.string(), 80), c.result) << c.file;
         if (c.result) {
             EXPECT_EQ(ReadAll(path).substr(0, c.head.size()), c.head) << c.file;
+            // What was written reads back as the picture: its size, and the opaque half still red.
+            const std::string bytes = ReadAll(path);
+            const std::span data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            const std::string_view name(c.file);
+            const auto again = name.ends_with(".tga")   ? platform::DecodeTga(data)
+                               : name.ends_with(".pcx") ? platform::DecodePcx(data)
+                                                        : platform::DecodePicture(data);
+            ASSERT_TRUE(again) << c.file;
+            EXPECT_EQ(std::make_pair(again->Width(), again->Height()), std::make_pair(4, 2)) << c.file;
+            const uint32_t red = again->Pixels()[0];
+            EXPECT_GT((red >> 16) & 0xFF, 200u) << c.file;
+            EXPECT_LT((red >> 8) & 0xFF, 60u) << c.file;
         }
     }
     EXPECT_EQ(KBitmap().SaveToFile((dir.path() / "x.png").string(), 80), 0);
+}
+
+// GIF keeps at most 256 colours and one transparent entry: a picture of many colours comes out close to
+// itself, and its transparent pixels stay transparent.
+TEST(KBitmap, GifOfManyColoursAndTransparency) {
+    std::vector<uint32_t> px(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) px[size_t(y * 64 + x)] = (x < 8 ? 0x00000000u : 0xFF000000u) | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x40;
+    const platform::Picture picture(64, 64, 32, true, px);
+    std::vector<uint8_t> gif;
+    ASSERT_TRUE(platform::EncodePicture(picture, "image/gif", gif));
+    const auto again = platform::DecodePicture(gif);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->Width(), 64);
+    int worst = 0, sum = 0, count = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t a = px[size_t(y * 64 + x)], b = again->Pixels()[size_t(y * 64 + x)];
+            if (x < 8) {
+                EXPECT_LT(b >> 24, 128u) << x << "," << y;
+                continue;
+            }
+            for (int shift : {16, 8, 0}) {
+                const int error = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+                worst = std::max(worst, error), sum += error, ++count;
+            }
+        }
+    EXPECT_LE(worst, 48);
+    EXPECT_LE(sum / count, 8);
 }
 
 TEST(KBitmap, IconsFromTheProgramFolder) {

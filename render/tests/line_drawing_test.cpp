@@ -153,6 +153,24 @@ TEST(Lines, DashPatternContinuesAroundCorners) {
     EXPECT_EQ(s.At(12, 16), RGB(255, 255, 255));
 }
 
+// A round-dotted line keeps its pattern whether it is drawn with a pen (up to 8 pixels) or as filled
+// bands (wider, as on paper): each dot has its round ends, so the share of the line inked is the same.
+TEST(Lines, DotsKeepTheirRoundEndsWhenWide) {
+    const auto inkedShare = [](int32_t width) {
+        Surface s(true, 400, 60);
+        UnitDraw draw;
+        LineRecord line = Line(2, width);  // 1 drawn, 2 gap, in line widths
+        const POINT pts[2] = {{10, 30}, {390, 30}};
+        render::DrawStyledPolyline(s.p(), draw, 2, pts, line, render::kStrokeWidthInDocUnits, false, nullptr);
+        int inked = 0;
+        for (int x = 10; x < 390; ++x) inked += s.At(x, 30) != RGB(255, 255, 255);
+        return double(inked) / 380;
+    };
+    const double pen = inkedShare(8), bands = inkedShare(12);
+    EXPECT_GT(pen, 0.55);
+    EXPECT_NEAR(bands, pen, 0.08);
+}
+
 TEST(Lines, WalksOnAHugeLineEnd) {
     for (uint16_t style : {2, 22, 25, 26}) {
         Surface s(false);

@@ -106,7 +106,9 @@ int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const 
     printer.SetDevice(sheet.cx, sheet.cy, options.dpi > 0 ? options.dpi : 300);
     const int sheets = printer.Paginate();
     if (sheets == 0) return 0;
-    std::unique_ptr<platform::PrinterDevice> device = platform::Services::Current().Printers().Open(options);
+    platform::PrinterOptions job = options;
+    if (job.title.empty()) job.title = platform::FromUtf16(doc.view().fileName, platform::CodePage::Utf8);
+    std::unique_ptr<platform::PrinterDevice> device = platform::Services::Current().Printers().Open(job);
     if (!device) return -1;
     const auto failed = [&] {
         if (error) *error = device->ErrorText();
@@ -372,6 +374,16 @@ int CVelmarDocPrinter::LayoutOutline(platform::DeviceContext* dc, int target) {
             const std::u16string number = platform::ToUtf16(std::to_string(slide + doc_->firstSlideNumber()));
             const SIZE extent = dc->GetTextExtent(number);
             dc->TextOut(x0 + InchesToDevice(1) - extent.cx, y, number);
+            if (!outlinePictureLooked_) {
+                outlinePictureLooked_ = true;
+                outlinePicture_ = render::LoadIconImage("Outline/OutlineViewCurrent.png", TRUE);
+            }
+            if (outlinePicture_ && outlinePicture_->HasImage()) {
+                const int left = x0 + InchesToDevice(1.08);
+                const RECT box{left, y, left + InchesToDevice(0.21875), y + InchesToDevice(0.1875)};
+                const SIZE size = outlinePicture_->GetSize();
+                outlinePicture_->DrawWithGdi(*dc, box, RECT{0, 0, size.cx, size.cy}, platform::SRCCOPY);
+            }
         }
         std::u16string title;
         doc_->GetSlideTitle(slide, title, true);

@@ -1,5 +1,10 @@
 #include "shell/print_dialog.h"
 
+#include <cstdio>
+
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "platform/services.h"
 #include "platform/strings.h"
 
 namespace shell {
@@ -37,10 +42,17 @@ void CPmPrintDialog::LoadOptions(platform::PrintDialogControls& c) {
     c.frame = doc_->GetPrintOption(kOptionFrame) != 0;
     c.across = doc_->GetPrintOption(kOptionOrder) != 2;
     int from = 0, to = 0, mode = 0;
-    if (doc_->GetPrintRange(from, to, mode) && mode == 0 && from > 0 && to > 0) {
-        c.rangeSlides = true;
-        c.from = from;
-        c.to = to;
+    if (doc_->GetPrintRange(from, to, mode) && mode == 0) {
+        const std::string list = doc_->GetPrintRangeList();
+        if (list == std::to_string(from) + "-" + std::to_string(to)) {
+            if (from > 0 && to > 0) {
+                c.rangeSlides = true;
+                c.from = from;
+                c.to = to;
+            }
+        } else if (!list.empty()) {
+            c.pageList = platform::ToUtf16(list, platform::CodePage::Utf8);
+        }
     }
 }
 
@@ -80,9 +92,30 @@ void CPmPrintDialog::OnChanged(int id, platform::PrintDialogControls& c) {
     ReadControls(c);
 }
 
+void CPmPrintDialog::StoreRange(const platform::PrintDialogControls& c) {
+    if (!doc_) return;
+    if (!c.pageList.empty())
+        doc_->SetPrintRangeList(platform::FromUtf16(c.pageList, platform::CodePage::Utf8));
+    else
+        doc_->SetPrintRange(c.rangeSlides ? c.from : 0, c.rangeSlides ? c.to : 0, 0);
+}
+
+bool CPmPrintDialog::OnOk(platform::PrintDialogControls& c) {
+    StoreRange(c);
+    if (c.printerName.empty()) return true;  // a file takes any number of copies
+    const std::optional<int> maximum = platform::Services::Current().Printers().CopiesMaximum(c.printerName);
+    if (!maximum || *maximum >= c.copies) return true;
+    std::u16string text(platform::LoadString(7248));
+    const size_t at = text.find(u"%d");
+    if (at != std::u16string::npos) text.replace(at, 2, platform::ToUtf16(std::to_string(*maximum)));
+    platform::Services::Current().Messages().ShowText(std::move(text), 7248);
+    c.copies = *maximum;
+    return false;
+}
+
 void CPmPrintDialog::OnAccept(platform::PrintDialogControls& c) {
     ReadControls(c);
-    if (doc_) doc_->SetPrintRange(c.rangeSlides ? c.from : 0, c.rangeSlides ? c.to : 0, 0);
+    StoreRange(c);
     StoreOptions(c);
 }
 

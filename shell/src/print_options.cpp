@@ -138,6 +138,20 @@ bool DocumentPrintOptions::GetPrintRange(int& from, int& to, int& mode) {
     return false;
 }
 
+bool DocumentPrintOptions::SetPrintRangeList(std::string_view list) {
+    docmodel::PrintSettings& print = doc_.printSettings();
+    print.flags &= ~kRangeBits;
+    // The document keeps the range in 256 bytes with its terminator.
+    print.rangeText = std::string(list.substr(0, 255));
+    print.flags |= kRangeText;
+    return true;
+}
+
+std::string DocumentPrintOptions::GetPrintRangeList() {
+    const docmodel::PrintSettings& print = doc_.printSettings();
+    return print.flags & kRangeText ? print.rangeText.value_or(std::string()) : std::string();
+}
+
 bool DocumentPrintOptions::IsHandoutMasterLandscape() {
     return doc_.slides().count() > 0 && doc_.GetPageOrientation(0, docmodel::kHandoutMaster) == 1;
 }

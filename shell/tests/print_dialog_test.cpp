@@ -13,6 +13,9 @@
 #include "docmodel/tests/support/native_composer.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "platform/services.h"
 #include "shell/about_dialog.h"
 #include "scratch.h"
 #include "shell/page_printer.h"
@@ -198,23 +201,55 @@ TEST_F(RealDialog, EveryTextIsKorean) {
     });
     const auto has = [&](std::u16string_view t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
     for (std::u16string_view own : {u"인쇄 범위", u"인쇄 매수", u"매수(&B):", u"한 부씩 인쇄(&O)", u"인쇄(&D)", u"취소",
-                                    u"모두(&A)", u"슬라이드 지정(&I)", u"인쇄 대상(&W):"})
+                                    u"모두(&A)", u"슬라이드 지정(&I)", u"까지(&T)", u"인쇄 대상(&W):"})
         EXPECT_TRUE(has(own)) << platform::FromUtf16(std::u16string(own), platform::CodePage::Utf8);
     // What the toolkit draws itself comes from its Korean texts.
     for (std::u16string_view english : {u"Printer", u"Copies", u"Cancel", u"Print range", u"Collate", u"P&roperties",
-                                        u"&Name:", u"Location:", u"Type:", u"Output &file:", u"&Options >>"})
+                                        u"&Name:", u"Location:", u"Type:", u"Output &file:", u"&Options >>", u"확인"})
         EXPECT_FALSE(has(english)) << platform::FromUtf16(std::u16string(english), platform::CodePage::Utf8);
 }
 
+// The page field's lists reach the page printer as its range; reopening shows the list again. The
+// toolkit's odd and even page sets, which the page printer has not, are not offered.
+TEST_F(RealDialog, PageListsReachThePagePrinter) {
+    auto doc = Doc();
+    while (doc->slides().count() < 4) doc->AppendSlide();
+    DocumentPrintOptions options(*doc);
+    const struct {
+        std::u16string list;
+        std::vector<int> pages;
+    } cases[] = {{u"1,4", {0, 3}}, {u"2-3", {1, 2}}};
+    for (const auto& c : cases) {
+        CPmPrintDialog dialog(&options);
+        bool pageSet = true;
+        auto device = dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
+            pageSet = d.PageSetShown();
+            d.SetPageList(c.list);
+            d.Accept();
+        });
+        ASSERT_TRUE(device.has_value());
+        EXPECT_FALSE(pageSet);
+        EXPECT_EQ(doc->printSettings().rangeText, platform::FromUtf16(c.list, platform::CodePage::Utf8));
+        CVelmarDocPrinter printer(doc.get());
+        EXPECT_EQ(printer.PageList(), c.pages);
+        platform::PrintDialogControls again;
+        dialog.OnInit(again);
+        EXPECT_EQ(again.pageList, c.list == u"2-3" ? u"" : c.list);  // a span is shown as from and to
+        EXPECT_EQ(again.rangeSlides, c.list == u"2-3");
+    }
+}
+
+// A queue's copy maximum, as the printing system would answer it.
+struct MaximumOf final : platform::PrinterService {
+    std::optional<int> maximum;
+    platform::SystemPrinterService system;
+    std::unique_ptr<platform::PrinterDevice> Open(const platform::PrinterOptions& o) override { return system.Open(o); }
+    std::optional<int> CopiesMaximum(const std::string&) override { return maximum; }
+};
+
 // A real print queue: cups-pdf behind the system's printing service, reached through the dialog.
 std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-        ::pclose(pipe);
-    }
-    return out;
+    return RunCommand(command);
 }
 
 bool SchedulerRunning() {
@@ -243,32 +278,93 @@ struct CupsQueue {
     ~CupsQueue() { Shell("lpadmin -x " + name); }
 };
 
+// More copies than the queue takes: OK shows the maximum, puts it in the copies box and keeps the dialog
+// open; OK again prints that many. A queue that cannot tell its maximum takes any number.
+TEST_F(RealDialog, CopiesAboveTheQueuesMaximumKeepTheDialogOpen) {
+    CupsQueue queue;
+    if (!queue.error.empty() && ::geteuid() != 0 && !SchedulerRunning()) GTEST_SKIP() << queue.error;
+    ASSERT_TRUE(queue.error.empty()) << queue.error;
+    MaximumOf printers;
+    platform::RecordingMessageSink messages;
+    platform::ScopedServices scope;
+    scope.Printers(printers).Messages(messages);
+    auto doc = Doc();
+    DocumentPrintOptions options(*doc);
+    CPmPrintDialog dialog(&options);
+    printers.maximum = 3;
+    bool listed = false, open = false;
+    int copies = 0;
+    auto device = dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
+        listed = d.SelectPrinter(queue.name);
+        d.SetCopies(5, true);
+        d.Accept();
+        open = d.IsOpen();
+        copies = d.Copies();
+        d.Accept();
+    });
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(copies, 3);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].stringId, 7248u);
+    EXPECT_NE(messages.Messages()[0].text.find(u"1 ~ 3 "), std::u16string::npos);
+    ASSERT_TRUE(device.has_value());
+    EXPECT_EQ(device->copies, 3);
+
+    printers.maximum.reset();
+    messages.Clear();
+    device = dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
+        d.SelectPrinter(queue.name);
+        d.SetCopies(50, true);
+        d.Accept();
+    });
+    ASSERT_TRUE(device.has_value());
+    EXPECT_EQ(device->copies, 50);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST_F(RealDialog, CupsQueueTakesThePrinterCopiesAndCollation) {
     CupsQueue queue;
     if (!queue.error.empty() && ::geteuid() != 0 && !SchedulerRunning()) GTEST_SKIP() << queue.error;
     ASSERT_TRUE(queue.error.empty()) << queue.error;
 
     native_test::FileComposer file = native_test::SampleFile();
-    while (file.slides.size() < 3) file.slides.push_back(file.slides[0]);
+    while (file.slides.size() < 4) file.slides.push_back(file.slides[0]);
     const std::vector<uint8_t> bytes = file.Build();
     ScratchFolder dir;
-    dir.Write("three.pmx", std::string(bytes.begin(), bytes.end()));
+    dir.Write("four.pmx", std::string(bytes.begin(), bytes.end()));
     CPemoraViewerDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(platform::ToUtf16((dir.path() / "three.pmx").string())));
+    ASSERT_TRUE(doc.OnOpenDocument(platform::ToUtf16((dir.path() / "four.pmx").string())));
 
+    // The queue tells its copy maximum; more than that is refused in the dialog, which stays open.
+    const std::optional<int> maximum = platform::SystemPrinterService().CopiesMaximum(queue.name);
+    ASSERT_TRUE(maximum.has_value());
+    EXPECT_GE(*maximum, 2);
+    platform::RecordingMessageSink messages;
+    platform::ScopedServices scope;
+    scope.Messages(messages);
     CPmPrintDialog dialog(&doc.PrintOptions());
-    bool listed = false;
+    bool listed = false, refused = false;
     auto options = dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
         listed = d.SelectPrinter(queue.name);
+        d.SetCopies(*maximum + 1, true);
+        if (d.Copies() == *maximum + 1) {  // the box takes that many
+            d.Accept();
+            refused = d.IsOpen() && d.Copies() == *maximum;
+        } else {
+            refused = true;
+        }
         d.SetCopies(2, true);
+        d.SetPageList(u"1,4");
         d.Accept();
     });
     ASSERT_TRUE(listed);
+    EXPECT_TRUE(refused);
     ASSERT_TRUE(options.has_value());
     EXPECT_EQ(options->printerName, queue.name);
     EXPECT_TRUE(options->pdfPath.empty());
     CVelmarDocPrinter printer;
-    ASSERT_EQ(PrintAllSheets(printer, doc, *options), 3);
+    ASSERT_EQ(PrintAllSheets(printer, doc, *options), 2);
 
     // The job, once the queue has done it: its copies and collation, and the file cups-pdf wrote.
     std::smatch id;
@@ -286,12 +382,14 @@ TEST_F(RealDialog, CupsQueueTakesThePrinterCopiesAndCollation) {
     ATTR naturalLanguage attributes-natural-language en
     ATTR uri printer-uri $uri
     ATTR integer job-id $job_id
+    ATTR name requesting-user-name $user
     ATTR keyword requested-attributes all
     STATUS successful-ok
 })");
     const std::string attributes = Shell("ipptool -tv -d job_id=" + id[1].str() + " ipp://localhost/printers/" +
                                        queue.name + " '" + (dir.path() / "job.test").string() + "'");
     EXPECT_NE(attributes.find("copies (integer) = 2"), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = four.pmx"), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("multiple-document-handling (keyword) = separate-documents-collated-copies"),
               std::string::npos)
         << attributes;
@@ -313,10 +411,10 @@ TEST_F(RealDialog, CupsQueueTakesThePrinterCopiesAndCollation) {
         info = Shell("pdfinfo '" + pdf.string() + "'");
         if (info.find("Pages:") == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // The three slides, once, or twice where the queue's filters make the collated copies themselves.
+    // Slides 1 and 4, once, or twice where the queue's filters make the collated copies themselves.
     std::smatch pages;
     ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages: *([0-9]+)"))) << info;
-    EXPECT_TRUE(pages[1] == "3" || pages[1] == "6") << info;
+    EXPECT_TRUE(pages[1] == "2" || pages[1] == "4") << info;
     std::filesystem::remove(pdf);
 }
 

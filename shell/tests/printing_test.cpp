@@ -1,14 +1,20 @@
 // Print options, the page list, the sheet layout and printed sheets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 #include "docmodel/doc_hooks.h"
 #include "docmodel/tests/support/native_composer.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
+#include "platform/image.h"
 #include "platform/printer.h"
+#include "platform/services.h"
+#include "platform/tests/picture_fixtures.h"
 #include "scratch.h"
 #include "shell/page_printer.h"
 #include "shell/print_options.h"
@@ -305,6 +311,89 @@ TEST(PagePrinter, MastersUnchangedByPrinting) {
         }
     }
     hooks.paperSize = savedPaper;
+}
+
+// Page `page` of a PDF as the system's rasteriser draws it at `dpi`.
+std::optional<platform::Picture> PdfPage(const std::filesystem::path& pdf, int page, int dpi) {
+    const std::filesystem::path png = pdf.parent_path() / "page";
+    std::filesystem::remove(png.string() + ".png");
+    RunCommand("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+        std::to_string(page) + " '" + pdf.string() + "' '" + png.string() + "'");
+    return platform::DecodePictureFile(png.string() + ".png");
+}
+
+// A shape that reaches an inch above its slide is cut at the slide's frame on paper, as it is on screen:
+// as a slide, and in a handout cell, where it would otherwise run into the margin above. The red that
+// is left is two inches tall for a slide ten inches wide, not three.
+TEST(PagePrinter, SlidesAreCutAtTheirFrames) {
+    native_test::FileComposer file = native_test::SampleFile();
+    const RECT reach{0, -16384, 16384 * 10, 16384 * 2};
+    native_test::ComposedPage slide;
+    slide.objects.push_back(
+        native_test::Painted(native_test::Shape(2, reach), reach, 0, 112, RGB(255, 0, 0)));
+    file.slides = {slide};
+    const std::vector<uint8_t> bytes = file.Build();
+    ScratchFolder dir;
+    dir.Write("reach.pmx", std::string(bytes.begin(), bytes.end()));
+    CPemoraViewerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(platform::ToUtf16((dir.path() / "reach.pmx").string())));
+    const double width = doc.slides().at(0)->props.width;
+    ASSERT_GT(width, 0);
+    for (int what : {0, 5}) {  // slides, six per handout sheet
+        SCOPED_TRACE(what);
+        doc.PrintOptions().SetPrintRange(0, 0, 0);
+        doc.PrintOptions().SetPrintOption(kOptionWhat, what);
+        platform::PrinterOptions options;
+        options.pdfPath = dir.path() / "out.pdf";
+        options.dpi = 150;
+        options.landscape = what == 0;
+        CVelmarDocPrinter printer;
+        ASSERT_EQ(PrintAllSheets(printer, doc, options), 1);
+        const auto page = PdfPage(options.pdfPath, 1, 60);
+        ASSERT_TRUE(page);
+        int left = page->Width(), right = -1, top = page->Height(), bottom = -1;
+        for (int y = 0; y < page->Height(); ++y)
+            for (int x = 0; x < page->Width(); ++x) {
+                const uint32_t c = page->Pixels()[size_t(y) * size_t(page->Width()) + size_t(x)];
+                if (((c >> 16) & 0xFF) < 200 || ((c >> 8) & 0xFF) > 80 || (c & 0xFF) > 80) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right, left);
+        const double shown = double(bottom - top + 1) / double(right - left + 1);
+        EXPECT_NEAR(shown, 2 * 16384 / width, 0.03);
+    }
+    // The job is named after the file.
+    EXPECT_TRUE(std::regex_search(RunCommand("pdfinfo '" + (dir.path() / "out.pdf").string() + "'"),
+                                  std::regex("Title: *reach.pmx")));
+}
+
+// The outline's entry picture comes from the program's icons when it is installed; without it the entry
+// is printed without a picture.
+TEST(PagePrinter, OutlineEntryPicture) {
+    ScratchFolder dir;
+    platform::ScopedServices services;
+    services.ProgramFolder(dir.path());
+    auto doc = Slides(1);
+    auto& print = doc->printSettings();
+    print.flags = (print.flags & ~(kPrintSlides | kRangeBits)) | kPrintOutline | kRangeAll;
+    for (bool installed : {false, true}) {
+        if (installed) {
+            const auto png = fixtures::Png(4, 4, std::vector<uint32_t>(16, 0xFFFF0000u), false);
+            dir.Write("Icons/kr/Outline/OutlineViewCurrent.png", std::string(png.begin(), png.end()));
+        }
+        CVelmarDocPrinter printer(doc.get());
+        constexpr int kDpi = 96;
+        printer.SetDevice(800, 1100, kDpi);
+        ASSERT_EQ(printer.Paginate(), 1);
+        platform::Bitmap sheet(800, 1100);
+        sheet.Fill(0xFFFFFFFF);
+        platform::DeviceContext dc(sheet);
+        dc.SetLogPixels(kDpi);
+        ASSERT_EQ(printer.PrintSheet(dc, 0), 1);
+        const int x = printer.PrintArea().left + int(0.08 * kDpi) + int(1.08 * kDpi) + int(0.1 * kDpi);
+        const int y = printer.PrintArea().top + int(0.08 * kDpi) + int(0.09 * kDpi);
+        EXPECT_EQ(sheet.GetPixel(x, y), installed ? RGB(255, 0, 0) : RGB(255, 255, 255)) << installed;
+    }
 }
 
 // Real PDFs of a composed ten-slide file through the document's print options.

@@ -1,6 +1,7 @@
 // pemora-probe print FILE OUT.pdf [--what slides|handouts-N|notes|outline] [--frame] [--grey]
-// [--range A-B] [--dpi N] [--printer NAME]: the file printed with these options, the road the print
-// dialog's OK takes: into OUT.pdf, or on the queue NAME (the JSON then names it).
+// [--range A-B] [--pages LIST] [--fit] [--copies N] [--dpi N] [--printer NAME]: the file printed with
+// these options, the road the print dialog's OK takes: into OUT.pdf, or on the queue NAME (the JSON
+// then names it). LIST is the dialog's page field ("1,4", "2-3"); the JSON gives the job's title.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -34,14 +35,16 @@ int WhatValue(const std::string& what) {
 
 int Usage() {
     std::fprintf(stderr, "usage: pemora-probe print FILE OUT.pdf [--what slides|handouts-N|notes|outline] "
-                         "[--frame] [--grey] [--range A-B] [--dpi N] [--printer NAME]\n");
+                         "[--frame] [--grey] [--range A-B] [--pages LIST] [--fit] [--copies N] [--dpi N] "
+                         "[--printer NAME]\n");
     return probe::kExitUsage;
 }
 
 int Run(const std::vector<std::string>& args) {
     if (args.size() < 2) return Usage();
-    int what = 0, from = 0, to = 0;
-    bool frame = false, grey = false;
+    int what = 0, from = 0, to = 0, copies = 1;
+    bool frame = false, grey = false, fit = false;
+    std::string pages;
     int dpi = kProbeDpi;
     std::string queue;
     for (size_t i = 2; i < args.size(); ++i) {
@@ -52,6 +55,14 @@ int Run(const std::vector<std::string>& args) {
             frame = true;
         } else if (args[i] == "--grey") {
             grey = true;
+        } else if (args[i] == "--fit") {
+            fit = true;
+        } else if (args[i] == "--pages" && i + 1 < args.size()) {
+            pages = args[++i];
+            if (pages.empty()) return Usage();
+        } else if (args[i] == "--copies" && i + 1 < args.size()) {
+            copies = std::atoi(args[++i].c_str());
+            if (copies < 1 || copies > 9999) return Usage();
         } else if (args[i] == "--dpi" && i + 1 < args.size()) {
             dpi = std::atoi(args[++i].c_str());
             if (dpi < 72 || dpi > kMaxDpi) return Usage();
@@ -86,9 +97,11 @@ int Run(const std::vector<std::string>& args) {
     if (what >= 1 && what <= 6) controls.perSheet = what - 1;
     controls.colour = grey ? 1 : 0;
     controls.frame = frame;
+    controls.scale = fit;
     controls.rangeSlides = to > 0;
     controls.from = from;
     controls.to = to;
+    controls.pageList = platform::ToUtf16(pages, platform::CodePage::Utf8);
     dialog.OnAccept(controls);
 
     platform::PrinterOptions printer;
@@ -97,20 +110,24 @@ int Run(const std::vector<std::string>& args) {
     printer.dpi = dpi;
     printer.landscape = shell::WantsLandscape(doc).value_or(false);
     printer.colour = !grey;
-    shell::CVelmarDocPrinter pages;
+    printer.copies = copies;
+    printer.title = platform::FromUtf16(doc.view().fileName, platform::CodePage::Utf8);
+    shell::CVelmarDocPrinter sheetPrinter;
     std::string error;
-    const int sheets = shell::PrintAllSheets(pages, doc, printer, &error);
+    const int sheets = shell::PrintAllSheets(sheetPrinter, doc, printer, &error);
     if (sheets < 0) std::fprintf(stderr, "pemora-probe print: %s\n", error.empty() ? "printing failed" : error.c_str());
     const std::string damaged = probe::DamagedField(doc);
+    const std::string title = probe::JsonString(printer.title);
     if (queue.empty())
-        std::printf("{\"result\": %d%s, \"pages\": %d}\n", sheets >= 0 ? 0 : 1, damaged.c_str(), std::max(sheets, 0));
+        std::printf("{\"result\": %d%s, \"pages\": %d, \"title\": %s}\n", sheets >= 0 ? 0 : 1, damaged.c_str(),
+                    std::max(sheets, 0), title.c_str());
     else
-        std::printf("{\"result\": %d%s, \"pages\": %d, \"printer\": %s}\n", sheets >= 0 ? 0 : 1, damaged.c_str(),
-                    std::max(sheets, 0), probe::JsonString(queue).c_str());
+        std::printf("{\"result\": %d%s, \"pages\": %d, \"printer\": %s, \"title\": %s}\n", sheets >= 0 ? 0 : 1,
+                    damaged.c_str(), std::max(sheets, 0), probe::JsonString(queue).c_str(), title.c_str());
     return sheets >= 0 ? probe::kExitOk : probe::kExitFailure;
 }
 
-const bool registered = probe::Register({"print", "print FILE OUT.pdf [--what W] [--frame] [--grey] [--range A-B] [--dpi N] [--printer NAME]",
+const bool registered = probe::Register({"print", "print FILE OUT.pdf [--what W] [--frame] [--grey] [--range A-B] [--pages LIST] [--fit] [--copies N] [--dpi N] [--printer NAME]",
                                          "prints a presentation into a PDF file", Run});
 
 }  // namespace
