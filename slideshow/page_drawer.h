@@ -2,6 +2,7 @@
 // The show's page drawer: a slide, or one object of it, drawn fitted into the show's client area, and
 // where its objects and linked texts answer clicks. Every call draws the slide it is given; the
 // document's current page, zoom and build lists stay as they are.
+#include "platform/bitmap.h"
 #include "slideshow/show_seams.h"
 
 namespace slideshow {
@@ -16,6 +17,10 @@ class ShowPageDrawer final : public PageDrawer {
                                   const docmodel::ObjectRecord& object) override;
     void CollectTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client,
                                 docmodel::ObjectRecord& object, std::vector<TextLink>& out) override;
+
+  private:
+    // Where texts are laid out for their links: one surface for every call of a size, not one each.
+    platform::Bitmap scratch_;
 };
 
 }  // namespace slideshow

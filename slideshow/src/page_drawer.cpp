@@ -81,8 +81,10 @@ void ShowPageDrawer::CollectTextLinkRegions(docmodel::CVelmarDoc& doc, int slide
     }
     if (texts.empty() || client.right <= 0 || client.bottom <= 0) return;
     ShowPage show(doc, slide, client);
-    platform::Bitmap scratch(client.right, client.bottom);
-    platform::DeviceContext dc(scratch);
+    // What the layout paints here is never shown: the surface of an earlier call serves again.
+    if (scratch_.IsNull() || scratch_.Width() != client.right || scratch_.Height() != client.bottom)
+        scratch_ = platform::Bitmap(client.right, client.bottom);
+    platform::DeviceContext dc(scratch_);
     render::KGdiPlusPainter painter(&dc, TRUE);
     std::vector<richtext::CSlideObjectAction> links;
     render::BindPageScheme(show.state.draw(), doc, show.state.page());
