@@ -865,6 +865,7 @@ void CSlideShow::OnDestroy() {
     m_drawnAhead.clear();
     m_spareBitmap = {};
     m_decodeAhead.reset();
+    if (PageDrawer* drawer = GetPageDrawer()) drawer->DropPreparedTextLinks();
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerStopWatch, &m_nStopWatchTimer);
     m_pMediaPlayer.reset();
@@ -991,6 +992,8 @@ void CSlideShow::DrawAheadStep() {
             }
         a.rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, a.leftOut);
         for (auto& [pic, frame] : frames) pic->shownFrame = frame;
+        // Its linked texts are laid out now too: the change then only takes their boxes.
+        drawer->PrepareTextLinkRegions(*doc_, slide, client);
         m_drawnAhead.push_back(std::move(a));
         // One slide per tick: a key pressed meanwhile waits for one drawing at most.
         m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
