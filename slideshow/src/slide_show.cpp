@@ -898,9 +898,18 @@ BOOL CSlideShow::RenderSlide(int position) {
         if (auto* pic = obj->as<docmodel::PictureData>()) pic->shownFrame = 0;
     m_animatedObjects.clear();
     if (slide == kEndSlide || !doc_) {
-        NewBlackSlideBitmap(size);
-        DeviceContext dc(m_bmpNewSlide);
-        DrawEndSlide(dc, client);
+        auto ahead = std::find_if(m_drawnAhead.begin(), m_drawnAhead.end(), [&](const DrawnAhead& a) {
+            return a.slide == kEndSlide && a.size.cx == size.cx && a.size.cy == size.cy;
+        });
+        if (doc_ && ahead != m_drawnAhead.end()) {
+            KeepSpare(std::move(m_bmpNewSlide));
+            m_bmpNewSlide = std::move(ahead->bitmap);
+            m_drawnAhead.erase(ahead);
+        } else {
+            NewBlackSlideBitmap(size);
+            DeviceContext dc(m_bmpNewSlide);
+            DrawEndSlide(dc, client);
+        }
         m_nBuildsDone = m_nBuildsTotal = 0;
         m_dwSlideStartTick = Ticks();
         return FALSE;
@@ -958,7 +967,7 @@ void CSlideShow::DrawAheadStep() {
     for (const int position : {m_nPosition + 1, m_nPosition - 1}) {
         if (position < 0 || position >= m_nCount) continue;
         const int slide = m_playList[static_cast<size_t>(position)];
-        if (slide == kEndSlide || slide == m_nCurrentSlide) continue;
+        if (slide == m_nCurrentSlide) continue;
         wanted.push_back(slide);
     }
     std::erase_if(m_drawnAhead, [&](const DrawnAhead& a) {
@@ -974,12 +983,18 @@ void CSlideShow::DrawAheadStep() {
             KeepSpare(std::move(it->bitmap));
             m_drawnAhead.erase(it);
         }
-        // The pictures of the slide after it decode while this one is drawn.
-        const int beyond = m_nPosition + 2 < m_nCount ? m_playList[static_cast<size_t>(m_nPosition + 2)] : kEndSlide;
-        DecodeAhead(beyond == kEndSlide ? std::vector<int>{slide} : std::vector<int>{slide, beyond});
         DrawnAhead a{slide, size, std::move(leftOut), BlackSurface(size), {}};
         DeviceContext dc(a.bitmap);
         const RECT client{0, 0, size.cx, size.cy};
+        if (slide == kEndSlide) {
+            DrawEndSlide(dc, client);
+            m_drawnAhead.push_back(std::move(a));
+            m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
+            return;
+        }
+        // The pictures of the slide after it decode while this one is drawn.
+        const int beyond = m_nPosition + 2 < m_nCount ? m_playList[static_cast<size_t>(m_nPosition + 2)] : kEndSlide;
+        DecodeAhead(beyond == kEndSlide ? std::vector<int>{slide} : std::vector<int>{slide, beyond});
         // Animated pictures start at their first frame when their slide comes up; one that the shown
         // slide shares (on a master) may be further on now, so the drawing takes the first frame too.
         std::vector<docmodel::ObjectRecord*> animated;
