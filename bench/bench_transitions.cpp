@@ -9,7 +9,9 @@
 #include "docmodel/velmar_doc.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "platform/gdi.h"
 #include "platform/window.h"
+#include "slideshow/blit.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_show.h"
 #include "slideshow/frame_renderers.h"
@@ -159,12 +161,17 @@ const bool kRegistered = [] {
             state.position = FlyInStartPoint(W, H, 0, 0, d, W, H);
             StepFlyTransition(&s, &state, RECT{0, 0, W, H}, d);
         });
+    // The band step only finds the strips; the frame is those strips of the new slide copied to the
+    // screen, as the show's paint does.
     for (int d = 1; d <= 8; ++d)
         Register("type4_band/direction" + std::to_string(d - 1), [d](Site& s) {
             TransitionFrameState state;
             state.total = N;
             state.frame = K + 1;
             StepBandTransition(&s, &state, d);
+            for (const RECT& r : {state.update, state.previousUpdate})
+                slideshow::BitBltBitmapRect(&s.compose, r.left, r.top, &s.newSlide, r.left, r.top, r.right, r.bottom,
+                                            platform::SRCCOPY);
         });
     for (int d = 0; d < 6; ++d)
         Register("type5_strips/direction" + std::to_string(d),

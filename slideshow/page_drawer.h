@@ -2,6 +2,9 @@
 // The show's page drawer: a slide, or one object of it, drawn fitted into the show's client area, and
 // where its objects and linked texts answer clicks. Every call draws the slide it is given; the
 // document's current page, zoom and build lists stay as they are.
+#include <vector>
+
+#include "platform/bitmap.h"
 #include "slideshow/show_seams.h"
 
 namespace slideshow {
@@ -16,6 +19,23 @@ class ShowPageDrawer final : public PageDrawer {
                                   const docmodel::ObjectRecord& object) override;
     void CollectTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client,
                                 docmodel::ObjectRecord& object, std::vector<TextLink>& out) override;
+    void PrepareTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client) override;
+    void DropPreparedTextLinks() override { prepared_.clear(); }
+
+  private:
+    void FindTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client,
+                             docmodel::ObjectRecord& object, std::vector<TextLink>& out);
+    // Where texts are laid out for their links: one surface for every call of a size, not one each.
+    platform::Bitmap scratch_;
+    // What PrepareTextLinkRegions found, each taken once; the slides of the last two preparations.
+    struct Prepared {
+        const docmodel::CVelmarDoc* doc = nullptr;
+        int slide = -1;
+        RECT client{};
+        const docmodel::ObjectRecord* object = nullptr;
+        std::vector<TextLink> links;
+    };
+    std::vector<Prepared> prepared_;
 };
 
 }  // namespace slideshow

@@ -42,6 +42,11 @@ class PageDrawer {
     };
     virtual void CollectTextLinkRegions(docmodel::CVelmarDoc&, int /*slide*/, const RECT& /*client*/,
                                         docmodel::ObjectRecord&, std::vector<TextLink>& /*out*/) {}
+    // The linked runs of every object of a slide found ahead of its change, once the slide has been
+    // drawn at that size: the next CollectTextLinkRegions of each of them answers from here.
+    virtual void PrepareTextLinkRegions(docmodel::CVelmarDoc&, int /*slide*/, const RECT& /*client*/) {}
+    // Forgets what was prepared (the show is over: its document may go).
+    virtual void DropPreparedTextLinks() {}
 };
 
 // The viewer behind the show.

@@ -23,6 +23,10 @@
 #include "slideshow/transition_frames.h"
 #include "types/wintypes.h"
 
+namespace docmodel {
+class PictureDecodeAhead;
+}
+
 namespace slideshow {
 
 // The document's 34-byte show settings, field by field.
@@ -290,6 +294,16 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     };
     std::vector<DrawnAhead> m_drawnAhead;
     UINT m_nDrawAheadTimer = 0;
+    // A full-screen surface no longer shown, kept for the next drawing: the change of slide then
+    // neither maps nor unmaps megabytes.
+    platform::Bitmap m_spareBitmap;
+    void KeepSpare(platform::Bitmap bitmap);
+    platform::Bitmap BlackSurface(SIZE size);
+    void NewBlackSlideBitmap(SIZE size);
+    // The pictures of the slides about to be shown, decoded on workers before their drawing.
+    std::unique_ptr<docmodel::PictureDecodeAhead> m_decodeAhead;
+    void DecodeAhead(const std::vector<int>& slides);
+    std::vector<int> FirstSlides() const;
     std::vector<int32_t> LeftOutObjects(int slide, bool addHidden);
     int m_nStepState = 0;
     int m_nCurrentSlide = -1;

@@ -1,6 +1,8 @@
 // Where a slide's objects and their linked text runs answer clicks, as the show asks the root.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/karchive.h"
 #include "base/kfile.h"
 #include "composition/root.h"
@@ -36,14 +38,18 @@ void LinkFirstChars(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, int 
     body->length = -1;
 }
 
-TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
-    composition::EngineRoot root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+void ReadSample(docmodel::CVelmarDoc& doc) {
     docmodel::NativeFileExtras extras;
     const auto bytes = native_test::SampleFile().Build();
     KMemoryFile file(bytes);
     KArchive archive(file, KArchive::load);
     ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0, nullptr), 0);
+}
+
+TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
+    composition::EngineRoot root({.screenDpi = 96});
+    docmodel::CVelmarDoc doc;
+    ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
     slideshow::PageDrawer* drawer = slideshow::GetPageDrawer();
     ASSERT_NE(drawer, nullptr);
     docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();  // "Pemora", 1 to 4 inches across
@@ -91,6 +97,41 @@ TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
         EXPECT_GE(link.box.top, tableArea.top);
         EXPECT_LE(link.box.right, tableArea.right);
     }
+}
+
+TEST(ShowLinks, LinkedRunsPreparedAheadAnswerAsFoundAtTheChange) {
+    composition::EngineRoot root({.screenDpi = 96});
+    docmodel::CVelmarDoc doc;
+    ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
+    slideshow::PageDrawer* drawer = slideshow::GetPageDrawer();
+    ASSERT_NE(drawer, nullptr);
+    docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();
+    LinkFirstChars(doc, box, 3);
+    const RECT small{0, 0, 480, 336}, large{0, 0, 960, 672};
+    const auto found = [&](const RECT& client) {
+        std::vector<slideshow::PageDrawer::TextLink> links;
+        drawer->CollectTextLinkRegions(doc, 0, client, box, links);
+        return links;
+    };
+    const auto same = [](const std::vector<slideshow::PageDrawer::TextLink>& a,
+                         const std::vector<slideshow::PageDrawer::TextLink>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::memcmp(&a[i].box, &b[i].box, sizeof(RECT)) != 0 || a[i].action.target != b[i].action.target)
+                return false;
+        return true;
+    };
+    const auto atSmall = found(small), atLarge = found(large);
+    ASSERT_EQ(atLarge.size(), 1u);
+    ASSERT_NE(atSmall[0].box.right, atLarge[0].box.right);
+    // Prepared at one size, the boxes at that size are the ones found then; another size, another
+    // slide or another document is found afresh.
+    drawer->PrepareTextLinkRegions(doc, 0, large);
+    EXPECT_TRUE(same(found(small), atSmall));
+    EXPECT_TRUE(same(found(large), atLarge));
+    drawer->PrepareTextLinkRegions(doc, 0, small);
+    drawer->DropPreparedTextLinks();
+    EXPECT_TRUE(same(found(small), atSmall));
 }
 
 }  // namespace

@@ -68,9 +68,48 @@ platform::Region ShowPageDrawer::ObjectRegion(docmodel::CVelmarDoc& doc, int sli
     return region;
 }
 
-// The text is laid out and drawn, off screen, as the slide draws it; its linked runs give the boxes.
+namespace {
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+}  // namespace
+
 void ShowPageDrawer::CollectTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client,
                                             docmodel::ObjectRecord& object, std::vector<TextLink>& out) {
+    const auto found = std::find_if(prepared_.begin(), prepared_.end(), [&](const Prepared& p) {
+        return p.doc == &doc && p.slide == slide && p.object == &object && SameRect(p.client, client);
+    });
+    if (found == prepared_.end()) {
+        FindTextLinkRegions(doc, slide, client, object, out);
+        return;
+    }
+    out.insert(out.end(), found->links.begin(), found->links.end());
+    prepared_.erase(found);
+}
+
+void ShowPageDrawer::PrepareTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client) {
+    docmodel::PageRecord* page = doc.slides().at(slide);
+    if (!page) return;
+    // The slides of the show's neighbours, two at most: older ones go.
+    std::vector<int> kept;
+    for (const Prepared& p : prepared_)
+        if (p.doc == &doc && p.slide != slide && std::find(kept.begin(), kept.end(), p.slide) == kept.end())
+            kept.push_back(p.slide);
+    if (kept.size() > 1) kept.erase(kept.begin(), kept.end() - 1);
+    std::erase_if(prepared_, [&](const Prepared& p) {
+        return p.doc != &doc || std::find(kept.begin(), kept.end(), p.slide) == kept.end();
+    });
+    for (auto& owned : page->objects) {
+        if (!owned) continue;
+        Prepared p{&doc, slide, client, owned.get(), {}};
+        FindTextLinkRegions(doc, slide, client, *owned, p.links);
+        prepared_.push_back(std::move(p));
+    }
+}
+
+// The text is laid out and drawn, off screen, as the slide draws it; its linked runs give the boxes.
+void ShowPageDrawer::FindTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, const RECT& client,
+                                         docmodel::ObjectRecord& object, std::vector<TextLink>& out) {
     // A table's texts are its cells' own text boxes, placed where the slide last drew them.
     std::vector<docmodel::ObjectRecord*> texts;
     if (auto* table = object.as<docmodel::TableData>(); table && object.kind == docmodel::kTable) {
@@ -81,8 +120,10 @@ void ShowPageDrawer::CollectTextLinkRegions(docmodel::CVelmarDoc& doc, int slide
     }
     if (texts.empty() || client.right <= 0 || client.bottom <= 0) return;
     ShowPage show(doc, slide, client);
-    platform::Bitmap scratch(client.right, client.bottom);
-    platform::DeviceContext dc(scratch);
+    // What the layout paints here is never shown: the surface of an earlier call serves again.
+    if (scratch_.IsNull() || scratch_.Width() != client.right || scratch_.Height() != client.bottom)
+        scratch_ = platform::Bitmap(client.right, client.bottom);
+    platform::DeviceContext dc(scratch_);
     render::KGdiPlusPainter painter(&dc, TRUE);
     std::vector<richtext::CSlideObjectAction> links;
     render::BindPageScheme(show.state.draw(), doc, show.state.page());

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "docmodel/decode_ahead.h"
 #include "docmodel/page_objects.h"
+#include "docmodel/frame_cache.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "platform/dc.h"
@@ -150,7 +152,29 @@ CSlideShow::~CSlideShow() {
 void CSlideShow::Start(docmodel::CVelmarDoc* doc) {
     doc_ = doc;
     window_->Activate();
+    // The pictures of the first slides decode on workers while the window comes up.
+    DecodeAhead(FirstSlides());
     m_nStartTimer = window_->SetTimer(kTimerStart, 10);
+}
+
+std::vector<int> CSlideShow::FirstSlides() const {
+    // The first two slides the play list will hold, as far as the settings tell them now.
+    std::vector<int> out;
+    if (!doc_) return out;
+    const ShowSettings s = ShowSettings::Read(doc_->showSettings());
+    const int slides = doc_->slides().count();
+    auto add = [&](int64_t i) {
+        if (i >= 0 && i < slides && !doc_->IsSlideHidden(static_cast<int>(i)) && out.size() < 2)
+            out.push_back(static_cast<int>(i));
+    };
+    if (s.kind == 2) {
+        if (s.customShow >= 0 && s.customShow < doc_->GetCustomShowCount())
+            for (uint32_t i : doc_->customShows()[static_cast<size_t>(s.customShow)].slides) add(i);
+        return out;
+    }
+    const int first = m_nMode == 1 ? doc_->GetCurrentPageIndex(true) : s.kind == 1 ? s.first : 0;
+    for (int64_t i = std::max(first, 0); i < slides && out.size() < 2; ++i) add(i);
+    return out;
 }
 
 SIZE CSlideShow::GetClientSize() const { return window_->ClientSize(); }
@@ -839,6 +863,9 @@ void CSlideShow::OnDestroy() {
     KillTimerId(kTimerIdle, &m_nIdleTimer);
     KillTimerId(kTimerDrawAhead, &m_nDrawAheadTimer);
     m_drawnAhead.clear();
+    m_spareBitmap = {};
+    m_decodeAhead.reset();
+    if (PageDrawer* drawer = GetPageDrawer()) drawer->DropPreparedTextLinks();
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerStopWatch, &m_nStopWatchTimer);
     m_pMediaPlayer.reset();
@@ -857,9 +884,8 @@ BOOL CSlideShow::RenderSlide(int position) {
     const SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};
     const int slide = position >= 0 && position < m_nCount ? m_playList[static_cast<size_t>(position)] : kEndSlide;
-    m_bmpNewSlide = Bitmap(size.cx, size.cy);
-    DeviceContext dc(m_bmpNewSlide);
-    dc.FillSolidRect(client, RGB(0, 0, 0));
+    // A neighbour drawn ahead of a change must not delay the change's own frame.
+    KillTimerId(kTimerDrawAhead, &m_nDrawAheadTimer);
     m_hiddenObjects.clear();
     // A new slide starts its builds and regions afresh.
     m_pBuildObject = nullptr;
@@ -872,7 +898,18 @@ BOOL CSlideShow::RenderSlide(int position) {
         if (auto* pic = obj->as<docmodel::PictureData>()) pic->shownFrame = 0;
     m_animatedObjects.clear();
     if (slide == kEndSlide || !doc_) {
-        DrawEndSlide(dc, client);
+        auto ahead = std::find_if(m_drawnAhead.begin(), m_drawnAhead.end(), [&](const DrawnAhead& a) {
+            return a.slide == kEndSlide && a.size.cx == size.cx && a.size.cy == size.cy;
+        });
+        if (doc_ && ahead != m_drawnAhead.end()) {
+            KeepSpare(std::move(m_bmpNewSlide));
+            m_bmpNewSlide = std::move(ahead->bitmap);
+            m_drawnAhead.erase(ahead);
+        } else {
+            NewBlackSlideBitmap(size);
+            DeviceContext dc(m_bmpNewSlide);
+            DrawEndSlide(dc, client);
+        }
         m_nBuildsDone = m_nBuildsTotal = 0;
         m_dwSlideStartTick = Ticks();
         return FALSE;
@@ -882,14 +919,21 @@ BOOL CSlideShow::RenderSlide(int position) {
         return a.slide == slide && a.size.cx == size.cx && a.size.cy == size.cy && a.leftOut == leftOut;
     });
     if (ahead != m_drawnAhead.end()) {
-        // Taken, not shared: builds draw into the new slide's bitmap.
+        // Taken, not shared: builds draw into the new slide's bitmap. The one it replaces is kept for
+        // the next drawing ahead: a fresh surface of full-screen size costs more than its drawing.
+        KeepSpare(std::move(m_bmpNewSlide));
         m_bmpNewSlide = std::move(ahead->bitmap);
         m_rcSlide = ahead->rcSlide;
         m_drawnAhead.erase(ahead);
-    } else if (PageDrawer* drawer = GetPageDrawer()) {
-        m_rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, leftOut);
     } else {
-        m_rcSlide = client;
+        NewBlackSlideBitmap(size);
+        DeviceContext dc(m_bmpNewSlide);
+        if (PageDrawer* drawer = GetPageDrawer()) {
+            if (m_decodeAhead) m_decodeAhead->Feed();
+            m_rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, leftOut);
+        } else {
+            m_rcSlide = client;
+        }
     }
     InitAnimatedPictures(slide);
     m_nBuildsDone = 0;
@@ -923,11 +967,7 @@ void CSlideShow::DrawAheadStep() {
     for (const int position : {m_nPosition + 1, m_nPosition - 1}) {
         if (position < 0 || position >= m_nCount) continue;
         const int slide = m_playList[static_cast<size_t>(position)];
-        if (slide == kEndSlide || slide == m_nCurrentSlide) continue;
-        // Animated pictures show the frame they are at when drawn: such slides are drawn at the change.
-        std::vector<docmodel::ObjectRecord*> animated;
-        docmodel::CollectAnimatedPictures(*doc_, slide, animated);
-        if (!animated.empty()) continue;
+        if (slide == m_nCurrentSlide) continue;
         wanted.push_back(slide);
     }
     std::erase_if(m_drawnAhead, [&](const DrawnAhead& a) {
@@ -939,17 +979,79 @@ void CSlideShow::DrawAheadStep() {
         auto it = std::find_if(m_drawnAhead.begin(), m_drawnAhead.end(),
                                [&](const DrawnAhead& a) { return a.slide == slide; });
         if (it != m_drawnAhead.end() && it->leftOut == leftOut) continue;
-        if (it != m_drawnAhead.end()) m_drawnAhead.erase(it);
-        DrawnAhead a{slide, size, std::move(leftOut), Bitmap(size.cx, size.cy), {}};
+        if (it != m_drawnAhead.end()) {
+            KeepSpare(std::move(it->bitmap));
+            m_drawnAhead.erase(it);
+        }
+        DrawnAhead a{slide, size, std::move(leftOut), BlackSurface(size), {}};
         DeviceContext dc(a.bitmap);
         const RECT client{0, 0, size.cx, size.cy};
-        dc.FillSolidRect(client, RGB(0, 0, 0));
+        if (slide == kEndSlide) {
+            DrawEndSlide(dc, client);
+            m_drawnAhead.push_back(std::move(a));
+            m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
+            return;
+        }
+        // The pictures of the slide after it decode while this one is drawn.
+        const int beyond = m_nPosition + 2 < m_nCount ? m_playList[static_cast<size_t>(m_nPosition + 2)] : kEndSlide;
+        DecodeAhead(beyond == kEndSlide ? std::vector<int>{slide} : std::vector<int>{slide, beyond});
+        // Animated pictures start at their first frame when their slide comes up; one that the shown
+        // slide shares (on a master) may be further on now, so the drawing takes the first frame too.
+        std::vector<docmodel::ObjectRecord*> animated;
+        docmodel::CollectAnimatedPictures(*doc_, slide, animated);
+        std::vector<std::pair<docmodel::PictureData*, int>> frames;
+        for (docmodel::ObjectRecord* obj : animated)
+            if (auto* pic = obj->as<docmodel::PictureData>()) {
+                frames.emplace_back(pic, pic->shownFrame);
+                pic->shownFrame = 0;
+            }
         a.rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, a.leftOut);
+        for (auto& [pic, frame] : frames) pic->shownFrame = frame;
+        // Its linked texts are laid out now too: the change then only takes their boxes.
+        drawer->PrepareTextLinkRegions(*doc_, slide, client);
         m_drawnAhead.push_back(std::move(a));
         // One slide per tick: a key pressed meanwhile waits for one drawing at most.
         m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
         return;
     }
+}
+
+void CSlideShow::KeepSpare(Bitmap bitmap) {
+    // The show's slide surfaces are moved or cloned, never shared: nothing else names these pixels.
+    if (!bitmap.IsNull()) m_spareBitmap = std::move(bitmap);
+}
+
+Bitmap CSlideShow::BlackSurface(SIZE size) {
+    Bitmap b;
+    if (!m_spareBitmap.IsNull() && m_spareBitmap.Width() == size.cx && m_spareBitmap.Height() == size.cy &&
+        !m_spareBitmap.HasAlpha())
+        b = std::move(m_spareBitmap);
+    else
+        b = Bitmap(size.cx, size.cy);
+    m_spareBitmap = {};
+    DeviceContext dc(b);
+    dc.FillSolidRect(RECT{0, 0, size.cx, size.cy}, RGB(0, 0, 0));
+    return b;
+}
+
+void CSlideShow::NewBlackSlideBitmap(SIZE size) {
+    Bitmap old = std::move(m_bmpNewSlide);
+    m_bmpNewSlide = BlackSurface(size);
+    KeepSpare(std::move(old));
+}
+
+void CSlideShow::DecodeAhead(const std::vector<int>& slides) {
+    if (!doc_) return;
+    std::vector<uint16_t> items = docmodel::SlidePictureItems(*doc_, slides);
+    if (!m_decodeAhead) {
+        if (items.empty()) return;
+        // Within the frame cache's budget; the drawing thread keeps a core of its own.
+        m_decodeAhead = std::make_unique<docmodel::PictureDecodeAhead>(doc_->GetBinCache(), std::move(items), 3,
+                                                                       docmodel::FrameCache::kDefaultBudget);
+        return;
+    }
+    m_decodeAhead->Add(items);
+    m_decodeAhead->Feed();
 }
 
 void CSlideShow::DrawEndSlide(DeviceContext& dc, const RECT& client) {

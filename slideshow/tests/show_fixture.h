@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "base/karchive.h"
 #include "base/kfile.h"
@@ -35,6 +36,7 @@ inline COLORREF ObjectColour(int32_t number) { return RGB(200, 10 * number, 40);
 struct TestDrawer final : PageDrawer {
     RECT DrawPageToDC(docmodel::CVelmarDoc& doc, int slide, platform::DeviceContext& dc, const RECT& client,
                       uint32_t flags, std::span<const int32_t> leftOut) override {
+        if (onDraw) onDraw(slide);
         dc.FillSolidRect(client, SlideColour(slide));
         if (const docmodel::PageRecord* page = doc.slides().at(slide))
             for (const auto& obj : page->objects)
@@ -63,6 +65,7 @@ struct TestDrawer final : PageDrawer {
         if (obj.bounds.right > obj.bounds.left) dc.FillSolidRect(obj.bounds, ObjectColour(obj.runningNumber));
     }
     uint32_t lastFlags = 0;
+    std::function<void(int slide)> onDraw;       // as each drawing starts
     std::vector<std::vector<int32_t>> leftOuts;  // of every drawing
     std::vector<int> slides;                     // of every drawing
 };

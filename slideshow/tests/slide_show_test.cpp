@@ -412,6 +412,45 @@ TEST_F(ShowTest, NeighboursDrawnAheadAreShownAsIfDrawnAtTheChange) {
     EXPECT_EQ(ScreenAt(80, 60), SlideColour(0));
 }
 
+TEST_F(ShowTest, SlidesWithAnimatedPicturesAreDrawnAheadAtTheFirstFrame) {
+    // A picture of the master that every slide shares runs while a slide is up; its neighbours,
+    // drawn meanwhile, start it at its first frame as a drawing at the change does.
+    doc_->Reset(1);
+    Slides(3);
+    docmodel::PageRecord* master = doc_->GetMasterPage1(1);
+    ASSERT_NE(master, nullptr);
+    for (int i = 0; i < 3; ++i) doc_->slides().at(i)->props.master = 1;
+    auto owned = std::make_unique<docmodel::ObjectRecord>();
+    owned->setKind(docmodel::kPicture);
+    owned->runningNumber = 7;
+    auto* pic = owned->as<docmodel::PictureData>();
+    ASSERT_NE(pic, nullptr);
+    pic->frameCount = 4;
+    pic->flags = 0x10000000u;
+    docmodel::ObjectRecord* obj = owned.get();
+    master->objects.push_back(std::move(owned));
+    std::vector<std::pair<int, int>> drawnAt;  // slide, frame of the picture
+    drawer_.onDraw = [&](int slide) { drawnAt.emplace_back(slide, pic->shownFrame); };
+    Begin();
+    Run(5);
+    EXPECT_NE(std::find(drawnAt.begin(), drawnAt.end(), std::make_pair(1, 0)), drawnAt.end());
+    Keys({"Right"});
+    ASSERT_EQ(show_->CurrentSlide(), 1);
+    ASSERT_EQ(show_->StepObjectFrame(*obj), 2);
+    ASSERT_EQ(show_->StepObjectFrame(*obj), 2);
+    const int running = pic->shownFrame;
+    ASSERT_GT(running, 0);
+    drawnAt.clear();
+    Run(5);
+    EXPECT_EQ(drawnAt, (std::vector<std::pair<int, int>>{{2, 0}, {0, 0}}));
+    EXPECT_EQ(pic->shownFrame, running);  // the shown slide's picture runs on where it was
+    Keys({"Right"});
+    EXPECT_EQ(drawnAt.size(), 2u);  // the change takes the drawing
+    EXPECT_EQ(show_->CurrentSlide(), 2);
+    EXPECT_EQ(ScreenAt(80, 60), SlideColour(2));
+    EXPECT_EQ(pic->shownFrame, 0);
+}
+
 TEST_F(ShowTest, FirstPaintFitsTheFrameCountToTheDuration) {
     Slides(2);
     Timing(1, 12, 0, 1);  // dissolve, 1000 ms

@@ -108,7 +108,12 @@ int Run(const std::vector<std::string>& args) {
     show->onShowEnded = [&ended] { ended = true; };
     double firstFrameMs = -1;
     int framesPainted = 0;
+    // The frame a key waits for is timed as it is painted: work the show does after it (drawing the
+    // next slides ahead) is not the key's.
+    int timedFrame = -1;
+    std::chrono::steady_clock::time_point timedFrameAt;
     show->onFramePainted = [&] {
+        if (framesPainted == timedFrame) timedFrameAt = std::chrono::steady_clock::now();
         if (framesPainted++ == 0) firstFrameMs = probe::MsSinceProcessStart();
     };
     std::vector<double> keyToFrameMs;
@@ -149,8 +154,9 @@ int Run(const std::vector<std::string>& args) {
             if (!ended) platform::SendMouseButton(w, 1, false, {v[2], v[3]});
         } else {
             if (step == "Menu") platform::DismissMenuAfter(50);  // the menu key opens the show menu
-            const auto pressed = std::chrono::steady_clock::now();
             const int paintedBefore = framesPainted;
+            timedFrame = framesPainted;
+            const auto pressed = std::chrono::steady_clock::now();
             if (!platform::SendKey(w, step)) {
                 std::fprintf(stderr, "pemora-probe show: unknown step '%s'\n", step.c_str());
                 bad = true;
@@ -159,8 +165,7 @@ int Run(const std::vector<std::string>& args) {
                 for (int i = 0; i < 100 && !ended && framesPainted == paintedBefore; ++i) platform::RunEventLoopFor(1);
                 keyToFrameMs.push_back(framesPainted == paintedBefore
                                            ? -1
-                                           : std::chrono::duration<double, std::milli>(
-                                                 std::chrono::steady_clock::now() - pressed)
+                                           : std::chrono::duration<double, std::milli>(timedFrameAt - pressed)
                                                  .count());
             }
         }

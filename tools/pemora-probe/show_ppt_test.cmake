@@ -36,6 +36,18 @@ same(${OUT}/split/shot-001.png ${OUT}/split/shot-003.png FALSE)
 play(${cut} cut)
 same(${OUT}/cut/shot-002.png ${OUT}/cut/shot-003.png TRUE)
 same(${OUT}/cut/shot-001.png ${OUT}/cut/shot-003.png FALSE)
+# Slides drawn ahead into surfaces that showed other slides come out as drawn the first time. The
+# window is wider than the slides, so black bars lie beside them, and the end slide's text runs into
+# the bars: going back from it, the slide before the last is drawn ahead into the surface that held
+# the end slide, and shows as it did on the way forward.
+execute_process(COMMAND ${PROBE} show ${cut} ${OUT}/back --size 480x240
+                        --script "shot Right wait:400 Right wait:400 shot Right wait:400 Right wait:400 Left wait:400 Left wait:400 shot"
+                OUTPUT_VARIABLE json RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT json MATCHES "\"slides_shown\": \\[1, 2, 3, 4, 4, 3\\]")
+  message(FATAL_ERROR "pemora-probe show ${cut}: exit ${rc}, ${json}")
+endif()
+same(${OUT}/back/shot-001.png ${OUT}/back/shot-002.png FALSE)
+same(${OUT}/back/shot-002.png ${OUT}/back/shot-003.png TRUE)
 # Sanitizer builds: the sound server's own allocations are not the probe's leaks.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tests/media.supp
                         ${PROBE} show ${sound} ${OUT}/sound --size 320x240 --script "click:160,120 wait:400 shot"
