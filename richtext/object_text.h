@@ -33,6 +33,7 @@ class ZObjectText final : public docmodel::ZTextContainer {
     // Reads against the text styles of `page` (null: the drawing document's current page), which
     // SaveXml then writes against.
     void Load(std::string_view stored, int fontMapping = 0, docmodel::PageRecord* page = nullptr);
+    docmodel::PageRecord* page() const { return page_; }
     // Lays the text out wrapping at `width` layout pixels; the laid-out height.
     int Layout(render::KPainter* painter, int width);
     ZTextDoc& doc() { return *doc_; }

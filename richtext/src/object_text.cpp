@@ -122,7 +122,9 @@ std::unique_ptr<ZObjectText> LoadObjectText(docmodel::CVelmarDoc* doc, const doc
     if (body->isLive()) {
         std::string xml;
         body->live->SaveXml(xml);
-        text->Load(xml);
+        // Read against the styles it was written against.
+        const auto* from = dynamic_cast<const ZObjectText*>(body->live.get());
+        text->Load(xml, 0, from ? from->page() : nullptr);
     } else {
         const size_t n = body->length >= 0 ? std::min(body->bytes.size(), size_t(body->length)) : body->bytes.size();
         text->Load(std::string_view(reinterpret_cast<const char*>(body->bytes.data()), n));

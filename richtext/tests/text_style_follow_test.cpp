@@ -131,22 +131,40 @@ TEST(StoredTextStyle, CharactersDirectlyInAParagraphAndFamiliesAreRead) {
     EXPECT_EQ(faced.format->GetAttrib().GetPointSize(), 10);
 }
 
-// A text read from a native file against its placeholder's style draws in the style's size and face,
-// and keeps them when it is saved and read again.
-TEST(StoredTextStyle, ANativePlaceholderTextKeepsItsStyleLookThroughSaveAndRead) {
+// A native file's text is read against the styles of the slide it is on (here its own 44-point style,
+// while another slide is current), draws in that size and face, and keeps them when it is saved and
+// read again.
+TEST(StoredTextStyle, ANativePlaceholderTextKeepsItsSlidesStyleLookThroughSaveAndRead) {
     Placeholder ph;
-    docmodel::PageRecord page;
+    ASSERT_GE(ph.doc.InsertSlide(0, -1), 0);
+    ASSERT_GE(ph.doc.InsertSlide(1, -1), 0);
+    docmodel::PageRecord* slide = ph.doc.slides().at(1);
+    ASSERT_NE(slide, nullptr);
+    docmodel::TextStyleRecord own = *Style(ph.doc, 0);
+    own.size = 440;
+    own.fontIndex = 7;
+    ph.doc.StoreStyleEntry(slide, kKind, 0, own, true);
+    ph.doc.SetCurrentPage(0, docmodel::kSlidePage);
     const std::string stored = Form("<P><TEXT><![CDATA[Title]]></TEXT></P>\n");
-    ZObjectText first(&ph.doc, &ph.box);
-    first.Load(stored, 0, &page);
+    auto box = std::make_unique<docmodel::ObjectRecord>();
+    box->setKind(docmodel::kTextBox);
+    box->placeholderKind = kKind;
+    auto& body = box->as<docmodel::TextBoxData>()->text;
+    body.bytes.assign(stored.begin(), stored.end());
+    body.length = static_cast<int32_t>(stored.size());
+    slide->objects.push_back(std::move(box));
+    LayoutObjectTexts(ph.doc, 0);
+    auto* live = body.isLive() ? dynamic_cast<ZObjectText*>(body.live.get()) : nullptr;
+    ASSERT_NE(live, nullptr);
     std::string saved;
-    first.SaveXml(saved);
-    ZObjectText again(&ph.doc, &ph.box);
-    again.Load(saved);
-    for (ZObjectText* t : {&first, &again}) {
+    live->SaveXml(saved);
+    EXPECT_EQ(Lines(saved, "<TEXT"), (std::vector<std::string>{"<TEXT>"}));
+    ZObjectText again(&ph.doc, slide->objects.back().get());
+    again.Load(saved, 0, slide);
+    for (ZObjectText* t : {live, &again}) {
         const ZCharAttrib& a = t->doc().first()->chars().At(0).format->GetAttrib();
-        EXPECT_EQ(a.GetPointSize(), 32);
-        EXPECT_EQ(a.faceCode(), 3u);
+        EXPECT_EQ(a.GetPointSize(), 44);
+        EXPECT_EQ(a.faceCode(), 7u);
     }
 }
 
