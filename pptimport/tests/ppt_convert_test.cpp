@@ -17,6 +17,7 @@
 #include "platform/tests/picture_fixtures.h"
 #include "richtext/char_format.h"
 #include "richtext/doc_text.h"
+#include "richtext/object_text.h"
 
 using docmodel::CVelmarCacheItem;
 using docmodel::KWString;
@@ -545,6 +546,41 @@ TEST(PptConvertText, StorageFormOfParagraphsRunsAndLinks) {
         " </TEXTOBJ>\n"
         "</DOC>\n\n\n";
     EXPECT_EQ(form, expected);
+}
+
+// A converted text keeps its own look when it is read as a placeholder's text against a style that
+// has a bullet, gaps, another size and another colour: nothing it says is left to the style.
+TEST(PptConvertText, AStoredTextReadAgainstItsPlaceholdersStyleKeepsItsOwnValues) {
+    CVelmarDoc doc;
+    docmodel::TextStyleRecord style;
+    docmodel::InitTextStyleRecord(style, 2, 440, 0x08, -1, RGB(255, 0, 0));
+    docmodel::SetTextStyleParagraph(style, 1, 0x2022, 80, 4, 20, 30, 40, 0);
+    doc.AddDefaultStyleEntry(2, 0, &style);
+    docmodel::ObjectRecord box;
+    box.setKind(docmodel::kTextBox);
+    box.placeholderKind = 2;
+    PptConvertedText t;
+    PptTextRun plain{u"plain"};
+    plain.pointSize = 12;
+    plain.newParagraph = true;
+    t.runs = {plain};
+    richtext::ZObjectText read(&doc, &box);
+    read.Load(WritePptTextStorage(t));
+    const richtext::ZTextEditParag* p = read.doc().first();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->format().bulletType, 0);
+    EXPECT_EQ(p->format().flags, 9);
+    EXPECT_EQ(p->format().lineGap, 0);
+    EXPECT_EQ(p->format().topGap, 0);
+    EXPECT_EQ(p->format().bottomGap, 0);
+    EXPECT_FALSE(p->format().HasBulletColour());
+    const richtext::ZCharFormat* f = p->chars().At(0).format;
+    EXPECT_EQ(f->GetAttrib().GetPointSize(), 12);
+    EXPECT_EQ(f->GetAttrib().faceCode(), 0u);
+    EXPECT_EQ(f->GetAttrib().GetFlags() & 0xFF, 0);
+    EXPECT_EQ(f->GetColour().Ref(), RGB(0, 0, 0));
+    EXPECT_EQ(p->chars().At(0).styleFollow, 0u);
+    EXPECT_EQ(p->styleFollow(), 0u);
 }
 
 TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
