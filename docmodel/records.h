@@ -269,6 +269,16 @@ struct TextStyleRecord {
     ColorRecord color246;
     uint16_t textKind = 0;
     uint16_t level = 0;
+    // Held only in memory: the stored entry has no place for them, so entries read from a file have
+    // none. Whether the entry gives its level's indent pair, and that pair (first line, other lines, in
+    // 2.5 mm units); for a style's tab entry, its tab stops.
+    uint16_t indentSwitch = 0;
+    int32_t indentFirst = 0, indentOther = 0;
+    struct TabStop {
+        int32_t kind = 0, position = 0;
+        friend bool operator==(const TabStop&, const TabStop&) = default;
+    };
+    std::vector<TabStop> tabs;
 };
 
 struct PictureFrame {

@@ -11,6 +11,7 @@
 #include "geometry/fwd.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_doc.h"
+#include "richtext/text_storage.h"
 
 namespace platform {
 class Region;
@@ -29,7 +30,10 @@ class ZObjectText final : public docmodel::ZTextContainer {
     ZObjectText(docmodel::CVelmarDoc* drawingDoc, const docmodel::ObjectRecord* owner);
     ~ZObjectText() override;
     bool SaveXml(std::string& out) const override;
-    void Load(std::string_view stored, int fontMapping = 0);
+    // Reads against the text styles of `page` (null: the drawing document's current page), which
+    // SaveXml then writes against.
+    void Load(std::string_view stored, int fontMapping = 0, docmodel::PageRecord* page = nullptr);
+    docmodel::PageRecord* page() const { return page_; }
     // Lays the text out wrapping at `width` layout pixels; the laid-out height.
     int Layout(render::KPainter* painter, int width);
     ZTextDoc& doc() { return *doc_; }
@@ -37,11 +41,14 @@ class ZObjectText final : public docmodel::ZTextContainer {
     ZTextViewSettings& view() { return view_; }
 
   private:
+    StoredTextStyle StoredStyle() const;
+
     std::unique_ptr<ZCharFormatPool> pool_;
     std::unique_ptr<ZTextEditFormatter> formatter_;
     std::unique_ptr<ZTextDoc> doc_;
     ZTextFormatCache cache_;
     ZTextViewSettings view_;
+    docmodel::PageRecord* page_ = nullptr;
 };
 
 // The text body of a text-bearing object (text box, text, or attached text); null for none.
@@ -111,6 +118,10 @@ bool MakeObjectRegion(docmodel::ObjectRecord& obj, platform::Region& out, docmod
 // The text colour record of a stored colour, and the paragraph format of a text style entry.
 ZTextColour TextColourOf(const docmodel::ColorRecord& c);
 ZParagFormat StyleParagFormat(const docmodel::TextStyleRecord& s);
+// The reverse of both: a text colour record as a stored colour, and a paragraph format put into a
+// text style entry (every field of the 40-byte record).
+docmodel::ColorRecord ColourRecordOf(const ZTextColour& c);
+void SetStyleParagFormat(docmodel::TextStyleRecord& s, const ZParagFormat& f);
 
 // Drawing into the object's text frame (document units moved by dx, dy).
 void DrawTextBoxObject(render::KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx, int32_t dx, int32_t dy,

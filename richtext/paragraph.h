@@ -169,6 +169,7 @@ class ZTextEditParag {
     void DeleteChars(int at, int count, ZTextFormatCache* cache, ZTextViewSettings* view, bool syncStyle);
     void MergeNext(ZTextEditParag* next, ZTextFormatCache* cache, ZTextViewSettings* view);
     void SetLinkId(int start, int count, int id, ZTextFormatCache* cache, ZTextViewSettings* view);
+    // With syncStyle the follow bits are first compared with the owner's text style.
     ZParaViewAttrib* Invalidate(int state, ZTextFormatCache* cache, ZTextViewSettings* view, bool syncStyle);
 
     uint16_t GetBulletType() const { return format_.bulletType; }
@@ -195,8 +196,10 @@ class ZTextEditParag {
     void SetStyleFollowFlags(uint32_t bits) { styleFollow_ = bits; }
     // Following the page's text style of `kind` at this paragraph's level. `what` bit 1 covers the
     // characters, bit 2 the paragraph fields. Sync records which fields equal the style (with `full`
-    // they first take it whole); apply gives the following fields the style's values and returns
-    // whether anything changed. Without a drawing document or a style entry nothing happens.
+    // they first take it whole; while the style is edited it takes the paragraph's look instead); apply
+    // gives the following fields the style's values, the level's indent pair too, and returns whether
+    // anything changed. Without a drawing document or a style entry, and in views that grow with their
+    // text or show an outline, nothing happens.
     void SyncTextStyle(ZTextFormatCache* cache, ZTextViewSettings* view, int kind, bool full, int what);
     bool ApplyTextStyle(ZTextFormatCache* cache, ZTextViewSettings* view, int kind, int what);
     // Sizes in tenths of a point; a step that would leave a character below 3 is refused (apply 0)
@@ -219,6 +222,8 @@ class ZTextEditParag {
   private:
     friend class ZTextDoc;
     ZTextEditParag(ZTextDoc* doc, ZTextEditParag* prev, ZTextEditParag* next, bool renumber);
+    // The style kind of the text's owner, 0 without one or while the document holds its styles still.
+    int StyleKind() const;
     void InvalidateFollowingNumbered(ZTextFormatCache* cache, ZTextViewSettings* view);
     struct RunPaint;
     void PaintRun(render::KPainter* painter, const RunPaint& run, ZTextFormatCache* cache, ZTextViewSettings* view);

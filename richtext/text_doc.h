@@ -57,6 +57,9 @@ class ZTextDoc {
     const CZtextHyperLinkMap& links() const { return links_; }
     int32_t virtualValue = 0;
     int32_t userTabsChanged = 0;
+    // While set, paragraphs keep the style-follow bits they are given and neither compare themselves
+    // with their style nor take it (a stored text being read carries its own).
+    bool holdStyleSync = false;
 
     // A new paragraph linked between prev and next (either may be null); the document owns it.
     ZTextEditParag* NewParag(ZTextEditParag* prev, ZTextEditParag* next, bool renumber);

@@ -114,6 +114,10 @@ class ZTextCaret {
     void SetCharFormat(ZCharFormat* f);
     ZCharFormat* GetCharFormat(bool refresh);
     ZCharFormat* FormatAtCaret(uint32_t* styleFollow) const;
+    // The typing format takes, for each attribute it follows, the text style of the caret's paragraph
+    // level (face, size, attribute bits, colour); nothing when it follows none or the text has no style.
+    void ApplyStyleToTypingFormat();
+    uint32_t typingStyleFollow() const { return styleFollow_; }
     void RememberX();
     int rememberedX() const { return rememberedX_; }
 

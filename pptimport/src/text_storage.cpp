@@ -1,5 +1,6 @@
 // Converted texts into the objects' text storage form (the UTF-8 XML that stored texts are read
-// from), written without a text style: every value the runs carry is written out.
+// from), written without a text style: every value the runs carry is written out, so that a
+// placeholder's text read against its style keeps its own.
 #include <algorithm>
 
 #include "base/karchive.h"
@@ -37,24 +38,34 @@ std::string Pairs(const std::vector<std::pair<int32_t, int32_t>>& pairs, bool sw
     return out;
 }
 
+// Every colour written out, black and "no colour" too: a value left out would follow the text style.
+std::string ColourText(const richtext::ZTextColour& c) {
+    std::string text = richtext::ColourToText(c);
+    if (c.b[0] == 0 && c.b[1] == 0 && c.b[2] == 0) text = "R=0,G=0,B=0" + text;
+    return text;
+}
+
 // The format word holds the alignment and the vertical anchor bits (0x08 top, 0x10 bottom, 0x20
 // middle); the text's own anchor, with its horizontal part, stands in the first paragraph.
-// `listStart`: the paragraph opens a numbered list, the only place its start number is written (the
+// `listStart`: the paragraph opens a numbered list, the only place its start number is not 0 (the
 // engine restarts the count at every paragraph that gives one).
 std::string ParagraphAttributes(const PptTextRun& r, uint16_t anchor, bool first, bool listStart) {
     std::string a;
     if (r.level > 0) a += AppendXmlIntAttribute("Indent", r.level);
     a += AppendXmlIntAttribute("Format", r.alignment | (first ? anchor : anchor & 0x38));
-    if (r.bulletKind) a += AppendXmlIntAttribute("BulletType", r.bulletKind);
-    if (r.bulletChar) a += AppendXmlIntAttribute("BulletCode", r.bulletChar);
-    if (r.bulletKind == 2 && r.startNumber && listStart) a += AppendXmlIntAttribute("StartNum", r.startNumber);
-    if (r.bulletKind && r.bulletSize) a += AppendXmlIntAttribute("BulletSize", static_cast<int32_t>(r.bulletSize));
-    if (r.bulletKind && r.bulletColour)
-        if (const std::string c = richtext::ColourToText(TextColour(*r.bulletColour)); !c.empty())
-            a += AppendXmlAttribute("BulletColor", c);
-    if (r.lineSpacing) a += AppendXmlIntAttribute("LineGap", static_cast<int16_t>(r.lineSpacing));
-    if (r.spaceBefore) a += AppendXmlIntAttribute("ParaTopGap", r.spaceBefore);
-    if (r.spaceAfter) a += AppendXmlIntAttribute("ParaBottomGap", r.spaceAfter);
+    a += AppendXmlIntAttribute("BulletType", r.bulletKind);
+    a += AppendXmlIntAttribute("BulletCode", r.bulletChar);
+    a += AppendXmlIntAttribute("BulletSize", r.bulletKind ? static_cast<int32_t>(r.bulletSize) : 0);
+    richtext::ZTextColour bullet;
+    bullet.b[4] = 0x80;  // the bullet takes its characters' colour
+    // A black bullet colour has always been left to the characters' colour.
+    if (r.bulletKind && r.bulletColour && !richtext::ColourToText(TextColour(*r.bulletColour)).empty())
+        bullet = TextColour(*r.bulletColour);
+    a += AppendXmlAttribute("BulletColor", ColourText(bullet));
+    a += AppendXmlIntAttribute("StartNum", r.bulletKind == 2 && listStart ? r.startNumber : 0);
+    a += AppendXmlIntAttribute("LineGap", static_cast<int16_t>(r.lineSpacing));
+    a += AppendXmlIntAttribute("ParaTopGap", r.spaceBefore);
+    a += AppendXmlIntAttribute("ParaBottomGap", r.spaceAfter);
     if (r.continuation) a += AppendXmlIntAttribute("Continuation", 1);
     return a;
 }
@@ -63,8 +74,7 @@ std::string RunAttributes(const PptTextRun& r, int link) {
     std::string a = AppendXmlIntAttribute("facecode", r.faceCode);
     a += AppendXmlIntAttribute("pointSize", r.pointSize > 0 ? r.pointSize : 18);
     a += AppendXmlIntAttribute("Attrib", r.charStyle & 0xFF);
-    const std::string colour = richtext::ColourToText(TextColour(r.colour));
-    if (!colour.empty()) a += AppendXmlAttribute("color", colour);
+    a += AppendXmlAttribute("color", ColourText(TextColour(r.colour)));
     if (link >= 0) a += AppendXmlIntAttribute("HL", link);
     return a;
 }

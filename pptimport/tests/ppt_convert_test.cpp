@@ -17,6 +17,7 @@
 #include "platform/tests/picture_fixtures.h"
 #include "richtext/char_format.h"
 #include "richtext/doc_text.h"
+#include "richtext/object_text.h"
 
 using docmodel::CVelmarCacheItem;
 using docmodel::KWString;
@@ -528,23 +529,58 @@ TEST(PptConvertText, StorageFormOfParagraphsRunsAndLinks) {
         "  </HL>\n"
         " </HLS>\n"
         " <TEXTOBJ virtual=\"0\">\n"
-        "  <P Format=\"9\">\n"
-        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\">\n"
+        "  <P Format=\"9\" BulletType=\"0\" BulletCode=\"0\" BulletSize=\"0\" BulletColor=\"R=0,G=0,B=0,MODEL=128\" StartNum=\"0\" LineGap=\"0\" ParaTopGap=\"0\" ParaBottomGap=\"0\">\n"
+        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" color=\"R=0,G=0,B=0\">\n"
         "    <![CDATA[Hello ]]>\n"
         "   </TEXT>\n"
-        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" HL=\"0\">\n"
+        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" color=\"R=0,G=0,B=0\" HL=\"0\">\n"
         "    <![CDATA[world]]>\n"
         "   </TEXT>\n"
-        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\">\n"
+        "   <TEXT facecode=\"0\" pointSize=\"12\" Attrib=\"0\" color=\"R=0,G=0,B=0\">\n"
         "    <![CDATA[!]]>\n"
         "   </TEXT>\n"
         "  </P>\n"
-        "  <P Format=\"9\">\n"
-        "   <DF facecode=\"0\" pointSize=\"12\" Attrib=\"0\"/>\n"
+        "  <P Format=\"9\" BulletType=\"0\" BulletCode=\"0\" BulletSize=\"0\" BulletColor=\"R=0,G=0,B=0,MODEL=128\" StartNum=\"0\" LineGap=\"0\" ParaTopGap=\"0\" ParaBottomGap=\"0\">\n"
+        "   <DF facecode=\"0\" pointSize=\"12\" Attrib=\"0\" color=\"R=0,G=0,B=0\"/>\n"
         "  </P>\n"
         " </TEXTOBJ>\n"
         "</DOC>\n\n\n";
     EXPECT_EQ(form, expected);
+}
+
+// A converted text keeps its own look when it is read as a placeholder's text against a style that
+// has a bullet, gaps, another size and another colour: nothing it says is left to the style.
+TEST(PptConvertText, AStoredTextReadAgainstItsPlaceholdersStyleKeepsItsOwnValues) {
+    CVelmarDoc doc;
+    docmodel::TextStyleRecord style;
+    docmodel::InitTextStyleRecord(style, 2, 440, 0x08, -1, RGB(255, 0, 0));
+    docmodel::SetTextStyleParagraph(style, 1, 0x2022, 80, 4, 20, 30, 40, 0);
+    doc.AddDefaultStyleEntry(2, 0, &style);
+    docmodel::ObjectRecord box;
+    box.setKind(docmodel::kTextBox);
+    box.placeholderKind = 2;
+    PptConvertedText t;
+    PptTextRun plain{u"plain"};
+    plain.pointSize = 12;
+    plain.newParagraph = true;
+    t.runs = {plain};
+    richtext::ZObjectText read(&doc, &box);
+    read.Load(WritePptTextStorage(t));
+    const richtext::ZTextEditParag* p = read.doc().first();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->format().bulletType, 0);
+    EXPECT_EQ(p->format().flags, 9);
+    EXPECT_EQ(p->format().lineGap, 0);
+    EXPECT_EQ(p->format().topGap, 0);
+    EXPECT_EQ(p->format().bottomGap, 0);
+    EXPECT_FALSE(p->format().HasBulletColour());
+    const richtext::ZCharFormat* f = p->chars().At(0).format;
+    EXPECT_EQ(f->GetAttrib().GetPointSize(), 12);
+    EXPECT_EQ(f->GetAttrib().faceCode(), 0u);
+    EXPECT_EQ(f->GetAttrib().GetFlags() & 0xFF, 0);
+    EXPECT_EQ(f->GetColour().Ref(), RGB(0, 0, 0));
+    EXPECT_EQ(p->chars().At(0).styleFollow, 0u);
+    EXPECT_EQ(p->styleFollow(), 0u);
 }
 
 TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
@@ -785,7 +821,9 @@ TEST(PptConvertFile, BulletColoursReachTheStorageForm) {
         ASSERT_TRUE(t.runs[0].bulletColour) << c.paraMask;
         EXPECT_EQ(t.runs[0].bulletColour->red, c.red) << c.paraMask;
         EXPECT_EQ(t.runs[0].bulletColour->blue, c.blue) << c.paraMask;
-        EXPECT_NE(WritePptTextStorage(t).find("BulletColor=\""), std::string::npos) << c.paraMask;
+        const std::string form = WritePptTextStorage(t);
+        EXPECT_NE(form.find("BulletColor=\"R="), std::string::npos) << c.paraMask;
+        EXPECT_EQ(form.find("MODEL=128"), std::string::npos) << c.paraMask;
     }
 }
 
@@ -798,6 +836,16 @@ TEST(PptConvertFile, ARunsBulletGivenOnlyByItsFontIsNoNumbering) {
     EXPECT_EQ(t.runs[0].bulletKind, 5);
     EXPECT_EQ(t.runs[0].bulletChar, 0x2022);
     EXPECT_EQ(MapPptStyleBullet(2, 0x2022, u"Arial").kind, 2);
+}
+
+// The start numbers of the paragraphs of a storage form, in order.
+std::vector<std::string> StartNumbers(const std::string& form) {
+    std::vector<std::string> out;
+    for (size_t at = form.find("StartNum=\""); at != std::string::npos; at = form.find("StartNum=\"", at + 1)) {
+        const size_t from = at + 10;
+        out.push_back(form.substr(from, form.find('"', from) - from));
+    }
+    return out;
 }
 
 // A body text numbered by its own extension records: their numbering and first number stand before
@@ -819,9 +867,7 @@ TEST(PptConvertFile, ABodyTextsOwnNumberingAndFirstNumberReachTheStorageForm) {
         EXPECT_EQ(t.runs[i].startNumber, 3) << i;
     }
     const std::string form = WritePptTextStorage(t);
-    const size_t at = form.find("StartNum=\"3\"");
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(form.find("StartNum", at + 1), std::string::npos);
+    EXPECT_EQ(StartNumbers(form), (std::vector<std::string>{"3", "0"}));
 }
 
 // Numbered paragraphs that each give the first number, with a line after a line break between them:
@@ -840,9 +886,7 @@ TEST(PptConvertFile, ALineAfterALineBreakDoesNotReopenANumberedList) {
     add(u"its second line", false, true);
     add(u"two", true, false);
     const std::string form = WritePptTextStorage(t);
-    const size_t at = form.find("StartNum=\"1\"");
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(form.find("StartNum", at + 1), std::string::npos) << form;
+    EXPECT_EQ(StartNumbers(form), (std::vector<std::string>{"1", "0", "0"})) << form;
 }
 
 // A line break (11) inside a bulleted paragraph with gaps before and after: the line after it goes on

@@ -69,14 +69,21 @@ ZObjectText::ZObjectText(docmodel::CVelmarDoc* drawingDoc, const docmodel::Objec
 // The document goes before the pool its characters hold references in.
 ZObjectText::~ZObjectText() { doc_.reset(); }
 
+// A placeholder's text is stored against its placeholder's text style.
+StoredTextStyle ZObjectText::StoredStyle() const {
+    const docmodel::ObjectRecord* owner = doc_->owner();
+    return StoredTextStyle{owner ? owner->placeholderKind : 0, page_};
+}
+
 bool ZObjectText::SaveXml(std::string& out) const {
-    out = SaveStoredText(*doc_);
+    out = SaveStoredText(*doc_, StoredStyle(), &view_);
     return true;
 }
 
-void ZObjectText::Load(std::string_view stored, int fontMapping) {
+void ZObjectText::Load(std::string_view stored, int fontMapping, docmodel::PageRecord* page) {
+    page_ = page;
     cache_.Clear();
-    LoadStoredText(*doc_, stored, &cache_, &view_, fontMapping);
+    LoadStoredText(*doc_, stored, &cache_, &view_, fontMapping, StoredStyle());
     cache_.Reset();
 }
 
@@ -115,7 +122,9 @@ std::unique_ptr<ZObjectText> LoadObjectText(docmodel::CVelmarDoc* doc, const doc
     if (body->isLive()) {
         std::string xml;
         body->live->SaveXml(xml);
-        text->Load(xml);
+        // Read against the styles it was written against.
+        const auto* from = dynamic_cast<const ZObjectText*>(body->live.get());
+        text->Load(xml, 0, from ? from->page() : nullptr);
     } else {
         const size_t n = body->length >= 0 ? std::min(body->bytes.size(), size_t(body->length)) : body->bytes.size();
         text->Load(std::string_view(reinterpret_cast<const char*>(body->bytes.data()), n));
@@ -249,18 +258,19 @@ int LayoutObjectText(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, uin
 
 namespace {
 
-void MakeLive(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj, int fontMapping) {
+// Read against the styles of the page the object is on.
+void MakeLive(docmodel::CVelmarDoc& doc, docmodel::PageRecord& page, docmodel::ObjectRecord& obj, int fontMapping) {
     if (docmodel::TextBody* body = ObjectTextBody(obj); body && !body->empty() && !body->isLive()) {
         auto text = std::make_unique<ZObjectText>(&doc, &obj);
         const size_t n = body->length >= 0 ? std::min(body->bytes.size(), size_t(body->length)) : body->bytes.size();
-        text->Load(std::string_view(reinterpret_cast<const char*>(body->bytes.data()), n), fontMapping);
+        text->Load(std::string_view(reinterpret_cast<const char*>(body->bytes.data()), n), fontMapping, &page);
         body->clear();
         body->live = std::move(text);
         body->length = -1;
     }
     if (auto* table = obj.as<docmodel::TableData>())
         for (auto& cell : table->cells)
-            if (cell.content) MakeLive(doc, *cell.content, fontMapping);
+            if (cell.content) MakeLive(doc, page, *cell.content, fontMapping);
 }
 
 }  // namespace
@@ -269,7 +279,7 @@ void LayoutObjectTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
     for (docmodel::PageSet* set : {&doc.slides(), &doc.masters()})
         for (auto& page : set->pages)
             if (page)
-                for (docmodel::ObjectRecord* obj : docmodel::PreOrder(*page)) MakeLive(doc, *obj, fontMapping);
+                for (docmodel::ObjectRecord* obj : docmodel::PreOrder(*page)) MakeLive(doc, *page, *obj, fontMapping);
 }
 
 int32_t LaidOutTextHeight(docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& textBox) {

@@ -281,7 +281,15 @@ void ZTextEditParag::SetLinkId(int start, int count, int id, ZTextFormatCache* c
     Invalidate(0, cache, view, false);
 }
 
-ZParaViewAttrib* ZTextEditParag::Invalidate(int state, ZTextFormatCache* cache, ZTextViewSettings*, bool) {
+int ZTextEditParag::StyleKind() const {
+    const docmodel::ObjectRecord* owner = doc_->owner();
+    return owner && !doc_->holdStyleSync ? owner->placeholderKind : 0;
+}
+
+ZParaViewAttrib* ZTextEditParag::Invalidate(int state, ZTextFormatCache* cache, ZTextViewSettings* view,
+                                            bool syncStyle) {
+    if (syncStyle)
+        if (const int kind = StyleKind()) SyncTextStyle(cache, view, kind, false, 3);
     if (!cache) return nullptr;
     ZParaViewAttrib* rec = cache->Record(index_);
     if (rec) rec->valid = state < 0 ? 1 : 0;
@@ -382,9 +390,10 @@ void ZTextEditParag::SetCharFormat(int start, int count, ZCharFormat* format, ZT
             if (!next) continue;
             const ZCharAttrib& was = c.format ? c.format->GetAttrib() : ZCharAttrib();
             if (!was.IsEqual(next->GetAttrib())) changed_ = 1;
+            // The style is compared once, after the whole range.
             if (laidOut && (was.faceCode() != next->GetAttrib().faceCode() ||
                             GetAttribByte(was) != GetAttribByte(next->GetAttrib())))
-                Invalidate(0, cache, view, true);
+                Invalidate(0, cache, view, false);
             chars_.SetFormat(i, next, styleFollow);
             next->Release();
         }
@@ -393,8 +402,12 @@ void ZTextEditParag::SetCharFormat(int start, int count, ZCharFormat* format, ZT
 }
 
 ZParaViewAttrib* ZTextEditParag::SetIndentLevel(int level, ZTextFormatCache* cache, ZTextViewSettings* view) {
+    // What still equals the old level's style follows the new level's.
+    const int kind = StyleKind();
+    if (kind) SyncTextStyle(cache, view, kind, false, 3);
     format_.level = std::clamp(level, 0, ZTextDoc::kLevels - 1);
     ZParaViewAttrib* rec = Invalidate(0, cache, view, false);
+    if (kind) ApplyTextStyle(cache, view, kind, 3);
     InvalidateFollowingNumbered(cache, view);
     return rec;
 }

@@ -77,6 +77,28 @@ ZParagFormat StyleParagFormat(const docmodel::TextStyleRecord& s) {
     return ZParagFormat::FromBytes(b);
 }
 
+docmodel::ColorRecord ColourRecordOf(const ZTextColour& t) {
+    docmodel::ColorRecord c;
+    c.entry.red = t.b[0], c.entry.green = t.b[1], c.entry.blue = t.b[2], c.entry.fourth = t.b[3];
+    c.entry.kind = t.b[4];
+    c.entry.marker = t.b[5];
+    c.entry.paletteIndex = static_cast<uint16_t>(t.b[6] | t.b[7] << 8);
+    c.detail = {t.b[8], t.b[9], t.b[10], t.b[11]};
+    c.plain = static_cast<uint16_t>(t.b[12] | t.b[13] << 8);
+    return c;
+}
+
+void SetStyleParagFormat(docmodel::TextStyleRecord& s, const ZParagFormat& f) {
+    const std::array<uint8_t, ZParagFormat::kSize> b = f.ToBytes();
+    auto get16 = [&](size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); };
+    s.para226 = get16(2);
+    s.para228 = static_cast<int32_t>(static_cast<uint32_t>(get16(4)) | static_cast<uint32_t>(get16(6)) << 16);
+    for (size_t i = 0; i < s.para232.size(); ++i) s.para232[i] = get16(8 + 2 * i);
+    ZTextColour c;
+    std::copy(b.begin() + 22, b.begin() + 36, c.b.begin());
+    s.color246 = ColourRecordOf(c);
+}
+
 void SetCharAttribFromObjectStyle(ZCharAttrib& attrib, const docmodel::TextStyleRecord& style) {
     attrib.SetFaceCode(style.fontIndex);
     // Tenths truncated to whole points, as every other style size is read.
@@ -191,9 +213,11 @@ ZTextDoc* ZTextContainer::SetTextDocMode(int value) {
 }
 
 bool ZTextContainer::SaveXml(std::string& out) const {
-    const ZTextDoc* doc = const_cast<ZTextEdit&>(editor_).GetTextDoc(0, 0);
+    ZTextEdit& editor = const_cast<ZTextEdit&>(editor_);
+    const ZTextDoc* doc = editor.GetTextDoc(0, 0);
     if (!doc) return false;
-    out = SaveStoredText(*doc);
+    out = SaveStoredText(*doc, StoredTextStyle{editor.styleSync, editor.page},
+                         editor.view() ? &editor.view()->settings : nullptr);
     return true;
 }
 
@@ -310,7 +334,8 @@ void LoadTextIntoContainer(docmodel::ObjectRecord& obj, bool useObjectStyle, ZTe
     if (IsStoredXml(stored)) {
         if (notSlideMode) c.SetViewOption(1);
         ZTextViewObject* object = c.editor().GetViewObject(0, 0);
-        LoadStoredText(raw->doc(), stored, &object->cache, &c.editor().view()->settings);
+        LoadStoredText(raw->doc(), stored, &object->cache, &c.editor().view()->settings, 0,
+                       StoredTextStyle{c.editor().styleSync, c.editor().page});
     } else {
         raw->doc().ResetIndentTable();
         const PlainLook look = LookOf(obj, doc, useObjectStyle);

@@ -287,7 +287,8 @@ ZTextEditParag* ZTextDoc::ApplyParagFormat(const ZParagFormat& f, uint32_t mask,
             cur.startNumber = 0;
         }
         if (mask & (kPfLevel | kPfLevelStep)) {
-            p->SetFormatRecordRaw(cur);
+            // The level changes through the paragraph, which leaves the old level's style for the new one's.
+            p->SetStartNumber(0);
             p->SetIndentLevel(cur.level, cache, view);
         }
         if (mask & kPfFlags) p->SetParagFlags(f.flags, cache, view);

@@ -322,7 +322,11 @@ void ZTextEdit::StepIndent(int step) {
     if (!view_ || !caret_) return;
     ShowCaret(false);
     SetParagAttrib(step, kPfLevelStep);
-    if (IsVisible()) caret_->Reset();
+    if (IsVisible()) {
+        // What the typing format follows comes from the new level's style.
+        caret_->ApplyStyleToTypingFormat();
+        caret_->Reset();
+    }
     ShowCaret(true);
     if (!IsOutlineMode())
         if (const ZTextDoc* doc = GetTextDoc(0, 0)) Notify(kNotifyLevels, static_cast<WPARAM>(doc->GetUsedLevelCount()), 0);

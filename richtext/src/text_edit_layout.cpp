@@ -2,6 +2,8 @@
 // list numbering, and the whole-text formatting that containers use.
 #include <algorithm>
 
+#include "docmodel/records.h"
+#include "docmodel/velmar_doc.h"
 #include "render/gdipluspainter.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_edit.h"
@@ -162,27 +164,80 @@ int ZTextEdit::ResetLinks() {
     return 0;
 }
 
+namespace {
+
+// The tab entry of the style the text's owner follows; null without owner, style or entry.
+docmodel::TextStyleRecord* TabStyleOf(const ZTextDoc& doc) {
+    const docmodel::ObjectRecord* owner = doc.owner();
+    if (!owner || owner->placeholderKind == 0 || !doc.drawingDoc()) return nullptr;
+    return doc.drawingDoc()->FindStyleEntryLevel2(owner->placeholderKind, 0);
+}
+
+bool SameTabs(std::span<const UserTab> tabs, const std::vector<docmodel::TextStyleRecord::TabStop>& style) {
+    if (tabs.size() != style.size()) return false;
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (tabs[i].position != style[i].position || tabs[i].kind != style[i].kind) return false;
+    return true;
+}
+
+}  // namespace
+
 // The paragraphs of the first text take their level's page text style for every field that still
-// follows it.
+// follows it, and a text without tab stops of its own takes its style's.
 bool ZTextEdit::SyncMasterStyles(int mode) {
     if (!view_ || IsOutlineMode() || view_->settings.styleEdit || view_->settings.mode == 1) return false;
     ZTextViewObject* object = view_->ObjectAt(0, 0);
     ZTextFormatCache* cache = GetFormatCache(0, 0);
     if (!object || !object->doc() || !cache) return false;
+    ZTextDoc& doc = *object->doc();
     bool changed = false;
-    for (ZTextEditParag* p = object->doc()->first(); p; p = p->next())
+    for (ZTextEditParag* p = doc.first(); p; p = p->next())
         changed = p->ApplyTextStyle(cache, &view_->settings, styleSync, mode & 3) || changed;
+    if (doc.userTabCount() == 0)
+        if (const docmodel::TextStyleRecord* style = TabStyleOf(doc); style && !style->tabs.empty()) {
+            std::vector<UserTab> tabs;
+            for (const auto& t : style->tabs) {
+                if (tabs.size() >= size_t(ZTextDoc::kMaxUserTabs)) break;
+                tabs.push_back({t.position, t.kind});
+            }
+            doc.SetUserTabs(tabs);
+            // Remembered so that leaving the text gives the style its tab stops back.
+            doc.userTabsChanged = 1;
+            cache->InvalidateAll(&doc, false);
+            changed = true;
+        }
     return changed;
 }
 
 // Leaving a text: each paragraph records which of its fields still equal its level's style, so a
-// later change of the style reaches them.
+// later change of the style reaches them. Tab stops taken from the style go again unless they were
+// changed; while the style is edited, the style takes the text's tab stops.
 void ZTextEdit::StoreLevelStyles() {
-    if (view_ && styleSync != 0 && view_->settings.mode != 1)
-        if (ZTextViewObject* object = view_->ObjectAt(0, 0); object && object->doc())
-            if (ZTextFormatCache* cache = GetFormatCache(0, 0))
-                for (ZTextEditParag* p = object->doc()->first(); p; p = p->next())
-                    p->SyncTextStyle(cache, &view_->settings, styleSync, styleSyncDirty != 0, 3);
+    ZTextViewObject* object = view_ ? view_->ObjectAt(0, 0) : nullptr;
+    ZTextFormatCache* cache = GetFormatCache(0, 0);
+    if (view_ && styleSync != 0 && view_->settings.mode != 1 && object && object->doc() && cache) {
+        ZTextDoc& doc = *object->doc();
+        for (ZTextEditParag* p = doc.first(); p; p = p->next())
+            p->SyncTextStyle(cache, &view_->settings, styleSync, styleSyncDirty != 0, 3);
+        if (!IsOutlineMode() && doc.owner() && doc.owner()->placeholderKind != 0) {
+            docmodel::TextStyleRecord* style = TabStyleOf(doc);
+            if (!view_->settings.styleEdit) {
+                if (doc.userTabCount() > 0 && style && doc.userTabsChanged) {
+                    if (SameTabs(doc.userTabs(), style->tabs)) {
+                        doc.SetUserTabs({});
+                        doc.userTabsChanged = 0;
+                    }
+                } else {
+                    doc.userTabsChanged = 0;
+                }
+            } else if (style) {
+                docmodel::TextStyleRecord updated = *style;
+                updated.tabs.clear();
+                for (const UserTab& t : doc.userTabs()) updated.tabs.push_back({t.kind, t.position});
+                doc.drawingDoc()->SetStyleEntryLevel2(doc.owner()->placeholderKind, 0, updated);
+            }
+        }
+    }
     if (view_) view_->settings.styleEdit = 0;
     styleSyncDirty = 0;
 }

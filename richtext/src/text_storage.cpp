@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "richtext/src/markup_scan.h"
+#include "richtext/src/text_style_entry.h"
 #include "richtext/xml_formatter.h"
 
 using docmodel::KWString;
@@ -108,11 +111,37 @@ std::u16string Unescape(std::u16string_view s, size_t entities = std::size(kEnti
 
 std::u16string UnescapeBrackets(std::u16string_view s) { return Unescape(s, 2); }
 
+// Whether a text of `kind` is written and read against its text style: it needs a drawing document
+// with the kind's styles, and a view that grows with its text follows none.
+bool LinksStyle(const ZTextDoc& doc, int kind, const ZTextViewSettings* view) {
+    return kind != 0 && doc.drawingDoc() && !(view && view->mode == 1);
+}
+
+ZCharAttrib DefaultRunAttrib(int points) {
+    ZCharAttrib a;
+    a.SetPointSize(points);
+    return a;
+}
+
+ZTextColour NoColour() {
+    ZTextColour c;
+    std::memset(c.b.data(), 0, c.b.size());
+    return c;
+}
+
 class StoredTextReader {
   public:
-    StoredTextReader(ZTextDoc& doc, ZTextFormatCache* cache, ZTextViewSettings* view, int fontMapping)
-        : doc_(doc), cache_(cache), view_(view), fontMapping_(fontMapping) {}
-    ~StoredTextReader() { SetRunFormat(nullptr); }
+    StoredTextReader(ZTextDoc& doc, ZTextFormatCache* cache, ZTextViewSettings* view, int fontMapping,
+                     const StoredTextStyle& style)
+        : doc_(doc), cache_(cache), view_(view), fontMapping_(fontMapping), style_(style),
+          styleLink_(LinksStyle(doc, style.kind, view)), held_(doc.holdStyleSync) {
+        // The form says what follows the style; nothing recomputes that while it is read.
+        doc_.holdStyleSync = true;
+    }
+    ~StoredTextReader() {
+        SetRunFormat(nullptr);
+        doc_.holdStyleSync = held_;
+    }
     StoredTextReader(const StoredTextReader&) = delete;
     StoredTextReader& operator=(const StoredTextReader&) = delete;
 
@@ -122,6 +151,7 @@ class StoredTextReader {
             s,
             [&](std::string_view body) {
                 if (inText_) text_ += UnescapeBrackets(platform::ToUtf16(body, platform::CodePage::Utf8));
+                else if (inParagraph_) ParagraphText(UnescapeBrackets(platform::ToUtf16(body, platform::CodePage::Utf8)));
                 if (inLink_) linkText_ += body;
             },
             [&](std::string_view raw) {
@@ -150,6 +180,10 @@ class StoredTextReader {
         const std::string rest = sp == std::string::npos ? std::string() : tag.substr(sp + 1);
         if (closing) {
             if (name == "TEXT" && inText_) EndRun();
+            if (name == "P") {
+                if (inText_) EndRun();
+                inParagraph_ = false;
+            }
             if (name == "HL" && inLink_) EndLinkAction();
             if (name == "HLS") EndLinkSet();
             return;
@@ -168,11 +202,13 @@ class StoredTextReader {
             linkText_.clear();
             if (empty) EndLinkAction();
         }
-        else if (name == "P") Paragraph(ParseAttributes(rest));
-        else if (name == "TEXT" || name == "DF") {
+        else if (name == "P") {
+            Paragraph(ParseAttributes(rest));
+            inParagraph_ = !empty;
+        } else if (name == "TEXT" || name == "DF") {
             if (inText_) EndRun();
             const Attributes a = ParseAttributes(rest);
-            SetRunFormat(Format(a));
+            SetRunFormat(Format(a, runFollow_));
             runLink_ = name == "TEXT" ? a.Int("HL", -1, -1, 0x7FFF) : -1;
             if (name == "TEXT" && !empty) inText_ = true, text_.clear();
             else if (name == "DF" && current_ && current_->GetCharCount() == 0) current_->SetParagFormat(runFormat_);
@@ -203,34 +239,86 @@ class StoredTextReader {
         if (inText_) EndRun();
         current_ = paragraphs_ == 0 ? doc_.first() : doc_.NewParag(doc_.last(), nullptr, false);
         ++paragraphs_;
+        const int level = a.Int("Indent", 0, 0, ZTextDoc::kLevels - 1);
+        // Once one paragraph found its style the rest count as styled; one whose own lookup finds
+        // nothing then has empty bases (the default look, as the writer's).
+        styleAttrib_ = DefaultRunAttrib(12);
+        styleColour_ = NoColour();
         ZParagFormat f;
-        f.flags = static_cast<uint16_t>(a.Int("Format", 0, 0, 0xFFFF));
-        f.level = a.Int("Indent", 0, 0, ZTextDoc::kLevels - 1);
-        f.bulletType = static_cast<uint16_t>(a.Int("BulletType", 0, 0, 0xFFFF));
-        f.bulletCode = static_cast<uint16_t>(a.Int("BulletCode", 0, 0, 0xFFFF));
-        f.bulletSize = static_cast<int16_t>(a.Int("BulletSize", 0, -32768, 32767));
-        f.lineGap = static_cast<int16_t>(a.Int("LineGap", 0, -32768, 32767));
-        f.topGap = static_cast<int16_t>(a.Int("ParaTopGap", 0, -32768, 32767));
-        f.bottomGap = static_cast<int16_t>(a.Int("ParaBottomGap", 0, -32768, 32767));
-        f.startNumber = static_cast<uint16_t>(a.Int("StartNum", 0, 0, 0xFFFF));
-        if (const std::string* c = a.Find("BulletColor")) f.bulletColour = TextToColour(*c);
+        f.flags = 0;
+        StyleLook look;
+        if (styleLink_ && LookUpTextStyle(&doc_, style_.kind, level, style_.page, look)) {
+            styleFound_ = true;
+            styleAttrib_ = look.attrib;
+            styleColour_ = look.colour;
+            f = look.format;
+        }
+        // Characters directly inside the paragraph: the style's look, else the default face at 24 points.
+        currentAttrib_ = styleFound_ ? styleAttrib_ : DefaultRunAttrib(24);
+        f.level = level;
+        uint32_t follow = styleFound_ ? kFollowParagraphWhole : 0;
+        auto field = [&](const char* name, uint32_t bit, auto& into, int64_t lo, int64_t hi) {
+            if (!a.Find(name)) return;
+            into = static_cast<std::remove_reference_t<decltype(into)>>(a.Int(name, 0, lo, hi));
+            follow &= ~bit;
+        };
+        field("Format", kPfFlags, f.flags, 0, 0xFFFF);
+        field("BulletType", kPfBulletType, f.bulletType, 0, 0xFFFF);
+        field("StartNum", kPfStartNumber, f.startNumber, 0, 0xFFFF);
+        field("BulletCode", kPfBulletCode, f.bulletCode, 0, 0xFFFF);
+        field("BulletSize", kPfBulletSize, f.bulletSize, -32768, 32767);
+        field("LineGap", kPfLineGap, f.lineGap, -32768, 32767);
+        field("ParaTopGap", kPfTopGap, f.topGap, -32768, 32767);
+        field("ParaBottomGap", kPfBottomGap, f.bottomGap, -32768, 32767);
+        if (const std::string* c = a.Find("BulletColor")) {
+            f.bulletColour = TextToColour(*c);
+            follow &= ~kPfBulletColour;
+        }
         f.continuation = a.Int("Continuation", 0, 0, 1) != 0;
         current_->SetFormatRecordRaw(f);
+        current_->SetStyleFollowFlags(follow);
     }
 
-    ZCharFormat* Format(const Attributes& a) {
-        ZCharAttrib attrib;
-        uint32_t face = static_cast<uint32_t>(a.Int("facecode", 0, 0, 0xFFFF));
-        if (fontMapping_ > 0 && doc_.drawingDoc())
-            face = static_cast<uint16_t>(doc_.drawingDoc()->MapFontIndex(static_cast<int>(face), fontMapping_));
-        attrib.SetFaceCode(face);
-        attrib.SetPointSize(a.Int("pointSize", 12, 1, 4000));
-        attrib.SetFlags(static_cast<uint16_t>(a.Int("Attrib", 0, 0, 0xFF)));
-        ZTextColour colour;
-        if (const std::string* c = a.Find("color")) colour = TextToColour(*c);
+    // A run's look: the style's, or the default one, with what the element carries.
+    ZCharFormat* Format(const Attributes& a, uint32_t& follow) {
+        ZCharAttrib attrib = styleFound_ ? styleAttrib_ : DefaultRunAttrib(12);
+        ZTextColour colour = styleFound_ ? styleColour_ : NoColour();
+        follow = styleFound_ ? kFollowCharWhole : 0;
+        if (const std::string* family = a.Find("family")) {
+            docmodel::DocTextServices* fonts = doc_.drawingDoc() ? doc_.drawingDoc()->textServices() : nullptr;
+            attrib.SetFaceCode(fonts ? static_cast<uint32_t>(std::max(0, fonts->AddFaces({*family, "", ""}))) : 0);
+            follow &= ~kFollowFace;
+        }
+        if (a.Find("facecode")) {
+            uint32_t face = static_cast<uint32_t>(a.Int("facecode", 0, 0, 0xFFFF));
+            if (fontMapping_ > 0 && doc_.drawingDoc())
+                face = static_cast<uint16_t>(doc_.drawingDoc()->MapFontIndex(static_cast<int>(face), fontMapping_));
+            attrib.SetFaceCode(face);
+            follow &= ~kFollowFace;
+        }
+        if (const int size = a.Int("pointSize", 0, 0, 4000); size > 0) {
+            attrib.SetPointSize(size);
+            follow &= ~kFollowSize;
+        }
+        if (a.Find("Attrib")) {
+            attrib.SetFlags(static_cast<uint16_t>(a.Int("Attrib", 0, 0, 0xFF)));
+            follow &= ~kFollowBits;
+        }
+        if (const std::string* c = a.Find("color")) {
+            colour = TextToColour(*c);
+            follow &= ~kFollowColour;
+        }
         // A flag, not the link's number: only its lowest bit tells formats apart.
         const uint32_t link = a.Int("HL", -1, -1, 0x7FFF) >= 0 ? 1 : 0;
         return doc_.pool() ? doc_.pool()->Acquire(attrib, colour, link) : nullptr;
+    }
+
+    // Text directly inside "P", outside any run.
+    void ParagraphText(const std::u16string& text) {
+        if (!current_ || text.empty() || !doc_.pool()) return;
+        ZCharFormat* f = doc_.pool()->Acquire(currentAttrib_, styleColour_, 0);
+        Append(text, f, kFollowCharWhole, -1);
+        if (f) f->Release();
     }
 
     void EndRun() {
@@ -239,17 +327,21 @@ class StoredTextReader {
             current_ = doc_.first();
             paragraphs_ = std::max(paragraphs_, 1);
         }
-        // Line breaks inside a run split nothing: the paragraph holds them as spaces.
-        std::replace_if(text_.begin(), text_.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
-        const int room = ZParagChars::kMaxCount - current_->GetCharCount();
-        if (room > 0 && !text_.empty()) {
-            if (text_.size() > size_t(room)) text_.resize(size_t(room));
-            const int at = current_->GetCharCount();
-            if (at == 0 && runFormat_) current_->SetParagFormat(runFormat_);
-            const int n = current_->InsertText(at, KWString(std::u16string_view(text_)), cache_, view_, runFormat_);
-            if (runLink_ >= 0) current_->SetLinkId(at, n, runLink_, cache_, view_);
-        }
+        Append(text_, runFormat_, runFollow_, runLink_);
         text_.clear();
+    }
+
+    void Append(std::u16string text, ZCharFormat* format, uint32_t follow, int link) {
+        // Line breaks inside a run split nothing: the paragraph holds them as spaces.
+        std::replace_if(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+        const int room = ZParagChars::kMaxCount - current_->GetCharCount();
+        if (room <= 0 || text.empty()) return;
+        if (text.size() > size_t(room)) text.resize(size_t(room));
+        const int at = current_->GetCharCount();
+        if (at == 0 && format) current_->SetParagFormat(format);
+        const int n = current_->InsertText(at, KWString(std::u16string_view(text)), cache_, view_, format);
+        for (int i = at; i < at + n; ++i) current_->chars().At(i).styleFollow = follow;
+        if (link >= 0) current_->SetLinkId(at, n, link, cache_, view_);
     }
 
     // One action of a link set: kind 9 a slide number, kind 1 a target, others both.
@@ -297,8 +389,16 @@ class StoredTextReader {
     ZTextFormatCache* cache_;
     ZTextViewSettings* view_;
     int fontMapping_;
+    StoredTextStyle style_;
+    bool styleLink_;
+    bool held_;
+    bool styleFound_ = false;
+    ZCharAttrib styleAttrib_, currentAttrib_;
+    ZTextColour styleColour_;
     ZTextEditParag* current_ = nullptr;
+    bool inParagraph_ = false;
     ZCharFormat* runFormat_ = nullptr;
+    uint32_t runFollow_ = 0;
     std::u16string text_;
     bool inText_ = false;
     int paragraphs_ = 0;
@@ -311,18 +411,59 @@ class StoredTextReader {
 
 std::string Utf8(std::u16string_view s) { return platform::FromUtf16(s, platform::CodePage::Utf8); }
 
-// The run attributes; DF leaves out what equals the default look (face 0, 12 points, no bits).
-std::string RunAttributes(const ZCharFormat* f, bool againstDefault) {
-    ZCharAttrib fallback;
-    fallback.SetPointSize(12);
-    const ZCharAttrib& a = f ? f->GetAttrib() : fallback;
+// A colour that differs from what the reader starts with: its text, or, where the text form would
+// leave it out (black, no colour), the parts that say so.
+std::string ColourAttribute(const char* name, const ZTextColour& c) {
+    std::string text = ColourToText(c);
+    if (c.b[0] == 0 && c.b[1] == 0 && c.b[2] == 0) text = "R=0,G=0,B=0" + text;
+    return AppendXmlAttribute(name, text);
+}
+
+// When a run's colour is written: when its text is not empty (the reader starts from no colour), when
+// it differs from the style's the reader starts from, or always (the reader starts from a style the
+// writer does not compare with).
+enum class ColourRule { kNotEmpty, kDiffers, kAlways };
+
+// The run attributes: face, size and bits against a base when one is given (only what differs), else
+// all of them.
+std::string RunAttributes(const ZCharAttrib& a, const ZTextColour& colour, const ZCharAttrib* base,
+                          ColourRule rule, const ZTextColour& baseColour) {
     std::string out;
-    if (!againstDefault || a.faceCode() != 0) out += AppendXmlIntAttribute("facecode", static_cast<int32_t>(a.faceCode()));
-    if (!againstDefault || a.GetPointSize() != 12) out += AppendXmlIntAttribute("pointSize", a.GetPointSize());
-    if (!againstDefault || (a.GetFlags() & 0xFF) != 0) out += AppendXmlIntAttribute("Attrib", a.GetFlags() & 0xFF);
-    const std::string colour = f ? ColourToText(f->GetColour()) : std::string();
-    if (!colour.empty()) out += AppendXmlAttribute("color", colour);
+    if (!base || a.faceCode() != base->faceCode()) out += AppendXmlIntAttribute("facecode", static_cast<int32_t>(a.faceCode()));
+    if (!base || a.GetPointSize() != base->GetPointSize()) out += AppendXmlIntAttribute("pointSize", a.GetPointSize());
+    if (!base || (a.GetFlags() & 0xFF) != (base->GetFlags() & 0xFF)) out += AppendXmlIntAttribute("Attrib", a.GetFlags() & 0xFF);
+    if (rule == ColourRule::kNotEmpty) {
+        if (const std::string c = ColourToText(colour); !c.empty()) out += AppendXmlAttribute("color", c);
+    } else if (rule == ColourRule::kAlways || !CompareTextColours(colour, baseColour)) {
+        out += ColourAttribute("color", colour);
+    }
     return out;
+}
+
+// The paragraph attributes against the format the reader starts with (the style's, or an empty one).
+std::string ParagraphAttributes(const ZParagFormat& f, const ZParagFormat* base) {
+    static const ZParagFormat kEmpty = [] {
+        ZParagFormat e;
+        e.flags = 0;
+        return e;
+    }();
+    const ZParagFormat& b = base ? *base : kEmpty;
+    std::string a;
+    if (f.level > 0) a += AppendXmlIntAttribute("Indent", f.level);
+    if (f.flags != b.flags) a += AppendXmlIntAttribute("Format", f.flags);
+    if (f.bulletType != b.bulletType) a += AppendXmlIntAttribute("BulletType", f.bulletType);
+    if (f.bulletCode != b.bulletCode) a += AppendXmlIntAttribute("BulletCode", f.bulletCode);
+    if (f.bulletSize != b.bulletSize) a += AppendXmlIntAttribute("BulletSize", f.bulletSize);
+    // Having no bullet colour is a value of its own, against a style's as against none.
+    if (!CompareTextColours(f.bulletColour, b.bulletColour) || f.HasBulletColour() != b.HasBulletColour())
+        a += ColourAttribute("BulletColor", f.bulletColour);
+    if (f.startNumber != b.startNumber) a += AppendXmlIntAttribute("StartNum", f.startNumber);
+    if (f.lineGap != b.lineGap) a += AppendXmlIntAttribute("LineGap", f.lineGap);
+    if (f.topGap != b.topGap) a += AppendXmlIntAttribute("ParaTopGap", f.topGap);
+    if (f.bottomGap != b.bottomGap) a += AppendXmlIntAttribute("ParaBottomGap", f.bottomGap);
+    // An author's line break inside a converted paragraph: only converted texts have one.
+    if (f.continuation) a += AppendXmlIntAttribute("Continuation", 1);
+    return a;
 }
 
 std::u16string CData(std::u16string_view text) {
@@ -351,7 +492,7 @@ std::u16string DecodeStoredPlainText(std::string_view bytes) {
 }
 
 int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cache, ZTextViewSettings* view,
-                   int fontMapping) {
+                   int fontMapping, const StoredTextStyle& style) {
     // Stored lengths may count a closing zero.
     while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
     if (!IsStoredXml(bytes)) {
@@ -363,11 +504,11 @@ int LoadStoredText(ZTextDoc& doc, std::string_view bytes, ZTextFormatCache* cach
         for (ZTextEditParag* p = doc.first(); p; p = p->next()) ++n;
         return n;
     }
-    StoredTextReader reader(doc, cache, view, fontMapping);
+    StoredTextReader reader(doc, cache, view, fontMapping, style);
     return reader.Read(bytes);
 }
 
-std::string SaveStoredText(const ZTextDoc& doc) {
+std::string SaveStoredText(const ZTextDoc& doc, const StoredTextStyle& style, const ZTextViewSettings* view) {
     // One blank of indent per open element.
     auto line = [](int depth, const std::string& text) { return std::string(size_t(depth), ' ') + text + "\n"; };
     std::string out = line(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + line(0, "<!-- Solvenmarch ZTEXT utf8-->");
@@ -398,32 +539,53 @@ std::string SaveStoredText(const ZTextDoc& doc) {
             if (written[i] == id) return static_cast<int>(i);
         return -1;
     };
+    const bool styleLink = LinksStyle(doc, style.kind, view);
+    const bool styleEdit = styleLink && view && view->styleEdit;
+    bool styleFound = false;
+    const ZCharAttrib plainAttrib = DefaultRunAttrib(12);
+    const ZTextColour plainColour = NoColour();
     out += line(1, "<TEXTOBJ" + AppendXmlIntAttribute("virtual", doc.virtualValue) + ">");
     for (const ZTextEditParag* p = doc.first(); p; p = p->next()) {
         const ZParagFormat& f = p->format();
-        std::string a;
-        if (f.level > 0) a += AppendXmlIntAttribute("Indent", f.level);
-        if (f.flags) a += AppendXmlIntAttribute("Format", f.flags);
-        if (f.bulletType) a += AppendXmlIntAttribute("BulletType", f.bulletType);
-        if (f.bulletCode) a += AppendXmlIntAttribute("BulletCode", f.bulletCode);
-        if (f.bulletSize) a += AppendXmlIntAttribute("BulletSize", f.bulletSize);
-        if (f.HasBulletColour())
-            if (const std::string c = ColourToText(f.bulletColour); !c.empty()) a += AppendXmlAttribute("BulletColor", c);
-        if (f.startNumber) a += AppendXmlIntAttribute("StartNum", f.startNumber);
-        if (f.lineGap) a += AppendXmlIntAttribute("LineGap", f.lineGap);
-        if (f.topGap) a += AppendXmlIntAttribute("ParaTopGap", f.topGap);
-        if (f.bottomGap) a += AppendXmlIntAttribute("ParaBottomGap", f.bottomGap);
-        if (f.continuation) a += AppendXmlIntAttribute("Continuation", 1);
-        out += line(2, "<P" + a + ">");
+        // Once one paragraph found its style the rest count as styled: one whose own lookup finds
+        // nothing is written against empty bases.
+        StyleLook look;
+        const bool found = styleLink && LookUpTextStyle(&doc, style.kind, f.level, style.page, look);
+        styleFound = styleFound || found;
+        ZParagFormat styleFormat;
+        styleFormat.flags = 0;
+        ZCharAttrib styleAttrib = plainAttrib;
+        ZTextColour styleColour = plainColour;
+        if (found) {
+            styleFormat = look.format;
+            styleAttrib = look.attrib;
+            styleColour = look.colour;
+        }
         const ZParagChars& chars = p->chars();
-        if (chars.GetCount() == 0) out += line(3, "<DF" + RunAttributes(p->paragFormat(), true) + " />");
+        // An edited style is the paragraph itself: written whole, and the style takes its look.
+        const bool against = styleFound && !styleEdit;
+        out += line(2, "<P" + ParagraphAttributes(f, against ? &styleFormat : nullptr) + ">");
+        if (chars.GetCount() == 0) {
+            const ZCharFormat* own = p->paragFormat();
+            const ZCharAttrib& a = own ? own->GetAttrib() : plainAttrib;
+            const ZTextColour& c = own ? own->GetColour() : plainColour;
+            // Without a style the empty paragraph's format leaves out what equals the default look.
+            out += line(3, "<DF" +
+                               (styleFound ? RunAttributes(a, c, nullptr, ColourRule::kAlways, c)
+                                           : RunAttributes(a, c, &plainAttrib, ColourRule::kNotEmpty, c)) +
+                               " />");
+        }
         for (int i = 0; i < chars.GetCount();) {
             int j = i + 1;
             while (j < chars.GetCount() && chars.At(j).format == chars.At(i).format &&
                    chars.At(j).linkId == chars.At(i).linkId)
                 ++j;
-            std::string attrs = RunAttributes(chars.At(i).format, false);
             const ZCharFormat* rf = chars.At(i).format;
+            const ZCharAttrib& a = rf ? rf->GetAttrib() : plainAttrib;
+            const ZTextColour& c = rf ? rf->GetColour() : plainColour;
+            std::string attrs = against     ? RunAttributes(a, c, &styleAttrib, ColourRule::kDiffers, styleColour)
+                                : styleFound ? RunAttributes(a, c, nullptr, ColourRule::kAlways, c)
+                                             : RunAttributes(a, c, nullptr, ColourRule::kNotEmpty, c);
             if (rf && rf->link() > 0)
                 if (const int n = linkIndex(chars.At(i).linkId); n >= 0) attrs += AppendXmlIntAttribute("HL", n);
             out += line(3, "<TEXT" + attrs + ">");
@@ -432,6 +594,11 @@ std::string SaveStoredText(const ZTextDoc& doc) {
             i = j;
         }
         out += line(2, "</P>");
+        if (styleEdit && found) {
+            const ZCharFormat* first = chars.GetCount() > 0 ? chars.At(0).format : p->paragFormat();
+            StoreTextStyleLook(*doc.drawingDoc(), look, style.kind, f.level, first ? first->GetAttrib() : styleAttrib,
+                               first ? first->GetColour() : styleColour, f, nullptr);
+        }
     }
     out += line(1, "</TEXTOBJ>") + line(0, "</DOC>") + "\n\n";
     return out;

@@ -1,49 +1,74 @@
-// Paragraphs following their page's text style: which fields still follow, and handing those fields
-// the style's values when the style changes.
-#include <cstring>
+// Paragraphs following their page's text style: which fields still follow, handing those fields the
+// style's values when the style changes, and, while a style is being edited, the style taking the
+// paragraph's look.
+#include <algorithm>
+#include <variant>
 
 #include "docmodel/attrib_blocks.h"
 #include "docmodel/velmar_doc.h"
 #include "richtext/object_text.h"
 #include "richtext/paragraph.h"
+#include "richtext/src/text_style_entry.h"
 #include "richtext/text_container.h"
 #include "richtext/text_doc.h"
+#include "richtext/text_edit.h"
 #include "richtext/text_layout.h"
 
 namespace richtext {
 
-namespace {
-
-// Every paragraph field but the line gap and the indent pair.
-constexpr uint32_t kFollowParagraphWhole = 0x3E1A;
-constexpr uint32_t kFollowFace = 0x8000000, kFollowSize = 0x4000, kFollowBits = 0x7B8000,
-                   kFollowColour = 0x40000000;
-constexpr uint32_t kFollowCharWhole = 0x487BC000;
-
-struct StyleLook {
-    const docmodel::TextStyleRecord* entry = nullptr;
-    bool substituted = false;
-    ZParagFormat format;
-    ZCharAttrib attrib;
-    ZTextColour colour;
-};
-
-bool LookUp(ZTextDoc* doc, int kind, int level, StyleLook& out) {
+bool LookUpTextStyle(const ZTextDoc* doc, int kind, int level, docmodel::PageRecord* page, StyleLook& out) {
     if (!doc || kind == 0) return false;
     docmodel::CVelmarDoc* drawing = doc->drawingDoc();
     if (!drawing) return false;
     int subtitle = 0;
-    out.entry = drawing->FindStyleEntry(kind, level, false, nullptr, false, subtitle);
+    out.entry = drawing->FindStyleEntry(kind, level, false, page, false, subtitle);
     if (!out.entry) return false;
     out.substituted = subtitle != 0;
     out.format = StyleParagFormat(*out.entry);
     SetCharAttribFromObjectStyle(out.attrib, *out.entry);
     out.attrib.SetFlags(static_cast<uint16_t>(out.entry->value146 & 0xFF));
     out.colour = TextColourOf(docmodel::GetFillBaseColor(out.entry->fillB));
+    out.indent = IndentPair{out.entry->indentFirst, out.entry->indentOther};
+    out.hasIndent = out.entry->indentSwitch != 0;
     return true;
 }
 
+docmodel::PageRecord* StylePage(const ZTextViewSettings* view) {
+    return view && view->editor ? view->editor->page : nullptr;
+}
+
+bool FollowsStyles(const ZTextViewSettings* view) { return !view || (view->mode != 1 && view->mode != 2); }
+
+void StoreTextStyleLook(docmodel::CVelmarDoc& drawing, const StyleLook& found, int kind, int level,
+                        const ZCharAttrib& attrib, const ZTextColour& colour, const ZParagFormat& format,
+                        const IndentPair* indent) {
+    if (!found.entry) return;
+    docmodel::TextStyleRecord e = *found.entry;
+    e.size = static_cast<uint16_t>(std::clamp(attrib.GetPointSize() * 10, 0, 0xFFFF));
+    e.fontIndex = static_cast<uint16_t>(attrib.faceCode() & 0xFFFF);
+    e.value146 = static_cast<uint16_t>((e.value146 & 0xFF00) | (attrib.GetFlags() & 0xFF));
+    // The width ratio has no name in the entry: it is the style block's third word.
+    const auto ratio = static_cast<uint16_t>(attrib.widthRatio());
+    e.plain[144] = static_cast<uint8_t>(ratio & 0xFF);
+    e.plain[145] = static_cast<uint8_t>(ratio >> 8);
+    const docmodel::ColorRecord c = ColourRecordOf(colour);
+    if (auto* solid = std::get_if<docmodel::SolidFill>(&e.fillB.body)) solid->color = c;
+    else if (auto* two = std::get_if<docmodel::TwoColorFill>(&e.fillB.body)) two->first = c;
+    else if (auto* gradient = std::get_if<docmodel::GradientFill>(&e.fillB.body)) gradient->first = c;
+    else e.fillB.body = docmodel::SolidFill{c};
+    SetStyleParagFormat(e, format);
+    if (indent) {
+        e.indentFirst = indent->first;
+        e.indentOther = indent->other;
+    }
+    drawing.SetStyleEntryData(kind, level, e);
+}
+
+namespace {
+
 bool SameColour(const ZTextColour& a, const ZTextColour& b) { return PackColourKey(a) == PackColourKey(b); }
+
+bool SameIndent(const IndentPair& a, const IndentPair& b) { return a.first == b.first && a.other == b.other; }
 
 uint32_t ParagraphFollowBits(const ZParagFormat& f, const ZParagFormat& s) {
     uint32_t bits = 0;
@@ -70,11 +95,17 @@ uint32_t CharFollowBits(const ZCharFormat* format, const StyleLook& s) {
     return bits;
 }
 
+IndentPair LevelIndent(const ZTextDoc& doc, int level) {
+    const auto& table = doc.GetIndentTable();
+    return table[static_cast<size_t>(std::clamp(level, 0, ZTextDoc::kLevels - 1))];
+}
+
 }  // namespace
 
 void ZTextEditParag::SyncTextStyle(ZTextFormatCache* cache, ZTextViewSettings* view, int kind, bool full, int what) {
+    if (!FollowsStyles(view)) return;
     StyleLook s;
-    if (!LookUp(doc_, kind, format_.level, s)) return;
+    if (!LookUpTextStyle(doc_, kind, format_.level, StylePage(view), s)) return;
     const bool styleEdit = view && view->styleEdit;
     if (what & 2) {
         if (full) {
@@ -85,6 +116,7 @@ void ZTextEditParag::SyncTextStyle(ZTextFormatCache* cache, ZTextViewSettings* v
             styleFollow_ = 0;
         } else {
             styleFollow_ = ParagraphFollowBits(format_, s.format);
+            if (SameIndent(LevelIndent(*doc_, format_.level), s.indent)) styleFollow_ |= kPfIndentPair;
         }
     }
     if (what & 1) {
@@ -103,11 +135,20 @@ void ZTextEditParag::SyncTextStyle(ZTextFormatCache* cache, ZTextViewSettings* v
             }
         }
     }
+    // An edited style takes its look from the paragraph: its format, its first character's look and the
+    // level's indent pair.
+    if (styleEdit && !full) {
+        const ZCharFormat* look = GetCharCount() > 0 ? chars_.At(0).format : paragFormat_;
+        const IndentPair indent = LevelIndent(*doc_, format_.level);
+        StoreTextStyleLook(*doc_->drawingDoc(), s, kind, format_.level, look ? look->GetAttrib() : s.attrib,
+                           look ? look->GetColour() : s.colour, format_, &indent);
+    }
 }
 
 bool ZTextEditParag::ApplyTextStyle(ZTextFormatCache* cache, ZTextViewSettings* view, int kind, int what) {
+    if (!FollowsStyles(view)) return false;
     StyleLook s;
-    if (!LookUp(doc_, kind, format_.level, s)) return false;
+    if (!LookUpTextStyle(doc_, kind, format_.level, StylePage(view), s)) return false;
     bool changed = false;
     if ((what & 2) && styleFollow_ != 0) {
         ZParagFormat f = format_;
@@ -122,12 +163,26 @@ bool ZTextEditParag::ApplyTextStyle(ZTextFormatCache* cache, ZTextViewSettings* 
         if (b & kPfTopGap) f.topGap = s.format.topGap;
         if (b & kPfBottomGap) f.bottomGap = s.format.bottomGap;
         if (f.ToBytes() != format_.ToBytes()) {
-            SetFormat(f, cache, view, styleFollow_);
+            // Set in place: setting the format anew would compare it with the style again.
+            const bool numbered = format_.bulletType == kBulletNumber || f.bulletType == kBulletNumber;
+            format_ = f;
+            NormalizeFlags();
+            if (numbered) InvalidateFollowingNumbered(cache, view);
+            Invalidate(0, cache, view, false);
+            changed = true;
+        }
+        if ((b & kPfIndentPair) && s.hasIndent && !SameIndent(LevelIndent(*doc_, format_.level), s.indent)) {
+            // The pair is the document's: every paragraph of the level moves with it.
+            std::array<IndentPair, ZTextDoc::kLevels> table = doc_->GetIndentTable();
+            table[static_cast<size_t>(std::clamp(format_.level, 0, ZTextDoc::kLevels - 1))] = s.indent;
+            doc_->SetIndentTable(table.data());
+            if (cache) cache->InvalidateAll(doc_, false);
             changed = true;
         }
     }
     ZCharFormatPool* pool = doc_->pool();
     if ((what & 1) && pool) {
+        bool charsChanged = false;
         for (int i = 0; i < GetCharCount(); ++i) {
             ZParagChar& c = chars_.At(i);
             const uint32_t b = c.styleFollow;
@@ -143,11 +198,12 @@ bool ZTextEditParag::ApplyTextStyle(ZTextFormatCache* cache, ZTextViewSettings* 
             if (!next) continue;
             chars_.SetFormat(i, next, b);
             next->Release();
-            changed = true;
+            charsChanged = true;
         }
-        if (changed) {
+        if (charsChanged) {
             changed_ = 1;
             Invalidate(0, cache, view, false);
+            changed = true;
         }
     }
     return changed;

@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "docmodel/records.h"
+#include "richtext/src/text_style_entry.h"
+
 using docmodel::KWString;
 
 namespace richtext {
@@ -353,6 +356,28 @@ ZCharFormat* ZTextCaret::FormatAtCaret(uint32_t* styleFollow) const {
     }
     if (styleFollow) *styleFollow = c->styleFollow;
     return c->format;
+}
+
+void ZTextCaret::ApplyStyleToTypingFormat() {
+    constexpr uint32_t kAny = kFollowFace | kFollowSize | kFollowBits | kFollowColour;
+    ZTextDoc* doc = nullptr;
+    ZTextEditParag* p = GetParag(&doc);
+    if (!format_ || !(styleFollow_ & kAny) || !p || !doc || !pool_ || !doc->owner()) return;
+    StyleLook s;
+    if (!LookUpTextStyle(doc, doc->owner()->placeholderKind, p->GetIndentLevel(),
+                         StylePage(view_ ? &view_->settings : nullptr), s))
+        return;
+    ZCharAttrib a = format_->GetAttrib();
+    ZTextColour colour = format_->GetColour();
+    if (styleFollow_ & kFollowFace) a.SetFaceCode(s.attrib.faceCode());
+    if (styleFollow_ & kFollowSize) a.SetPointSize(s.attrib.GetPointSize());
+    if (styleFollow_ & kFollowBits) a.SetFlags(static_cast<uint16_t>((a.GetFlags() & ~0xFF) | (s.attrib.GetFlags() & 0xFF)));
+    if (styleFollow_ & kFollowColour) colour = s.colour;
+    if (ZCharFormat* next = pool_->Acquire(a, colour, format_->link())) {
+        format_ = next;
+        // The pool keeps its formats; the caret holds none of its own.
+        next->Release();
+    }
 }
 
 void ZTextCaret::RememberX() {

@@ -13,10 +13,11 @@
 namespace richtext::testing {
 
 struct EditorFixture {
-    explicit EditorFixture(std::u16string_view text, int width = 400) {
+    // With a drawing document the text can follow its text styles (by the owner's placeholder kind).
+    explicit EditorFixture(std::u16string_view text, int width = 400, docmodel::CVelmarDoc* drawing = nullptr) {
         platform::EnsureWidgetApplication();
         edit = std::make_unique<ZTextEdit>(nullptr, 0, false);
-        auto doc = std::make_unique<ZTextDoc>(nullptr, &pool, &formatter, &owner);
+        auto doc = std::make_unique<ZTextDoc>(drawing, &pool, &formatter, &owner);
         doc->ResetIndentTable();
         if (!text.empty()) doc->SetPlainText(docmodel::KWString(text), nullptr, nullptr);
         edit->placement = RECT{0, 0, width, 300};
