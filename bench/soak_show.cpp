@@ -120,8 +120,10 @@ int Soak(const std::string& file, int rounds) {
     }
     show->EndShow(FALSE);
     platform::RunEventLoopFor(0);
-    if (at50.peakKb > 0)
+    if (at50.peakKb > 0) {
         std::printf("peak after %d rounds / after 50: %.3f\n", rounds, double(last.peakKb) / double(at50.peakKb));
+        std::printf("rss after %d rounds / after 50: %.3f\n", rounds, double(last.rssKb) / double(at50.rssKb));
+    }
     return 0;
 }
 

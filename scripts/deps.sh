@@ -1,6 +1,6 @@
 # Sourced by the other scripts: installs the Debian packages the build needs, only those missing.
 PEMORA_PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
-  qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6 fonts-symbola
+  qt6-base-dev qt6-multimedia-dev libglib2.0-dev qt6-image-formats-plugins libqt6svg6 fonts-symbola
   libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libcups2-dev libgif-dev
   fonts-nanum fonts-liberation2 fonts-liberation fonts-symbola fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-dejavu-core fonts-urw-base35

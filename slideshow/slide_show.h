@@ -120,6 +120,7 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void RenderSlideObjects(BOOL showListed, const int* objectNumbers, int count);
     void RenderSlideWithoutHidden();
     void StepTransition();
+    bool TransitionFrameDue() const;
     void StepTransitionObject(int type);
     void StepTypeBlack();
     void PaintShow(platform::DeviceContext& dc, const RECT& paint);
@@ -327,6 +328,10 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     int m_nHiddenMovement = 0;
     POINT m_ptLastMouse{};
     int m_nFrame = 0, m_nFrameTotal = 0;
+    // The running transition's length and the tick its slide change began: no frame comes before its
+    // share.
+    int m_nTransitionMs = 0;
+    uint32_t m_dwChangeTick = 0, m_dwTransitionStartTick = 0;
     POINT m_ptOldOffset{}, m_ptNewOffset{};
     RECT m_rcUpdate{}, m_rcPrevUpdate{}, m_rcSlide{};
     int m_nCursorMode = -1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "base/kstring.h"
 #include "docmodel/attrib_blocks.h"
@@ -444,6 +446,78 @@ ObjectRecord* AddObjectOfClass(CVelmarDoc& doc, int item, int classCode, const R
     return Append(doc, CreateObjectOfClass(doc, item, classCode, rect));
 }
 
+namespace {
+
+// Closed outlines of the buttons' pictures on a 100 x 100 grid, by picture code: the stand-in for a
+// button catalogue that is not installed.
+struct IconOutline {
+    std::vector<POINT> points;
+};
+const std::vector<IconOutline>* ButtonIcon(int picture) {
+    static const std::map<int, std::vector<IconOutline>> icons = {
+        {14, {{{{20, 10}, {85, 50}, {20, 90}}}}},                                         // forward
+        {13, {{{{80, 10}, {15, 50}, {80, 90}}}}},                                         // back
+        {16, {{{{15, 10}, {68, 50}, {15, 90}}}, {{{72, 10}, {85, 10}, {85, 90}, {72, 90}}}}},  // end
+        {15, {{{{15, 10}, {28, 10}, {28, 90}, {15, 90}}}, {{{85, 10}, {32, 50}, {85, 90}}}}},  // beginning
+        {32, {{{{50, 8}, {92, 48}, {80, 48}, {80, 92}, {58, 92}, {58, 66}, {42, 66}, {42, 92}, {20, 92},
+                {20, 48}, {8, 48}}}}},  // home
+        {27, {{{{30, 30}, {32, 18}, {42, 10}, {58, 10}, {68, 18}, {70, 30}, {66, 40}, {56, 48}, {56, 64},
+                {44, 64}, {44, 44}, {54, 37}, {57, 30}, {55, 23}, {50, 21}, {45, 23}, {43, 30}}},
+              {{{44, 72}, {56, 72}, {56, 86}, {44, 86}}}}},  // help
+        {30, {{{{42, 8}, {58, 8}, {58, 24}, {42, 24}}},
+              {{{34, 34}, {58, 34}, {58, 82}, {66, 82}, {66, 92}, {34, 92}, {34, 82}, {42, 82}, {42, 44},
+                {34, 44}}}}},  // information
+        {29, {{{{18, 40}, {36, 14}, {54, 40}, {44, 40}, {44, 68}, {68, 68}, {68, 22}, {82, 22}, {82, 82},
+                {28, 82}, {28, 40}}}}},  // return
+        {38, {{{{20, 8}, {62, 8}, {80, 26}, {80, 92}, {20, 92}}}, {{{62, 8}, {62, 26}, {80, 26}}}}},  // document
+        {36, {{{{10, 36}, {30, 36}, {54, 12}, {54, 88}, {30, 64}, {10, 64}}},
+              {{{64, 34}, {72, 28}, {72, 72}, {64, 66}}},
+              {{{78, 22}, {86, 16}, {86, 84}, {78, 78}}}}},  // sound
+        {35, {{{{8, 30}, {64, 30}, {64, 74}, {8, 74}}}, {{{64, 46}, {92, 30}, {92, 74}, {64, 58}}}}},  // movie
+    };
+    const auto it = icons.find(picture);
+    return it == icons.end() ? nullptr : &it->second;
+}
+
+// The face (a rectangle that leaves the bevel its tenth on every side) and the picture's outlines,
+// darkest of the face's shades.
+void AddBuiltInButtonFace(CVelmarDoc& doc, ObjectRecord& group, int picture, const RECT& r) {
+    const int64_t w = int64_t{r.right} - r.left, h = int64_t{r.bottom} - r.top;
+    const RECT face{static_cast<int32_t>(r.left + w / 12), static_cast<int32_t>(r.top + h / 12),
+                    static_cast<int32_t>(r.right - w / 12), static_cast<int32_t>(r.bottom - h / 12)};
+    ObjectPtr rect = CreateRectObject(doc, face, true);
+    rect->rect = rect->bounds = face;
+    rect->as<RectData>()->fill = SolidOf(ColorRecord{});
+    UpdateGeometry(*rect);
+    AppendGroupChild(group, std::move(rect));
+    const std::vector<IconOutline>* icon = ButtonIcon(picture);
+    if (!icon) return;
+    const int64_t fw = int64_t{face.right} - face.left, fh = int64_t{face.bottom} - face.top;
+    const int64_t side = std::min(fw, fh) * 6 / 10;
+    const int64_t x0 = face.left + (fw - side) / 2, y0 = face.top + (fh - side) / 2;
+    for (const IconOutline& outline : *icon) {
+        std::vector<PathPoint> pts;
+        for (const POINT& p : outline.points)
+            pts.push_back({static_cast<int32_t>(x0 + side * p.x / 100), static_cast<int32_t>(y0 + side * p.y / 100),
+                           static_cast<uint16_t>(pts.empty() ? 3 : 2)});
+        pts.push_back({pts.front().x, pts.front().y, 0x201A});
+        ObjectPtr part = NewRecord(doc, kShape);
+        auto* path = part->as<PathData>();
+        path->points = std::move(pts);
+        path->fillMode = 1;
+        FillRecord fill = FillRecord::OfType(1);
+        auto& colour = std::get<SolidFill>(fill.body).color.entry;
+        colour.red = colour.green = colour.blue = 0;  // the shade: the face at its darkest
+        colour.kind = 1;
+        path->fill = fill;
+        path->line = LineRecord{};
+        UpdateGeometry(*part);
+        AppendGroupChild(group, std::move(part));
+    }
+}
+
+}  // namespace
+
 ObjectPtr CreateActionButton(CVelmarDoc& doc, int item, const RECT* rect) {
     ObjectPtr obj = NewRecord(doc, kActionButton);
     PutPlain16(*obj, 80, static_cast<uint16_t>(item));
@@ -452,9 +526,13 @@ ObjectPtr CreateActionButton(CVelmarDoc& doc, int item, const RECT* rect) {
     auto* d = obj->as<ActionButtonData>();
     d->inner = CreateGroupObject(doc);
     Catalogues* cats = CurrentCatalogues();
+    bool fromCatalogue = false;
     if (item >= 0 && cats && cats->buttons.Select(0) > 0)
-        if (auto blob = cats->buttons.GetObjectBlob(item)) InsertObjectBlob(doc, *blob, obj.get());
+        if (auto blob = cats->buttons.GetObjectBlob(item)) fromCatalogue = InsertObjectBlob(doc, *blob, obj.get()) > 0;
     ObjectRecord& group = *d->inner;
+    // Without the catalogue's item the button still has its face and picture.
+    const bool builtIn = item >= 0 && !fromCatalogue;
+    if (builtIn) AddBuiltInButtonFace(doc, group, item, obj->frame);
     auto& g = *group.as<GroupData>();
     if (!g.members.empty()) {
         g.flagWord = 1;
@@ -469,7 +547,7 @@ ObjectPtr CreateActionButton(CVelmarDoc& doc, int item, const RECT* rect) {
                 }
     }
     UpdateGeometry(group);
-    const RECT r = group.frame;
+    const RECT r = builtIn ? GroupMembers(group)->front()->frame : group.frame;
     const int32_t dw = r.right - r.left - 1, dh = r.bottom - r.top - 1;
     const int32_t x = r.left - dw / 10, y = r.top - dh / 10;
     const int32_t a = dw * 12 / 10, b = dh * 12 / 10;

@@ -2,15 +2,92 @@
 
 #include "platform/src/qtbridge.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLocale>
 #include <QStringList>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTranslator>
+#include <QTreeView>
+#include <string_view>
 
 namespace platform {
 namespace {
 
 QString Q(std::u16string_view s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Texts of the file list that the toolkit's Korean catalogue leaves in English: the kinds of its
+// entries.
+class FileListTexts final : public QTranslator {
+  public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
+        if (!context || !source || std::string_view(context) != "QAbstractFileIconProvider") return {};
+        const std::string_view s(source);
+        if (s == "Folder") return QStringLiteral("폴더");
+        if (s == "File") return QStringLiteral("파일");
+        if (s == "%1 File") return QStringLiteral("%1 파일");
+        if (s == "Drive") return QStringLiteral("드라이브");
+        if (s == "Shortcut") return QStringLiteral("바로 가기");
+        if (s == "Unknown") return QStringLiteral("알 수 없음");
+        return {};
+    }
+};
+
+void InstallFileListTexts() {
+    static FileListTexts texts;
+    static const QCoreApplication* installedOn = nullptr;
+    if (installedOn == QCoreApplication::instance()) return;
+    QCoreApplication::installTranslator(&texts);
+    installedOn = QCoreApplication::instance();
+}
+
+QLocale Korean() {
+    return QLocale(QLocale::Korean, QLocale::SouthKorea);
+}
+
+// The list writes sizes and dates in the machine's locale; the interface's are Korean.
+class KoreanCells final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString path = index.siblingAtColumn(0).data(QFileSystemModel::FilePathRole).toString();
+        if (path.isEmpty()) return;
+        const QFileInfo info(path);
+        if (index.column() == 3) {
+            option->text = Korean().toString(info.lastModified(), QLocale::ShortFormat);
+        } else if (index.column() == 1 && info.isFile()) {
+            option->text = info.size() < 1024 ? Korean().toString(info.size()) + QStringLiteral(" 바이트")
+                                              : Korean().formattedDataSize(info.size());
+        }
+    }
+};
+
+// The date column as wide as the longest date the list writes (two-digit month, day and hour), the
+// kind column as a common kind.
+void WidenDateColumn(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list || !list->header() || list->header()->count() < 4) return;
+    const QDateTime widest(QDate(2026, 12, 28), QTime(12, 58, 58));
+    const int needed = list->header()->fontMetrics().horizontalAdvance(Korean().toString(widest, QLocale::ShortFormat) +
+                                                              QStringLiteral("MM"));
+    if (list->header()->sectionSize(3) < needed) list->header()->resizeSection(3, needed);
+    const int kind = list->header()->fontMetrics().horizontalAdvance(QStringLiteral("일반 텍스트 문서MM"));
+    if (list->header()->sectionSize(2) < kind) list->header()->resizeSection(2, kind);
+    // Wide enough that the dates show beside the names without scrolling.
+    if (dialog.width() < 800) dialog.resize(800, std::max(dialog.height(), 480));
 }
 
 }  // namespace
@@ -29,7 +106,10 @@ bool ShowOpenFileDialog(std::u16string& path, std::u16string_view title, const s
                         std::u16string_view defaultSuffix) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     LoadToolkitTranslations();
+    InstallFileListTexts();
     QFileDialog dialog(QApplication::activeWindow(), Q(title));
+    // The toolkit's own dialog: its texts are the interface's Korean whatever the desktop's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(Q(defaultSuffix));
@@ -37,7 +117,15 @@ bool ShowOpenFileDialog(std::u16string& path, std::u16string_view title, const s
     for (const FileFilter& f : filters) list << Q(QtFilterText(f));
     dialog.setNameFilters(list);
     if (!path.empty()) dialog.selectFile(Q(path));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    KoreanCells cells(&dialog);
+    dialog.setItemDelegate(&cells);
+    WidenDateColumn(dialog);
+    // The kinds of files come from the MIME database in the default locale's language.
+    const QLocale before;
+    QLocale::setDefault(Korean());
+    const int answer = dialog.exec();
+    QLocale::setDefault(before);
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QString chosen = dialog.selectedFiles().first();
     path.assign(reinterpret_cast<const char16_t*>(chosen.utf16()), static_cast<size_t>(chosen.size()));
     return true;

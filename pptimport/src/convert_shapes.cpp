@@ -9,6 +9,7 @@
 
 #include "base/kstring.h"
 #include "docmodel/native_reader.h"
+#include "docmodel/object_create.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/picture_type.h"
 #include "docmodel/velmar_doc.h"
@@ -629,19 +630,27 @@ ObjectPtr ConvertPreset(ConvertRun& run, const CPptDrawObjectCtrl& page, const d
     return obj;
 }
 
-ObjectPtr ConvertActionButton(const drawObject& shape) {
+ObjectPtr ConvertActionButton(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawObject& shape) {
     static constexpr int codes[] = {0, 32, 27, 30, 14, 13, 16, 15, 29, 38, 36, 35};
     const int code = shape.Code();
     const int picture = code >= 189 && code <= 200 ? codes[code - 189] : 0;
     const RECT r = PrepareGeometry(shape, true);
-    ObjectPtr obj = NewObject(docmodel::kActionButton, r);
-    // The button's picture code is the kind area's first word; its inner object starts as an empty
-    // group, so a line and fill given to the button have nothing to reach yet.
-    obj->areaPlain[0] = static_cast<uint8_t>(picture), obj->areaPlain[1] = static_cast<uint8_t>(picture >> 8);
-    auto inner = docmodel::CreateDrawObject240();
-    inner->setKind(docmodel::kGroup);
-    inner->rect = inner->frame = inner->bounds = r;
-    obj->as<docmodel::ActionButtonData>()->inner = std::move(inner);
+    ObjectPtr obj = docmodel::CreateActionButton(run.doc, picture, &r);
+    auto* button = obj ? obj->as<docmodel::ActionButtonData>() : nullptr;
+    docmodel::ObjectChain* members = button && button->inner ? docmodel::GroupMembers(*button->inner) : nullptr;
+    if (!members || members->empty()) return obj;
+    // The shape's fill is the face's, which the picture and the bevel shade; its line outlines the face
+    // and the picture, not the bevel (the members marked as bevel).
+    ObjectRecord& face = *members->front();
+    if (FillRecord* fill = docmodel::ObjectFill(face)) ConvertPptFill(&page, *fill, shape, &run.doc, nullptr);
+    LineRecord line;
+    ConvertPptLine(&page, line, shape);
+    for (auto& member : *members) {
+        const FillRecord* fill = docmodel::ObjectFill(*member);
+        const auto* solid = fill ? std::get_if<docmodel::SolidFill>(&fill->body) : nullptr;
+        if (solid && solid->value18 == 9) continue;
+        if (LineRecord* own = docmodel::ObjectLine(*member)) *own = line;
+    }
     return obj;
 }
 
@@ -1046,7 +1055,7 @@ ObjectPtr ConvertPptShape(ConvertRun& run, const CPptDrawObjectCtrl& page, const
             break;
         case 9: obj = ConvertFreeform(run, page, *shape); break;
         case 13: obj = ConvertConnector(run, page, *shape); break;
-        case 16: obj = ConvertActionButton(*shape); break;
+        case 16: obj = ConvertActionButton(run, page, *shape); break;
         case 18: obj = ConvertPreset(run, page, *shape); break;
         default: break;  // no object of its own; a text still makes a text box below
     }

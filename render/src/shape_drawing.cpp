@@ -496,6 +496,16 @@ void DrawDimensionLine(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t
 void DrawActionButton(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
     auto* b = obj.as<docmodel::ActionButtonData>();
     if (!b || !b->inner) return;
+    // Held, the button's bevel turns over: its marked members take the opposite shades.
+    auto* g = b->inner->as<docmodel::GroupData>();
+    struct PressedLook {
+        docmodel::GroupData* group;
+        int16_t saved;
+        ~PressedLook() {
+            if (group) group->flagWord = saved;
+        }
+    } look{g, g ? g->flagWord : int16_t{0}};
+    if (g && (b->state & 2)) g->flagWord = static_cast<int16_t>(g->flagWord | 2);
     if (obj.transform) {
         if (auto path = geometry::ConvertObjectToPath(*b->inner, true, true)) {
             geometry::UpdateObjectGeometry(*path, false, false);

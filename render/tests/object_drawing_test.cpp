@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docmodel/native_reader.h"
+#include "docmodel/object_create.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "fill_support.h"
@@ -317,6 +318,36 @@ TEST(GroupFills, MembersDeriveFromTheKeyAndKeepTheirStoredFills) {
         EXPECT_EQ(geometry::GetFillShadeWord(fill), parts[i].level);
         EXPECT_EQ(render::ColorRefOf(std::get<docmodel::SolidFill>(fill.body).color), RGB(0, 0, 200));
     }
+}
+
+TEST(ActionButtons, ABuiltButtonShowsItsPictureAndTurnsItsBevelOverWhileHeld) {
+    // A forward button without a button catalogue: face, right-pointing picture, bevel.
+    docmodel::CVelmarDoc doc;
+    const RECT r{0, 0, 60, 60};
+    ObjectPtr button = docmodel::CreateActionButton(doc, 14, &r);
+    auto* members = docmodel::GroupMembers(*button->as<docmodel::ActionButtonData>()->inner);
+    ASSERT_TRUE(members && members->size() >= 2);
+    docmodel::InitSolidFill(*docmodel::ObjectFill(*members->front()), RGB(60, 120, 200), 0);
+    geometry::UpdateObjectGeometry(*button, true, true);
+    const auto draw = [&](bool pressed) {
+        render::SetActionButtonState(*button, pressed);
+        auto sc = std::make_unique<Scene>();
+        render::DrawObject(sc->s.p(), button.get(), sc->ctx, 0, 0);
+        return sc;
+    };
+    const auto brightness = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    for (bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "held" : "at rest");
+        auto sc = draw(pressed);
+        const COLORREF face = sc->s.At(14, 30), picture = sc->s.At(30, 30);
+        const COLORREF left = sc->s.At(2, 30), right = sc->s.At(57, 30);
+        EXPECT_EQ(face, RGB(60, 120, 200));
+        EXPECT_LT(brightness(picture), brightness(face));  // the arrow, in a darker shade of the face
+        EXPECT_EQ(sc->s.At(30, 12), face);                 // beside the arrow's point: the face
+        // The light edge is on the left at rest and on the right while held.
+        EXPECT_EQ(brightness(left) > brightness(right), !pressed);
+    }
+    EXPECT_EQ(button->as<docmodel::ActionButtonData>()->inner->as<docmodel::GroupData>()->flagWord, 1);
 }
 
 TEST(GroupFills, KeysOfOtherTypesTurnSolid) {

@@ -396,11 +396,6 @@ int CSlideShow::PaintInvalidRegion(platform::DeviceContext& dc, int slide, std::
         {
             platform::DeviceContext pdc(page);
             drawer->DrawPageToDC(*doc_, slide, pdc, client, 0x100401, m_hiddenObjects);
-            // A pressed button shows darkened.
-            platform::Graphics g(pdc);
-            for (ObjectRecord* obj : list)
-                if (obj && obj->kind == docmodel::kActionButton && IsPressed(*obj))
-                    g.FillRegion(platform::GBrush::Solid(0x60000000), drawer->ObjectRegion(*doc_, slide, client, *obj));
         }
         platform::DeviceContext src(page);
         dc.BitBlt(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, &src, dirty.left,

@@ -288,6 +288,7 @@ void CSlideShow::BeginShow() {
     m_playList.push_back(kEndSlide);
     m_nCount = static_cast<int>(m_playList.size());
     m_nCurrentSlide = m_playList[static_cast<size_t>(m_nPosition)];
+    m_dwChangeTick = Ticks();
     RenderSlide(m_nPosition);
     if (!m_bEmbedded) {
         window_->Show();
@@ -312,6 +313,7 @@ void CSlideShow::BuildShowList(int customShowIndex) {
     m_nCount = static_cast<int>(m_playList.size());
     m_nPosition = 0;
     m_nCurrentSlide = m_playList[0];
+    m_dwChangeTick = Ticks();
     RenderSlide(0);
     if (!m_bEmbedded) {
         window_->Show();
@@ -356,12 +358,12 @@ void CSlideShow::StartSlide() {
     BitBltBitmapToBitmap(&m_bmpCompose, 0, 0, &m_bmpOldSlide, 0, 0, size.cx, size.cy, SRCCOPY);
     m_nFrameTotal = type == 11 ? 60 : 30;
     IAnimationTiming* timing = Timing();
-    switch (m_transition.speed) {
-        case 0: timing->SetDuration(3000); break;
-        case 1: timing->SetDuration(1000); break;
-        case 2: timing->SetDuration(500); break;
-        default: break;
-    }
+    // An unknown speed keeps the timing's last length and is not held to one.
+    static constexpr int kLengths[] = {3000, 1000, 500};
+    m_nTransitionMs = m_transition.speed < 3 ? kLengths[m_transition.speed] : 0;
+    if (m_nTransitionMs > 0) timing->SetDuration(m_nTransitionMs);
+    // Counted from the change, so that drawing the slide is part of the length, not added to it.
+    m_dwTransitionStartTick = m_dwChangeTick;
     timing->Start();
     StepTransition();
     timing->MeasureElapsedMs();
@@ -423,6 +425,7 @@ void CSlideShow::DispatchTimer(UINT id) {
     if (m_bSuspended || m_bPaused) return;
     if (m_nTransitionTimer && id == m_nTransitionTimer) {
         if (m_nStepState == 1) {
+            if (!TransitionFrameDue()) return;
             m_bTransitionRunning = m_nFrame < m_nFrameTotal;
             StepTransition();
         } else if (m_nStepState == 5) {
@@ -498,6 +501,7 @@ BOOL CSlideShow::GoToSlide(int how, int index) {
     if (target == m_nPosition && m_nCount > 1) return FALSE;
     m_nPosition = static_cast<int>(target);
     m_nCurrentSlide = m_playList[static_cast<size_t>(m_nPosition)];
+    m_dwChangeTick = Ticks();
     RenderSlide(m_nPosition);
     m_nPaintState = 1;
     StartSlide();
@@ -1100,6 +1104,17 @@ BOOL CSlideShow::RemoveHiddenObject(int32_t number) {
 }
 
 // ---- Transition driver
+
+// The frame count is fitted to the first frame's cost; frames that cost less than it would end the
+// transition early. Frame k of N waits until (k - 1) / (N - 1) of the length has passed since the slide
+// change began, so the last frame comes at the transition's length; slower frames are never held back.
+bool CSlideShow::TransitionFrameDue() const {
+    // Black (16) is a cut through nine black frames whatever the speed: it has no length to keep.
+    if (m_transition.transition == 16 || m_nFrame >= m_nFrameTotal || m_nFrameTotal <= 1 || m_nTransitionMs <= 0)
+        return true;
+    const int64_t elapsed = static_cast<uint32_t>(Ticks() - m_dwTransitionStartTick);
+    return elapsed * (m_nFrameTotal - 1) >= static_cast<int64_t>(m_nTransitionMs) * m_nFrame;
+}
 
 void CSlideShow::StepTransition() {
     const SIZE size = GetClientSize();

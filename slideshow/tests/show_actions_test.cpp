@@ -292,7 +292,7 @@ class WatchedMedia final : public platform::MediaService {
     platform::QtMediaService real_;
 };
 
-TEST_F(MediaTest, AClickedSoundPlaysToItsEndWhileTheSlideStays) {
+TEST_F(MediaTest, AClickedSoundPlaysToItsEndOrSaysItCannotWhileTheSlideStays) {
     const auto dir = Folder();
     WriteSilentWave(dir / "ding.wav", 300);
     Slides(2);
@@ -301,16 +301,26 @@ TEST_F(MediaTest, AClickedSoundPlaysToItsEndWhileTheSlideStays) {
     platform::ScopedServices scope;
     scope.Media(watched);
     Begin();
+    testing::internal::CaptureStderr();
     ClickAt(kInBox);
     ASSERT_NE(watched.made, nullptr);
     auto waitWhile = [&](platform::MediaState state) {
         for (int i = 0; i < 250 && watched.made->State() == state; ++i) platform::RunEventLoopFor(20);
         return watched.made->State();
     };
-    EXPECT_EQ(waitWhile(platform::MediaState::Idle), platform::MediaState::Playing);
+    const platform::MediaState first = waitWhile(platform::MediaState::Idle);
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(show_->CurrentSlide(), 0);
-    EXPECT_EQ(waitWhile(platform::MediaState::Playing), platform::MediaState::Ended);
-    EXPECT_EQ(show_->CurrentSlide(), 0);
+    if (told.find("no sound device") != std::string::npos) {
+        // A machine without a sound output: said, and the show goes on.
+        EXPECT_EQ(first, platform::MediaState::Failed);
+        Keys({"Right"});
+        EXPECT_EQ(show_->CurrentSlide(), 1);
+    } else {
+        EXPECT_EQ(first, platform::MediaState::Playing) << told;
+        EXPECT_EQ(waitWhile(platform::MediaState::Playing), platform::MediaState::Ended);
+        EXPECT_EQ(show_->CurrentSlide(), 0);
+    }
     std::filesystem::remove_all(dir);
 }
 

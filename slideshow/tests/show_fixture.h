@@ -61,8 +61,12 @@ struct TestDrawer final : PageDrawer {
     platform::Region ObjectRegion(docmodel::CVelmarDoc&, int, const RECT&, const docmodel::ObjectRecord& obj) override {
         return platform::Region::Rect(obj.bounds);
     }
+    // A held action button draws in its pressed look: here the colour's complement.
     static void Draw(platform::DeviceContext& dc, const docmodel::ObjectRecord& obj) {
-        if (obj.bounds.right > obj.bounds.left) dc.FillSolidRect(obj.bounds, ObjectColour(obj.runningNumber));
+        if (obj.bounds.right <= obj.bounds.left) return;
+        const auto* button = obj.as<docmodel::ActionButtonData>();
+        const COLORREF c = ObjectColour(obj.runningNumber);
+        dc.FillSolidRect(obj.bounds, button && (button->state & 2) ? (~c & 0xFFFFFF) : c);
     }
     uint32_t lastFlags = 0;
     std::function<void(int slide)> onDraw;       // as each drawing starts

@@ -464,6 +464,38 @@ TEST_F(ShowTest, FirstPaintFitsTheFrameCountToTheDuration) {
     EXPECT_EQ(ScreenAt(80, 60), SlideColour(1));
 }
 
+TEST_F(ShowTest, TransitionsKeepTheirLengthWhateverEachFrameCosts) {
+    // The fit sees a first frame that costs nothing; later frames cost what the case says. Frames cheaper
+    // than the fit allows for (5 ms) ran the transition short.
+    const struct {
+        uint16_t type;
+        uint8_t speed;
+        int frameCostMs, lengthMs;
+    } cases[] = {{12, 0, 0, 3000}, {12, 0, 3, 3000}, {7, 0, 5, 3000}, {5, 1, 0, 1000}, {9, 2, 1, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " cost " << c.frameCostMs);
+        Slides(2);
+        Timing(1, c.type, 0, c.speed);
+        Begin();
+        const uint32_t pressed = clock_.TickCount();
+        uint32_t lastFrame = pressed;
+        show_->onFramePainted = [&] {
+            if (show_->TransitionRunning()) lastFrame = clock_.TickCount();
+            clock_.AdvanceMilliseconds(c.frameCostMs);
+        };
+        Keys({"Right"});
+        Run(c.lengthMs + 500);
+        EXPECT_FALSE(show_->TransitionRunning());
+        EXPECT_GE(int(lastFrame - pressed), c.lengthMs);
+        EXPECT_LE(int(lastFrame - pressed), c.lengthMs + 20);
+        EXPECT_EQ(ScreenAt(80, 60), SlideColour(1));
+        show_->onFramePainted = nullptr;
+        show_->EndShow(FALSE);
+        Settle();
+        ended_ = false;
+    }
+}
+
 TEST_F(ShowTest, BlackTransitionShowsAtMostNineBlackFrames) {
     for (uint8_t speed : {0, 2}) {
         SCOPED_TRACE(speed);

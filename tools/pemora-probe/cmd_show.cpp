@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "docmodel/velmar_doc.h"
@@ -104,7 +105,6 @@ int Run(const std::vector<std::string>& args) {
     std::vector<int> shown;
     bool ended = false;
     auto* show = new slideshow::CSlideShow(u"Pemora", 0, -1, -1, false, size);
-    show->onSlideShown = [&shown](int slide) { shown.push_back(slide); };
     show->onShowEnded = [&ended] { ended = true; };
     double firstFrameMs = -1;
     int framesPainted = 0;
@@ -112,11 +112,28 @@ int Run(const std::vector<std::string>& args) {
     // next slides ahead) is not the key's.
     int timedFrame = -1;
     std::chrono::steady_clock::time_point timedFrameAt;
+    std::vector<double> keyToFrameMs;
+    // Per slide change of the script: from the step's input to the last frame of its transition (none
+    // without a transition). A change that no step caused is measured from the change itself.
+    using SteadyClock = std::chrono::steady_clock;
+    bool scripted = false, inputUsed = true;
+    SteadyClock::time_point input;
+    struct Change {
+        SteadyClock::time_point from;
+        std::optional<SteadyClock::time_point> lastFrame;
+    };
+    std::vector<Change> changes;
+    show->onSlideShown = [&](int slide) {
+        shown.push_back(slide);
+        if (!scripted) return;
+        changes.push_back({inputUsed ? SteadyClock::now() : input, std::nullopt});
+        inputUsed = true;
+    };
     show->onFramePainted = [&] {
         if (framesPainted == timedFrame) timedFrameAt = std::chrono::steady_clock::now();
         if (framesPainted++ == 0) firstFrameMs = probe::MsSinceProcessStart();
+        if (!changes.empty() && show->TransitionRunning()) changes.back().lastFrame = SteadyClock::now();
     };
-    std::vector<double> keyToFrameMs;
     show->Start(&doc);
     // The first slide comes on the start timer; the script starts once it is on screen.
     for (int i = 0; i < 500 && shown.empty() && !ended; ++i) platform::RunEventLoopFor(10);
@@ -126,9 +143,14 @@ int Run(const std::vector<std::string>& args) {
     std::stringstream steps(script);
     std::string step;
     bool bad = false;
+    scripted = true;
     while (!bad && steps >> step) {
         if (ended) break;
         platform::Window& w = show->Window();
+        if (step != "shot" && step != "frame" && step.rfind("wait:", 0) != 0) {
+            input = SteadyClock::now();
+            inputUsed = false;
+        }
         std::vector<int> v;
         if (step == "shot" || step == "frame") {
             // A shot lets a running transition finish first, as a viewer would see the slide.
@@ -206,6 +228,12 @@ int Run(const std::vector<std::string>& args) {
     };
     json += ", \"first_frame_ms\": " + ms(firstFrameMs) + ", \"key_to_frame_ms\": [";
     for (size_t i = 0; i < keyToFrameMs.size(); ++i) json += std::string(i ? ", " : "") + ms(keyToFrameMs[i]);
+    json += "], \"transition_ms\": [";
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const Change& c = changes[i];
+        json += std::string(i ? ", " : "") +
+                ms(c.lastFrame ? std::chrono::duration<double, std::milli>(*c.lastFrame - c.from).count() : -1);
+    }
     json += "]}";
     std::printf("%s\n", json.c_str());
     return probe::kExitOk;

@@ -2,7 +2,7 @@
 #   cmake -DPROBE=... -DOUT=... -DCORPUS=... -P show_ppt_test.cmake
 # A split: the frame just after the key lies between the two slides and differs from both. No
 # transition: the frame just after the key is already the next slide. A sound object clicked plays its
-# sound (nothing is told on standard error) and the slide stays.
+# sound (or, without an output, says so once) and the slide stays.
 set(split ${CORPUS}/ppt/apache-poi/53446.ppt)
 set(cut ${CORPUS}/ppt/jodconverter/test_multi_page.ppt)
 set(sound ${CORPUS}/ppt/apache-poi/sound.ppt)
@@ -48,14 +48,31 @@ if(NOT rc EQUAL 0 OR NOT json MATCHES "\"slides_shown\": \\[1, 2, 3, 4, 4, 3\\]"
 endif()
 same(${OUT}/back/shot-001.png ${OUT}/back/shot-002.png FALSE)
 same(${OUT}/back/shot-002.png ${OUT}/back/shot-003.png TRUE)
-# Sanitizer builds: the sound server's own allocations are not the probe's leaks.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tests/media.supp
+# Sanitizer builds play the sound too: the media stack's own blocks (tests/media.supp, matched on whole
+# stacks) are not the probe's leaks.
+set(media_env LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tests/media.supp
+              "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:fast_unwind_on_malloc=0")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${media_env}
                         ${PROBE} show ${sound} ${OUT}/sound --size 320x240 --script "click:160,120 wait:400 shot"
                 OUTPUT_VARIABLE json ERROR_VARIABLE told RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT json MATCHES "\"slide\": 1}\\], \"slides_shown\": \\[1\\]")
   message(FATAL_ERROR "the sound object's click did not keep its slide: ${json}")
 endif()
-if(told MATCHES "media: cannot play|message [0-9]+:")
+# A machine without a sound output says so; nothing else may fail.
+string(REGEX REPLACE "media: cannot play '[^']*': no sound device" "" rest "${told}")
+if(rest MATCHES "media: cannot play|message [0-9]+:")
   message(FATAL_ERROR "the sound object's sound did not play: ${told}")
+endif()
+# No output that opens (no sound server, every other sink ranked out): the show says so once, however
+# often the sound is asked for, and goes on.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${media_env} PULSE_SERVER=unix:/nonexistent PIPEWIRE_REMOTE=/nonexistent
+                        "GST_PLUGIN_FEATURE_RANK=alsasink:NONE,openalsink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE,pipewiresink:NONE"
+                        ${PROBE} show ${sound} ${OUT}/nosink --size 320x240
+                        --script "click:160,120 wait:300 click:160,120 wait:300 shot Right shot"
+                OUTPUT_VARIABLE json ERROR_VARIABLE told RESULT_VARIABLE rc)
+string(REGEX MATCHALL "media: cannot play" lines "${told}")
+list(LENGTH lines count)
+if(NOT rc EQUAL 0 OR NOT count EQUAL 1 OR NOT json MATCHES "\"shots\": \\[{\"png\": \"shot-001.png\", \"slide\": 1}, {")
+  message(FATAL_ERROR "a sound without an output: exit ${rc}, told ${count} times: ${told} ${json}")
 endif()
 message("played as authored")
