@@ -647,12 +647,14 @@ ObjectPtr ConvertActionButton(const drawObject& shape) {
 
 }  // namespace
 
-// Path point flags from the segment bytes.
-std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const std::vector<POINT>& pts) {
-    const size_t count = pts.size();
-    std::vector<docmodel::PathPoint> out(count);
-    for (size_t i = 0; i < count; ++i) out[i] = {PptToModel(pts[i].x), PptToModel(pts[i].y), 0};
-    const auto& seg = shape.SegmentInfo();
+namespace {
+
+constexpr size_t kSegmentHead = 6;  // count, room and element size of the segment array
+
+// Segments where every vertex's segment is followed by an escape, as the program's own files write
+// them: two segments a vertex.
+void PairedSegmentFlags(std::span<const uint8_t> seg, std::vector<docmodel::PathPoint>& out) {
+    const size_t count = out.size();
     size_t pos = 8, i = 0, k = 2;
     auto high = [&](size_t at) { return at + 1 < seg.size() ? seg[at + 1] : uint8_t{0x80}; };
     while (pos + 1 < seg.size() && i < count) {
@@ -672,6 +674,58 @@ std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const s
         ++i, ++k;
         if (i >= count) break;
     }
+}
+
+// Segments read by their types and counts: lines and curves take their vertices in turn, a move starts a
+// subpath, a close closes the one being drawn, an end stops; an escape's vertices count as lines.
+void CountedSegmentFlags(std::span<const uint8_t> seg, std::vector<docmodel::PathPoint>& out) {
+    const size_t count = out.size();
+    size_t v = 0;
+    for (size_t pos = kSegmentHead; pos + 1 < seg.size() && v <= count; pos += 2) {
+        const uint16_t s = static_cast<uint16_t>(seg[pos] | seg[pos + 1] << 8);
+        const unsigned type = s >> 13;
+        size_t n = s & 0x1FFF;
+        if (type == 4) break;  // end
+        switch (type) {
+            case 0:  // line
+                for (n = std::max<size_t>(n, 1); n > 0 && v < count; --n) out[v++].flags |= 0x02;
+                break;
+            case 1:  // curve: two control points and an end point each
+                for (n = std::max<size_t>(n, 1); n > 0 && v + 2 < count; --n, v += 3) {
+                    out[v].flags |= 0x04, out[v + 1].flags |= 0x04, out[v + 2].flags |= 0x02;
+                }
+                break;
+            case 2:  // move
+                if (v > 0) out[v - 1].flags |= 0x08;
+                if (v < count) out[v++].flags |= 0x02;
+                break;
+            case 3:  // close
+                if (v > 0) out[v - 1].flags |= 0x2008;
+                break;
+            case 5:
+            case 6:  // escapes: their vertices drawn as lines
+                for (n &= 0xFF; n > 0 && v < count; --n) out[v++].flags |= 0x02;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+// Path point flags from the segment bytes.
+std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const std::vector<POINT>& pts) {
+    const size_t count = pts.size();
+    std::vector<docmodel::PathPoint> out(count);
+    for (size_t i = 0; i < count; ++i) out[i] = {PptToModel(pts[i].x), PptToModel(pts[i].y), 0};
+    const std::span<const uint8_t> seg = shape.SegmentInfo();
+    bool escaped = false;
+    for (size_t pos = kSegmentHead; pos + 1 < seg.size(); pos += 2) escaped = escaped || (seg[pos + 1] >> 5) == 5;
+    if (escaped)
+        PairedSegmentFlags(seg, out);
+    else
+        CountedSegmentFlags(seg, out);
     out.front().flags |= 0x01;
     out.back().flags |= 0x18;
     return out;
