@@ -1102,6 +1102,46 @@ TEST(PptConvertFile, AClosedFreeformStarWithRoomToSpareIsFilledAndKeepsItsAction
                             [](const docmodel::ActionEntry& e) { return e.event == 1 && e.kind == 2; }));
 }
 
+// A triangle of 16-bit vertices in a space of 1000 x 1000 that the file may name (geoRight, geoBottom),
+// anchored over 100 x 100 master units; its segments given.
+TEST(PptConvertFile, FreeformVerticesMapThroughTheSpaceTheFileNamesAndArcsAreLeftOut) {
+    const ByteVec vertices = U16s({3, 3, 0xFFF0, 0, 0, 500, 0, 500, 500});
+    const ByteVec lines = U16s({5, 5, 2, 0x4000, 1, 1, 0x6001, 0x8000});
+    const ByteVec arc = U16s({5, 5, 2, 0x4000, 0xA302, 1, 0x6001, 0x8000});  // an arc takes two of them
+    struct Case {
+        const char* name;
+        bool space;
+        const ByteVec& segments;
+        POINT last;  // master units; {-1, -1}: no object
+    } cases[] = {
+        {"named space", true, lines, {50, 50}},
+        {"no space: the vertices' box fills the anchor", false, lines, {100, 100}},
+        {"arc", true, arc, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ByteVec space = c.space ? Cat({U16s({322}), U32s({1000}), U16s({323}), U32s({1000})}) : ByteVec{};
+        const ByteVec props = Atom(0xF00B, Cat({space, U16s({0x8000 | 325}), U32s({uint32_t(vertices.size())}),
+                                               U16s({0x8000 | 326}), U32s({uint32_t(c.segments.size())}), vertices,
+                                               c.segments}),
+                                   c.space ? 4 : 2);
+        const ByteVec shape = Container(0xF004, {Sp(30, 0xA00, 0), props, ClientAnchor(0, 0, 100, 100)});
+        auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
+        CVelmarDoc doc;
+        ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 1);
+        const auto& objects = doc.slides().at(0)->objects;
+        if (c.last.x < 0) {
+            EXPECT_TRUE(objects.empty());
+            continue;
+        }
+        ASSERT_EQ(objects.size(), 1u);
+        const auto& points = objects[0]->as<docmodel::PathData>()->points;
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_EQ(points[2].x, PptToModel(c.last.x));
+        EXPECT_EQ(points[2].y, PptToModel(c.last.y));
+    }
+}
+
 TEST(PptConvertFile, SlideSoundsBecomeBinaryItemsOrStopWhatPlays) {
     const ByteVec wave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
     const ByteVec sounds = Container(2020, {Container(2022, {Atom(4026, Utf16(u"ding"), 0), Atom(4026, Utf16(u".wav"), 1),
