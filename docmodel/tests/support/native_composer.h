@@ -398,7 +398,8 @@ struct FileComposer {
     }
 };
 
-// A small presentation with one of each common kind, used as the sample file and as a fuzz seed.
+// A small presentation with one of each common kind, used by tests (the probe writes it with
+// `sample --fixture`) and as a fuzz seed.
 // Stored geometry and colours for a drawing: the frame as geometric rectangle and bounds, a solid fill
 // and a solid line of the given widths at the kind's places (fill offset 0: none).
 inline ObjectChunk Painted(ObjectChunk o, RECT r, size_t lineAt, size_t fillAt, uint32_t fill, int32_t lineWidth = 0) {
