@@ -113,7 +113,10 @@ class drawObject {
     virtual const std::u16string* GetPictureName() const { return nullptr; }
     virtual void ResolvePicture(const CPowerPointReader& reader) { (void)reader; }
     // elementSize is the byte size of one vertex: 4 for 16-bit pairs, 8 for 32-bit pairs.
-    virtual void SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize = 4);
+    // The first count vertices of data; the segment information is the given array, or else what follows
+    // the vertices in data.
+    virtual void SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize = 4,
+                             std::optional<std::span<const uint8_t>> segments = std::nullopt);
     virtual void SetMemoString(uint16_t instance, std::u16string s) { (void)instance, (void)s; }
     virtual void SetMemoWords(std::span<const uint8_t> body) { (void)body; }
 
@@ -309,7 +312,8 @@ class drawObjectPolyLine : public drawObject {
   public:
     explicit drawObjectPolyLine(int32_t code) : drawObject(code) {}
     int32_t GetShapeKind() const override { return 9; }
-    void SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize = 4) override;
+    void SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize = 4,
+                     std::optional<std::span<const uint8_t>> segments = std::nullopt) override;
 };
 
 class drawObjConnector : public drawObject {

@@ -102,12 +102,25 @@ const Measures& MeasuresOf(const FontImpl& f) {
 
 }  // namespace
 
-std::string ResolveFaceName(std::string_view faceAnsi) {
+namespace {
+
+// A face no table knows and the machine lacks: a Latin face for a plain Latin name, unless the font
+// is a Korean one (by its character set) under such a name.
+std::string ResolveFace(std::string_view faceAnsi, bool koreanFont) {
     const std::string utf8 = FaceUtf8(faceAnsi);
     if (const char* sub = Substitute(utf8)) return sub;
     EnsureGuiApplication();
     if (!utf8.empty() && QFontDatabase::hasFamily(QString::fromStdString(utf8))) return utf8;
-    return kDefaultFamily;
+    const bool latinName = !utf8.empty() && std::all_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    });
+    return latinName && !koreanFont ? kLatinDefaultFamily : kDefaultFamily;
+}
+
+}  // namespace
+
+std::string ResolveFaceName(std::string_view faceAnsi) {
+    return ResolveFace(faceAnsi, false);
 }
 
 bool IsFaceAvailable(std::string_view faceAnsi) {
@@ -144,7 +157,8 @@ Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
     rec->rendering = rendering;
     const auto faceEnd = std::find(lf.lfFaceName.begin(), lf.lfFaceName.end(), '\0');
     const std::string_view faceAnsi(lf.lfFaceName.data(), size_t(faceEnd - lf.lfFaceName.begin()));
-    rec->family = ResolveFaceName(faceAnsi);
+    constexpr BYTE kHangulCharset = 129;
+    rec->family = ResolveFace(faceAnsi, lf.lfCharSet == kHangulCharset);
     rec->symbol = SymbolFaceOf(FaceUtf8(faceAnsi), lf.lfCharSet);
     if (rec->symbol != SymbolFace::None) rec->family = SymbolFallbackFamily();
 

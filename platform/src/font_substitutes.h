@@ -9,6 +9,9 @@ struct FaceSubstitute {
 };
 const std::span<const FaceSubstitute> FaceSubstitutes();
 
+// What a face no table knows and the machine lacks is drawn in: a Korean face for a name that is not
+// plain ASCII (and for no name), a Latin one for the rest.
 inline constexpr const char* kDefaultFamily = "NanumGothic";
+inline constexpr const char* kLatinDefaultFamily = "DejaVu Sans";
 
 }  // namespace platform

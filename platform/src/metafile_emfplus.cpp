@@ -357,7 +357,8 @@ std::optional<PlusImage> ReadImage(Cursor& c) {
         // placement head has no size to be drawn at.
         const uint32_t kind = c.U32(), size = c.U32();
         auto bytes = c.Take(size);
-        if (!c.ok() || kind < 2 || kind > 5 || bytes.empty()) return std::nullopt;
+        if (!c.ok() || kind < 2 || kind > 5 || bytes.empty() || QueryMetafile(bytes).kind == MetafileKind::None)
+            return std::nullopt;
         return PlusImage{Bitmap(1, 1, true), std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end())};
     }
     const int32_t w = c.I32(), h = c.I32(), stride = c.I32();
@@ -437,6 +438,8 @@ class PlusPlayer {
   public:
     explicit PlusPlayer(Player& p) : p_(p) {}
     void Play(uint16_t type, uint16_t flags, std::span<const uint8_t> data);
+    // True once an image object did not decode: what these records draw is then incomplete.
+    bool Failed() const { return failed_; }
 
   private:
     Xform ToDevice() const {
@@ -738,6 +741,7 @@ class PlusPlayer {
     double pageScale_ = 1;
     std::optional<Region> clip_;  // device; none is everywhere
     std::vector<std::pair<Xform, std::optional<Region>>> saved_;
+    bool failed_ = false;
 };
 
 std::optional<PlusRegion> PlusPlayer::ReadRegionNode(Cursor& c, int depth) const {
@@ -879,7 +883,10 @@ void PlusPlayer::ObjectRecord(uint16_t, uint16_t flags, Cursor& c) {
         c.Skip(4 + 4);  // version, node count
         if (auto r = ReadRegionNode(c, 0)) o = std::move(*r);
     } else if (kind == kImageObject) {
-        if (auto i = ReadImage(c)) o = std::move(*i);
+        if (auto i = ReadImage(c))
+            o = std::move(*i);
+        else
+            failed_ = true;
     } else if (kind == kFontObject) {
         if (auto f = ReadFont(c)) o = std::move(*f);
     } else if (kind == kStringFormatObject) {
@@ -1116,7 +1123,10 @@ bool EmfPlusPlayer::PlayComment(std::span<const uint8_t> data) {
         if (type == kEndOfFile) return true;
         // The plain records after this one draw until the next of these.
         handedDc_ = type == kGetDc;
-        if (seenHeader_) impl_->plus.Play(type, flags, body.first(dataSize));
+        if (seenHeader_ && !fellBack_) {
+            impl_->plus.Play(type, flags, body.first(dataSize));
+            fellBack_ = impl_->plus.Failed();
+        }
     }
     return true;
 }

@@ -303,7 +303,8 @@ class Player {
 
 // The records that enhanced metafiles carry in their comments. A dual picture (one that holds both
 // kinds) draws from these and passes over the drawing records of its own, except those that follow a
-// record handing the device context to them.
+// record handing the device context to them; once an image of these records does not decode, the
+// plain records draw from there on instead.
 class EmfPlusPlayer {
   public:
     explicit EmfPlusPlayer(Player& p);
@@ -313,12 +314,12 @@ class EmfPlusPlayer {
     // The records of one comment (after its "EMF+" mark); false when they break their layout.
     bool PlayComment(std::span<const uint8_t> data);
     // False while the enhanced records' drawing is to be passed over.
-    bool DrawsPlainRecords() const { return !seenHeader_ || !dual_ || handedDc_; }
+    bool DrawsPlainRecords() const { return !seenHeader_ || !dual_ || handedDc_ || fellBack_; }
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    bool dual_ = true, seenHeader_ = false, handedDc_ = false;
+    bool dual_ = true, seenHeader_ = false, handedDc_ = false, fellBack_ = false;
 };
 
 // The Windows and enhanced players (each file keeps its own record layouts).

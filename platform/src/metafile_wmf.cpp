@@ -1,4 +1,5 @@
-// Windows metafile records: an 18-byte header (after the 22-byte placeable head when there is one),
+// Windows metafile records: an 18-byte header (after the 22-byte placeable head when there is one,
+// sometimes padded by two bytes),
 // then records of (size in 16-bit words, function, parameters), parameters in reverse argument order.
 #include <QImage>
 #include <algorithm>
@@ -106,12 +107,22 @@ std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
         h.placeable = true;
         h.start = kPlaceableSize;
     }
-    Cursor w(bytes.subspan(std::min(h.start, bytes.size())));
-    const uint16_t type = w.U16(), headerWords = w.U16();
-    w.Skip(2 + 4);
-    h.objects = w.U16();
-    w.Skip(4 + 2);  // the whole header must be there
-    if (!w.ok() || (type != 1 && type != 2) || headerWords != 9) return std::nullopt;
+    // Some writers pad the placement head to a multiple of four: the standard header then starts two
+    // bytes later, and is known by its version as well.
+    const auto standard = [&](size_t at, bool checkVersion) -> std::optional<uint16_t> {
+        Cursor w(bytes.subspan(std::min(at, bytes.size())));
+        const uint16_t type = w.U16(), headerWords = w.U16(), version = w.U16();
+        w.Skip(4);
+        const uint16_t objects = w.U16();
+        w.Skip(4 + 2);  // the whole header must be there
+        if (!w.ok() || (type != 1 && type != 2) || headerWords != 9) return std::nullopt;
+        if (checkVersion && version != 0x0100 && version != 0x0300) return std::nullopt;
+        return objects;
+    };
+    std::optional<uint16_t> objects = standard(h.start, false);
+    if (!objects && h.placeable && (objects = standard(kPlaceableSize + 2, true))) h.start = kPlaceableSize + 2;
+    if (!objects) return std::nullopt;
+    h.objects = *objects;
     return h;
 }
 

@@ -47,7 +47,13 @@ TEST(FontService, FacesResolveThroughTheSubstitutionTable) {
         {u"Wingdings", "Symbola"},
         {u"Symbol", "Symbola"},
         {u"NanumMyeongjo", "NanumMyeongjo"},  // installed faces stand for themselves
-        {u"No Such Face", "NanumGothic"},
+        {u"Arial Black", "DejaVu Sans"},
+        {u"Lucida Sans Unicode", "DejaVu Sans"},
+        {u"Times New Roman CE", "Liberation Serif"},
+        {u"Stencil", "DejaVu Serif"},
+        {u"Batang", "NanumMyeongjo"},
+        {u"No Such Face", "DejaVu Sans"},  // a Latin name no table knows: a Latin face
+        {u"없는글꼴", "NanumGothic"},      // a Korean one: a Korean face
         {u"", "NanumGothic"},
     };
     for (const Case& k : cases) {

@@ -937,6 +937,45 @@ TEST(EmfPlayer, AnEmbeddedMetafileIsPlayedIntoItsPlace) {
     }
 }
 
+TEST(EmfPlayer, ADualPictureOfOneEmbeddedPlaceablePictureDrawsItOrElseItsPlainRecords) {
+    // A placeable picture of a red square, its placement head padded by two bytes as some writers pad
+    // it, drawn over the left half by a record of compressed points with image attributes; the plain
+    // records paint the same half blue.
+    WmfWriter inner;
+    inner.Rec(0x02FC, {0, 0xFF, 0, 0});  // solid red brush
+    inner.Rec(0x012D, {0});
+    inner.Rec(0x02FA, {5, 0, 0, 0, 0});  // null pen
+    inner.Rec(0x012D, {1});
+    inner.Rec(0x041B, {1001, 1001, 0, 0});
+    const RECT bounds{0, 0, 1000, 1000};
+    mftest::Bytes padded = inner.Finish(&bounds);
+    padded.insert(padded.begin() + 22, 2, 0);
+    mftest::Bytes broken = padded;
+    broken[24] = 7;  // a header of no known type: nothing to decode
+    const mftest::Bytes attributes = Words({0xDBC01002u, 0, 0, 0xFFFFFFFFu, 0, 0});
+    mftest::Bytes place = Cat(Words({2, 2}, {0, 0, 1000, 1000}), Words({3}));
+    for (uint16_t v : {0, 0, 50, 0, 0, 100}) mftest::Put16(place, v);
+    struct Case {
+        const char* name;
+        const mftest::Bytes& embedded;
+        COLORREF left;
+    } cases[] = {{"padded placement head", padded, kRed}, {"picture that does not decode", broken, kBlue}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const mftest::Bytes image = Cat(Words({0xDBC01002u, 2, 2, uint32_t(k.embedded.size())}), k.embedded);
+        EmfWriter w(100, 100);
+        w.Raw(kComment, PlusComment(true, {{0x4008, 0x0501, image}, {0x4008, 0x0802, attributes}, {0x401B, 0x4001, place}}));
+        w.Rec(kCreateBrush, {1, 0, int32_t(kBlue), 0});
+        w.Rec(kSelectObject, {1});
+        w.Rec(kSelectObject, {kNullPen});
+        w.Rec(kRectangle, {0, 0, 51, 101});
+        Canvas c(100, 100);
+        EXPECT_FALSE(PlayEmf(c, w.Finish()).damaged);
+        EXPECT_EQ(c.At(25, 50), k.left);
+        EXPECT_EQ(c.At(75, 50), kWhite);
+    }
+}
+
 TEST(EmfPlayer, AVectorCommentImageOfACompressedFileTakesItsSizeFromTheFile) {
     // A 2 x 2 red PNG whose image head gives no size, as compressed images are written, drawn over
     // the left half of the picture.

@@ -35,7 +35,8 @@ TEST(SymbolFonts, CodesMapToTheirCharactersInBothRanges) {
         {SymbolFace::Wingdings, 0xFC, U'✔'},     {SymbolFace::Wingdings, 0x4A, U'☺'},
         {SymbolFace::Wingdings, 0x8C, U'❶'},     {SymbolFace::Wingdings, 0xB7, U'🕐'},
         {SymbolFace::Wingdings, 0xFF, 0},        {SymbolFace::Wingdings2, 0x50, U'✓'},
-        {SymbolFace::Webdings, 0x34, U'▶'},      {SymbolFace::None, u'a', 0},
+        {SymbolFace::Webdings, 0x34, U'▶'},      {SymbolFace::Webdings, 0x6E, U'●'},
+        {SymbolFace::None, u'a', 0},
     };
     for (const Case& k : cases)
         EXPECT_EQ(MapSymbolChar(k.face, k.code), k.want) << int(k.face) << " " << int(k.code);

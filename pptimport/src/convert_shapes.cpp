@@ -337,6 +337,33 @@ void FitPointsToAnchor(std::vector<POINT>& points, const RECT& anchor) {
     }
 }
 
+namespace {
+
+// The coordinate space a shape's vertices are given in, when the file names it (its right or bottom
+// edge); the left and top edges default to 0, the others to 21600.
+std::optional<RECT> GeometrySpace(const drawObject& shape) {
+    const CParameterSet& set = shape.GetParameterSet();
+    uint32_t v = 0;
+    if (!set.FindValue(322, v) && !set.FindValue(323, v)) return std::nullopt;
+    RECT r{0, 0, 21600, 21600};
+    int32_t* edges[] = {&r.left, &r.top, &r.right, &r.bottom};
+    for (uint16_t id = 320; id <= 323; ++id)
+        if (set.FindValue(id, v)) *edges[id - 320] = static_cast<int32_t>(v);
+    if (r.right <= r.left || r.bottom <= r.top) return std::nullopt;
+    return r;
+}
+
+void MapPointsIntoAnchor(const std::vector<POINT>& vertices, const RECT& space, const RECT& anchor,
+                         std::vector<POINT>& out) {
+    const double sx = (double(anchor.right) - anchor.left) / (double(space.right) - space.left);
+    const double sy = (double(anchor.bottom) - anchor.top) / (double(space.bottom) - space.top);
+    for (const POINT& v : vertices)
+        out.push_back({Truncate(Truncate<int64_t>((double(v.x) - space.left) * sx) + double(anchor.left)),
+                       Truncate(Truncate<int64_t>((double(v.y) - space.top) * sy) + double(anchor.top))});
+}
+
+}  // namespace
+
 std::pair<int16_t, int16_t> RoundedCorners(int32_t adjust, const RECT& r) {
     const int32_t b = static_cast<int32_t>(int64_t{adjust} * 1000 / 10800);
     const double h = std::abs(double(r.bottom) - r.top), w = std::abs(double(r.right) - r.left);
@@ -656,12 +683,14 @@ ObjectPtr ConvertActionButton(ConvertRun& run, const CPptDrawObjectCtrl& page, c
 
 }  // namespace
 
-// Path point flags from the segment bytes.
-std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const std::vector<POINT>& pts) {
-    const size_t count = pts.size();
-    std::vector<docmodel::PathPoint> out(count);
-    for (size_t i = 0; i < count; ++i) out[i] = {PptToModel(pts[i].x), PptToModel(pts[i].y), 0};
-    const auto& seg = shape.SegmentInfo();
+namespace {
+
+constexpr size_t kSegmentHead = 6;  // count, room and element size of the segment array
+
+// Segments where every vertex's segment is followed by an escape, as the program's own files write
+// them: two segments a vertex.
+void PairedSegmentFlags(std::span<const uint8_t> seg, std::vector<docmodel::PathPoint>& out) {
+    const size_t count = out.size();
     size_t pos = 8, i = 0, k = 2;
     auto high = [&](size_t at) { return at + 1 < seg.size() ? seg[at + 1] : uint8_t{0x80}; };
     while (pos + 1 < seg.size() && i < count) {
@@ -681,6 +710,61 @@ std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const s
         ++i, ++k;
         if (i >= count) break;
     }
+}
+
+// Segments read by their types and counts: lines and curves take their vertices in turn, a move starts a
+// subpath, a close closes the one being drawn, an end stops. Escapes take no vertices here (those that
+// do, arcs among them, are not drawn: see FreeformPoints).
+void CountedSegmentFlags(std::span<const uint8_t> seg, std::vector<docmodel::PathPoint>& out) {
+    const size_t count = out.size();
+    size_t v = 0;
+    for (size_t pos = kSegmentHead; pos + 1 < seg.size() && v <= count; pos += 2) {
+        const uint16_t s = static_cast<uint16_t>(seg[pos] | seg[pos + 1] << 8);
+        const unsigned type = s >> 13;
+        size_t n = s & 0x1FFF;
+        if (type == 4) break;  // end
+        switch (type) {
+            case 0:  // line
+                for (n = std::max<size_t>(n, 1); n > 0 && v < count; --n) out[v++].flags |= 0x02;
+                break;
+            case 1:  // curve: two control points and an end point each
+                for (n = std::max<size_t>(n, 1); n > 0 && v + 2 < count; --n, v += 3) {
+                    out[v].flags |= 0x04, out[v + 1].flags |= 0x04, out[v + 2].flags |= 0x02;
+                }
+                break;
+            case 2:  // move
+                if (v > 0) out[v - 1].flags |= 0x08;
+                if (v < count) out[v++].flags |= 0x02;
+                break;
+            case 3:  // close
+                if (v > 0) out[v - 1].flags |= 0x2008;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+// Path point flags from the segment bytes.
+std::vector<docmodel::PathPoint> FreeformPoints(const drawObject& shape, const std::vector<POINT>& pts) {
+    const size_t count = pts.size();
+    std::vector<docmodel::PathPoint> out(count);
+    for (size_t i = 0; i < count; ++i) out[i] = {PptToModel(pts[i].x), PptToModel(pts[i].y), 0};
+    const std::span<const uint8_t> seg = shape.SegmentInfo();
+    bool escaped = false;
+    for (size_t pos = kSegmentHead; pos + 1 < seg.size(); pos += 2) {
+        const unsigned type = seg[pos + 1] >> 5;
+        if (type != 5 && type != 6) continue;
+        // An escape that takes vertices (an arc, a quadrant, a quadratic curve) has no path points here.
+        if (seg[pos] != 0) return {};
+        escaped = true;
+    }
+    if (escaped)
+        PairedSegmentFlags(seg, out);
+    else
+        CountedSegmentFlags(seg, out);
     out.front().flags |= 0x01;
     out.back().flags |= 0x18;
     return out;
@@ -713,11 +797,17 @@ ObjectPtr ConvertFreeform(ConvertRun& run, const CPptDrawObjectCtrl& page, const
     geometry::NormalizeRect(anchor);
     std::vector<POINT> pts;
     pts.reserve(vertices.size());
-    for (const POINT& v : vertices)
-        pts.push_back({static_cast<int32_t>(int64_t{anchor.left} + v.x), static_cast<int32_t>(int64_t{anchor.top} + v.y)});
-    FitPointsToAnchor(pts, anchor);
+    if (const std::optional<RECT> space = GeometrySpace(shape)) {
+        MapPointsIntoAnchor(vertices, *space, anchor, pts);
+    } else {
+        for (const POINT& v : vertices)
+            pts.push_back({static_cast<int32_t>(int64_t{anchor.left} + v.x), static_cast<int32_t>(int64_t{anchor.top} + v.y)});
+        FitPointsToAnchor(pts, anchor);
+    }
+    std::vector<docmodel::PathPoint> points = FreeformPoints(shape, pts);
+    if (points.empty()) return nullptr;
     ObjectPtr obj = NewObject(docmodel::kShape, PptRectToModel(anchor));
-    obj->as<docmodel::PathData>()->points = FreeformPoints(shape, pts);
+    obj->as<docmodel::PathData>()->points = std::move(points);
     ApplyLineAndFill(run, page, *obj, shape, true);
     return obj;
 }

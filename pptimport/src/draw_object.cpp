@@ -111,8 +111,9 @@ bool drawObject::GetCropRect(RECT& r) const {
     return false;
 }
 
-void drawObject::SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize) {
-    (void)count, (void)data, (void)elementSize;
+void drawObject::SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize,
+                             std::optional<std::span<const uint8_t>> segments) {
+    (void)count, (void)data, (void)elementSize, (void)segments;
 }
 
 uint32_t drawObject::GetLineStartArrow(uint32_t& width, uint32_t& length) const {
@@ -329,9 +330,10 @@ void drawObjPictureFrame::ResolvePicture(const CPowerPointReader& reader) {
     if (const std::string* p = reader.GetPictureFilePath(static_cast<int32_t>(pic_.pictureIndex))) path_ = *p;
 }
 
-// Each vertex is a pair of 16-bit or of 32-bit values, as the array's head says; at least 12 bytes after
-// them are the segment information.
-void drawObjectPolyLine::SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize) {
+// Each vertex is a pair of 16-bit or of 32-bit values, as the array's head says. Without an array of
+// their own, at least 12 bytes after them are the segment information.
+void drawObjectPolyLine::SetVertices(uint32_t count, std::span<const uint8_t> data, size_t elementSize,
+                                     std::optional<std::span<const uint8_t>> segments) {
     if (!vertices_.empty()) return;
     const bool wide = elementSize == 8;
     const size_t size = wide ? 8 : 4;
@@ -342,7 +344,10 @@ void drawObjectPolyLine::SetVertices(uint32_t count, std::span<const uint8_t> da
         vertices_.push_back(wide ? POINT{I32At(data, at), I32At(data, at + 4)} : POINT{I16At(data, at), I16At(data, at + 2)});
     }
     const size_t used = size_t(count) * size;
-    if (data.size() - used >= 12) segmentInfo_.assign(data.begin() + std::ptrdiff_t(used), data.end());
+    if (segments)
+        segmentInfo_.assign(segments->begin(), segments->end());
+    else if (data.size() - used >= 12)
+        segmentInfo_.assign(data.begin() + std::ptrdiff_t(used), data.end());
 }
 
 int32_t drawObjectShape::GetPresetShapeType() const {

@@ -14,6 +14,9 @@ bool Is(const RecordHeader* h, uint16_t type) {
     return h && h->type == type;
 }
 
+constexpr uint16_t kVerticesProperty = 325;
+constexpr uint16_t kSegmentInfoProperty = 326;
+
 bool IsPageRecord(uint16_t t) {
     return t == rt::kSlide || t == rt::kNotes || t == rt::kMainMaster || t == rt::kHandout;
 }
@@ -387,8 +390,27 @@ void CPptDrawObjectCtrl::ParseShapeProperties(Bytes b, const RecordHeader& h, bo
         shape->SetComplexData(Utf16Text(rest.first(nameLength)));
         rest = rest.subspan(nameLength);
     }
+    // The vertex and segment arrays are complex properties of their own, each as long as its entry says
+    // and in table order. An array's head gives its count, the room allocated (which may be larger) and
+    // the element size: 8 for 32-bit pairs, 4 or 0xFFF0 for 16-bit pairs.
+    const CParameterSet& set = shape->GetParameterSet();
+    std::optional<Bytes> vertices, segments;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!(entries[i].idWord & 0x8000)) continue;
+        if (entries[i].Id() == kVerticesProperty && !vertices) vertices = set.ComplexBytes(i);
+        if (entries[i].Id() == kSegmentInfoProperty && !segments) segments = set.ComplexBytes(i);
+    }
+    if (vertices && vertices->size() >= 6) {
+        const uint32_t n = U16At(*vertices, 0);
+        const size_t size = U16At(*vertices, 4) == 8 ? 8 : 4;
+        if (n <= U16At(*vertices, 2) && size * n <= vertices->size() - 6) {
+            shape->SetVertices(n, vertices->subspan(6), size, segments);
+            return;
+        }
+    }
     if (rest.size() > 6 && U16At(rest, 0) == U16At(rest, 2)) {
-        // The head's element size: 8 for 32-bit pairs, 4 or 0xFFF0 for 16-bit pairs.
+        // Without a vertex entry that holds its array: the first array after the name, its segments
+        // after it.
         const uint32_t n = U16At(rest, 0);
         const size_t size = U16At(rest, 4) == 8 ? 8 : 4;
         if (size * n < rest.size() - 6) shape->SetVertices(n, rest.subspan(6), size);

@@ -1113,6 +1113,79 @@ TEST(PptConvertFile, ShapesWithActionsConvertWithTheirEvents) {
     EXPECT_EQ(triggers(*objects[1]), (Pairs{{1, 3}, {2, 2}}));
 }
 
+// A freeform star as other writers store it: eleven 32-bit vertices in an array with room for twelve,
+// its segments in a property of their own (move, ten lines, close, end), filled, with a mouse-over action.
+TEST(PptConvertFile, AClosedFreeformStarWithRoomToSpareIsFilledAndKeepsItsAction) {
+    const int32_t star[11][2] = {{100, 0}, {124, 69}, {195, 69}, {138, 111}, {159, 180}, {100, 138},
+                                 {41, 180}, {62, 111}, {5, 69}, {76, 69}, {100, 0}};
+    ByteVec vertices = U16s({11, 12, 8});
+    for (const auto& v : star) vertices = Cat({vertices, U32s({uint32_t(v[0]), uint32_t(v[1])})});
+    vertices = Cat({vertices, ByteVec(8, 0)});  // the twelfth element, unused
+    const ByteVec segments = U16s({13, 13, 2, 0x4000, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0x6001, 0x8000});
+    const ByteVec props =
+        Atom(0xF00B, Cat({U16s({385}), U32s({0x0000FF}), U16s({447}), U32s({0x100010}), U16s({0x8000 | 325}),
+                          U32s({uint32_t(vertices.size())}), U16s({0x8000 | 326}), U32s({uint32_t(segments.size())}),
+                          vertices, segments}),
+             4);
+    const ByteVec hover = Container(4082, {Atom(4083, Cat({U32s({0, 0}), ByteVec{3, 0, 1, 0}, U32s({0})}))}, 1);
+    const ByteVec shape =
+        Container(0xF004, {Sp(30, 0xA00, 0), props, ClientAnchor(10, 10, 210, 190), Container(0xF011, {hover})});
+    auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
+    CVelmarDoc doc;
+    ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 1);
+    const auto& objects = doc.slides().at(0)->objects;
+    ASSERT_EQ(objects.size(), 1u);
+    const auto* path = objects[0]->as<docmodel::PathData>();
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->points.size(), 11u);
+    for (size_t i = 1; i < 10; ++i) EXPECT_EQ(path->points[i].flags, 0x02) << i;
+    EXPECT_EQ(path->points.back().flags & 0x2018, 0x2018);  // closed at its last vertex
+    EXPECT_EQ(path->fill.type(), 1);
+    ASSERT_TRUE(objects[0]->actions.has_value());
+    EXPECT_TRUE(std::any_of(objects[0]->actions->entries.begin(), objects[0]->actions->entries.end(),
+                            [](const docmodel::ActionEntry& e) { return e.event == 1 && e.kind == 2; }));
+}
+
+// A triangle of 16-bit vertices in a space of 1000 x 1000 that the file may name (geoRight, geoBottom),
+// anchored over 100 x 100 master units; its segments given.
+TEST(PptConvertFile, FreeformVerticesMapThroughTheSpaceTheFileNamesAndArcsAreLeftOut) {
+    const ByteVec vertices = U16s({3, 3, 0xFFF0, 0, 0, 500, 0, 500, 500});
+    const ByteVec lines = U16s({5, 5, 2, 0x4000, 1, 1, 0x6001, 0x8000});
+    const ByteVec arc = U16s({5, 5, 2, 0x4000, 0xA302, 1, 0x6001, 0x8000});  // an arc takes two of them
+    struct Case {
+        const char* name;
+        bool space;
+        const ByteVec& segments;
+        POINT last;  // master units; {-1, -1}: no object
+    } cases[] = {
+        {"named space", true, lines, {50, 50}},
+        {"no space: the vertices' box fills the anchor", false, lines, {100, 100}},
+        {"arc", true, arc, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ByteVec space = c.space ? Cat({U16s({322}), U32s({1000}), U16s({323}), U32s({1000})}) : ByteVec{};
+        const ByteVec props = Atom(0xF00B, Cat({space, U16s({0x8000 | 325}), U32s({uint32_t(vertices.size())}),
+                                               U16s({0x8000 | 326}), U32s({uint32_t(c.segments.size())}), vertices,
+                                               c.segments}),
+                                   c.space ? 4 : 2);
+        const ByteVec shape = Container(0xF004, {Sp(30, 0xA00, 0), props, ClientAnchor(0, 0, 100, 100)});
+        auto reader = OpenFile({Page(1016, SlideAtom(0), {})}, {Page(1006, SlideAtom(kMasterId), {shape})});
+        CVelmarDoc doc;
+        ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 1);
+        const auto& objects = doc.slides().at(0)->objects;
+        if (c.last.x < 0) {
+            EXPECT_TRUE(objects.empty());
+            continue;
+        }
+        ASSERT_EQ(objects.size(), 1u);
+        const auto& points = objects[0]->as<docmodel::PathData>()->points;
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_EQ(points[2].x, PptToModel(c.last.x));
+        EXPECT_EQ(points[2].y, PptToModel(c.last.y));
+    }
+}
+
 TEST(PptConvertFile, SlideSoundsBecomeBinaryItemsOrStopWhatPlays) {
     const ByteVec wave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
     const ByteVec sounds = Container(2020, {Container(2022, {Atom(4026, Utf16(u"ding"), 0), Atom(4026, Utf16(u".wav"), 1),

@@ -40,7 +40,7 @@ void Print(int result, const std::string& damaged, int slides, int width, int he
 
 struct Drawn {
     int slide;
-    int height;
+    int width, height;  // of the image written
 };
 
 // Draws the slides `claim` hands out (one past the last when none are left) into `outdir`, and
@@ -83,7 +83,7 @@ std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::function<int
         platform::Bitmap rendered =
             view.RenderPageToSurface(i, target, render::kDrawShow | render::kDrawSites, 1);
         if (rendered.IsNull()) continue;
-        drawn.push_back({i, rendered.Height()});
+        drawn.push_back({i, rendered.Width(), rendered.Height()});
         char name[32];
         std::snprintf(name, sizeof name, "slide-%03d.png", i + 1);
         write(std::move(rendered), (std::filesystem::path(outdir) / name).string(), name);
@@ -149,16 +149,13 @@ std::vector<Drawn> ReadDrawn(int fd) {
     return drawn;
 }
 
-// The height reported is that of the last slide drawn, as when one process draws them all.
-int LastHeight(const std::vector<Drawn>& drawn) {
-    int height = 0;
-    int last = -1;
+// The size reported is that of the last slide drawn, as when one process draws them all; without
+// one, the width asked for and no height.
+Drawn LastDrawn(const std::vector<Drawn>& drawn, int width) {
+    Drawn last{-1, width, 0};
     for (const Drawn& d : drawn)
-        if (d.slide > last) {
-            last = d.slide;
-            height = d.height;
-        }
-    return height;
+        if (d.slide > last.slide) last = d;
+    return last;
 }
 
 struct Helper {
@@ -207,7 +204,8 @@ int Run(const std::vector<std::string>& args) {
         int next = 0;
         const std::vector<Drawn> drawn =
             DrawSlides(doc, [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width);
-        Print(0, probe::DamagedField(doc), slides, width, LastHeight(drawn));
+        const Drawn last = LastDrawn(drawn, width);
+        Print(0, probe::DamagedField(doc), slides, last.width, last.height);
         return probe::kExitOk;
     }
     auto* counter = new (shared) std::atomic<int>(0);
@@ -250,7 +248,8 @@ int Run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "pemora-probe render: a drawing process failed\n");
         return probe::kExitFailure;
     }
-    Print(0, probe::DamagedField(doc), slides, width, LastHeight(drawn));
+    const Drawn last = LastDrawn(drawn, width);
+    Print(0, probe::DamagedField(doc), slides, last.width, last.height);
     return probe::kExitOk;
 }
 

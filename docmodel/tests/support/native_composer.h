@@ -217,6 +217,8 @@ struct ComposedPage {
     std::vector<int32_t> animation;  // stored pre-order numbers  // -1: the note's byte count (files before
                                      // 790 count 16-bit units)
     uint16_t tag = 220;
+    uint16_t transition = 0;  // the slide's entry effect, with its speed and direction
+    uint8_t transitionSpeed = 0, transitionDirection = 0;
 };
 
 struct ComposedItem {
@@ -278,6 +280,9 @@ struct FileComposer {
         else
             Put32(img, 1292, static_cast<uint32_t>(p.objects.size()));
         Put16(img, 1308, p.masterKind);
+        Put16(img, 1718, p.transition);
+        img[1720] = p.transitionSpeed;
+        img[1721] = p.transitionDirection;
         Put16(img, 1312, p.guideCount);
         for (uint16_t i = 0; i < p.guideCount && i < 50; ++i) Put32(img, 1314 + 4 * i, 1000u * (i + 1));
         const size_t imgAt = out.size();
@@ -393,7 +398,8 @@ struct FileComposer {
     }
 };
 
-// A small presentation with one of each common kind, used as the sample file and as a fuzz seed.
+// A small presentation with one of each common kind, used by tests (the probe writes it with
+// `sample --fixture`) and as a fuzz seed.
 // Stored geometry and colours for a drawing: the frame as geometric rectangle and bounds, a solid fill
 // and a solid line of the given widths at the kind's places (fill offset 0: none).
 inline ObjectChunk Painted(ObjectChunk o, RECT r, size_t lineAt, size_t fillAt, uint32_t fill, int32_t lineWidth = 0) {

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace probe {
+
+// The bytes of the sample presentation.
+std::vector<uint8_t> SamplePresentation();
+
+}  // namespace probe
