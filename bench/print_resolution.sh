@@ -6,18 +6,11 @@
 # FILE defaults to the corpus file 44770.ppt ($PEMORA_CORPUS_DIR, default ../shared/corpus beside the
 # checkout).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
-probe=$build/tools/pemora-probe/pemora-probe
-corpus=${PEMORA_CORPUS_DIR:-$root/../shared/corpus}
-[ -d "$corpus" ] || corpus=/work/shared/corpus
-[ -x "$probe" ] || { echo "no probe at $probe: build first" >&2; exit 1; }
+source "$(dirname "$0")/probe_env.sh"
+pemora_bench_env "${1:-}"
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 file=${2:-$(find "$corpus/ppt" -name 44770.ppt | head -1)}
 [ -n "$file" ] || { echo "no file to print" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 echo "file: $file, pages 1-4"
 first=0

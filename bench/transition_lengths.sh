@@ -7,19 +7,12 @@
 # BUILD_DIR defaults to build/release, the sizes to 960x720 and 1920x1080; the presentations are the
 # corpus files with transitions ($PEMORA_CORPUS_DIR, default ../shared/corpus beside the checkout).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+source "$(dirname "$0")/probe_env.sh"
+pemora_bench_env "${1:-}"
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(960x720 1920x1080)
-probe=$build/tools/pemora-probe/pemora-probe
-corpus=${PEMORA_CORPUS_DIR:-$root/../shared/corpus}
-[ -d "$corpus" ] || corpus=/work/shared/corpus
-[ -x "$probe" ] || { echo "no probe at $probe: build first" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "needs python3" >&2; exit 1; }
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 files=("$corpus/ppt/apache-poi/53446.ppt" "$corpus/ppt/apache-poi/bug58718_008495.ppt")
 for file in "${files[@]}"; do

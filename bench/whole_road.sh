@@ -6,16 +6,9 @@
 # BUILD_DIR defaults to build/release; FILE to the corpus file nearest 25 slides and 550 KB, the corpus
 # being $PEMORA_CORPUS_DIR (default ../shared/corpus beside the checkout).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
-probe=$build/tools/pemora-probe/pemora-probe
-corpus=${PEMORA_CORPUS_DIR:-$root/../shared/corpus}
-[ -d "$corpus" ] || corpus=/work/shared/corpus
-[ -x "$probe" ] || { echo "no probe at $probe: build first" >&2; exit 1; }
+source "$(dirname "$0")/probe_env.sh"
+pemora_bench_env "${1:-}"
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 mapfile -t files < <(find "$corpus/ppt" -type f \( -iname '*.ppt' -o -iname '*.pps' -o -iname '*.pot' \) | sort)
 
