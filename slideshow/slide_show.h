@@ -305,6 +305,9 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     std::unique_ptr<docmodel::PictureDecodeAhead> m_decodeAhead;
     void DecodeAhead(const std::vector<int>& slides);
     std::vector<int> FirstSlides() const;
+    // The slides a show of these settings plays, in order; in mode 1 `position` is set to the current
+    // page's place when it is among them.
+    std::vector<int> ShowSlides(const ShowSettings& settings, int* position) const;
     std::vector<int32_t> LeftOutObjects(int slide, bool addHidden);
     int m_nStepState = 0;
     int m_nCurrentSlide = -1;
@@ -331,7 +334,7 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     // The running transition's length and the tick its slide change began: no frame comes before its
     // share.
     int m_nTransitionMs = 0;
-    uint32_t m_dwChangeTick = 0, m_dwTransitionStartTick = 0;
+    uint32_t m_dwChangeTick = 0;
     POINT m_ptOldOffset{}, m_ptNewOffset{};
     RECT m_rcUpdate{}, m_rcPrevUpdate{}, m_rcSlide{};
     int m_nCursorMode = -1;

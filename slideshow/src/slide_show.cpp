@@ -158,23 +158,41 @@ void CSlideShow::Start(docmodel::CVelmarDoc* doc) {
 }
 
 std::vector<int> CSlideShow::FirstSlides() const {
-    // The first two slides the play list will hold, as far as the settings tell them now.
+    // The first two slides the play list will hold, as far as the settings tell them now; settings
+    // the show would refuse give none.
+    if (!doc_) return {};
+    ShowSettings s = ShowSettings::Read(doc_->showSettings());
+    const int64_t slides = doc_->slides().count();
+    if (s.kind == 1 && !(0 <= s.first && s.first <= int64_t{s.last} + 1 && int64_t{s.last} + 1 <= slides)) return {};
+    if (s.kind == 2) s.customShow = std::min(s.customShow, doc_->GetCustomShowCount() - 1);
+    if (s.kind < 0 || s.kind > 2 || (s.kind == 2 && s.customShow < 0)) return {};
+    int position = 0;
+    const std::vector<int> list = ShowSlides(s, &position);
     std::vector<int> out;
-    if (!doc_) return out;
-    const ShowSettings s = ShowSettings::Read(doc_->showSettings());
-    const int slides = doc_->slides().count();
-    auto add = [&](int64_t i) {
-        if (i >= 0 && i < slides && !doc_->IsSlideHidden(static_cast<int>(i)) && out.size() < 2)
-            out.push_back(static_cast<int>(i));
-    };
-    if (s.kind == 2) {
-        if (s.customShow >= 0 && s.customShow < doc_->GetCustomShowCount())
-            for (uint32_t i : doc_->customShows()[static_cast<size_t>(s.customShow)].slides) add(i);
-        return out;
-    }
-    const int first = m_nMode == 1 ? doc_->GetCurrentPageIndex(true) : s.kind == 1 ? s.first : 0;
-    for (int64_t i = std::max(first, 0); i < slides && out.size() < 2; ++i) add(i);
+    for (size_t i = static_cast<size_t>(position); i < list.size() && out.size() < 2; ++i) out.push_back(list[i]);
     return out;
+}
+
+std::vector<int> CSlideShow::ShowSlides(const ShowSettings& settings, int* position) const {
+    std::vector<int> list;
+    const int slides = doc_->slides().count();
+    const int current = doc_->GetCurrentPageIndex(true);
+    if (settings.kind == 0 || settings.kind == 1) {
+        const int first = settings.kind == 0 ? 0 : settings.first;
+        const int last = settings.kind == 0 ? slides - 1 : settings.last;
+        const bool inRange = current >= first && current <= last;
+        for (int i = first; i <= last; ++i) {
+            if (m_nMode == 1 && inRange && i == current) *position = static_cast<int>(list.size());
+            if (!doc_->IsSlideHidden(i)) list.push_back(i);
+        }
+    } else {
+        for (uint32_t s : doc_->customShows()[static_cast<size_t>(settings.customShow)].slides) {
+            if (static_cast<int64_t>(s) >= slides || doc_->IsSlideHidden(static_cast<int>(s))) continue;
+            if (m_nMode == 1 && static_cast<int>(s) == current) *position = static_cast<int>(list.size());
+            list.push_back(static_cast<int>(s));
+        }
+    }
+    return list;
 }
 
 SIZE CSlideShow::GetClientSize() const { return window_->ClientSize(); }
@@ -239,7 +257,6 @@ void CSlideShow::BeginShow() {
         m_nStopWatchTimer = window_->SetTimer(kTimerStopWatch, 300);
     }
 
-    const int slides = doc_->slides().count();
     const int kind = m_showSettings.kind;
     m_nCount = 0;
     if (kind == 0) {
@@ -266,25 +283,8 @@ void CSlideShow::BeginShow() {
     }
     m_penColour = m_showSettings.pen;
 
-    m_playList.clear();
-    m_playList.reserve(static_cast<size_t>(m_nCount) + 10);
     m_nPosition = 0;
-    const int current = doc_->GetCurrentPageIndex(true);
-    if (kind == 0 || kind == 1) {
-        const int first = kind == 0 ? 0 : m_showSettings.first;
-        const int last = kind == 0 ? slides - 1 : m_showSettings.last;
-        const bool inRange = current >= first && current <= last;
-        for (int i = first; i <= last; ++i) {
-            if (m_nMode == 1 && inRange && i == current) m_nPosition = static_cast<int>(m_playList.size());
-            if (!doc_->IsSlideHidden(i)) m_playList.push_back(i);
-        }
-    } else {
-        for (uint32_t s : doc_->customShows()[static_cast<size_t>(m_showSettings.customShow)].slides) {
-            if (static_cast<int64_t>(s) >= slides || doc_->IsSlideHidden(static_cast<int>(s))) continue;
-            if (m_nMode == 1 && static_cast<int>(s) == current) m_nPosition = static_cast<int>(m_playList.size());
-            m_playList.push_back(static_cast<int>(s));
-        }
-    }
+    m_playList = ShowSlides(m_showSettings, &m_nPosition);
     m_playList.push_back(kEndSlide);
     m_nCount = static_cast<int>(m_playList.size());
     m_nCurrentSlide = m_playList[static_cast<size_t>(m_nPosition)];
@@ -362,8 +362,6 @@ void CSlideShow::StartSlide() {
     static constexpr int kLengths[] = {3000, 1000, 500};
     m_nTransitionMs = m_transition.speed < 3 ? kLengths[m_transition.speed] : 0;
     if (m_nTransitionMs > 0) timing->SetDuration(m_nTransitionMs);
-    // Counted from the change, so that drawing the slide is part of the length, not added to it.
-    m_dwTransitionStartTick = m_dwChangeTick;
     timing->Start();
     StepTransition();
     timing->MeasureElapsedMs();
@@ -1112,7 +1110,7 @@ bool CSlideShow::TransitionFrameDue() const {
     // Black (16) is a cut through nine black frames whatever the speed: it has no length to keep.
     if (m_transition.transition == 16 || m_nFrame >= m_nFrameTotal || m_nFrameTotal <= 1 || m_nTransitionMs <= 0)
         return true;
-    const int64_t elapsed = static_cast<uint32_t>(Ticks() - m_dwTransitionStartTick);
+    const int64_t elapsed = static_cast<uint32_t>(Ticks() - m_dwChangeTick);
     return elapsed * (m_nFrameTotal - 1) >= static_cast<int64_t>(m_nTransitionMs) * m_nFrame;
 }
 
