@@ -5,6 +5,7 @@
 #include <QTranslator>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "platform/services.h"
 #include "platform/src/qtbridge.h"
@@ -20,11 +21,30 @@ bool DisplayAvailable() {
     return false;
 }
 
+// Texts of the file list that the toolkit's Korean catalogue leaves in English: the kinds of its
+// entries.
+class FileListTexts final : public QTranslator {
+  public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
+        if (!context || !source || std::string_view(context) != "QAbstractFileIconProvider") return {};
+        const std::string_view s(source);
+        if (s == "Folder") return QStringLiteral("폴더");
+        if (s == "File") return QStringLiteral("파일");
+        if (s == "%1 File") return QStringLiteral("%1 파일");
+        if (s == "Drive") return QStringLiteral("드라이브");
+        if (s == "Shortcut") return QStringLiteral("바로 가기");
+        if (s == "Unknown") return QStringLiteral("알 수 없음");
+        return {};
+    }
+};
+
 }  // namespace
 
 bool LoadToolkitTranslations() {
     // The interface is Korean whatever the locale: so are the texts the toolkit's own dialogs draw.
     static std::unique_ptr<QTranslator> translator;
+    static FileListTexts fileListTexts;
     static const QCoreApplication* installedOn = nullptr;
     if (!QCoreApplication::instance()) return false;
     if (translator && installedOn == QCoreApplication::instance()) return true;
@@ -35,6 +55,7 @@ bool LoadToolkitTranslations() {
         translator = std::move(loaded);
     }
     QCoreApplication::installTranslator(translator.get());
+    QCoreApplication::installTranslator(&fileListTexts);
     installedOn = QCoreApplication::instance();
     return true;
 }

@@ -14,41 +14,13 @@
 #include <QStringList>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
-#include <QTranslator>
 #include <QTreeView>
-#include <string_view>
 
 namespace platform {
 namespace {
 
 QString Q(std::u16string_view s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// Texts of the file list that the toolkit's Korean catalogue leaves in English: the kinds of its
-// entries.
-class FileListTexts final : public QTranslator {
-  public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
-        if (!context || !source || std::string_view(context) != "QAbstractFileIconProvider") return {};
-        const std::string_view s(source);
-        if (s == "Folder") return QStringLiteral("폴더");
-        if (s == "File") return QStringLiteral("파일");
-        if (s == "%1 File") return QStringLiteral("%1 파일");
-        if (s == "Drive") return QStringLiteral("드라이브");
-        if (s == "Shortcut") return QStringLiteral("바로 가기");
-        if (s == "Unknown") return QStringLiteral("알 수 없음");
-        return {};
-    }
-};
-
-void InstallFileListTexts() {
-    static FileListTexts texts;
-    static const QCoreApplication* installedOn = nullptr;
-    if (installedOn == QCoreApplication::instance()) return;
-    QCoreApplication::installTranslator(&texts);
-    installedOn = QCoreApplication::instance();
 }
 
 QLocale Korean() {
@@ -106,7 +78,6 @@ bool ShowOpenFileDialog(std::u16string& path, std::u16string_view title, const s
                         std::u16string_view defaultSuffix) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     LoadToolkitTranslations();
-    InstallFileListTexts();
     QFileDialog dialog(QApplication::activeWindow(), Q(title));
     // The toolkit's own dialog: its texts are the interface's Korean whatever the desktop's language.
     dialog.setOption(QFileDialog::DontUseNativeDialog);

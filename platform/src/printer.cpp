@@ -214,11 +214,11 @@ std::unique_ptr<PrinterDevice> SystemPrinterService::Open(const PrinterOptions& 
 
 std::optional<int> SystemPrinterService::CopiesMaximum(const std::string& printerName) {
     if (printerName.empty()) return std::nullopt;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.c_str(), nullptr);
-    if (!dest) return std::nullopt;
+    const Queue queue{cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.c_str(), nullptr)};
+    if (!queue.dest) return std::nullopt;
     std::optional<int> maximum;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_COPIES)) {
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue.dest)) {
+        if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, queue.dest, info, CUPS_COPIES)) {
             int upper = 0;
             if (ippGetValueTag(copies) == IPP_TAG_RANGE) {
                 ippGetRange(copies, 0, &upper);
@@ -229,7 +229,6 @@ std::optional<int> SystemPrinterService::CopiesMaximum(const std::string& printe
         }
         cupsFreeDestInfo(info);
     }
-    cupsFreeDests(1, dest);
     if (maximum && *maximum < 1) maximum.reset();
     return maximum;
 }
