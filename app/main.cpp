@@ -1,12 +1,13 @@
 // pemora-viewer: opens the presentation named on the command line, or one chosen in the open dialog,
 // and plays it as a full-screen show; afterwards it ends, or asks for the next file.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "composition/readers.h"
 #include "composition/root.h"
-#include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/installer.h"
 #include "shell/registration.h"
@@ -50,11 +51,11 @@ int main(int argc, char** argv) {
 
     shell::CheckShellRegistration(shell::UserDesktopFolders(), program, RunSystemTool);
 
-    std::vector<std::u16string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(platform::ToUtf16(argv[i], platform::CodePage::Utf8));
+    // The arguments keep the file system's own bytes: a named file goes to its open as it was typed.
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
 
     LoopHost host;
     shell::SystemPresentationDialog dialog;
-    shell::CPemoraViewerApp app(host, dialog);
+    shell::CPemoraViewerApp app(host, dialog, composition::FileReaders());
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

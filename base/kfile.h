@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "types/wintypes.h"
 
 namespace base {
@@ -41,6 +42,8 @@ class KFile {
     BOOL Open(std::string_view ansiPath, UINT flags);
     // The same with a path in the file system's own form.
     BOOL OpenPath(const std::filesystem::path& path, UINT flags);
+    // Reads a file already opened for reading, which it then owns. Non-zero when it can be read.
+    BOOL Adopt(platform::FileDescriptor file);
     virtual void Close();
     virtual bool IsOpen() const { return file_ != nullptr; }
 

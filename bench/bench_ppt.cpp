@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "composition/readers.h"
 #include "composition/root.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
 #include "render/kbitmap.h"
@@ -119,7 +121,11 @@ void BM_DrawCorpusInOneProcess(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& f : files) {
             docmodel::CVelmarDoc doc;
-            if (doc.ImportPowerPoint(platform::ToUtf16(f, platform::CodePage::Utf8), 0, nullptr) == 0) continue;
+            int error = 0;
+            docmodel::ReadMessage message;
+            if (doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(f, {}, error), f, 0,
+                                     message) == 0)
+                continue;
             render::CVelmarView view(false);
             view.SetDocument(&doc);
             for (int i = 0; i < doc.slides().count(); ++i) {

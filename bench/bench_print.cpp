@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "composition/readers.h"
 #include "composition/root.h"
 #include "platform/codepage.h"
 #include "platform/printer.h"
@@ -30,8 +31,8 @@ std::vector<fs::path> Decks() {
     composition::EngineRoot root;
     for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
         if (!e.is_regular_file() || e.path().extension() != ".ppt") continue;
-        shell::CPemoraViewerDoc doc;
-        if (!doc.OnOpenDocument(platform::ToUtf16(e.path().string(), platform::CodePage::Utf8))) continue;
+        shell::CPemoraViewerDoc doc(composition::FileReaders());
+        if (!doc.OnOpenDocument(e.path().string())) continue;
         const int slides = doc.slides().count();
         if (slides >= 20 && slides <= 40) decks.push_back(e.path());
     }
@@ -51,8 +52,8 @@ void BM_PrintDecks(benchmark::State& state) {
     for (auto _ : state) {
         bytes = slides = largest = 0;
         for (const fs::path& deck : decks) {
-            shell::CPemoraViewerDoc doc;
-            if (!doc.OnOpenDocument(platform::ToUtf16(deck.string(), platform::CodePage::Utf8))) continue;
+            shell::CPemoraViewerDoc doc(composition::FileReaders());
+            if (!doc.OnOpenDocument(deck.string())) continue;
             doc.PrintOptions().SetPrintRange(0, 0, 0);
             doc.PrintOptions().SetPrintOption(shell::kOptionWhat, 0);
             platform::PrinterOptions options;

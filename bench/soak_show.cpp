@@ -9,10 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "composition/readers.h"
 #include "composition/root.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "platform/application.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "slideshow/slide_show.h"
 
@@ -90,7 +92,10 @@ void Round(slideshow::CSlideShow& show, int slides, int round) {
 int Soak(const std::string& file, int rounds) {
     composition::EngineRoot root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
-    if (doc.ImportPowerPoint(platform::ToUtf16(file, platform::CodePage::Utf8), 0, nullptr) == 0) {
+    int error = 0;
+    docmodel::ReadMessage message;
+    if (doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(file, {}, error), file, 0,
+                             message) == 0) {
         std::fprintf(stderr, "soak_show: %s does not open\n", file.c_str());
         return 1;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Services that later subsystems give the document model: the paper-size table, the base colour of a
-// pattern or picture fill, moving and resizing an object, the default font set, an object's plain
-// text and the PowerPoint import. Each has a least working default (or, for the optional ones, none)
-// until its owner installs the real one at start-up.
+// pattern or picture fill, moving and resizing an object, the default font set and an object's plain
+// text. Each has a least working default (or, for the optional ones, none) until its owner installs
+// the real one at start-up.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,12 +32,6 @@ struct DocHooks {
     // of units, 0 without text. Unset: objects have no plain text.
     std::function<int(CVelmarDoc& doc, const ObjectRecord& obj, std::u16string& out, int maxChars)>
         objectPlainText;
-    // Fills an emptied document (one first slide) from a PowerPoint file; 0 on failure, with a message
-    // text left in `message` when there is one to show and the number of its string in `messageId`.
-    // Unset: nothing is imported.
-    std::function<int(CVelmarDoc& doc, const std::u16string& path, int mode, void* progress,
-                      std::string& message, uint32_t& messageId)>
-        importPowerPoint;
 };
 
 DocHooks& Hooks();

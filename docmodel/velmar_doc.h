@@ -13,6 +13,7 @@
 #include "docmodel/default_properties.h"
 #include "docmodel/page_record.h"
 #include "docmodel/pairlists.h"
+#include "docmodel/file_reader.h"
 #include "docmodel/fwd.h"
 #include "docmodel/text_services.h"
 
@@ -328,8 +329,10 @@ class CVelmarDoc {
     // Rebuilds the animation order of slide n (-1 the current one): the listed objects still animated
     // keep their places, animated objects not yet listed follow in drawing order.
     void SortPageAnimations(int n);
-    // Empties the document and fills it from a PowerPoint file; non-zero on success.
-    int ImportPowerPoint(const std::u16string& path, int mode, void* progress);
+    // Empties the document and fills it from the opened PowerPoint file through `reader`; the slides
+    // read, 0 on failure with `message` as the reader left it (the caller decides what is shown).
+    int ImportPowerPoint(const FileImporter& reader, platform::FileDescriptor file,
+                         const std::filesystem::path& path, int mode, ReadMessage& message);
     std::array<uint8_t, 34>& showSettings() { return showSettings_; }
     TextStyleTable& defaultStyles() { return defaultStyles_; }
     void SetFirstSlideNumber(uint16_t n) { firstSlideNumber_ = n; }

@@ -2,11 +2,13 @@
 // Turns a PowerPoint 97-2003 file, read by the reader into its own model, into the pages, masters,
 // objects, styles and settings of a document.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "docmodel/file_reader.h"
 #include "docmodel/records.h"
 #include "types/wintypes.h"
 
@@ -107,6 +109,10 @@ constexpr uint32_t kImportOneSlide = 0x100000;
 int ImportPowerPointFile(docmodel::CVelmarDoc& doc, const std::string& path,
                          std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message,
                          uint32_t flags, IImportProgress* progress, uint32_t* messageId = nullptr);
+// The same on a file already opened for reading (handed over), which `path` names in messages: the
+// reader the program's composition hands to whoever opens PowerPoint files.
+int ReadPowerPointFile(docmodel::CVelmarDoc& doc, platform::FileDescriptor file, const std::filesystem::path& path,
+                       int mode, docmodel::ReadMessage& message);
 // The same on an opened reader (tests, fuzzing).
 int ConvertPowerPoint(docmodel::CVelmarDoc& doc, CPowerPointReader& reader, const std::string& path,
                       uint32_t flags, IImportProgress* progress);

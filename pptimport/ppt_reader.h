@@ -142,6 +142,8 @@ class CPowerPointReader {
     virtual ~CPowerPointReader();
 
     int Open(const std::string& path);
+    // Reads a file already opened for reading (handed over); `path` names it in messages.
+    int Open(platform::FileDescriptor file, const std::string& path);
     // Opens an already opened storage (tests, fuzzing); `path` names it in messages.
     int OpenStorage(std::unique_ptr<PptStorage> storage, const std::string& path);
     void Reset();

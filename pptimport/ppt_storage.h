@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace pptimport {
 
 // Strings and times of the summary-information property set; absent properties stay empty.
@@ -34,6 +36,8 @@ class PptStorage {
 
 // Opens a compound file read-only; null when it is not one.
 std::unique_ptr<PptStorage> OpenPptStorage(const std::string& path);
+// The same on a file already opened for reading (handed over), which `path` names.
+std::unique_ptr<PptStorage> OpenPptStorage(platform::FileDescriptor file, const std::string& path);
 
 // A storage of streams held in memory (fixtures, fuzzing).
 class MemoryPptStorage : public PptStorage {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "pptimport/storage_error.h"
 #include "pptimport/sv_stream.h"
 
@@ -99,6 +100,9 @@ class CompoundStorage : public CompoundBase {
   public:
     // The root storage of the file at `path`; an empty path makes a temporary file.
     CompoundStorage(const std::string& path, uint16_t mode, bool direct);
+    // The root storage of a file opened for reading, which it then owns; `path` names it. Invalid when
+    // the file is not a compound file (an empty one neither).
+    CompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode);
     ~CompoundStorage() override;
 
     std::unique_ptr<CompoundStorage> OpenStorage(std::string_view name, uint16_t mode, bool direct);
@@ -240,6 +244,9 @@ class CIStorage final : public ITobStorage {
 
 // 0 with a new storage holding one reference, or 1 (`out` stays empty).
 uint32_t OpenCompoundStorage(const std::string& path, uint16_t mode, TobPtr<ITobStorage>& out);
+// The same on a file already opened for reading (handed over); `mode` has no write bit.
+uint32_t OpenCompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode,
+                             TobPtr<ITobStorage>& out);
 
 // Whether the file has a valid header and directory.
 bool IsCompoundFile(const std::string& path);

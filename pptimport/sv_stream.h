@@ -154,6 +154,9 @@ class FileStream : public SvStream {
   public:
     FileStream() { SetBufferSize(1024); }
     FileStream(const std::string& path, uint16_t mode);
+    // Reads a file opened for reading, which it then owns; `path` names it. The mode's write bits are
+    // dropped.
+    FileStream(platform::FileDescriptor file, const std::string& path, uint16_t mode);
     ~FileStream() override { Close(); }
 
     int GetKind() const override { return 2; }

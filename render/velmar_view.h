@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "docmodel/file_reader.h"
 #include "docmodel/fwd.h"
 #include "geometry/pathpoint.h"
 #include "geometry/tableedit.h"
@@ -246,11 +247,13 @@ std::unique_ptr<KPainter> CreatePrinterPainter(platform::DeviceContext& dc);
 
 // Thumbnails, scaled to width x height on white; null when nothing could be rendered.
 std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option);
-// The catalogues' previews as pictures: design `index`, or a file's first page, scaled to fit.
+// The catalogues' previews as pictures: design `index`, or a file's first page, scaled to fit; a
+// PowerPoint file is read by `powerPoint` (none: it draws as an empty page).
 std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height);
-std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height);
+std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height,
+                                                    const docmodel::FileImporter& powerPoint);
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
-                                             int option);
+                                             int option, const docmodel::FileImporter& powerPoint);
 
 // The page window as the viewer's view hosts it: paints through DrawPage with an anti-aliased painter,
 // sizes through OnViewSize, and keeps the window's scroll sizes and position with the document's.

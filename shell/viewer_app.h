@@ -1,13 +1,16 @@
 #pragma once
 // The viewer program's spine: its command line, the open dialog loop, the road of one file from its
 // path to a running show, and what follows the show's end. The program's windows stay hidden; the
-// host (the event loop) and the dialog are handed in so that the road runs the same in tests.
+// host (the event loop), the dialog and the readers of foreign files are handed in so that the road
+// runs the same in tests. A path keeps the file system's own form from the command line to the open.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "docmodel/file_reader.h"
 #include "docmodel/velmar_doc.h"
 #include "shell/print_options.h"
 
@@ -20,7 +23,13 @@ namespace shell {
 class CVelmarDocPrinter;
 
 // 10 PowerPoint (ppt, pot, pps); 14 ps, pdf; 15 mmf; 11 anything else. Any case.
-int GetDocumentKindByExtension(std::u16string_view path);
+int GetDocumentKindByExtension(const std::filesystem::path& path);
+
+// The readers of the file kinds that the document model does not read itself, as the program's
+// composition hands them down. Unset: such a file cannot be read.
+struct DocumentReaders {
+    docmodel::FileImporter powerPoint;
+};
 
 // The one back buffer that drawing code shares: kept while it is at least `width` x `height`, else
 // made anew as a square of the larger side. Null when it cannot be made.
@@ -32,26 +41,26 @@ void ReleaseSharedBackBuffer();
 enum class ShellCommand { FileNew, FileOpen, Nothing };
 struct CommandLine {
     ShellCommand command = ShellCommand::FileNew;
-    std::u16string file;
+    std::filesystem::path file;
 };
-CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments);
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The open dialog of the road.
 class PresentationDialog {
   public:
     virtual ~PresentationDialog() = default;
     // `path` starts the dialog and receives the choice; false when cancelled.
-    virtual bool Prompt(std::u16string& path) = 0;
+    virtual bool Prompt(std::filesystem::path& path) = 0;
 };
 // The program's open dialog (title 61440, the filters of string 5001 and all files).
 class SystemPresentationDialog final : public PresentationDialog {
   public:
-    bool Prompt(std::u16string& path) override;
+    bool Prompt(std::filesystem::path& path) override;
 };
 
 // Asks until an existing file is chosen: a name that does not exist is tried with pmx, ppt and pps
 // (any case) in its own folder. False when cancelled.
-bool AskForExistingFile(std::u16string& path, PresentationDialog& dialog);
+bool AskForExistingFile(std::filesystem::path& path, PresentationDialog& dialog);
 
 // An empty file is a new presentation with one empty slide.
 void OpenEmptyPresentation(docmodel::CVelmarDoc& doc);
@@ -59,17 +68,20 @@ void OpenEmptyPresentation(docmodel::CVelmarDoc& doc);
 // The one document of the program: the drawing document with its print options.
 class CPemoraViewerDoc : public docmodel::CVelmarDoc {
   public:
-    CPemoraViewerDoc() : printOptions_(*this) {}
-    // Opens `path` into this document; messages 41446 and 41582 (or the import's) on failure, 41582
-    // also before a file cut short is played. A PowerPoint file without slides fails and says nothing.
-    bool OnOpenDocument(const std::u16string& path);
-    bool ReadNativeFile(const std::u16string& path);
+    explicit CPemoraViewerDoc(DocumentReaders readers = {}) : printOptions_(*this), readers_(std::move(readers)) {}
+    // Opens `path` once and hands the file to the reader its kind asks for; shows messages 41446 and
+    // 41582 (or the reader's) on failure, 41582 also before a file cut short is played. A PowerPoint
+    // file without slides fails and says nothing.
+    bool OnOpenDocument(const std::filesystem::path& path);
+    // Reads the opened native file into this document; message 41582 when it is damaged.
+    bool ReadNativeFile(platform::FileDescriptor file);
     // The file name without its folder.
     const std::u16string& GetTitle() const { return title_; }
     IPmPrintDialogDocument& PrintOptions() { return printOptions_; }
 
   private:
     DocumentPrintOptions printOptions_;
+    DocumentReaders readers_;
     std::u16string title_;
 };
 
@@ -118,14 +130,14 @@ class CPemoraViewerView {
 
 class CPemoraViewerApp {
   public:
-    CPemoraViewerApp(AppHost& host, PresentationDialog& dialog);
+    CPemoraViewerApp(AppHost& host, PresentationDialog& dialog, DocumentReaders readers);
     ~CPemoraViewerApp();
 
     // The command line's shell command; false ends the program.
     bool RunCommandLine(const CommandLine& line);
     // 0 opened and shown, 1 the open failed, 2 cancelled.
     int OpenFromDialog(bool makeVisible);
-    bool OpenAndShow(const std::u16string& path, bool makeVisible);
+    bool OpenAndShow(const std::filesystem::path& path, bool makeVisible);
     // Command 11622: the show has ended.
     void OnShowFinished();
 

@@ -42,6 +42,17 @@ BOOL KFile::OpenPath(const std::filesystem::path& path, UINT flags) {
     return file_ ? TRUE : FALSE;
 }
 
+BOOL KFile::Adopt(platform::FileDescriptor file) {
+    Close();
+    if (!file) return FALSE;
+    std::FILE* stream = ::fdopen(file.get(), "rb");
+    if (!stream) return FALSE;
+    file.release();
+    file_.reset(stream);
+    writable_ = false;
+    return TRUE;
+}
+
 void KFile::Close() {
     file_.reset();
     writable_ = false;

@@ -1,6 +1,7 @@
 // The document model's catalogues and gradient presets, as the page view draws their previews, and
 // the model's hooks that use them: pattern colours, the basic masters of old files' rebuilt masters.
 // The environment makes the catalogues themselves at start (shell's program objects).
+#include "composition/readers.h"
 #include "composition/src/binders.h"
 #include "docmodel/catalogues.h"
 #include "docmodel/designs.h"
@@ -19,9 +20,14 @@ bool SaveThumbnail(const platform::Picture& picture, const std::filesystem::path
     return render::SaveCatalogueThumbnail(picture, path) != 0;
 }
 
+// A file's preview reads PowerPoint files with the reader the root hands down.
+std::optional<platform::Picture> FilePreview(const std::filesystem::path& file, int width, int height) {
+    return render::FilePreviewPicture(file, width, height, FileReaders().powerPoint);
+}
+
 void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Set(docmodel::CatalogueRenderers(),
-              docmodel::CatalogueRenderer{render::DesignPreviewPicture, render::FilePreviewPicture, SaveThumbnail});
+              docmodel::CatalogueRenderer{render::DesignPreviewPicture, FilePreview, SaveThumbnail});
     saved.Set(docmodel::PresetPreviews(), render::GradientPresetPreview);
     saved.Set(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour);
 }
@@ -34,7 +40,7 @@ void Report(std::vector<SeamState>& out) {
     out.push_back({"docmodel.patternColour", BoundTo(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour)});
     out.push_back({"docmodel.catalogueRenderers",
                    BoundTo<Design>(docmodel::CatalogueRenderers().design, &render::DesignPreviewPicture) &&
-                       BoundTo<File>(docmodel::CatalogueRenderers().file, &render::FilePreviewPicture) &&
+                       BoundTo<File>(docmodel::CatalogueRenderers().file, &FilePreview) &&
                        BoundTo<Save>(docmodel::CatalogueRenderers().save, &SaveThumbnail)});
     out.push_back({"docmodel.presetPreviews", BoundTo<Preset>(docmodel::PresetPreviews(), &render::GradientPresetPreview)});
 }

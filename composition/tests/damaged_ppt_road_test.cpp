@@ -1,10 +1,13 @@
 // Damaged PowerPoint files on the viewer's open road: one read-error message, then what was read plays;
-// a copy that gives no slide is refused with that message; a whole copy opens silently.
+// a copy that gives no slide is refused with that message; a whole copy opens silently. The viewer
+// opens the file once and hands it to the reader: the reader takes the name off the folder before it
+// reads, so a second open of the path would find nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "composition/readers.h"
 #include "composition/root.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -39,6 +42,15 @@ TEST(DamagedPptRoad, SaysOnceThatTheFileIsDamagedAndPlaysWhatWasRead) {
          false, 0, {41582}},
     };
     int whole = 0;
+    int handed = 0;
+    shell::DocumentReaders readers = composition::FileReaders();
+    readers.powerPoint = [&handed, real = readers.powerPoint](docmodel::CVelmarDoc& doc, platform::FileDescriptor file,
+                                                              const std::filesystem::path& path, int mode,
+                                                              docmodel::ReadMessage& message) {
+        ++handed;
+        std::filesystem::remove(path);
+        return real(doc, std::move(file), path, mode, message);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ppttest::PptStreams s = *original;
@@ -49,9 +61,13 @@ TEST(DamagedPptRoad, SaysOnceThatTheFileIsDamagedAndPlaysWhatWasRead) {
         platform::RecordingMessageSink messages;
         platform::ScopedServices scope;
         scope.Messages(messages);
-        shell::CPemoraViewerDoc doc;
-        EXPECT_EQ(doc.OnOpenDocument(platform::ToUtf16(path, platform::CodePage::Utf8)), c.opens);
-        std::filesystem::remove(path);
+        shell::CPemoraViewerDoc doc(readers);
+        handed = 0;
+        EXPECT_EQ(doc.OnOpenDocument(path), c.opens);
+        EXPECT_EQ(handed, 1);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         std::vector<uint32_t> ids;
         for (const auto& m : messages.Messages()) ids.push_back(m.stringId);
         EXPECT_EQ(ids, c.messages);

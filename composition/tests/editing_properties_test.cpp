@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "composition/readers.h"
 #include "composition/root.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -13,6 +14,7 @@
 #include "editing/properties.h"
 #include "editing/undo.h"
 #include "platform/edit_input.h"
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/page_window.h"
 #include "render/velmar_view.h"
@@ -259,7 +261,11 @@ TEST(EditingSession, SelectTypeFormatMoveAndUndoOnARealFile) {
     const auto path = CorpusFile("apache-tika/testPPT_various.ppt");
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus file " << path;
     Session s;
-    ASSERT_NE(s.doc.ImportPowerPoint(path.u16string(), 0, nullptr), 0);
+    int error = 0;
+    docmodel::ReadMessage message;
+    ASSERT_NE(s.doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(path, {}, error), path, 0,
+                                     message),
+              0);
     s.doc.SetCurrentPage(0, docmodel::kSlidePage);
     s.view.SetDocument(&s.doc);
     ObjectRecord* text = nullptr;

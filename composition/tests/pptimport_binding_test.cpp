@@ -1,23 +1,20 @@
-// The document's PowerPoint import reaches the converter once the engine is bound.
+// The PowerPoint reader that the root hands down, as the document's import uses it.
 #include <gtest/gtest.h>
 
+#include "composition/readers.h"
 #include "composition/root.h"
 #include "docmodel/velmar_doc.h"
-#include "platform/codepage.h"
-#include "platform/messages.h"
-#include "platform/services.h"
 
 namespace {
 
-TEST(PptImportBinding, AFileThatCannotBeReadShowsTheConvertersMessage) {
-    platform::RecordingMessageSink sink;
-    platform::ScopedServices scope;
-    scope.Messages(sink);
+TEST(PptImportBinding, AFileThatCannotBeReadLeavesTheConvertersMessage) {
     composition::EngineRoot root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
-    EXPECT_EQ(doc.ImportPowerPoint(u"/nowhere/gone.ppt", 0, nullptr), 0);
-    ASSERT_EQ(sink.Messages().size(), 1u);
-    EXPECT_EQ(sink.Messages()[0].text, u"파일 '/nowhere/gone.ppt' 을(를) 읽을 수 없습니다.");
+    docmodel::ReadMessage message;
+    // No file could be opened: the reader says so in its own words, and nothing is shown yet.
+    EXPECT_EQ(doc.ImportPowerPoint(composition::FileReaders().powerPoint, {}, "/nowhere/gone.ppt", 0, message), 0);
+    EXPECT_EQ(message.text, "파일 '/nowhere/gone.ppt' 을(를) 읽을 수 없습니다.");
+    EXPECT_NE(message.id, 0u);
     // The document keeps the one empty slide it was prepared with.
     EXPECT_EQ(doc.slides().count(), 1);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "composition/readers.h"
 #include "composition/root.h"
 #include "docmodel/doc_hooks.h"
 #include "platform/codepage.h"
@@ -138,7 +139,7 @@ struct PrintAgreement : ::testing::Test {
         if (!fs::is_directory(Corpus())) GTEST_SKIP() << "corpus not found at " << Corpus();
     }
     bool Open(shell::CPemoraViewerDoc& doc, const char* file) {
-        return doc.OnOpenDocument(platform::ToUtf16((Corpus() / file).string(), platform::CodePage::Utf8));
+        return doc.OnOpenDocument((Corpus() / file).string());
     }
     // The text pdftotext finds in `file` printed as `what` at 150 dpi.
     void PrintedText(shell::CPemoraViewerDoc& doc, const char* file, int what, std::u16string& text) {
@@ -159,7 +160,7 @@ const char* const kAgreementFiles[] = {"apache-tika/testPPT_various.ppt", "apach
 // centred: the printer's resolution changes nothing of what is seen.
 TEST_F(PrintAgreement, PrintedSlidesMatchTheDrawnSlidesAtEveryResolution) {
     for (const char* file : kAgreementFiles) {
-        shell::CPemoraViewerDoc doc;
+        shell::CPemoraViewerDoc doc(composition::FileReaders());
         ASSERT_TRUE(Open(doc, file)) << file;
         const int slides = doc.slides().count();
         std::vector<Grey> drawn;
@@ -215,7 +216,7 @@ TEST_F(PrintAgreement, PrintedTextsCanBeFound) {
                  {"format-corpus/unc-+oxford2001.ppt", 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " printing " + std::to_string(c.what));
-        shell::CPemoraViewerDoc doc;
+        shell::CPemoraViewerDoc doc(composition::FileReaders());
         std::u16string printed;
         ASSERT_NO_FATAL_FAILURE(PrintedText(doc, c.file, c.what, printed));
         const std::string text = WithoutSpace(printed);
@@ -269,7 +270,7 @@ TEST_F(PrintAgreement, PrintedTextIsTheDrawnCharacters) {
                  {"alfresco-community-repo/TestPresentation2.ppt", 7, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " printing " + std::to_string(c.what));
-        shell::CPemoraViewerDoc doc;
+        shell::CPemoraViewerDoc doc(composition::FileReaders());
         std::u16string text;
         ASSERT_NO_FATAL_FAILURE(PrintedText(doc, c.file, c.what, text));
         EXPECT_NE(text.find(u' '), std::u16string::npos);

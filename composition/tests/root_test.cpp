@@ -1,3 +1,4 @@
+#include "composition/readers.h"
 #include "composition/root.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/undo.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "pptimport/ppt_convert.h"
@@ -113,7 +115,11 @@ TEST(EngineRoot, AnImportSetsTheProgramsGuideSetting) {
     ASSERT_TRUE(shell::TheEnvironment());
     EXPECT_EQ(shell::TheEnvironment()->ints().guideLineShow, 0);
     docmodel::CVelmarDoc doc;
-    ASSERT_GT(doc.ImportPowerPoint(platform::ToUtf16(path.string(), platform::CodePage::Utf8), 0, nullptr), 0);
+    int error = 0;
+    docmodel::ReadMessage message;
+    ASSERT_GT(doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(path, {}, error), path, 0,
+                                   message),
+              0);
     EXPECT_EQ(shell::TheEnvironment()->ints().guideLineShow, 1);
     docmodel::CVelmarDoc fresh;
     EXPECT_EQ(fresh.viewGrid().tailWords[1], 1);

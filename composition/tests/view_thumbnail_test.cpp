@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "composition/readers.h"
 #include "base/karchive.h"
 #include "base/kfile.h"
 #include "composition/root.h"
@@ -76,7 +77,8 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
         SCOPED_TRACE(c.name);
         const auto path = folder / c.name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        auto thumb = render::RenderFileThumbnail(path.u16string(), 160, 120, 0, 1);
+        auto thumb =
+            render::RenderFileThumbnail(path.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint);
         ASSERT_NE(thumb, nullptr);
         EXPECT_EQ(thumb->GetSize().cx, 160);
         EXPECT_EQ(thumb->GetSize().cy, 120);
@@ -84,11 +86,14 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
         EXPECT_EQ(PixelOf(*thumb, 24, 24), c.drawn ? RGB(255, 0, 0) : RGB(255, 255, 255));
         EXPECT_EQ(PixelOf(*thumb, 60, 60), RGB(255, 255, 255));
     }
-    EXPECT_EQ(render::RenderFileThumbnail((folder / "missing.pmx").u16string(), 160, 120, 0, 1), nullptr);
+    EXPECT_EQ(render::RenderFileThumbnail((folder / "missing.pmx").u16string(), 160, 120, 0, 1,
+                                          composition::FileReaders().powerPoint),
+              nullptr);
     // A file cut short draws what was read of it.
     const auto cut = folder / "cut.pmx";
     std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 8);
-    auto partial = render::RenderFileThumbnail(cut.u16string(), 160, 120, 0, 1);
+    auto partial =
+        render::RenderFileThumbnail(cut.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint);
     ASSERT_NE(partial, nullptr);
     EXPECT_EQ(PixelOf(*partial, 24, 24), RGB(255, 0, 0));
     std::filesystem::remove_all(folder);

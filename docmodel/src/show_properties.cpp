@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "docmodel/doc_hooks.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
-#include "platform/services.h"
 
 namespace docmodel {
 
@@ -120,21 +118,16 @@ void CVelmarDoc::SortPageAnimations(int n) {
     page->animationOrder = std::move(order);
 }
 
-int CVelmarDoc::ImportPowerPoint(const std::u16string& path, int mode, void* progress) {
+int CVelmarDoc::ImportPowerPoint(const FileImporter& reader, platform::FileDescriptor file,
+                                 const std::filesystem::path& path, int mode, ReadMessage& message) {
     DeleteAllSlides();
     SetCutShort(false);
     if (AppendSlide() < 0) return 0;
     InitFirstSlide(*slides_.at(0));
-    std::string message;
-    uint32_t messageId = 0;
-    const int result =
-        Hooks().importPowerPoint ? Hooks().importPowerPoint(*this, path, mode, progress, message, messageId) : 0;
+    const int result = reader ? reader(*this, std::move(file), path, mode, message) : 0;
     if (result) {
         EnsureMasterPages(false);
         ApplyDefaultLayout();
-    } else if (!message.empty()) {
-        platform::Services::Current().Messages().ShowText(platform::ToUtf16(message, platform::CodePage::Utf8),
-                                                          messageId);
     }
     return result;
 }

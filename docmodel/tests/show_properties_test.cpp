@@ -98,17 +98,25 @@ TEST(ShowProperties, ImportWithoutAnImporterLeavesOneSlide) {
     CVelmarDoc doc;
     ASSERT_EQ(doc.Reset(1), 1);
     doc.AppendSlide();
-    EXPECT_EQ(doc.ImportPowerPoint(u"/nowhere/a.ppt", 0, nullptr), 0);
+    ReadMessage message;
+    EXPECT_EQ(doc.ImportPowerPoint(nullptr, {}, "/nowhere/a.ppt", 0, message), 0);
     EXPECT_EQ(doc.slides().count(), 1);
     EXPECT_EQ(doc.slides().at(0)->objectCount(), 0);
 
-    auto saved = Hooks().importPowerPoint;
-    Hooks().importPowerPoint = [](CVelmarDoc& d, const std::u16string&, int, void*, std::string&, uint32_t&) {
-        return d.slides().count() == 1 ? 1 : 0;
+    // The reader gets the emptied document and the file as handed in; its message is left to the caller.
+    int error = 0;
+    platform::FileDescriptor file = platform::OpenFile("/dev/null", {}, error);
+    ASSERT_TRUE(file);
+    const int fd = file.get();
+    const FileImporter reader = [fd](CVelmarDoc& d, platform::FileDescriptor in, const std::filesystem::path& path,
+                                     int mode, ReadMessage& m) {
+        m = {"told", 7};
+        return d.slides().count() == 1 && in.get() == fd && path == "a.ppt" && mode == 3 ? 1 : 0;
     };
-    EXPECT_EQ(doc.ImportPowerPoint(u"a.ppt", 0, nullptr), 1);
+    EXPECT_EQ(doc.ImportPowerPoint(reader, std::move(file), "a.ppt", 3, message), 1);
     EXPECT_GE(doc.masters().count(), 1);
-    Hooks().importPowerPoint = saved;
+    EXPECT_EQ(message.text, "told");
+    EXPECT_EQ(message.id, 7u);
 }
 
 TEST(ShowProperties, TemporaryFilesGoWithTheDocument) {

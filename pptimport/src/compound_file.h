@@ -337,6 +337,8 @@ class CompoundFile {
     ~CompoundFile();
 
     bool OpenFile(const std::string& path, uint16_t mode);
+    // The same on a file opened for reading, which it then owns.
+    bool AdoptFile(platform::FileDescriptor file, const std::string& path, uint16_t mode);
     void CloseFile();
     CompoundPage* GetPage(int32_t page, bool force);
     CompoundPage* CachedPage(int32_t page) {
@@ -381,6 +383,7 @@ class CompoundFile {
     std::unique_ptr<CompoundDirStream> dir;
 
   private:
+    bool TakeFile(std::unique_ptr<FileStream> file, uint16_t mode);
     void DropTables();
     // Positions the file at a page run; false (with `code`) when it would pass 4 GiB.
     bool SeekPages(int32_t page, uint32_t count, uint32_t& bytes, uint32_t code);

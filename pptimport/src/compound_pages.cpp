@@ -114,7 +114,15 @@ void CompoundFile::DropTables() {
 }
 
 bool CompoundFile::OpenFile(const std::string& path, uint16_t mode) {
-    file_ = std::make_unique<FileStream>(path, mode);
+    return TakeFile(std::make_unique<FileStream>(path, mode), mode);
+}
+
+bool CompoundFile::AdoptFile(platform::FileDescriptor file, const std::string& path, uint16_t mode) {
+    return TakeFile(std::make_unique<FileStream>(std::move(file), path, mode), static_cast<uint16_t>(mode & ~kModeWrite));
+}
+
+bool CompoundFile::TakeFile(std::unique_ptr<FileStream> file, uint16_t mode) {
+    file_ = std::move(file);
     if ((mode & kModeWrite) && file_->IsOpen() && !file_->IsWritable()) {
         file_->Close();
         SetError(kErrAccessDenied);

@@ -188,6 +188,25 @@ CompoundStorage::CompoundStorage(const std::string& path, uint16_t mode, bool di
     }
 }
 
+CompoundStorage::CompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode)
+    : CompoundBase(std::make_shared<CompoundFile>(), nullptr, mode), name_(path), root_(true) {
+    if (!io_->AdoptFile(std::move(file), name_, mode)) {
+        SetError(io_->TakeError());
+        return;
+    }
+    // Read only: an empty file is no storage here, as nothing would be made of it.
+    if (io_->FileLength() == 0 || !io_->Load()) {
+        SetError(kErrWrongFormat);
+        return;
+    }
+    io_->ResetError();
+    if (io_->dir && io_->dir->Root()) {
+        AttachEntry(io_->dir->Root());
+        entry_->direct = true;
+        entry_->openMode = mode;
+    }
+}
+
 CompoundStorage::CompoundStorage(std::shared_ptr<CompoundFile> io, CompoundDirEntry* entry, uint16_t mode,
                                  std::string name)
     : CompoundBase(std::move(io), entry, mode), name_(std::move(name)) {
@@ -459,6 +478,15 @@ uint32_t OpenCompoundStorage(const std::string& path, uint16_t mode, TobPtr<ITob
     out.Reset();
     if (!IsCompoundFile(path)) return 1;
     auto storage = std::make_unique<CompoundStorage>(path, mode, true);
+    if (storage->GetError() != 0 || !storage->IsValid()) return 1;
+    out = CIStorage::Make(std::move(storage));
+    return 0;
+}
+
+uint32_t OpenCompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode,
+                             TobPtr<ITobStorage>& out) {
+    out.Reset();
+    auto storage = std::make_unique<CompoundStorage>(std::move(file), path, static_cast<uint16_t>(mode & ~kModeWrite));
     if (storage->GetError() != 0 || !storage->IsValid()) return 1;
     out = CIStorage::Make(std::move(storage));
     return 0;

@@ -556,11 +556,12 @@ int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::str
     return converted;
 }
 
-int ImportPowerPointFile(CVelmarDoc& doc, const std::string& path,
-                         std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message,
-                         uint32_t flags, IImportProgress* progress, uint32_t* messageId) {
-    CPowerPointReader reader;
-    const int open = reader.Open(path);
+namespace {
+
+// The import once the reader has opened the file (`open` its outcome).
+int ImportOpened(CVelmarDoc& doc, CPowerPointReader& reader, int open, const std::string& path,
+                 std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message, uint32_t flags,
+                 IImportProgress* progress, uint32_t* messageId) {
     int result = 0;
     uint32_t id = 0;
     if (open != kOpenOk) {
@@ -587,6 +588,25 @@ int ImportPowerPointFile(CVelmarDoc& doc, const std::string& path,
     if (messageId) *messageId = id;
     if (progress) progress->SetProgress(0, 0, 0, 0);
     return result;
+}
+
+}  // namespace
+
+int ImportPowerPointFile(CVelmarDoc& doc, const std::string& path,
+                         std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message,
+                         uint32_t flags, IImportProgress* progress, uint32_t* messageId) {
+    CPowerPointReader reader;
+    const int open = reader.Open(path);
+    return ImportOpened(doc, reader, open, path, firstSlideObjects, message, flags, progress, messageId);
+}
+
+int ReadPowerPointFile(CVelmarDoc& doc, platform::FileDescriptor file, const std::filesystem::path& path, int mode,
+                       docmodel::ReadMessage& message) {
+    const std::string name = path.string();
+    CPowerPointReader reader;
+    const int open = reader.Open(std::move(file), name);
+    return ImportOpened(doc, reader, open, name, nullptr, message.text, static_cast<uint32_t>(mode), nullptr,
+                        &message.id);
 }
 
 }  // namespace pptimport

@@ -9,6 +9,14 @@ FileStream::FileStream(const std::string& path, uint16_t mode) {
     Open(path, mode);
 }
 
+FileStream::FileStream(platform::FileDescriptor file, const std::string& path, uint16_t mode) {
+    SetBufferSize(1024);
+    SetStreamMode(static_cast<uint16_t>(mode & ~(kModeTruncate | kModeWrite)));
+    path_ = path;
+    file_ = std::move(file);
+    if (!file_) SetError(MapErrno(EBADF));
+}
+
 uint32_t FileStream::MapErrno(int err) {
     struct Row {
         int err;

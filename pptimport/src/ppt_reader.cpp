@@ -85,8 +85,13 @@ void CPowerPointReader::Reset() {
 }
 
 int CPowerPointReader::Open(const std::string& path) {
+    int error = 0;
+    return Open(platform::OpenFile(path, platform::OpenMode{}, error), path);
+}
+
+int CPowerPointReader::Open(platform::FileDescriptor file, const std::string& path) {
     if (storage_) return kOpenNoCompoundFile;
-    auto storage = OpenPptStorage(path);
+    auto storage = OpenPptStorage(std::move(file), path);
     if (!storage) return kOpenNoCompoundFile;
     return OpenStorage(std::move(storage), path);
 }

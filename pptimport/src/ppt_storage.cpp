@@ -96,4 +96,10 @@ std::unique_ptr<PptStorage> OpenPptStorage(const std::string& path) {
     return std::make_unique<CompoundPptStorage>(std::move(storage));
 }
 
+std::unique_ptr<PptStorage> OpenPptStorage(platform::FileDescriptor file, const std::string& path) {
+    TobPtr<ITobStorage> storage;
+    if (OpenCompoundStorage(std::move(file), path, kReadMode, storage) != 0 || !storage) return nullptr;
+    return std::make_unique<CompoundPptStorage>(std::move(storage));
+}
+
 }  // namespace pptimport

@@ -12,6 +12,9 @@
 #include "geometry/objectgeometry.h"
 #include "platform/codepage.h"
 #include "platform/dc.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/services.h"
 #include "platform/image.h"
 #include "platform/page_window.h"
 #include "platform/picture_bitmap.h"
@@ -406,13 +409,21 @@ std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int heig
 }
 
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
-                                             int option) {
+                                             int option, const docmodel::FileImporter& powerPoint) {
     CVelmarView view(false);
     view.SetDocument(nullptr);
     docmodel::CVelmarDoc& doc = *view.document();
     const int readFlags = (page & 0xFFFF) | 0x100000;
     if (GoesToImport(path)) {
-        doc.ImportPowerPoint(path, readFlags, nullptr);
+        const std::string name = platform::FromUtf16(path, platform::CodePage::Utf8);
+        const std::filesystem::path file(std::u8string(name.begin(), name.end()));
+        int error = 0;
+        docmodel::ReadMessage message;
+        if (doc.ImportPowerPoint(powerPoint, platform::OpenFile(file, platform::OpenMode{}, error), file, readFlags,
+                                 message) == 0 &&
+            !message.text.empty())
+            platform::Services::Current().Messages().ShowText(platform::ToUtf16(message.text, platform::CodePage::Utf8),
+                                                              message.id);
     } else {
         KFile file;
         if (!file.Open(platform::FromUtf16(path), KFile::modeRead | KFile::shareDenyWrite)) return nullptr;
@@ -438,8 +449,10 @@ std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int 
     return PictureOf(RenderCatalogueThumbnail(index, width, height, 0, 1));
 }
 
-std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height) {
-    return PictureOf(RenderFileThumbnail(platform::ToUtf16(file.string(), platform::CodePage::Utf8), width, height, 0, 1));
+std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height,
+                                                    const docmodel::FileImporter& powerPoint) {
+    return PictureOf(RenderFileThumbnail(platform::ToUtf16(file.string(), platform::CodePage::Utf8), width, height, 0, 1,
+                                         powerPoint));
 }
 
 }  // namespace render

@@ -6,12 +6,12 @@
 
 #include "base/karchive.h"
 #include "base/kfile.h"
-#include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialog.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "platform/strings.h"
@@ -36,11 +36,18 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Upper(x) == Upper(y); });
 }
 
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return Upper(static_cast<unsigned char>(x)) == Upper(static_cast<unsigned char>(y));
+           });
+}
+
 fs::path ToPath(std::u16string_view s) {
     const std::string utf8 = platform::FromUtf16(s, platform::CodePage::Utf8);
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// A path as the user reads it in messages and titles.
 std::u16string FromPath(const fs::path& p) {
     const std::u8string u8 = p.u8string();
     return platform::ToUtf16(std::string(u8.begin(), u8.end()), platform::CodePage::Utf8);
@@ -85,30 +92,31 @@ void ReleaseSharedBackBuffer() {
     g_backBuffer.reset();
 }
 
-int GetDocumentKindByExtension(std::u16string_view path) {
-    const size_t slash = path.find_last_of(u"/\\");
-    const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind(u'.');
-    const std::u16string_view ext = dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
-    for (std::u16string_view ppt : {u"PPT", u"POT", u"PPS"})
+int GetDocumentKindByExtension(const fs::path& path) {
+    const std::string_view text = path.native();
+    const size_t slash = text.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? text : text.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    for (std::string_view ppt : {"PPT", "POT", "PPS"})
         if (EqualNoCase(ext, ppt)) return 10;
-    if (EqualNoCase(ext, u"PS") || EqualNoCase(ext, u"PDF")) return 14;
-    if (EqualNoCase(ext, u"MMF")) return 15;
+    if (EqualNoCase(ext, "PS") || EqualNoCase(ext, "PDF")) return 14;
+    if (EqualNoCase(ext, "MMF")) return 15;
     return 11;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     bool switches = true;
     bool fileSeen = false;
-    for (const std::u16string& arg : arguments) {
-        if (switches && arg == u"--") {
+    for (const std::string& arg : arguments) {
+        if (switches && arg == "--") {
             switches = false;
             continue;
         }
-        if (switches && arg.size() > 1 && arg[0] == u'-') {
-            const std::u16string_view name = std::u16string_view(arg).substr(1);
-            for (std::u16string_view ends : {u"p", u"pt", u"dde", u"unregister", u"unregserver"})
+        if (switches && arg.size() > 1 && arg[0] == '-') {
+            const std::string_view name = std::string_view(arg).substr(1);
+            for (std::string_view ends : {"p", "pt", "dde", "unregister", "unregserver"})
                 if (EqualNoCase(name, ends)) return CommandLine{ShellCommand::Nothing, {}};
             continue;  // "-embedding", "-automation" and unknown switches leave the command as it is
         }
@@ -121,7 +129,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
     return line;
 }
 
-bool SystemPresentationDialog::Prompt(std::u16string& path) {
+bool SystemPresentationDialog::Prompt(fs::path& path) {
     // String 5001 is "name|patterns|" pairs.
     std::vector<platform::FileFilter> filters;
     const std::u16string_view list = platform::LoadString(5001);
@@ -135,13 +143,16 @@ bool SystemPresentationDialog::Prompt(std::u16string& path) {
         pos = end + 1;
     }
     filters.push_back({std::u16string(platform::LoadString(61442)), u"*"});
-    return platform::ShowOpenFileDialog(path, platform::LoadString(61440), filters, u"pmx");
+    std::u16string chosen = FromPath(path);
+    if (!platform::ShowOpenFileDialog(chosen, platform::LoadString(61440), filters, u"pmx")) return false;
+    path = ToPath(chosen);
+    return true;
 }
 
-bool AskForExistingFile(std::u16string& path, PresentationDialog& dialog) {
+bool AskForExistingFile(fs::path& path, PresentationDialog& dialog) {
     for (;;) {
         if (!dialog.Prompt(path)) return false;
-        const fs::path typed = ToPath(path);
+        const fs::path& typed = path;
         if (IsFile(typed)) return true;
         // The typed name with the program's extensions, in the typed name's own folder.
         const fs::path folder = typed.has_parent_path() ? typed.parent_path() : fs::path(".");
@@ -156,38 +167,47 @@ bool AskForExistingFile(std::u16string& path, PresentationDialog& dialog) {
                 return EqualNoCase(FromPath(p.filename()), want) && IsFile(p);
             });
             if (found != entries.end()) {
-                path = FromPath(*found);
+                path = *found;
                 return true;
             }
         }
-        Messages().ShowText(FormatString(31515, path), 31515, platform::MessageButtons::Ok,
+        Messages().ShowText(FormatString(31515, FromPath(path)), 31515, platform::MessageButtons::Ok,
                             platform::MessageIcon::Warning);
     }
 }
 
-bool CPemoraViewerDoc::OnOpenDocument(const std::u16string& path) {
-    const fs::path file = ToPath(path);
-    if (!IsFile(file)) {
-        Messages().ShowText(FormatString(41446, path), 41446);
+bool CPemoraViewerDoc::OnOpenDocument(const fs::path& path) {
+    if (!IsFile(path)) {
+        Messages().ShowText(FormatString(41446, FromPath(path)), 41446);
         return false;
     }
     SetOpenedFromFile(1);
-    title_ = FromPath(file.filename());
-    {
-        KFile probe;
-        if (probe.OpenPath(file, KFile::modeRead | KFile::shareDenyNone) && probe.GetLength() == 0) {
-            probe.Close();
-            OpenEmptyPresentation(*this);
-            SetPathName(path);
-            SetFileSize(0);
-            return true;
-        }
+    title_ = FromPath(path.filename());
+    const int kind = GetDocumentKindByExtension(path);
+    // The one open of the file: its size, then its reader, reading from this descriptor.
+    int error = 0;
+    platform::FileDescriptor file = platform::OpenFile(path, platform::OpenMode{}, error);
+    if (!file && kind != 10) {
+        Messages().ShowText(FormatString(41446, FromPath(path)), 41446);
+        return false;
+    }
+    const uint64_t length = file ? platform::FileSize(file).value_or(0) : 0;
+    if (file && length == 0) {
+        file.reset();
+        OpenEmptyPresentation(*this);
+        SetPathName(FromPath(path));
+        SetFileSize(0);
+        return true;
     }
     bool read = false;
-    if (GetDocumentKindByExtension(path) != 10) {
-        read = ReadNativeFile(path);
-    } else if (docmodel::Hooks().importPowerPoint) {
-        read = ImportPowerPoint(path, 0, nullptr) != 0;  // the import shows its own messages
+    if (kind != 10) {
+        read = ReadNativeFile(std::move(file));
+    } else if (readers_.powerPoint) {
+        // A file the reader cannot open at all (not even handed one) is told in its own words.
+        docmodel::ReadMessage message;
+        read = ImportPowerPoint(readers_.powerPoint, std::move(file), path, 0, message) != 0;
+        if (!read && !message.text.empty())
+            Messages().ShowText(platform::ToUtf16(message.text, platform::CodePage::Utf8), message.id);
         // A file whose stream ends before objects it lists plays what it holds, once the user knows.
         if (read && IsCutShort()) Messages().ShowString(41582);
     } else {
@@ -195,26 +215,20 @@ bool CPemoraViewerDoc::OnOpenDocument(const std::u16string& path) {
         Messages().ShowString(41582);
     }
     if (!read) return false;
-    KFile again;
-    const int64_t length = again.OpenPath(file, KFile::modeRead | KFile::shareDenyNone) ? again.GetLength() : 0;
-    SetPathName(path);
-    SetFileSize(static_cast<uint32_t>(std::clamp<int64_t>(length, 0, UINT32_MAX)));
+    SetPathName(FromPath(path));
+    SetFileSize(static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)));
     return true;
 }
 
-bool CPemoraViewerDoc::ReadNativeFile(const std::u16string& path) {
-    KFile file;
-    if (!file.OpenPath(ToPath(path), KFile::modeRead | KFile::shareDenyNone)) {
-        Messages().ShowText(FormatString(41446, path), 41446);
-        return false;
-    }
-    int result = 0;
-    {
-        KArchive archive(file, KArchive::load, 4096);
+bool CPemoraViewerDoc::ReadNativeFile(platform::FileDescriptor file) {
+    KFile in;
+    int result = docmodel::kNativeReadFailed;
+    if (in.Adopt(std::move(file))) {
+        KArchive archive(in, KArchive::load, 4096);
         docmodel::NativeFileExtras extras;
         result = docmodel::ReadNativeFile(*this, extras, archive, 0);
     }
-    file.Close();
+    in.Close();
     if (result != 0) {
         Messages().ShowString(41582);
         return false;
@@ -285,7 +299,8 @@ bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOpt
     return printed >= 0;
 }
 
-CPemoraViewerApp::CPemoraViewerApp(AppHost& host, PresentationDialog& dialog) : host_(host), dialog_(dialog) {
+CPemoraViewerApp::CPemoraViewerApp(AppHost& host, PresentationDialog& dialog, DocumentReaders readers)
+    : host_(host), dialog_(dialog), doc_(std::move(readers)) {
     view_.SetDocument(&doc_);
 }
 
@@ -310,12 +325,12 @@ bool CPemoraViewerApp::RunCommandLine(const CommandLine& line) {
 }
 
 int CPemoraViewerApp::OpenFromDialog(bool makeVisible) {
-    std::u16string path;
+    fs::path path;
     if (!AskForExistingFile(path, dialog_)) return 2;
     return OpenAndShow(path, makeVisible) ? 0 : 1;
 }
 
-bool CPemoraViewerApp::OpenAndShow(const std::u16string& path, bool /*makeVisible: the frame stays hidden*/) {
+bool CPemoraViewerApp::OpenAndShow(const fs::path& path, bool /*makeVisible: the frame stays hidden*/) {
     platform::WaitCursor wait;
     if (!doc_.OnOpenDocument(path)) return false;
     view_.StartSlideShow(0, [this] { host_.Post([this] { OnShowFinished(); }); });

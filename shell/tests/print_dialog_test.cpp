@@ -334,7 +334,7 @@ TEST_F(RealDialog, CupsQueueTakesThePrinterCopiesAndCollation) {
     ScratchFolder dir;
     dir.Write("four.pmx", std::string(bytes.begin(), bytes.end()));
     CPemoraViewerDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(platform::ToUtf16((dir.path() / "four.pmx").string())));
+    ASSERT_TRUE(doc.OnOpenDocument(dir.path() / "four.pmx"));
 
     // The queue tells its copy maximum; more than that is refused in the dialog, which stays open.
     const std::optional<int> maximum = platform::SystemPrinterService().CopiesMaximum(queue.name);

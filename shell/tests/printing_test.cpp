@@ -336,7 +336,7 @@ TEST(PagePrinter, SlidesAreCutAtTheirFrames) {
     ScratchFolder dir;
     dir.Write("reach.pmx", std::string(bytes.begin(), bytes.end()));
     CPemoraViewerDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(platform::ToUtf16((dir.path() / "reach.pmx").string())));
+    ASSERT_TRUE(doc.OnOpenDocument(dir.path() / "reach.pmx"));
     const double width = doc.slides().at(0)->props.width;
     ASSERT_GT(width, 0);
     for (int what : {0, 5}) {  // slides, six per handout sheet
@@ -410,7 +410,7 @@ TEST(PagePrinter, PdfOfTenSlides) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CPemoraViewerDoc doc;
-        ASSERT_TRUE(doc.OnOpenDocument(platform::ToUtf16((dir.path() / "ten.pmx").string())));
+        ASSERT_TRUE(doc.OnOpenDocument(dir.path() / "ten.pmx"));
         doc.PrintOptions().SetPrintRange(0, 0, 0);
         doc.PrintOptions().SetPrintOption(kOptionWhat, c.what);
         for (bool landscape : {false, true}) {

@@ -17,10 +17,6 @@ namespace {
 
 using shell::CPemoraViewerApp;
 
-std::u16string U(const std::string& s) {
-    return platform::ToUtf16(s, platform::CodePage::Utf8);
-}
-
 std::string Native() {
     const std::vector<uint8_t> bytes = native_test::SampleFile().Build();
     return std::string(bytes.begin(), bytes.end());
@@ -30,13 +26,13 @@ class ScriptedDialog final : public shell::PresentationDialog {
   public:
     std::deque<std::optional<std::string>> answers;  // nullopt: Cancel
     int prompts = 0;
-    bool Prompt(std::u16string& path) override {
+    bool Prompt(std::filesystem::path& path) override {
         ++prompts;
         if (answers.empty() || !answers.front()) {
             if (!answers.empty()) answers.pop_front();
             return false;
         }
-        path = U(*answers.front());
+        path = *answers.front();
         answers.pop_front();
         return true;
     }
@@ -114,7 +110,7 @@ TEST(ViewerRoad, DocumentKindByExtension) {
         int kind;
     } cases[] = {{"deck.PpS", 10}, {"a.ppt", 10}, {"b.POT", 10}, {"deck.pdf", 14}, {"x.PS", 14},
                  {"m.mmf", 15},    {"noext", 11}, {"a.pmx", 11}, {"dir.ppt/file", 11}, {"a.pptx", 11}};
-    for (const auto& c : cases) EXPECT_EQ(shell::GetDocumentKindByExtension(U(c.path)), c.kind) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(shell::GetDocumentKindByExtension(c.path), c.kind) << c.path;
 }
 
 TEST(ViewerRoad, CommandLineSwitches) {
@@ -137,11 +133,9 @@ TEST(ViewerRoad, CommandLineSwitches) {
         {{"--", "-p"}, ShellCommand::FileOpen, "-p"},
     };
     for (const auto& c : cases) {
-        std::vector<std::u16string> args;
-        for (const auto& a : c.args) args.push_back(U(a));
-        const shell::CommandLine line = shell::ParseCommandLine(args);
+        const shell::CommandLine line = shell::ParseCommandLine(c.args);
         EXPECT_EQ(line.command, c.command) << ::testing::PrintToString(c.args);
-        EXPECT_EQ(line.file, U(c.file)) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.file, c.file) << ::testing::PrintToString(c.args);
     }
 }
 
@@ -179,9 +173,9 @@ TEST_F(RoadFixture, Roads) {
         dialog = ScriptedDialog();
         recorder.shows = 0;
         for (const auto& a : c.answers) dialog.answers.push_back(a && (*a)[0] == '@' ? P(a->substr(1)) : a);
-        std::vector<std::u16string> args;
-        for (const auto& a : c.args) args.push_back(U(a[0] == '@' ? P(a.substr(1)) : a));
-        CPemoraViewerApp app(host, dialog);
+        std::vector<std::string> args;
+        for (const auto& a : c.args) args.push_back(a[0] == '@' ? P(a.substr(1)) : a);
+        CPemoraViewerApp app(host, dialog, {});
         EXPECT_EQ(app.RunCommandLine(shell::ParseCommandLine(args)), c.runs);
         host.Drain();
         EXPECT_EQ(recorder.shows, c.shows);
@@ -192,8 +186,8 @@ TEST_F(RoadFixture, Roads) {
 }
 
 TEST_F(RoadFixture, EmptyFileIsOneEmptySlideAndTheTitleNamesTheFile) {
-    CPemoraViewerApp app(host, dialog);
-    ASSERT_TRUE(app.OpenAndShow(U(P("empty.pmx")), true));
+    CPemoraViewerApp app(host, dialog, {});
+    ASSERT_TRUE(app.OpenAndShow(P("empty.pmx"), true));
     EXPECT_EQ(recorder.slides, 1);
     EXPECT_EQ(recorder.lastTitle, u"토브렐 슬라이드 슬라이드 쇼 - [empty.pmx]");
 }
@@ -207,7 +201,7 @@ TEST_F(RoadFixture, NoSecondShowWhileOneRuns) {
         end = std::move(e);
     };
     shell::CPemoraViewerDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(U(P("good.pmx"))));
+    ASSERT_TRUE(doc.OnOpenDocument(P("good.pmx")));
     shell::CPemoraViewerView view;
     view.SetDocument(&doc);
     view.StartSlideShow(0, {});
@@ -263,12 +257,12 @@ TEST(ViewerRoad, TypedNames) {
         scope.Messages(messages);
         ScriptedDialog dialog;
         dialog.answers = {(dir.path() / c.typed).string(), std::nullopt};
-        std::u16string path;
+        std::filesystem::path path;
         const bool found = shell::AskForExistingFile(path, dialog);
         std::filesystem::current_path(before);
         if (*c.opens) {
             EXPECT_TRUE(found);
-            EXPECT_EQ(std::filesystem::path(platform::FromUtf16(path, platform::CodePage::Utf8)), dir.path() / c.opens);
+            EXPECT_EQ(path, dir.path() / c.opens);
             EXPECT_TRUE(messages.Messages().empty());
         } else {
             EXPECT_FALSE(found);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "composition/readers.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
@@ -82,8 +83,8 @@ int Run(const std::vector<std::string>& args) {
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;
     scope.Messages(messages);
-    shell::CPemoraViewerDoc doc;
-    if (!doc.OnOpenDocument(platform::ToUtf16(args[0], platform::CodePage::Utf8))) {
+    shell::CPemoraViewerDoc doc(composition::FileReaders());
+    if (!doc.OnOpenDocument(args[0])) {
         // An open that fails and says nothing (a PowerPoint file without slides) prints nothing.
         const uint32_t id = messages.Messages().empty() ? 0 : messages.Messages().front().stringId;
         std::printf("{\"result\": %u, \"pages\": 0}\n", messages.Messages().empty() ? 0u : id ? id : 41582u);

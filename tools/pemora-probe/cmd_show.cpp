@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "composition/readers.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -82,11 +83,11 @@ int Run(const std::vector<std::string>& args) {
 
     // The viewer's open road: native files and PowerPoint files alike. Its messages become the result.
     platform::RecordingMessageSink openMessages;
-    shell::CPemoraViewerDoc doc;
+    shell::CPemoraViewerDoc doc(composition::FileReaders());
     {
         platform::ScopedServices scope;
         scope.Messages(openMessages);
-        if (!doc.OnOpenDocument(platform::ToUtf16(args[0], platform::CodePage::Utf8))) {
+        if (!doc.OnOpenDocument(args[0])) {
             // A PowerPoint file without slides opens nothing and says nothing: no show.
             if (openMessages.Messages().empty()) {
                 std::printf("{\"result\": 0, \"shots\": [], \"slides_shown\": [], \"ended\": true}\n");

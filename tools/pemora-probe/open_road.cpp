@@ -1,4 +1,5 @@
-// The open road that the probe's commands share with the viewer's document.
+// The open road that the probe's open and render take: the viewer's, without its messages for
+// native files.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -6,8 +7,10 @@
 
 #include "base/karchive.h"
 #include "base/kfile.h"
+#include "composition/readers.h"
 #include "docmodel/native_reader.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "probe.h"
@@ -18,36 +21,35 @@ using base::KFile;
 
 namespace probe {
 
-bool IsPowerPointPath(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
+bool IsPowerPointPath(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".ppt" || ext == ".pps" || ext == ".pot";
 }
 
-Opened OpenPresentation(const std::string& path, docmodel::CVelmarDoc& doc) {
+Opened OpenPresentation(const std::filesystem::path& path, docmodel::CVelmarDoc& doc) {
     std::error_code ec;
-    const std::filesystem::path file(path);
-    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec) {
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec) {
         shell::OpenEmptyPresentation(doc);
         return {};
     }
+    // The one open of the file; its reader reads from this descriptor.
+    int error = 0;
+    platform::FileDescriptor file = platform::OpenFile(path, platform::OpenMode{}, error);
     if (IsPowerPointPath(path)) {
         // The import tells a failure by its message, whose number is the result; a file that opens but
-        // holds no slides says nothing and gives nothing. The messages still go where they would.
-        platform::RecordingMessageSink told;
-        int read = 0;
-        {
-            platform::ScopedServices scope;
-            scope.Messages(told);
-            read = doc.ImportPowerPoint(platform::ToUtf16(path, platform::CodePage::Utf8), 0, nullptr);
-        }
-        for (const platform::Message& m : told.Messages()) platform::Services::Current().Messages().Show(m);
-        if (read != 0) return {};
-        if (told.Messages().empty()) return {0, true};
-        return {static_cast<int>(told.Messages().front().stringId), false};
+        // holds no slides says nothing and gives nothing. The message still goes where it would.
+        docmodel::ReadMessage message;
+        if (doc.ImportPowerPoint(composition::FileReaders().powerPoint, std::move(file), path, 0, message) != 0)
+            return {};
+        if (message.text.empty()) return {0, true};
+        platform::Services::Current().Messages().ShowText(platform::ToUtf16(message.text, platform::CodePage::Utf8),
+                                                          message.id);
+        return {static_cast<int>(message.id), false};
     }
     KFile in;
-    if (!in.OpenPath(file, KFile::modeRead | KFile::shareDenyWrite)) return {docmodel::kNativeReadFailed, false};
+    // A folder is no file, although it opens for reading.
+    if (!std::filesystem::is_regular_file(path, ec) || !in.Adopt(std::move(file))) return {docmodel::kNativeReadFailed, false};
     KArchive archive(in, KArchive::load, 4096);
     docmodel::NativeFileExtras extras;
     return {docmodel::ReadNativeFile(doc, extras, archive, 0), false};

@@ -1,6 +1,7 @@
 #pragma once
 // pemora-probe: a test tool that prints what the readers read, as JSON. Each subcommand lives in its
 // own file and registers itself here.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,11 +33,11 @@ struct Opened {
     int result = 0;
     bool nothing = false;
 };
-Opened OpenPresentation(const std::string& path, docmodel::CVelmarDoc& doc);
+Opened OpenPresentation(const std::filesystem::path& path, docmodel::CVelmarDoc& doc);
 // `, "damaged": true` for a document that the open read cut short, else nothing: every command
 // puts it after its result.
 std::string DamagedField(const docmodel::CVelmarDoc& doc);
-bool IsPowerPointPath(const std::string& path);
+bool IsPowerPointPath(const std::filesystem::path& path);
 
 // JSON text helpers shared by the subcommands.
 std::string JsonString(const std::string& utf8);
