@@ -1,4 +1,4 @@
-#include "pptimport/src/inflate.h"
+#include "pptimport/src/records/inflate.h"
 
 #include <zlib.h>
 

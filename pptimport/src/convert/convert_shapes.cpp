@@ -20,7 +20,7 @@
 #include "platform/paths.h"
 #include "platform/services.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/convert_internal.h"
+#include "pptimport/src/convert/convert_internal.h"
 
 using docmodel::BinPictureInfo;
 using docmodel::CVelmarCacheItem;

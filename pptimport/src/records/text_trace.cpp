@@ -1,9 +1,9 @@
-#include "pptimport/src/text_trace.h"
+#include "pptimport/src/records/text_trace.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "pptimport/import_trace.h"
+#include "pptimport/src/records/import_trace.h"
 
 namespace pptimport {
 

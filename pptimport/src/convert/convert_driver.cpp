@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/strings.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/convert_internal.h"
+#include "pptimport/src/convert/convert_internal.h"
 
 namespace pptimport {
 

@@ -1,7 +1,7 @@
 // Which property id reaches which field of a shape, and the default adjust values of each shape code.
 #include <array>
 
-#include "pptimport/src/draw_object_tables.h"
+#include "pptimport/src/records/draw_object_tables.h"
 
 namespace pptimport {
 namespace {

@@ -1,10 +1,10 @@
 // The children of a slide list with text: the persist atom of each page, then its texts.
-#include "pptimport/import_trace.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/atoms.h"
-#include "pptimport/src/record_cursor.h"
-#include "pptimport/src/record_types.h"
-#include "pptimport/src/text_trace.h"
+#include "pptimport/src/records/atoms.h"
+#include "pptimport/src/records/import_trace.h"
+#include "pptimport/src/records/record_cursor.h"
+#include "pptimport/src/records/record_types.h"
+#include "pptimport/src/records/text_trace.h"
 
 namespace pptimport {
 

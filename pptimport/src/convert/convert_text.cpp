@@ -10,7 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/symbol_fonts.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/convert_internal.h"
+#include "pptimport/src/convert/convert_internal.h"
 
 namespace pptimport {
 

@@ -1,4 +1,4 @@
-#include "pptimport/src/pict_picture.h"
+#include "pptimport/src/records/pict_picture.h"
 
 #include <algorithm>
 #include <array>

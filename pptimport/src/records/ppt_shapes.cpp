@@ -6,8 +6,8 @@
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_page.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/atoms.h"
-#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/records/atoms.h"
+#include "pptimport/src/records/record_cursor.h"
 
 namespace pptimport {
 

@@ -1,4 +1,4 @@
-#include "pptimport/import_trace.h"
+#include "pptimport/src/records/import_trace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/tempdir.h"
-#include "user_temp.h"
+#include "pptimport/src/cfb/user_temp.h"
 
 namespace pptimport {
 namespace {

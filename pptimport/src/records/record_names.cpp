@@ -1,5 +1,5 @@
 // Names of record types and shape properties, for the import trace.
-#include "pptimport/src/record_names.h"
+#include "pptimport/src/records/record_names.h"
 
 #include <algorithm>
 #include <array>
@@ -525,8 +525,8 @@ size_t PropertyNameCount() {
 #include <cstdarg>
 #include <cstdio>
 
-#include "pptimport/import_trace.h"
-#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/records/import_trace.h"
+#include "pptimport/src/records/record_cursor.h"
 
 namespace pptimport {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <unordered_set>
 
-#include "pptimport/import_trace.h"
-#include "pptimport/src/inflate.h"
-#include "pptimport/src/record_cursor.h"
-#include "pptimport/src/record_names.h"
-#include "pptimport/src/record_types.h"
+#include "pptimport/src/records/import_trace.h"
+#include "pptimport/src/records/inflate.h"
+#include "pptimport/src/records/record_cursor.h"
+#include "pptimport/src/records/record_names.h"
+#include "pptimport/src/records/record_types.h"
 
 namespace pptimport {
 namespace {

@@ -6,12 +6,12 @@
 #include "pptimport/ppt_page.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/ppt_shapes.h"
-#include "pptimport/src/atoms.h"
-#include "pptimport/src/draw_object_tables.h"
-#include "pptimport/src/record_cursor.h"
-#include "pptimport/src/record_names.h"
-#include "pptimport/src/record_types.h"
-#include "pptimport/src/text_trace.h"
+#include "pptimport/src/records/atoms.h"
+#include "pptimport/src/records/draw_object_tables.h"
+#include "pptimport/src/records/record_cursor.h"
+#include "pptimport/src/records/record_names.h"
+#include "pptimport/src/records/record_types.h"
+#include "pptimport/src/records/text_trace.h"
 
 namespace pptimport {
 namespace {

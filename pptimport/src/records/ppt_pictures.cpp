@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "pptimport/ppt_page.h"
-#include "pptimport/src/inflate.h"
-#include "pptimport/src/pict_picture.h"
-#include "pptimport/src/record_cursor.h"
-#include "pptimport/src/temp_files.h"
+#include "pptimport/src/records/inflate.h"
+#include "pptimport/src/records/pict_picture.h"
+#include "pptimport/src/records/record_cursor.h"
+#include "pptimport/src/records/temp_files.h"
 
 namespace pptimport {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "pptimport/ppt_reader.h"
 #include "pptimport/ppt_text.h"
-#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/records/record_cursor.h"
 
 namespace pptimport {
 

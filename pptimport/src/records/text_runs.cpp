@@ -1,7 +1,7 @@
 // Paragraph and character formats: their byte form in style runs and master levels, merging, getters.
 #include "pptimport/ppt_text.h"
-#include "pptimport/src/record_cursor.h"
-#include "pptimport/src/text_trace.h"
+#include "pptimport/src/records/record_cursor.h"
+#include "pptimport/src/records/text_trace.h"
 #include "pptimport/text_model.h"
 
 namespace pptimport {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/records/record_cursor.h"
 
 namespace pptimport {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "pptimport/import_trace.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/atoms.h"
-#include "pptimport/src/record_cursor.h"
-#include "pptimport/src/record_names.h"
-#include "pptimport/src/record_types.h"
+#include "pptimport/src/records/atoms.h"
+#include "pptimport/src/records/import_trace.h"
+#include "pptimport/src/records/record_cursor.h"
+#include "pptimport/src/records/record_names.h"
+#include "pptimport/src/records/record_types.h"
 
 namespace pptimport {
 namespace {

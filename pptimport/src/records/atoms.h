@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pptimport/ppt_text.h"
-#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/records/record_cursor.h"
 
 namespace pptimport {
 

@@ -1,6 +1,6 @@
 #include "pptimport/ppt_text.h"
 
-#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/records/record_cursor.h"
 
 namespace pptimport {
 bool CPptStyle::Parse(std::span<const uint8_t> data, size_t& pos) {

@@ -1,4 +1,4 @@
-#include "pptimport/src/temp_files.h"
+#include "pptimport/src/records/temp_files.h"
 
 #include <algorithm>
 #include <filesystem>
