@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/src/metafile_player.h"
+#include "platform/src/metafile/metafile_player.h"
 
 namespace platform::mf {
 

@@ -5,7 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dc.h"
-#include "platform/src/metafile_records.h"
+#include "platform/src/metafile/metafile_records.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include "platform/metafile.h"
 #include "platform/font.h"
 #include "platform/image.h"
-#include "platform/src/metafile_records.h"
+#include "platform/src/metafile/metafile_records.h"
 
 namespace platform::mf {
 

@@ -6,7 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dc.h"
-#include "platform/src/metafile_records.h"
+#include "platform/src/metafile/metafile_records.h"
 #include "platform/src/qtbridge.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/src/metafile_player.h"
+#include "platform/src/metafile/metafile_player.h"
 
 #include <algorithm>
 #include <bit>
