@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/font.h"
-#include "pptimport/src/pict_picture.h"
+#include "pptimport/src/records/pict_picture.h"
 
 // Text records start the toolkit for fonts: headless, as the tests run it.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,7 +8,7 @@
 #include "pptimport/ppt_page.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/ppt_text.h"
-#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/records/record_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);

@@ -1,8 +1,7 @@
 #pragma once
 // Block transfers between the show's bitmaps, painters and device contexts. Source rectangles land with
 // their top-left corner at (x, y).
-#include "platform/bitmap.h"
-#include "platform/dc.h"
+#include "platform/fwd.h"
 #include "render/fwd.h"
 #include "types/wintypes.h"
 

@@ -1,12 +1,8 @@
 #pragma once
 // What the show window offers the transition objects: its three client-sized bitmaps, its size and
 // the rectangle to repaint.
-#include "platform/bitmap.h"
+#include "platform/fwd.h"
 #include "types/wintypes.h"
-
-namespace platform {
-class Window;
-}
 
 namespace slideshow {
 

@@ -1,4 +1,4 @@
-#include "docmodel/contentstree.h"
+#include "docmodel/src/contentstree.h"
 
 #include <algorithm>
 

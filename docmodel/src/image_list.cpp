@@ -1,4 +1,4 @@
-#include "docmodel/image_list.h"
+#include "docmodel/src/image_list.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 
 #include "docmodel/byte_cursor.h"
 #include "docmodel/designs.h"
-#include "docmodel/image_list.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
+#include "docmodel/src/image_list.h"
 #include "docmodel/src/old_pictures.h"
 #include "platform/codepage.h"
 

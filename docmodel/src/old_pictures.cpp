@@ -1,8 +1,8 @@
 #include "docmodel/src/old_pictures.h"
 
 #include "base/kfile.h"
-#include "docmodel/image_list.h"
 #include "docmodel/records.h"
+#include "docmodel/src/image_list.h"
 
 using base::KArchive;
 using base::KMemoryFile;

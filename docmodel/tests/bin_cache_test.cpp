@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "base/kfile.h"
-#include "docmodel/image_list.h"
+#include "docmodel/src/image_list.h"
 #include "platform/services.h"
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/scratch.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "docmodel/contentstree.h"
+#include "docmodel/src/contentstree.h"
 
 using docmodel::CContentsTreeItem;
 using docmodel::GetContentsRoot;

@@ -8,7 +8,7 @@
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/point_edit.h"
-#include "editing/tool_states.h"
+#include "editing/src/tool_states.h"
 #include "editing/src/rects.h"
 #include "editing/text_commands.h"
 #include "geometry/objectgeometry.h"

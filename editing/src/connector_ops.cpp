@@ -1,4 +1,4 @@
-#include "editing/connector_ops.h"
+#include "editing/src/connector_ops.h"
 
 #include "editing/editing_layer.h"
 

@@ -1,4 +1,4 @@
-#include "editing/input_map.h"
+#include "editing/src/input_map.h"
 
 #include "editing/events.h"
 

@@ -6,8 +6,8 @@
 
 #include "docmodel/object_ops.h"
 #include "editing/src/tool_support.h"
-#include "editing/unit_text.h"
-#include "editing/xor_drawing.h"
+#include "editing/src/unit_text.h"
+#include "editing/src/xor_drawing.h"
 #include "geometry/bezier.h"
 #include "geometry/curvefit.h"
 #include "geometry/geomath.h"

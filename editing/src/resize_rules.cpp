@@ -1,4 +1,4 @@
-#include "editing/resize_rules.h"
+#include "editing/src/resize_rules.h"
 
 #include <cmath>
 #include <cstdlib>

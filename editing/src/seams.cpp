@@ -1,8 +1,8 @@
 // The page view's editing seams over the layers of its views.
 #include "docmodel/default_properties.h"
-#include "editing/connector_ops.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
+#include "editing/src/connector_ops.h"
 #include "geometry/objectgeometry.h"
 #include "render/object_drawing.h"
 

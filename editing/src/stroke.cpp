@@ -1,4 +1,4 @@
-#include "editing/stroke.h"
+#include "editing/src/stroke.h"
 
 #include <cstdlib>
 #include <vector>

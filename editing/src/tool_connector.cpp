@@ -1,12 +1,12 @@
 // The connector tool: a connector from the site (or free point) under the press to the one under
 // the release, with a marker on the site under the pointer and a rubber line while dragging.
-#include "editing/connector_ops.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
+#include "editing/src/connector_ops.h"
+#include "editing/src/tool_states.h"
 #include "editing/src/tool_support.h"
-#include "editing/tool_states.h"
-#include "editing/tools.h"
-#include "editing/xor_drawing.h"
+#include "editing/src/tools.h"
+#include "editing/src/xor_drawing.h"
 
 namespace editing {
 

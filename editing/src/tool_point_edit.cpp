@@ -3,9 +3,9 @@
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/point_edit.h"
+#include "editing/src/tool_states.h"
 #include "editing/src/tool_support.h"
-#include "editing/tool_states.h"
-#include "editing/tools.h"
+#include "editing/src/tools.h"
 #include "platform/dc.h"
 #include "platform/services.h"
 

@@ -5,9 +5,9 @@
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/properties.h"
+#include "editing/src/tool_states.h"
 #include "editing/src/tool_support.h"
-#include "editing/tool_states.h"
-#include "editing/tools.h"
+#include "editing/src/tools.h"
 #include "geometry/tabletool.h"
 #include "render/velmar_view.h"
 

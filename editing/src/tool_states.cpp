@@ -1,4 +1,4 @@
-#include "editing/tool_states.h"
+#include "editing/src/tool_states.h"
 
 #include "editing/point_edit.h"
 

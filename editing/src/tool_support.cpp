@@ -4,9 +4,9 @@
 
 #include "editing/events.h"
 #include "editing/settings.h"
-#include "editing/tool_states.h"
-#include "editing/xor_drawing.h"
-#include "editing/unit_text.h"
+#include "editing/src/tool_states.h"
+#include "editing/src/xor_drawing.h"
+#include "editing/src/unit_text.h"
 #include "geometry/geomath.h"
 #include "geometry/objectgeometry.h"
 #include "platform/strings.h"

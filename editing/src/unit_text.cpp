@@ -1,4 +1,4 @@
-#include "editing/unit_text.h"
+#include "editing/src/unit_text.h"
 
 #include "editing/editing_layer.h"
 #include "geometry/objectgeometry.h"

@@ -1,8 +1,8 @@
 // The connector tool between the sites of two boxes.
 #include <gtest/gtest.h>
 
+#include "editing/src/tool_states.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "docmodel/object_create.h"
+#include "editing/src/tool_states.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
-#include "editing/input_map.h"
+#include "editing/src/input_map.h"
 #include "editing/undo.h"
 #include "geometry/objectgeometry.h"
 #include "platform/font.h"

@@ -8,8 +8,8 @@
 #include "editing/tests/fixture.h"
 #include "docmodel/kwstring.h"
 #include "platform/metafile.h"
-#include "editing/tool_states.h"
-#include "editing/tools.h"
+#include "editing/src/tool_states.h"
+#include "editing/src/tools.h"
 #include "geometry/presetshape.h"
 
 namespace {

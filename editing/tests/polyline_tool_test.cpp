@@ -1,8 +1,8 @@
 // The polyline tool: straight and curve vertices, closing on the first point, stepping back.
 #include <gtest/gtest.h>
 
+#include "editing/src/tool_states.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "base/pointmath.h"
 #include "editing/settings.h"
+#include "editing/src/tool_states.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "docmodel/object_create.h"
+#include "editing/src/tool_states.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
 #include "geometry/table.h"
 
 namespace editing::test {

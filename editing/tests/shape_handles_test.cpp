@@ -1,9 +1,9 @@
 // The shape-handle tool on ellipses and pies.
 #include <gtest/gtest.h>
 
+#include "editing/src/tool_states.h"
+#include "editing/src/tools.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
-#include "editing/tools.h"
 #include "geometry/objectgeometry.h"
 #include "platform/dc.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "docmodel/object_create.h"
+#include "editing/src/tool_states.h"
+#include "editing/src/unit_text.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
-#include "editing/unit_text.h"
 #include "platform/strings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editing/tools.h"
+#include "editing/src/tools.h"
 #include "geometry/tabletool.h"
 #include "fixture.h"
 #include "richtext/char_format.h"

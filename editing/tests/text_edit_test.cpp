@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editing/tools.h"
+#include "editing/src/tools.h"
 #include "fixture.h"
 #include "platform/edit_input.h"
 #include "platform/edit_window.h"

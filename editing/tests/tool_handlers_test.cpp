@@ -3,9 +3,9 @@
 
 #include "docmodel/object_create.h"
 #include "editing/point_edit.h"
+#include "editing/src/tool_states.h"
+#include "editing/src/tools.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
-#include "editing/tools.h"
 
 namespace {
 

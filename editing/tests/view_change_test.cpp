@@ -4,8 +4,8 @@
 
 #include "docmodel/object_create.h"
 #include "editing/point_edit.h"
+#include "editing/src/tool_states.h"
 #include "editing/tests/fixture.h"
-#include "editing/tool_states.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 

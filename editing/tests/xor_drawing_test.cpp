@@ -1,4 +1,4 @@
-#include "editing/xor_drawing.h"
+#include "editing/src/xor_drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "pptimport/src/compound_file.h"
+#include "pptimport/src/cfb/compound_file.h"
 #include "pptimport/storage.h"
 #include "pptimport/storage_listing.h"
 #include "support/compound_builder.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "pptimport/import_trace.h"
-#include "pptimport/src/user_temp.h"
+#include "pptimport/src/cfb/user_temp.h"
+#include "pptimport/src/records/import_trace.h"
 
 namespace {
 

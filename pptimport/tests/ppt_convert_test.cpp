@@ -11,7 +11,7 @@
 #include "docmodel/velmar_doc.h"
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/convert_internal.h"
+#include "pptimport/src/convert/convert_internal.h"
 #include "pptimport/tests/support/ppt_builder.h"
 #include "platform/image.h"
 #include "platform/tests/picture_fixtures.h"

@@ -10,7 +10,7 @@
 
 #include "platform/image.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/temp_files.h"
+#include "pptimport/src/records/temp_files.h"
 #include "pptimport/tests/support/ppt_builder.h"
 
 using namespace ppttest;

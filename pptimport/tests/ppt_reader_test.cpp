@@ -9,7 +9,7 @@
 #include "docmodel/velmar_doc.h"
 #include "pptimport/ppt_convert.h"
 #include "pptimport/ppt_reader.h"
-#include "pptimport/src/record_names.h"
+#include "pptimport/src/records/record_names.h"
 #include "pptimport/tests/support/compound_builder.h"
 #include "pptimport/tests/support/ppt_builder.h"
 

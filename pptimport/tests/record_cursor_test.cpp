@@ -1,7 +1,7 @@
 // The one cursor every record is read through.
 #include <gtest/gtest.h>
 
-#include "pptimport/src/record_cursor.h"
+#include "pptimport/src/records/record_cursor.h"
 #include "pptimport/tests/support/ppt_builder.h"
 
 using namespace ppttest;

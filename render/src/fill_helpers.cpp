@@ -11,10 +11,10 @@
 #include "platform/region.h"
 #include "render/gdipluspainter.h"
 #include "render/gradient_fill.h"
-#include "render/line_drawing.h"
 #include "render/painter.h"
 #include "render/pattern_fill.h"
 #include "render/picture_objects.h"
+#include "render/src/line_drawing.h"
 
 namespace render {
 

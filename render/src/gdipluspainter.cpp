@@ -5,7 +5,7 @@
 
 #include "render/gdiplusfontcache.h"
 #include "render/kbitmap.h"
-#include "render/picture_drawing.h"
+#include "render/src/picture_drawing.h"
 
 namespace render {
 

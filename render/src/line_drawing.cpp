@@ -1,4 +1,4 @@
-#include "render/line_drawing.h"
+#include "render/src/line_drawing.h"
 
 #include <algorithm>
 #include <cmath>

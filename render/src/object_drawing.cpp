@@ -13,7 +13,7 @@
 #include "geometry/transform.h"
 #include "geometry/velmardraw.h"
 #include "render/src/object_render_impl.h"
-#include "render/line_drawing.h"
+#include "render/src/line_drawing.h"
 #include "render/painter.h"
 #include "render/pattern_fill.h"
 #include "render/picture_objects.h"

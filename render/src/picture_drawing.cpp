@@ -1,4 +1,4 @@
-#include "render/picture_drawing.h"
+#include "render/src/picture_drawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,8 +18,8 @@
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
 #include "render/object_drawing.h"
-#include "render/picture_drawing.h"
 #include "render/src/object_render_impl.h"
+#include "render/src/picture_drawing.h"
 
 using docmodel::BinPictureInfo;
 using docmodel::CVelmarCacheItem;

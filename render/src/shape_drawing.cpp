@@ -14,9 +14,9 @@
 #include "platform/region.h"
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
-#include "render/line_drawing.h"
 #include "render/object_drawing.h"
 #include "render/picture_objects.h"
+#include "render/src/line_drawing.h"
 #include "render/src/object_render_impl.h"
 
 namespace render {

@@ -7,7 +7,7 @@
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/scratch.h"
 #include "render/gdipluspainter.h"
-#include "render/picture_drawing.h"
+#include "render/src/picture_drawing.h"
 #include "testsupport.h"
 
 using render::BandsFor;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fill_support.h"
-#include "render/line_drawing.h"
+#include "render/src/line_drawing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "richtext/bullets.h"
+#include "richtext/src/bullets.h"
 
 #include <array>
 #include <string>

@@ -5,8 +5,8 @@
 #include "docmodel/catalogues.h"
 #include "geometry/color.h"
 #include "render/painter.h"
-#include "richtext/bullets.h"
 #include "richtext/paragraph.h"
+#include "richtext/src/bullets.h"
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
 

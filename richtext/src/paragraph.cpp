@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "richtext/bullets.h"
+#include "richtext/src/bullets.h"
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
 

@@ -7,7 +7,7 @@
 #include "docmodel/velmar_doc.h"
 #include "render/painter.h"
 #include "render/seams.h"
-#include "richtext/bullets.h"
+#include "richtext/src/bullets.h"
 
 using render::KPainter;
 

@@ -7,9 +7,9 @@
 
 #include "render/painter.h"
 #include "render/seams.h"
-#include "richtext/bullets.h"
 #include "richtext/font_tables.h"
 #include "richtext/paragraph.h"
+#include "richtext/src/bullets.h"
 #include "richtext/text_doc.h"
 
 using render::KPainter;

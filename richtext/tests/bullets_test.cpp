@@ -1,8 +1,8 @@
 // Bullet and list-number texts.
 #include <gtest/gtest.h>
 
-#include "richtext/bullets.h"
 #include "richtext/paragraph.h"
+#include "richtext/src/bullets.h"
 
 namespace richtext {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/colour_tools.h"
+#include "shell/src/colour_tools.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "shell/draw_button.h"
+#include "shell/src/draw_button.h"
 
 #include "platform/syscolors.h"
-#include "shell/colour_tools.h"
+#include "shell/src/colour_tools.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
-#include "shell/flat_combo.h"
+#include "shell/src/flat_combo.h"
 
 #include "platform/syscolors.h"
-#include "shell/draw_button.h"
+#include "shell/src/draw_button.h"
 
 namespace shell {
 

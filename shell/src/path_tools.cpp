@@ -1,4 +1,4 @@
-#include "shell/path_tools.h"
+#include "shell/src/path_tools.h"
 
 #include <array>
 #include <cctype>

@@ -1,9 +1,9 @@
-#include "shell/draw_button.h"
+#include "shell/src/draw_button.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/syscolors.h"
-#include "shell/colour_tools.h"
+#include "shell/src/colour_tools.h"
 
 namespace {
 

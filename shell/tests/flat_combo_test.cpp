@@ -1,4 +1,4 @@
-#include "shell/flat_combo.h"
+#include "shell/src/flat_combo.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/syscolors.h"
-#include "shell/colour_tools.h"
+#include "shell/src/colour_tools.h"
 
 namespace {
 

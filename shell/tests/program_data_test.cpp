@@ -6,7 +6,7 @@
 #include "platform/settings.h"
 #include "scratch.h"
 #include "shell/app_environment.h"
-#include "shell/path_tools.h"
+#include "shell/src/path_tools.h"
 
 namespace {
 

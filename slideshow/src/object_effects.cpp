@@ -1,4 +1,4 @@
-#include "slideshow/object_effects.h"
+#include "slideshow/src/object_effects.h"
 
 #include <algorithm>
 

@@ -11,10 +11,10 @@
 #include "platform/picture_bitmap.h"
 #include "slideshow/blit.h"
 #include "slideshow/frame_renderers.h"
-#include "slideshow/object_effects.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_show.h"
-#include "slideshow/timing.h"
+#include "slideshow/src/object_effects.h"
+#include "slideshow/src/timing.h"
 #include "slideshow/transition_frames.h"
 
 namespace slideshow {

@@ -23,7 +23,7 @@
 #include "slideshow/frame_renderers.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_transitions.h"
-#include "slideshow/timing.h"
+#include "slideshow/src/timing.h"
 #include "slideshow/transition_rects.h"
 
 namespace slideshow {

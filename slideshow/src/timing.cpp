@@ -1,4 +1,4 @@
-#include "slideshow/timing.h"
+#include "slideshow/src/timing.h"
 
 #include "platform/services.h"
 

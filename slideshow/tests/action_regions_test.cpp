@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/services.h"
-#include "slideshow/object_effects.h"
+#include "slideshow/src/object_effects.h"
 
 using namespace slideshow;
 

@@ -1,5 +1,5 @@
 // Object builds of a playing show: the sequence, the timers and the frames of the effects.
-#include "slideshow/object_effects.h"
+#include "slideshow/src/object_effects.h"
 #include "slideshow/tests/show_fixture.h"
 
 using namespace show_test;

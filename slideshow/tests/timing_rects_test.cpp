@@ -3,7 +3,7 @@
 
 #include "platform/services.h"
 #include "slides.h"
-#include "slideshow/timing.h"
+#include "slideshow/src/timing.h"
 #include "slideshow/transition_frames.h"
 #include "slideshow/transition_rects.h"
 
