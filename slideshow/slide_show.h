@@ -44,6 +44,9 @@ struct ShowSettings {
 };
 
 constexpr int kEndSlide = -1000;
+
+// Where GoToSlide goes: by one either way, to the last or the first slide, or to a place in the list.
+enum class GoTo : int { Next = 1, Previous = 2, Last = 3, First = 4, Index = 5 };
 constexpr uint32_t kOptionLoop = 0x1, kOptionTimed = 0x1000000;
 
 // Timer ids.
@@ -76,6 +79,7 @@ extern std::array<COLORREF, 4> g_penColours;
 
 class CSlideShow;
 extern CSlideShow* g_pSlideShow;
+class PageDrawer;
 
 class CSlideShow final : public platform::WindowHandler, public ITransitionEngineSite {
   public:
@@ -89,6 +93,9 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
 
     // Binds the document and sets the start timer; the first slide comes on its tick.
     void Start(docmodel::CVelmarDoc* doc);
+    // The show draws its slides with its own page drawer unless given another (tests, benchmarks)
+    // before Start; the show does not own that one.
+    void UsePageDrawer(PageDrawer& drawer) { drawer_ = &drawer; }
 
     // Play loop.
     void BeginShow();
@@ -100,7 +107,7 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void DispatchTimer(UINT id);
     void Advance();
     void NextSlide();
-    BOOL GoToSlide(int how, int index = 0);
+    BOOL GoToSlide(GoTo how, int index = 0);
     void FinishObjectEffect();
     void EndShow(BOOL finished);
     BOOL IsEndMarkerAt(int position) const;
@@ -282,6 +289,9 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
 
     std::unique_ptr<platform::Window> window_;
     docmodel::CVelmarDoc* doc_ = nullptr;
+    // The show's own page drawer, and the one it draws with (its own unless given another).
+    std::unique_ptr<PageDrawer> ownDrawer_;
+    PageDrawer* drawer_ = nullptr;
 
     platform::Bitmap m_bmpNewSlide, m_bmpOldSlide, m_bmpCompose;
     // A slide drawn ahead (the page only, its build objects left out), taken by RenderSlide when it

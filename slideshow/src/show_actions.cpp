@@ -79,7 +79,7 @@ void CSlideShow::CollectToolTips() {
     window_->HideToolTip();
     m_nTipShown = -1;
     if (IsEndSlide() || !doc_) return;
-    PageDrawer* drawer = GetPageDrawer();
+    PageDrawer* drawer = drawer_;
     docmodel::PageRecord* page = SlidePage(m_nCurrentSlide);
     if (!drawer || !page) return;
     const SIZE size = GetClientSize();
@@ -133,12 +133,12 @@ ObjectRecord* CSlideShow::ExecuteActionAt(POINT point, BOOL press) {
     switch (action.kind) {
         case kActionJump:
             switch (action.parameter) {
-                case kJumpFirst: GoToSlide(4); break;
-                case kJumpPrevious: GoToSlide(2); break;
-                case kJumpNext: GoToSlide(1); break;
-                case kJumpLast: GoToSlide(3); break;
+                case kJumpFirst: GoToSlide(GoTo::First); break;
+                case kJumpPrevious: GoToSlide(GoTo::Previous); break;
+                case kJumpNext: GoToSlide(GoTo::Next); break;
+                case kJumpLast: GoToSlide(GoTo::Last); break;
                 case kJumpEnd: EndShow(TRUE); return action.object;
-                default: GoToSlide(5, action.parameter); break;
+                default: GoToSlide(GoTo::Index, action.parameter); break;
             }
             break;
         case kActionWeb:
@@ -377,7 +377,7 @@ int CSlideShow::StepObjectFrame(ObjectRecord& object) {
 
 int CSlideShow::PaintInvalidRegion(platform::DeviceContext& dc, int slide, std::vector<ObjectRecord*>& list,
                                    const RECT& clip) {
-    PageDrawer* drawer = GetPageDrawer();
+    PageDrawer* drawer = drawer_;
     if (!doc_ || slide < 0) return 0;
     const SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};

@@ -221,7 +221,7 @@ int CSlideShow::StartBuildOut(docmodel::ObjectRecord* object) {
 bool CSlideShow::CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transparent, Bitmap& picture, RECT& rect) {
     m_bTransparentPicture = transparent;
     m_pBackgroundImage = Clone(m_bmpNewSlide);
-    PageDrawer* drawer = GetPageDrawer();
+    PageDrawer* drawer = drawer_;
     const SIZE size = GetClientSize();
     if (!drawer || !doc_ || size.cx <= 0 || size.cy <= 0) return false;
     const RECT client{0, 0, size.cx, size.cy};

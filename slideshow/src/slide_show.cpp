@@ -21,6 +21,7 @@
 #include "render/stroke_list.h"
 #include "slideshow/blit.h"
 #include "slideshow/frame_renderers.h"
+#include "slideshow/page_drawer.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_transitions.h"
 #include "slideshow/timing.h"
@@ -132,7 +133,9 @@ void ShowSettings::Write(std::array<uint8_t, 34>& b) const {
 
 CSlideShow::CSlideShow(const std::u16string& title, int mode, int restoreKind, int restoreCustomShow,
                        bool embedded, SIZE size)
-    : m_bEmbedded(embedded),
+    : ownDrawer_(std::make_unique<ShowPageDrawer>()),
+      drawer_(ownDrawer_.get()),
+      m_bEmbedded(embedded),
       m_nMode(mode),
       m_bHideIdleCursor(!embedded),
       m_nRestoreKind(restoreKind),
@@ -472,26 +475,26 @@ void CSlideShow::NextSlide() {
     const bool loops = (m_dwShowOptions & kOptionLoop) || m_bEmbedded;
     if (m_nPosition + 1 < m_nCount) {
         if (IsEndMarkerAt(m_nPosition + 1) && loops)
-            GoToSlide(4);
+            GoToSlide(GoTo::First);
         else
-            GoToSlide(1);
+            GoToSlide(GoTo::Next);
     } else if (loops) {
-        GoToSlide(4);
+        GoToSlide(GoTo::First);
     } else {
         EndShow(TRUE);
     }
 }
 
-BOOL CSlideShow::GoToSlide(int how, int index) {
+BOOL CSlideShow::GoToSlide(GoTo how, int index) {
     if (m_nCount <= 0 || m_bTransitionRunning || m_nAnimationTimer) return FALSE;
     StopMedia();
     int64_t target;
     switch (how) {
-        case 1: target = static_cast<int64_t>(m_nPosition) + 1; break;
-        case 2: target = static_cast<int64_t>(m_nPosition) - 1; break;
-        case 3: target = m_nCount - 2; break;
-        case 4: target = 0; break;
-        case 5: target = index; break;
+        case GoTo::Next: target = static_cast<int64_t>(m_nPosition) + 1; break;
+        case GoTo::Previous: target = static_cast<int64_t>(m_nPosition) - 1; break;
+        case GoTo::Last: target = m_nCount - 2; break;
+        case GoTo::First: target = 0; break;
+        case GoTo::Index: target = index; break;
         default: target = m_nPosition; break;
     }
     target = std::clamp<int64_t>(target, 0, m_nCount - 1);
@@ -508,6 +511,27 @@ BOOL CSlideShow::GoToSlide(int how, int index) {
 
 // ---- Input
 
+namespace {
+// The virtual keys the show answers.
+enum ShowKey : UINT {
+    kKeyBackspace = 8,
+    kKeyReturn = 13,
+    kKeyEscape = 27,
+    kKeySpace = 32,
+    kKeyPageUp = 33,
+    kKeyPageDown = 34,
+    kKeyEnd = 35,
+    kKeyHome = 36,
+    kKeyLeft = 37,
+    kKeyUp = 38,
+    kKeyRight = 39,
+    kKeyDown = 40,
+    kKeyF12 = 123,  // the pen
+    kKeyF13 = 124,  // the pen, its strokes erased
+    kKeyProcessed = 229,  // a key an input method took
+};
+}  // namespace
+
 void CSlideShow::HandleKey(const platform::KeyInput& key) {
     UINT nChar = key.vk;
     int digit = -1;
@@ -520,7 +544,8 @@ void CSlideShow::HandleKey(const platform::KeyInput& key) {
         static const std::array<std::pair<UINT, int>, 10> pad{{{0x47, 7}, {0x48, 8}, {0x49, 9}, {0x4B, 4},
                                                               {0x4C, 5}, {0x4D, 6}, {0x4F, 1}, {0x50, 2},
                                                               {0x51, 3}, {0x52, 0}}};
-        const bool navigation = nChar == 8 || nChar == 13 || nChar == 32 || (nChar >= 33 && nChar <= 40);
+        const bool navigation = nChar == kKeyBackspace || nChar == kKeyReturn || nChar == kKeySpace ||
+                                (nChar >= kKeyPageUp && nChar <= kKeyDown);
         if (!navigation)
             for (const auto& [s, d] : pad)
                 if (s == scan) digit = d;
@@ -531,30 +556,30 @@ void CSlideShow::HandleKey(const platform::KeyInput& key) {
         m_nTypedNumber = n > (INT_MAX - digit) / 10 ? INT_MAX : n * 10 + digit;
         return;
     }
-    if (nChar != 13) m_nTypedNumber = -1;
-    if (nChar == 229 && key.spaceDown) nChar = 32;
+    if (nChar != kKeyReturn) m_nTypedNumber = -1;
+    if (nChar == kKeyProcessed && key.spaceDown) nChar = kKeySpace;
     switch (nChar) {
-        case 8:
-        case 33:
+        case kKeyBackspace:
+        case kKeyPageUp:
             m_bSuspended = false;
-            if (!m_bTransitionRunning) GoToSlide(2);
+            if (!m_bTransitionRunning) GoToSlide(GoTo::Previous);
             break;
-        case 13:
-        case 32:
-        case 34:
-        case 39:
-        case 40:
+        case kKeyReturn:
+        case kKeySpace:
+        case kKeyPageDown:
+        case kKeyRight:
+        case kKeyDown:
             m_bSuspended = false;
             if (m_nAnimationTimer) {
                 CompleteRunningEffect();
             } else if (m_nTypedNumber >= 0) {
-                GoToSlide(5, m_nTypedNumber - 1);
+                GoToSlide(GoTo::Index, m_nTypedNumber - 1);
                 // A refused go-to keeps the number for the next Enter.
             } else if (!m_bTransitionRunning) {
                 Advance();
             }
             break;
-        case 27:
+        case kKeyEscape:
             if (m_bPenMode) {
                 m_bPenMode = false;
                 SetCursorMode(1, TRUE);
@@ -562,23 +587,23 @@ void CSlideShow::HandleKey(const platform::KeyInput& key) {
                 EndShow(FALSE);
             }
             break;
-        case 35:
+        case kKeyEnd:
             m_bSuspended = false;
-            if (!m_bTransitionRunning) GoToSlide(3);
+            if (!m_bTransitionRunning) GoToSlide(GoTo::Last);
             break;
-        case 36:
+        case kKeyHome:
             m_bSuspended = false;
-            if (!m_bTransitionRunning) GoToSlide(4);
+            if (!m_bTransitionRunning) GoToSlide(GoTo::First);
             break;
-        case 37:
-        case 38:
-            if (!m_bTransitionRunning) GoToSlide(2);
+        case kKeyLeft:
+        case kKeyUp:
+            if (!m_bTransitionRunning) GoToSlide(GoTo::Previous);
             break;
-        case 123:
+        case kKeyF12:
             m_bPenMode = true;
             SetCursorMode(28, TRUE);
             break;
-        case 124:
+        case kKeyF13:
             m_bPenMode = true;
             SetCursorMode(1, TRUE);
             ErasePenStrokes();
@@ -693,7 +718,7 @@ void CSlideShow::OnMouseWheel(int delta) {
     if (delta <= 0)
         NextSlide();
     else
-        GoToSlide(2);
+        GoToSlide(GoTo::Previous);
 }
 
 void CSlideShow::OnMouseMove(int x, int y) {
@@ -751,7 +776,7 @@ void CSlideShow::SetCursorMode(int mode, BOOL watchIdle) {
 BOOL CSlideShow::OnCommandId(UINT id) {
     if (id >= kCmdGoToBase && id < kCmdGoToBase + static_cast<UINT>(std::max(m_nCount, 0))) {
         m_bSuspended = false;
-        GoToSlide(5, static_cast<int>(id - kCmdGoToBase));
+        GoToSlide(GoTo::Index, static_cast<int>(id - kCmdGoToBase));
         return TRUE;
     }
     if (id >= kCmdPenColourBase && id < kCmdPenColourBase + GetPenPalette().size()) {
@@ -795,10 +820,10 @@ void CSlideShow::OnShowCommand(UINT id) {
             break;
         case kCmdPause: m_bPaused = !m_bPaused; break;
         case kCmdEndShow: EndShow(FALSE); break;
-        case kCmdFirst: GoToSlide(4); break;
-        case kCmdPrevious: GoToSlide(2); break;
+        case kCmdFirst: GoToSlide(GoTo::First); break;
+        case kCmdPrevious: GoToSlide(GoTo::Previous); break;
         case kCmdNext: NextSlide(); break;
-        case kCmdLast: GoToSlide(3); break;
+        case kCmdLast: GoToSlide(GoTo::Last); break;
         default: break;
     }
 }
@@ -867,7 +892,7 @@ void CSlideShow::OnDestroy() {
     m_drawnAhead.clear();
     m_spareBitmap = {};
     m_decodeAhead.reset();
-    if (PageDrawer* drawer = GetPageDrawer()) drawer->DropPreparedTextLinks();
+    drawer_->DropPreparedTextLinks();
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerStopWatch, &m_nStopWatchTimer);
     m_pMediaPlayer.reset();
@@ -930,12 +955,8 @@ BOOL CSlideShow::RenderSlide(int position) {
     } else {
         NewBlackSlideBitmap(size);
         DeviceContext dc(m_bmpNewSlide);
-        if (PageDrawer* drawer = GetPageDrawer()) {
-            if (m_decodeAhead) m_decodeAhead->Feed();
-            m_rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, leftOut);
-        } else {
-            m_rcSlide = client;
-        }
+        if (m_decodeAhead) m_decodeAhead->Feed();
+        m_rcSlide = drawer_->DrawPageToDC(*doc_, slide, dc, client, kShowPageFlags, leftOut);
     }
     InitAnimatedPictures(slide);
     m_nBuildsDone = 0;
@@ -961,8 +982,7 @@ std::vector<int32_t> CSlideShow::LeftOutObjects(int slide, bool addHidden) {
 void CSlideShow::DrawAheadStep() {
     KillTimerId(kTimerDrawAhead, &m_nDrawAheadTimer);
     if (!doc_ || m_nCount <= 0 || m_bTransitionRunning || m_nAnimationTimer || m_bAnimating) return;
-    PageDrawer* drawer = GetPageDrawer();
-    if (!drawer) return;
+    PageDrawer* drawer = drawer_;
     const SIZE size = GetClientSize();
     // The slides a key goes to next: the next one, then the one before.
     std::vector<int> wanted;
@@ -1007,7 +1027,7 @@ void CSlideShow::DrawAheadStep() {
                 frames.emplace_back(pic, pic->shownFrame);
                 pic->shownFrame = 0;
             }
-        a.rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, a.leftOut);
+        a.rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, kShowPageFlags, a.leftOut);
         for (auto& [pic, frame] : frames) pic->shownFrame = frame;
         // Its linked texts are laid out now too: the change then only takes their boxes.
         drawer->PrepareTextLinkRegions(*doc_, slide, client);
@@ -1080,8 +1100,7 @@ void CSlideShow::RenderSlideObjects(BOOL showListed, const int* objectNumbers, i
     if (!doc_ || m_nCurrentSlide < 0) return;
     std::vector<int32_t> leftOut;
     if (!showListed && objectNumbers && count > 0) leftOut.assign(objectNumbers, objectNumbers + count);
-    if (PageDrawer* drawer = GetPageDrawer())
-        m_rcSlide = drawer->DrawPageToDC(*doc_, m_nCurrentSlide, dc, client, 0x401, leftOut);
+    m_rcSlide = drawer_->DrawPageToDC(*doc_, m_nCurrentSlide, dc, client, kShowPageFlags, leftOut);
 }
 
 void CSlideShow::RenderSlideWithoutHidden() {
