@@ -137,22 +137,12 @@ ObjectRecord* CSlideShow::ExecuteActionAt(POINT point, BOOL press) {
     switch (action.kind) {
         case kActionJump:
             switch (action.parameter) {
-                case kJumpFirst:
-                    GoToSlide(GoTo::First);
-                    break;
-                case kJumpPrevious:
-                    GoToSlide(GoTo::Previous);
-                    break;
-                case kJumpNext:
-                    GoToSlide(GoTo::Next);
-                    break;
-                case kJumpLast:
-                    GoToSlide(GoTo::Last);
-                    break;
+                case kJumpFirst: GoToSlide(GoTo::First); break;
+                case kJumpPrevious: GoToSlide(GoTo::Previous); break;
+                case kJumpNext: GoToSlide(GoTo::Next); break;
+                case kJumpLast: GoToSlide(GoTo::Last); break;
                 case kJumpEnd: EndShow(TRUE); return action.object;
-                default:
-                    GoToSlide(GoTo::Index, action.parameter);
-                    break;
+                default: GoToSlide(GoTo::Index, action.parameter); break;
             }
             break;
         case kActionWeb:

@@ -889,16 +889,10 @@ void CSlideShow::OnShowCommand(UINT id) {
             break;
         case kCmdPause: m_bPaused = !m_bPaused; break;
         case kCmdEndShow: EndShow(FALSE); break;
-        case kCmdFirst:
-            GoToSlide(GoTo::First);
-            break;
-        case kCmdPrevious:
-            GoToSlide(GoTo::Previous);
-            break;
+        case kCmdFirst: GoToSlide(GoTo::First); break;
+        case kCmdPrevious: GoToSlide(GoTo::Previous); break;
         case kCmdNext: NextSlide(); break;
-        case kCmdLast:
-            GoToSlide(GoTo::Last);
-            break;
+        case kCmdLast: GoToSlide(GoTo::Last); break;
         default: break;
     }
 }
