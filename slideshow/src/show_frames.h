@@ -14,9 +14,12 @@ class PictureDecodeAhead;
 }
 namespace platform {
 class DeviceContext;
+class Window;
 }
 
 namespace slideshow {
+
+class ITransitionEngineSite;
 
 // The part of `bmp` at (x, y) that lies within `paint`.
 void DrawBitmapAt(platform::DeviceContext& dc, int x, int y, const platform::Bitmap& bmp, const RECT& paint);
@@ -36,6 +39,12 @@ class ShowFrames {
     // Frame k of N waits until (k - 1) / (N - 1) of the transition's length has passed since the slide
     // change began.
     bool TransitionFrameDue(uint32_t now) const;
+    // The next frame of the running transition (frame and frame total already counted on): composed
+    // through `site`, its area invalidated on `window`. The fly transition keeps its place in
+    // `flyPosition`.
+    void StepFrame(ITransitionEngineSite& site, platform::Window& window, SIZE size, POINT& flyPosition);
+    void StepTransitionObject(ITransitionEngineSite& site, int type);
+    void StepTypeBlack(platform::Window& window);
     void PaintPushFrame(platform::DeviceContext& dc);
     void PaintStripFrame(platform::DeviceContext& dc);
 

@@ -68,8 +68,6 @@ IAnimationTiming* Timing() {
     return t;
 }
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 std::u16string FormatNumber(std::u16string_view pattern, int n) {
     // "%d" patterns of the string table.
     std::u16string out;
@@ -1166,7 +1164,6 @@ void CSlideShow::RenderSlideWithoutHidden() {
 
 void CSlideShow::StepTransition() {
     const SIZE size = GetClientSize();
-    const int w = size.cx, h = size.cy;
     if (frames_->m_nFrame >= frames_->m_nFrameTotal) {
         builds_->m_bAnimating = false;
         frames_->m_bTransitionRunning = false;
@@ -1179,162 +1176,15 @@ void CSlideShow::StepTransition() {
         return;
     }
     builds_->m_bAnimating = true;
-    const int k = ++frames_->m_nFrame, n = frames_->m_nFrameTotal;
-    const int dir = frames_->m_transition.direction;
-    auto invalidateUpdate = [&] { window_->Invalidate(&frames_->m_rcUpdate, false); };
-    switch (frames_->m_transition.transition) {
-        case 1: {
-            if (k == n) break;
-            const int sx = w / n, sy = h / n;
-            const int ks = k * sx, kt = k * sy;
-            static const int table[8][4] = {{-1, 0, 1, 0}, {1, 0, -1, 0}, {0, -1, 0, 1}, {0, 1, 0, -1},
-                                            {1, 1, -1, -1}, {-1, 1, 1, -1}, {1, -1, -1, 1}, {-1, -1, 1, 1}};
-            if (dir > 7) break;
-            const int* t = table[dir];
-            frames_->m_ptOldOffset = {t[0] * ks, t[1] * kt};
-            // The new slide comes from the side the old one leaves by.
-            frames_->m_ptNewOffset = {t[2] == 0 ? 0 : frames_->m_ptOldOffset.x + t[2] * w,
-                                      t[3] == 0 ? 0 : frames_->m_ptOldOffset.y + t[3] * h};
-            frames_->m_rcUpdate = {0, 0, w, h};
-            invalidateUpdate();
-            break;
-        }
-        case 2: {
-            static const int variants[8] = {3, 4, 2, 1, 5, 6, 7, 8};
-            if (dir > 7) break;
-            DrawUncoverStep(w, h, &frames_->m_rcUpdate, n, k - 1, variants[dir], &frames_->m_bmpCompose,
-                            &frames_->m_bmpNewSlide, &frames_->m_bmpOldSlide);
-            invalidateUpdate();
-            break;
-        }
-        case 3: {
-            if (dir > 7) break;
-            if (k == 1) builds_->m_ptEffectPos = FlyInStartPoint(w, h, 0, 0, dir + 1, w, h);
-            TransitionFrameState st{k, n, builds_->m_ptEffectPos, frames_->m_rcUpdate,
-                                    frames_->m_rcPrevUpdate};
-            StepFlyTransition(this, &st, RECT{0, 0, w, h}, dir + 1);
-            frames_->m_nFrame = st.frame;
-            builds_->m_ptEffectPos = st.position;
-            frames_->m_rcUpdate = st.update;
-            break;
-        }
-        case 4: {
-            TransitionFrameState st{k, n, builds_->m_ptEffectPos, frames_->m_rcUpdate,
-                                    frames_->m_rcPrevUpdate};
-            StepBandTransition(this, &st, dir + 1);
-            frames_->m_nFrame = st.frame;
-            frames_->m_rcUpdate = st.update;
-            frames_->m_rcPrevUpdate = st.previousUpdate;
-            break;
-        }
-        case 5: {
-            using Fn = void (*)(int, int, RECT*, int, int, Bitmap*, const Bitmap*);
-            static const Fn fns[6] = {DrawStripsTopLeftStep,      DrawStripsTopRightStep,
-                                      DrawStripsBottomRightStep,  DrawStripsBottomLeftStep,
-                                      DrawStripsDiagonalPairStep, DrawStripsCrossPairStep};
-            if (dir > 5) break;
-            fns[dir](w, h, &frames_->m_rcUpdate, n, k - 1, &frames_->m_bmpCompose, &frames_->m_bmpNewSlide);
-            invalidateUpdate();
-            break;
-        }
-        case 6:
-            if (dir == 0)
-                DrawCheckerAcrossStep(w, h, &frames_->m_rcUpdate, n, k - 1, 20, 10, &frames_->m_bmpCompose,
-                                      &frames_->m_bmpNewSlide);
-            else if (dir == 1)
-                DrawCheckerDownStep(w, h, &frames_->m_rcUpdate, n, k - 1, 20, 10, &frames_->m_bmpCompose,
-                                    &frames_->m_bmpNewSlide);
-            else
-                break;
-            invalidateUpdate();
-            break;
-        case 7:
-        case 8: {
-            if (frames_->m_bSplitFinalPass) {
-                window_->Invalidate(&frames_->m_rcPrevUpdate, false);
-                frames_->m_rcUpdate = frames_->m_rcPrevUpdate;
-                frames_->m_bSplitFinalPass = false;
-                break;
-            }
-            if (!SplitRects(frames_->m_transition.transition, dir, frames_->m_bmpNewSlide.Width(),
-                            frames_->m_bmpNewSlide.Height(), &frames_->m_rcUpdate, &frames_->m_rcPrevUpdate,
-                            n, k - 1))
-                break;
-            if (dir > 1) break;
-            if (k < n || dir == 1) {
-                window_->Invalidate(&frames_->m_rcUpdate, false);
-                window_->Invalidate(&frames_->m_rcPrevUpdate, false);
-            } else {
-                // The last strips are shown a second time before the transition ends.
-                window_->Invalidate(&frames_->m_rcUpdate, false);
-                frames_->m_rcPrevUpdate = frames_->m_rcUpdate;
-                frames_->m_bSplitFinalPass = true;
-                --frames_->m_nFrame;
-            }
-            break;
-        }
-        case 9: {
-            if (dir > 1) break;
-            if (k == 1)
-                BitBltBitmapToBitmap(&frames_->m_bmpCompose, 0, 0, &frames_->m_bmpOldSlide, 0, 0, w, h,
-                                     SRCCOPY);
-            const POINT origin = DrawSplitBoxStep(w, h, &frames_->m_rcUpdate, n, k, dir == 0 ? 54 : 55,
-                                                  &frames_->m_bmpCompose, &frames_->m_bmpNewSlide);
-            frames_->m_rcUpdate = {origin.x, origin.y, origin.x + w, origin.y + h};
-            invalidateUpdate();
-            break;
-        }
-        case 10:
-            if (dir != 0) break;
-            DrawWaveStep(w, h, &frames_->m_rcUpdate, n, k - 1, &frames_->m_bmpCompose,
-                         &frames_->m_bmpNewSlide);
-            invalidateUpdate();
-            break;
-        case 11:
-            DrawFanStep(frames_->m_rcSlide, dir, n, k - 1, &frames_->m_rcUpdate, &frames_->m_bmpCompose,
-                        &frames_->m_bmpNewSlide);
-            if (!Empty(frames_->m_rcUpdate)) invalidateUpdate();
-            break;
-        case 12:
-        case 13:
-        case 14:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 23:
-            StepTransitionObject(frames_->m_transition.transition);
-            break;
-        case 16: StepTypeBlack(); break;
-        default: break;
-    }
+    frames_->StepFrame(*this, *window_, size, builds_->m_ptEffectPos);
 }
 
 void CSlideShow::StepTransitionObject(int type) {
-    ISlideTransition* t = nullptr;
-    if (!GetSlideTransition(&t, type) || !t) return;
-    if (frames_->m_nFrame == 1) {
-        if (auto* d = dynamic_cast<ISlideTransitionDirectional*>(t))
-            d->SetDirection(frames_->m_transition.direction != 0);
-        t->Begin(this);
-    }
-    t->Step(frames_->m_nFrame, frames_->m_nFrameTotal);
-    if (frames_->m_nFrame == frames_->m_nFrameTotal) t->End();
+    frames_->StepTransitionObject(*this, type);
 }
 
 void CSlideShow::StepTypeBlack() {
-    if (frames_->m_nFrame >= 10) {
-        // The next tick ends the transition; the new slide shows from this frame on.
-        frames_->m_nFrame = frames_->m_nFrameTotal + 1;
-        window_->Invalidate(nullptr, false);
-        return;
-    }
-    if (frames_->m_nFrame == 1)
-        frames_->m_bmpCompose = Bitmap(frames_->m_bmpNewSlide.Width(), frames_->m_bmpNewSlide.Height());
-    frames_->m_rcUpdate = {0, 0, frames_->m_bmpNewSlide.Width(), frames_->m_bmpNewSlide.Height()};
-    window_->Invalidate(&frames_->m_rcUpdate, false);
+    frames_->StepTypeBlack(*window_);
 }
 
 // ---- Painting
