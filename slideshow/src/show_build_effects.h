@@ -37,6 +37,9 @@ class ShowBuildEffects {
     int CompleteRunningEffect();
     // The background with the effect's current frame over it, within `area`.
     void DrawBitmapAreaGdiplus(platform::DeviceContext& dc, const RECT& area) const;
+    // A build frame composed on the clean background within `paint`; the first one painted fits the
+    // effect's frames to its duration.
+    void PaintBuildFrame(platform::DeviceContext& dc, const RECT& paint);
     // Where the effect's picture stands.
     RECT PictureRect() const;
 

@@ -724,4 +724,22 @@ void ShowBuildEffects::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area
     dc.BitBlt(a.left, a.top, a.right - a.left, a.bottom - a.top, &src, 0, 0, platform::SRCCOPY);
 }
 
+void ShowBuildEffects::PaintBuildFrame(DeviceContext& dc, const RECT& paint) {
+    // A build frame, composed on the clean background; the first fits the frames to the duration.
+    IAnimationTiming* timing = Timing();
+    const bool measure = !m_bEffectMeasured && m_nEffectCategory != 8 && m_nEffectCategory != 9;
+    if (measure) timing->Restart();
+    DrawBitmapAreaGdiplus(dc, paint);
+    if (measure) {
+        timing->StopFrame();
+        m_bEffectMeasured = true;
+        // The frames already shown keep their share of the way.
+        const int fitted = std::max(timing->FramesForDuration(), 1);
+        if (m_nEffectFrames > 0)
+            m_nEffectFrame =
+                static_cast<int>(static_cast<int64_t>(m_nEffectFrame) * fitted / m_nEffectFrames);
+        m_nEffectFrames = fitted;
+    }
+}
+
 }  // namespace slideshow

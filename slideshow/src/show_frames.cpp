@@ -11,6 +11,7 @@
 #include "slideshow/frame_renderers.h"
 #include "slideshow/site.h"
 #include "slideshow/slide_transitions.h"
+#include "slideshow/timing.h"
 #include "slideshow/transition_frames.h"
 #include "slideshow/transition_rects.h"
 
@@ -23,6 +24,12 @@ using platform::SRCCOPY;
 namespace {
 bool Empty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
+}
+
+IAnimationTiming* Timing() {
+    IAnimationTiming* t = nullptr;
+    GetAnimationTiming(&t);
+    return t;
 }
 }  // namespace
 
@@ -246,6 +253,32 @@ void ShowFrames::StepTypeBlack(platform::Window& window) {
     if (m_nFrame == 1) m_bmpCompose = Bitmap(m_bmpNewSlide.Width(), m_bmpNewSlide.Height());
     m_rcUpdate = {0, 0, m_bmpNewSlide.Width(), m_bmpNewSlide.Height()};
     window.Invalidate(&m_rcUpdate, false);
+}
+
+void ShowFrames::PaintTransitionFrame(DeviceContext& dc, const RECT& paint) {
+    IAnimationTiming* timing = Timing();
+    const bool measure = !timing->IsMeasured();
+    if (measure) timing->Restart();
+    switch (m_transition.transition) {
+        case 1:
+            PaintPushFrame(dc);
+            break;
+        case 4:
+        case 7:
+        case 8:
+            PaintStripFrame(dc);
+            break;
+        case 11:
+            DrawBitmapAt(dc, 0, 0, m_bmpCompose, paint);
+            break;
+        default:
+            DrawBitmapAt(dc, m_rcUpdate.left, m_rcUpdate.top, m_bmpCompose, paint);
+            break;
+    }
+    if (measure) {
+        timing->StopFrame();
+        m_nFrameTotal = timing->FramesForDuration();
+    }
 }
 
 }  // namespace slideshow

@@ -45,8 +45,9 @@ class ShowFrames {
     void StepFrame(ITransitionEngineSite& site, platform::Window& window, SIZE size, POINT& flyPosition);
     void StepTransitionObject(ITransitionEngineSite& site, int type);
     void StepTypeBlack(platform::Window& window);
-    void PaintPushFrame(platform::DeviceContext& dc);
-    void PaintStripFrame(platform::DeviceContext& dc);
+    // The running transition's frame within `paint`; the first one painted fits the frame total to the
+    // transition's length.
+    void PaintTransitionFrame(platform::DeviceContext& dc, const RECT& paint);
 
     platform::Bitmap m_bmpNewSlide, m_bmpOldSlide, m_bmpCompose;
     // A slide drawn ahead (the page only, its build objects left out), taken by RenderSlide when it
@@ -74,6 +75,10 @@ class ShowFrames {
     POINT m_ptOldOffset{}, m_ptNewOffset{};
     RECT m_rcUpdate{}, m_rcPrevUpdate{}, m_rcSlide{};
     bool m_bSplitFinalPass = false;
+
+  private:
+    void PaintPushFrame(platform::DeviceContext& dc);
+    void PaintStripFrame(platform::DeviceContext& dc);
 };
 
 }  // namespace slideshow

@@ -1200,49 +1200,11 @@ void CSlideShow::PaintShow(DeviceContext& dc, const RECT& paint) {
                               nav_->m_nCurrentSlide != kEndSlide;
     if (!framePending && frames_->m_nPaintState == 2 && builds_->m_bAnimating &&
         !builds_->m_pBackgroundImage.IsNull()) {
-        // A build frame, composed on the clean background; the first fits the frames to the duration.
-        IAnimationTiming* timing = Timing();
-        const bool measure =
-            !builds_->m_bEffectMeasured && builds_->m_nEffectCategory != 8 && builds_->m_nEffectCategory != 9;
-        if (measure) timing->Restart();
-        DrawBitmapAreaGdiplus(dc, paint);
-        if (measure) {
-            timing->StopFrame();
-            builds_->m_bEffectMeasured = true;
-            // The frames already shown keep their share of the way.
-            const int fitted = std::max(timing->FramesForDuration(), 1);
-            if (builds_->m_nEffectFrames > 0)
-                builds_->m_nEffectFrame = static_cast<int>(static_cast<int64_t>(builds_->m_nEffectFrame) *
-                                                           fitted / builds_->m_nEffectFrames);
-            builds_->m_nEffectFrames = fitted;
-        }
+        builds_->PaintBuildFrame(dc, paint);
     } else if (!framePending) {
         DrawBitmapAt(dc, 0, 0, frames_->m_bmpNewSlide, paint);
     } else {
-        IAnimationTiming* timing = Timing();
-        const bool measure = !timing->IsMeasured();
-        if (measure) timing->Restart();
-        switch (frames_->m_transition.transition) {
-            case 1:
-                frames_->PaintPushFrame(dc);
-                break;
-            case 4:
-            case 7:
-            case 8:
-                frames_->PaintStripFrame(dc);
-                break;
-            case 11:
-                DrawBitmapAt(dc, 0, 0, frames_->m_bmpCompose, paint);
-                break;
-            default:
-                DrawBitmapAt(dc, frames_->m_rcUpdate.left, frames_->m_rcUpdate.top, frames_->m_bmpCompose,
-                             paint);
-                break;
-        }
-        if (measure) {
-            timing->StopFrame();
-            frames_->m_nFrameTotal = timing->FramesForDuration();
-        }
+        frames_->PaintTransitionFrame(dc, paint);
     }
     (void)size;
     DrawStopWatch(dc);
