@@ -115,7 +115,6 @@ void RegisterDriver(int type) {
     benchmark::RegisterBenchmark(("driver_step_paint/type" + std::to_string(type)).c_str(), [type](benchmark::State& state) {
         platform::EnsureWidgetApplication();
         static FillDrawer drawer;
-        slideshow::SetPageDrawer(&drawer);
         docmodel::CVelmarDoc doc;
         doc.AppendSlide();
         doc.AppendSlide();
@@ -125,13 +124,14 @@ void RegisterDriver(int type) {
         doc.SetSlideTiming(t, 0);
         doc.SetSlideTiming(t, 1);
         auto* show = new slideshow::CSlideShow(u"bench", 0, -1, -1, false, SIZE{W, H});
+        show->UsePageDrawer(drawer);
         show->Start(&doc);
         show->BeginShow();
         for (auto _ : state) {
             if (show->Frame() == 0 || show->Frame() + 1 >= show->FrameTotal()) {
                 state.PauseTiming();
                 while (show->Frame() != 0) show->StepTransition();
-                show->GoToSlide(show->Position() == 0 ? 1 : 2);
+                show->GoToSlide(show->Position() == 0 ? slideshow::GoTo::Next : slideshow::GoTo::Previous);
                 show->Window().UpdateNow();
                 state.ResumeTiming();
             }
@@ -140,7 +140,6 @@ void RegisterDriver(int type) {
         }
         show->EndShow(FALSE);
         platform::RunEventLoopFor(0);
-        slideshow::SetPageDrawer(nullptr);
     })->Unit(benchmark::kMillisecond);
 }
 

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "render/draw_context.h"
 #include "slideshow/show_seams.h"
 
 namespace slideshow {
+
+// How the show draws its slides: as a show, with the objects' sites.
+constexpr uint32_t kShowPageFlags = render::kDrawSites | render::kDrawShow;
 
 class ShowPageDrawer final : public PageDrawer {
   public:

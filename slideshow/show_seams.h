@@ -1,7 +1,7 @@
 #pragma once
-// What the show needs from the layers above it, each as a narrow interface bound by the composition
-// root: the page view's drawing of a slide, the viewer that hears of the show's end and owns the print
-// and about dialogs, and the pen-colour palette of the program's environment.
+// What the show works with, each as a narrow interface: the drawing of a slide (the show's own page
+// drawer, or a test's), and, bound by the composition root, the viewer that hears of the show's end and
+// owns the print and about dialogs, and the pen-colour palette of the program's environment.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -60,8 +60,6 @@ class ShowHost {
     virtual bool RunAboutDialog(platform::Window& owner) = 0;
 };
 
-void SetPageDrawer(PageDrawer* drawer);
-PageDrawer* GetPageDrawer();
 void SetShowHost(ShowHost* host);
 ShowHost* GetShowHost();
 // The palette entries of the pen colours.

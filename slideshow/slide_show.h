@@ -44,6 +44,9 @@ struct ShowSettings {
 };
 
 constexpr int kEndSlide = -1000;
+
+// Where GoToSlide goes: by one either way, to the last or the first slide, or to a place in the list.
+enum class GoTo : int { Next = 1, Previous = 2, Last = 3, First = 4, Index = 5 };
 constexpr uint32_t kOptionLoop = 0x1, kOptionTimed = 0x1000000;
 
 // Timer ids.
@@ -76,6 +79,11 @@ extern std::array<COLORREF, 4> g_penColours;
 
 class CSlideShow;
 extern CSlideShow* g_pSlideShow;
+class PageDrawer;
+class ShowNavigation;
+class ShowBuildEffects;
+class ShowPen;
+class ShowFrames;
 
 class CSlideShow final : public platform::WindowHandler, public ITransitionEngineSite {
   public:
@@ -89,6 +97,9 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
 
     // Binds the document and sets the start timer; the first slide comes on its tick.
     void Start(docmodel::CVelmarDoc* doc);
+    // The show draws its slides with its own page drawer unless given another (tests, benchmarks)
+    // before Start; the show does not own that one.
+    void UsePageDrawer(PageDrawer& drawer) { drawer_ = &drawer; }
 
     // Play loop.
     void BeginShow();
@@ -100,7 +111,7 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void DispatchTimer(UINT id);
     void Advance();
     void NextSlide();
-    BOOL GoToSlide(int how, int index = 0);
+    BOOL GoToSlide(GoTo how, int index = 0);
     void FinishObjectEffect();
     void EndShow(BOOL finished);
     BOOL IsEndMarkerAt(int position) const;
@@ -137,16 +148,16 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     int CompleteRunningEffect();
     void KillAnimationTimers(UINT flags);
     void DrawBitmapAreaGdiplus(platform::DeviceContext& dc, const RECT& area);
-    bool Animating() const { return m_bAnimating; }
-    int EffectCategory() const { return m_nEffectCategory; }
-    int EffectVariant() const { return m_nEffectVariant; }
-    int EffectFrames() const { return m_nEffectFrames; }
-    int EffectFrame() const { return m_nEffectFrame; }
-    int EffectPeriod() const { return m_nEffectPeriod; }
-    POINT EffectDraw() const { return m_ptEffectDraw; }
-    const platform::Bitmap& EffectImage() const { return m_pEffectImage; }
-    const docmodel::ObjectRecord* BuildObject() const { return m_pBuildObject; }
-    int BuildsDone() const { return m_nBuildsDone; }
+    bool Animating() const;
+    int EffectCategory() const;
+    int EffectVariant() const;
+    int EffectFrames() const;
+    int EffectFrame() const;
+    int EffectPeriod() const;
+    POINT EffectDraw() const;
+    const platform::Bitmap& EffectImage() const;
+    const docmodel::ObjectRecord* BuildObject() const;
+    int BuildsDone() const;
 
     // Action regions.
     void CollectToolTips();
@@ -176,7 +187,7 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     // Objects hidden while a slide builds.
     BOOL AddHiddenObject(int32_t number);
     BOOL RemoveHiddenObject(int32_t number);
-    const std::vector<int32_t>& HiddenObjects() const { return m_hiddenObjects; }
+    const std::vector<int32_t>& HiddenObjects() const;
 
     // Pen and menu.
     void DrawPenSegment(platform::DeviceContext& dc, POINT from, POINT to);
@@ -195,24 +206,24 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     platform::Window& Window() { return *window_; }
 
     // State read by tests and the probe.
-    int Position() const { return m_nPosition; }
-    int CurrentSlide() const { return m_nCurrentSlide; }
-    int Count() const { return m_nCount; }
-    const std::vector<int>& PlayList() const { return m_playList; }
+    int Position() const;
+    int CurrentSlide() const;
+    int Count() const;
+    const std::vector<int>& PlayList() const;
     int CursorMode() const { return m_nCursorMode; }
-    bool PenMode() const { return m_bPenMode; }
+    bool PenMode() const;
     bool Paused() const { return m_bPaused; }
     bool Suspended() const { return m_bSuspended; }
-    bool TransitionRunning() const { return m_bTransitionRunning; }
+    bool TransitionRunning() const;
     int StepState() const { return m_nStepState; }
-    int FrameTotal() const { return m_nFrameTotal; }
-    int Frame() const { return m_nFrame; }
-    int TypedNumber() const { return m_nTypedNumber; }
-    const docmodel::TimingBlock& Transition() const { return m_transition; }
-    const docmodel::ColorEntry& PenColour() const { return m_penColour; }
-    uint32_t Options() const { return m_dwShowOptions; }
+    int FrameTotal() const;
+    int Frame() const;
+    int TypedNumber() const;
+    const docmodel::TimingBlock& Transition() const;
+    const docmodel::ColorEntry& PenColour() const;
+    uint32_t Options() const;
     // Every slide index shown, in order (the end slide as kEndSlide).
-    const std::vector<int>& ShownSlides() const { return m_shown; }
+    const std::vector<int>& ShownSlides() const;
 
     // Told of every slide shown (the end slide as kEndSlide) and of the end of the show.
     std::function<void(int)> onSlideShown;
@@ -221,13 +232,11 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     std::function<void()> onFramePainted;
 
     // ITransitionEngineSite.
-    platform::Bitmap* GetComposeBitmap() override { return &m_bmpCompose; }
-    platform::Bitmap* GetOldSlideBitmap() override { return &m_bmpOldSlide; }
-    platform::Bitmap* GetNewSlideBitmap() override { return &m_bmpNewSlide; }
-    void SetUpdateRect(const RECT* rect) override {
-        if (rect) m_rcUpdate = *rect;
-    }
-    SIZE GetSize() override { return {m_bmpNewSlide.Width(), m_bmpNewSlide.Height()}; }
+    platform::Bitmap* GetComposeBitmap() override;
+    platform::Bitmap* GetOldSlideBitmap() override;
+    platform::Bitmap* GetNewSlideBitmap() override;
+    void SetUpdateRect(const RECT* rect) override;
+    SIZE GetSize() override;
     void InvalidateRect(const RECT* rect) override { window_->Invalidate(rect, false); }
     platform::Window* GetWindow() override { return window_.get(); }
 
@@ -247,8 +256,6 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void OnLeftButtonUp(int x, int y, UINT flags);
     void OnRightButtonDown(int x, int y);
     void OnRightButtonUp(int x, int y);
-    void PaintPushFrame(platform::DeviceContext& dc);
-    void PaintStripFrame(platform::DeviceContext& dc);
     void DrawEndSlide(platform::DeviceContext& dc, const RECT& client);
     void KillTimerId(UINT id, UINT* slot);
     int SlideAnimationCount(int slide) const;
@@ -259,20 +266,7 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     // Builds.
     bool CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transparent, platform::Bitmap& picture,
                              RECT& rect);
-    void StepFlyEffect(int n, int k);
-    void StepGrowEffect(int n, int k);
-    void StepSplitBoxEffect(int n, int k);
-    void StepBlindsEffect(int n, int k);
-    void StepCrawlEffect(int n, int k);
-    void StepStripsEffect(int n, int k);
-    void StepCheckerboardEffect(int n, int k);
-    void StepCellOrderEffect(int n, int k);
-    void StepFlashEffect(int n, int k);
-    void StepZoomRectEffect(int n, int k);
     void InvalidateRect(const RECT& r, bool erase) { window_->Invalidate(&r, erase); }
-    RECT PictureRect() const;
-    void NewEffectImage(int w, int h);
-    void RunFirstStep();
     // Media.
     platform::MediaPlayer* Player();
     std::filesystem::path ResolveMediaPath(const std::u16string& path) const;
@@ -282,27 +276,17 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
 
     std::unique_ptr<platform::Window> window_;
     docmodel::CVelmarDoc* doc_ = nullptr;
+    // The show's own page drawer, and the one it draws with (its own unless given another).
+    std::unique_ptr<PageDrawer> ownDrawer_;
+    PageDrawer* drawer_ = nullptr;
 
-    platform::Bitmap m_bmpNewSlide, m_bmpOldSlide, m_bmpCompose;
-    // A slide drawn ahead (the page only, its build objects left out), taken by RenderSlide when it
-    // asks for the same slide, size and left-out objects.
-    struct DrawnAhead {
-        int slide = -1;
-        SIZE size{};
-        std::vector<int32_t> leftOut;
-        platform::Bitmap bitmap;
-        RECT rcSlide{};
-    };
-    std::vector<DrawnAhead> m_drawnAhead;
+    // What the show is made of: where it is in its play list, the builds and effects of the slide
+    // shown, the pen, and the frames it presents.
+    std::unique_ptr<ShowNavigation> nav_;
+    std::unique_ptr<ShowBuildEffects> builds_;
+    std::unique_ptr<ShowPen> pen_;
+    std::unique_ptr<ShowFrames> frames_;
     UINT m_nDrawAheadTimer = 0;
-    // A full-screen surface no longer shown, kept for the next drawing: the change of slide then
-    // neither maps nor unmaps megabytes.
-    platform::Bitmap m_spareBitmap;
-    void KeepSpare(platform::Bitmap bitmap);
-    platform::Bitmap BlackSurface(SIZE size);
-    void NewBlackSlideBitmap(SIZE size);
-    // The pictures of the slides about to be shown, decoded on workers before their drawing.
-    std::unique_ptr<docmodel::PictureDecodeAhead> m_decodeAhead;
     void DecodeAhead(const std::vector<int>& slides);
     std::vector<int> FirstSlides() const;
     // The slides a show of these settings plays, in order; in mode 1 `position` is set to the current
@@ -310,66 +294,22 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     std::vector<int> ShowSlides(const ShowSettings& settings, int* position) const;
     std::vector<int32_t> LeftOutObjects(int slide, bool addHidden);
     int m_nStepState = 0;
-    int m_nCurrentSlide = -1;
     bool m_bEmbedded = false;
-    int m_nCount = 0;
-    int m_nPosition = 0;
-    std::vector<int> m_playList;
-    int m_nTypedNumber = -1;
     bool m_bSuspended = false, m_bPaused = false;
-    bool m_bPenMode = false, m_bPenErased = false;
-    bool m_bTransitionRunning = false;
-    POINT m_ptPressStart{}, m_ptPenLast{};
-    docmodel::ColorEntry m_penColour;
-    uint32_t m_dwShowOptions = 0;
+    POINT m_ptPressStart{};
     int m_nMode = 0;
-    int m_nPaintState = 0;
     UINT m_nTransitionTimer = 0, m_nAdvanceTimer = 0, m_nAnimationTimer = 0;
     bool m_bHideIdleCursor = false;
     int m_nIdleTicks = 0;
     UINT m_nIdleTimer = 0;
     int m_nHiddenMovement = 0;
     POINT m_ptLastMouse{};
-    int m_nFrame = 0, m_nFrameTotal = 0;
-    // The running transition's length and the tick its slide change began: no frame comes before its
-    // share.
-    int m_nTransitionMs = 0;
-    uint32_t m_dwChangeTick = 0;
-    POINT m_ptOldOffset{}, m_ptNewOffset{};
-    RECT m_rcUpdate{}, m_rcPrevUpdate{}, m_rcSlide{};
     int m_nCursorMode = -1;
     UINT m_nStartTimer = 0;
     uint32_t m_dwSlideStartTick = 0;
     int m_nRestoreKind = -1, m_nRestoreCustomShow = -1;
-    docmodel::TimingBlock m_transition;
-    ShowSettings m_showSettings;
-    bool m_bAnimating = false;
-    int m_nBuildsDone = 0, m_nBuildsTotal = 0, m_nBuildsFinished = 0;
-    POINT m_ptEffectPos{};
-    int m_nEffectPeriod = -1;
-    bool m_bWindowPainted = false;
-    std::vector<int32_t> m_hiddenObjects;
-    bool m_bPenDrawing = false, m_bPressPending = false;
-    bool m_bSplitFinalPass = false;
+    bool m_bPressPending = false;
 
-    // Builds.
-    docmodel::ObjectRecord* m_pBuildObject = nullptr;
-    int32_t m_nBuildObjectId = 0;
-    std::optional<docmodel::ObjectEffectRecord> m_pEffectRecord;
-    int m_nEffectEntry = 0;  // 0 build-in, 1 build-out
-    platform::Bitmap m_pEffectPicture;  // the picture the running effect shows
-    platform::Picture m_effectPicture;  // the same, for the texture renderers
-    platform::Bitmap m_pEffectImage;    // the current frame, drawn at m_ptEffectDraw
-    platform::Bitmap m_pBackgroundImage;
-    platform::Bitmap m_pFlashPicture, m_bmpEffectBackground, m_bmpEffectObject;
-    bool m_bTransparentPicture = false;
-    POINT m_ptEffectStart{}, m_ptEffectHome{}, m_ptObjectOrigin{}, m_ptEffectDraw{};
-    int m_nEffectCategory = 0, m_nEffectVariant = 0, m_nEffectSpeed = 0;
-    int m_nEffectFrames = 0, m_nEffectFrame = 0;
-    int m_nCrawlTick = 0, m_nCrawlTo = 0, m_nCrawlFrom = 0, m_nCrawlTicks = 0;
-    RECT m_rcCrawlSlice{}, m_rcEffectLast{}, m_rcZoomPrevious{};
-    std::vector<int> m_pSpiralOrder;
-    bool m_bEffectMeasured = false;
     // Actions.
     std::vector<CSlideObjectAction> m_actionRegions;
     docmodel::ObjectRecord* m_pPressedButton = nullptr;
@@ -387,8 +327,6 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     std::unique_ptr<CStopWatch> m_pStopWatch;
     UINT m_nStopWatchTimer = 0;
 
-    std::vector<POINT> m_penPoints;
-    std::vector<int> m_shown;
     int m_nModalDepth = 0;
     bool m_bEndPending = false;
     BOOL m_bEndFinished = FALSE;

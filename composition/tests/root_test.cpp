@@ -60,12 +60,6 @@ TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
 
 // What a seam held before the root is given back when the root goes, whoever put it there.
 TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
-    struct Drawer final : slideshow::PageDrawer {
-        RECT DrawPageToDC(docmodel::CVelmarDoc&, int, platform::DeviceContext&, const RECT& client, uint32_t,
-                          std::span<const int32_t>) override {
-            return client;
-        }
-    } drawer;
     int calls = 0;
     auto& hooks = docmodel::Hooks();
     const auto plainText = hooks.objectPlainText;
@@ -73,7 +67,6 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     const auto recordUndo = editing::RecordUndoHook();
     const auto guideLineShow = pptimport::GuideLineShowSetter();
     const auto start = shell::SlideShow().start;
-    slideshow::PageDrawer* const pageDrawer = slideshow::GetPageDrawer();
     hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
         return ++calls;
     };
@@ -81,7 +74,6 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch) { ++calls; };
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()>) { ++calls; };
-    slideshow::SetPageDrawer(&drawer);
     { composition::EngineRoot root({.screenDpi = 96}); }
 
     docmodel::CVelmarDoc doc;
@@ -93,14 +85,12 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     editing::RecordUndoHook()(0, {});
     EXPECT_EQ(calls, 4);
     EXPECT_TRUE(render::TableSeams().drawTextBox);
-    EXPECT_EQ(slideshow::GetPageDrawer(), &drawer);
 
     hooks.objectPlainText = plainText;
     render::TableSeams().drawTextBox = drawTextBox;
     editing::RecordUndoHook() = recordUndo;
     pptimport::GuideLineShowSetter() = guideLineShow;
     shell::SlideShow().start = start;
-    slideshow::SetPageDrawer(pageDrawer);
 }
 
 // An imported file's show-guides flag becomes the program's "GuideLineShow", which new documents take.

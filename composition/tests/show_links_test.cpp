@@ -14,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 #include "richtext/object_text.h"
+#include "slideshow/page_drawer.h"
 #include "slideshow/show_seams.h"
 
 using base::KArchive;
@@ -50,8 +51,8 @@ TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
     composition::EngineRoot root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
-    slideshow::PageDrawer* drawer = slideshow::GetPageDrawer();
-    ASSERT_NE(drawer, nullptr);
+    slideshow::ShowPageDrawer show;
+    slideshow::PageDrawer* drawer = &show;
     docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();  // "Pemora", 1 to 4 inches across
     const RECT client{0, 0, 960, 672};
     const RECT area = drawer->ObjectRegion(doc, 0, client, box).Box();
@@ -103,8 +104,8 @@ TEST(ShowLinks, LinkedRunsPreparedAheadAnswerAsFoundAtTheChange) {
     composition::EngineRoot root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
-    slideshow::PageDrawer* drawer = slideshow::GetPageDrawer();
-    ASSERT_NE(drawer, nullptr);
+    slideshow::ShowPageDrawer show;
+    slideshow::PageDrawer* drawer = &show;
     docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();
     LinkFirstChars(doc, box, 3);
     const RECT small{0, 0, 480, 336}, large{0, 0, 960, 672};

@@ -47,7 +47,7 @@ RECT ShowPageDrawer::DrawObjectAlone(docmodel::CVelmarDoc& doc, int slide, platf
         show.state.draw().SetClipRect(client.left, client.top, client.right, client.bottom);
         render::BindPageScheme(show.state.draw(), doc, show.state.page());
         render::DrawContext ctx = show.state.Context();
-        ctx.flags |= 0x401;
+        ctx.flags |= kShowPageFlags;
         render::DrawObject(painter, &object, ctx, 0, 0);
         painter.ReleaseOutput();
     }

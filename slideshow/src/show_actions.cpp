@@ -16,8 +16,12 @@
 #include "platform/services.h"
 #include "platform/strings.h"
 #include "platform/syscolors.h"
+#include "slideshow/page_drawer.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_show.h"
+#include "slideshow/src/show_build_effects.h"
+#include "slideshow/src/show_frames.h"
+#include "slideshow/src/show_navigation.h"
 
 namespace slideshow {
 
@@ -79,8 +83,8 @@ void CSlideShow::CollectToolTips() {
     window_->HideToolTip();
     m_nTipShown = -1;
     if (IsEndSlide() || !doc_) return;
-    PageDrawer* drawer = GetPageDrawer();
-    docmodel::PageRecord* page = SlidePage(m_nCurrentSlide);
+    PageDrawer* drawer = drawer_;
+    docmodel::PageRecord* page = SlidePage(nav_->m_nCurrentSlide);
     if (!drawer || !page) return;
     const SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};
@@ -88,16 +92,16 @@ void CSlideShow::CollectToolTips() {
         ObjectRecord* obj = owned.get();
         if (!obj) continue;
         std::vector<PageDrawer::TextLink> links;
-        drawer->CollectTextLinkRegions(*doc_, m_nCurrentSlide, client, *obj, links);
+        drawer->CollectTextLinkRegions(*doc_, nav_->m_nCurrentSlide, client, *obj, links);
         for (const auto& link : links) {
             const platform::Region r = platform::Region::Rect(link.box);
             m_actionRegions.emplace_back(&r, &link.action, obj);
         }
         if (obj->actions && !obj->actions->entries.empty()) {
-            const platform::Region r = drawer->ObjectRegion(*doc_, m_nCurrentSlide, client, *obj);
+            const platform::Region r = drawer->ObjectRegion(*doc_, nav_->m_nCurrentSlide, client, *obj);
             for (const auto& entry : obj->actions->entries) m_actionRegions.emplace_back(&r, &entry, obj);
         } else if (obj->kind == docmodel::kActionButton) {
-            const platform::Region r = drawer->ObjectRegion(*doc_, m_nCurrentSlide, client, *obj);
+            const platform::Region r = drawer->ObjectRegion(*doc_, nav_->m_nCurrentSlide, client, *obj);
             m_actionRegions.emplace_back(&r, nullptr, obj);
             if (auto* b = obj->as<docmodel::ActionButtonData>()) b->state &= static_cast<uint8_t>(~2u);
             m_frameTiming[obj].look = 0;
@@ -133,12 +137,12 @@ ObjectRecord* CSlideShow::ExecuteActionAt(POINT point, BOOL press) {
     switch (action.kind) {
         case kActionJump:
             switch (action.parameter) {
-                case kJumpFirst: GoToSlide(4); break;
-                case kJumpPrevious: GoToSlide(2); break;
-                case kJumpNext: GoToSlide(1); break;
-                case kJumpLast: GoToSlide(3); break;
+                case kJumpFirst: GoToSlide(GoTo::First); break;
+                case kJumpPrevious: GoToSlide(GoTo::Previous); break;
+                case kJumpNext: GoToSlide(GoTo::Next); break;
+                case kJumpLast: GoToSlide(GoTo::Last); break;
                 case kJumpEnd: EndShow(TRUE); return action.object;
-                default: GoToSlide(5, action.parameter); break;
+                default: GoToSlide(GoTo::Index, action.parameter); break;
             }
             break;
         case kActionWeb:
@@ -208,8 +212,8 @@ BOOL CSlideShow::SetActionButtonState(ObjectRecord* object, int state) {
         b->state &= static_cast<uint8_t>(~2u);
     std::vector<ObjectRecord*> one{object};
     const SIZE size = GetClientSize();
-    platform::DeviceContext dc(m_bmpNewSlide);
-    PaintInvalidRegion(dc, m_nCurrentSlide, one, RECT{0, 0, size.cx, size.cy});
+    platform::DeviceContext dc(frames_->m_bmpNewSlide);
+    PaintInvalidRegion(dc, nav_->m_nCurrentSlide, one, RECT{0, 0, size.cx, size.cy});
     window_->UpdateNow();
     return TRUE;
 }
@@ -377,7 +381,7 @@ int CSlideShow::StepObjectFrame(ObjectRecord& object) {
 
 int CSlideShow::PaintInvalidRegion(platform::DeviceContext& dc, int slide, std::vector<ObjectRecord*>& list,
                                    const RECT& clip) {
-    PageDrawer* drawer = GetPageDrawer();
+    PageDrawer* drawer = drawer_;
     if (!doc_ || slide < 0) return 0;
     const SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};
@@ -395,7 +399,8 @@ int CSlideShow::PaintInvalidRegion(platform::DeviceContext& dc, int slide, std::
         platform::Bitmap page(size.cx, size.cy);
         {
             platform::DeviceContext pdc(page);
-            drawer->DrawPageToDC(*doc_, slide, pdc, client, 0x100401, m_hiddenObjects);
+            drawer->DrawPageToDC(*doc_, slide, pdc, client, kShowPageFlags | render::kDrawShowRepaint,
+                                 builds_->m_hiddenObjects);
         }
         platform::DeviceContext src(page);
         dc.BitBlt(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, &src, dirty.left,
@@ -409,8 +414,9 @@ void CSlideShow::StepAnimatedPictures() {
     const SIZE size = GetClientSize();
     int running = 0;
     {
-        platform::DeviceContext dc(m_bmpNewSlide);
-        running = PaintInvalidRegion(dc, m_nCurrentSlide, m_animatedObjects, RECT{0, 0, size.cx, size.cy});
+        platform::DeviceContext dc(frames_->m_bmpNewSlide);
+        running =
+            PaintInvalidRegion(dc, nav_->m_nCurrentSlide, m_animatedObjects, RECT{0, 0, size.cx, size.cy});
     }
     if (running <= 0) KillTimerId(kTimerStep, &m_nTransitionTimer);
 }

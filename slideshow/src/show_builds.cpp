@@ -14,6 +14,9 @@
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_show.h"
 #include "slideshow/src/object_effects.h"
+#include "slideshow/src/show_build_effects.h"
+#include "slideshow/src/show_frames.h"
+#include "slideshow/src/show_navigation.h"
 #include "slideshow/src/timing.h"
 #include "slideshow/transition_frames.h"
 
@@ -98,27 +101,27 @@ RECT DrawnPart(const Bitmap& surface, const RECT& rect) {
 // ---- The build sequence
 
 int CSlideShow::StartBuilds() {
-    if (m_nBuildsTotal > 0 && doc_) {
-        m_nPaintState = 2;
-        const auto* page = SlidePage(m_nCurrentSlide);
+    if (builds_->m_nBuildsTotal > 0 && doc_) {
+        frames_->m_nPaintState = 2;
+        const auto* page = SlidePage(nav_->m_nCurrentSlide);
         const int listed = page ? static_cast<int>(page->animationOrder.size()) : 0;
-        while (m_nBuildsDone < std::min(m_nBuildsTotal, listed)) {
-            const int32_t id = page->animationOrder[static_cast<size_t>(m_nBuildsDone)];
-            docmodel::ObjectRecord* obj = doc_->FindSlideObjectById(m_nCurrentSlide, id);
+        while (builds_->m_nBuildsDone < std::min(builds_->m_nBuildsTotal, listed)) {
+            const int32_t id = page->animationOrder[static_cast<size_t>(builds_->m_nBuildsDone)];
+            docmodel::ObjectRecord* obj = doc_->FindSlideObjectById(nav_->m_nCurrentSlide, id);
             if (!obj || !obj->effect || obj->effect->flags == 0) {
-                ++m_nBuildsDone;
+                ++builds_->m_nBuildsDone;
                 continue;
             }
             const bool buildIn = (obj->effect->flags & kHasBuildIn) || !(obj->effect->flags & kHasBuildOut);
             if (ArmBuild(obj, buildIn)) {
-                m_pBuildObject = obj;
-                m_nBuildObjectId = id;
-                m_pEffectRecord = NewEffectRecord(*obj->effect);
-                m_nEffectEntry = buildIn ? 0 : 1;
+                builds_->m_pBuildObject = obj;
+                builds_->m_nBuildObjectId = id;
+                builds_->m_pEffectRecord = NewEffectRecord(*obj->effect);
+                builds_->m_nEffectEntry = buildIn ? 0 : 1;
                 m_nStepState = buildIn ? 2 : 3;
                 return 1;
             }
-            ++m_nBuildsDone;
+            ++builds_->m_nBuildsDone;
         }
     }
     FinishObjectEffect();
@@ -130,7 +133,7 @@ int CSlideShow::ArmBuild(docmodel::ObjectRecord* object, bool buildIn) {
     const docmodel::EffectEntry& entry = buildIn ? object->effect->a : object->effect->b;
     const BuildEntry e = BuildEntry::Of(entry);
     KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
-    if (m_dwShowOptions & kOptionTimed)
+    if (nav_->m_dwShowOptions & kOptionTimed)
         m_nAdvanceTimer = window_->SetTimer(kTimerAdvance, 2000);
     else if (e.autoStart)
         m_nAdvanceTimer = window_->SetTimer(kTimerAdvance, static_cast<UINT>(e.delaySeconds * 1000));
@@ -140,17 +143,17 @@ int CSlideShow::ArmBuild(docmodel::ObjectRecord* object, bool buildIn) {
 }
 
 int CSlideShow::StartBuildIn(docmodel::ObjectRecord* object) {
-    m_bAnimating = true;
-    m_nEffectFrame = 0;
-    m_pEffectImage = {};
-    m_nPaintState = 2;
-    m_nEffectEntry = 0;
+    builds_->m_bAnimating = true;
+    builds_->m_nEffectFrame = 0;
+    builds_->m_pEffectImage = {};
+    frames_->m_nPaintState = 2;
+    builds_->m_nEffectEntry = 0;
     if (!object || !object->effect) {
         EndBuildEffect();
         return 0;
     }
-    m_pEffectRecord = NewEffectRecord(*object->effect);
-    const int category = BuildEntry::Of(m_pEffectRecord->a).category;
+    builds_->m_pEffectRecord = NewEffectRecord(*object->effect);
+    const int category = BuildEntry::Of(builds_->m_pEffectRecord->a).category;
     Bitmap picture;
     RECT rect{};
     // A category the show does not know has no step that would end it: it ends at once.
@@ -159,77 +162,79 @@ int CSlideShow::StartBuildIn(docmodel::ObjectRecord* object) {
         return 0;
     }
     StartEffect(picture, {rect.left, rect.top}, 30, 0, 0);
-    if (m_bAnimating && m_nEffectPeriod > 0) m_nAnimationTimer = window_->SetTimer(kTimerEffect, static_cast<UINT>(m_nEffectPeriod));
+    if (builds_->m_bAnimating && builds_->m_nEffectPeriod > 0)
+        m_nAnimationTimer = window_->SetTimer(kTimerEffect, static_cast<UINT>(builds_->m_nEffectPeriod));
     return 1;
 }
 
 int CSlideShow::StartBuildOut(docmodel::ObjectRecord* object) {
-    m_nEffectEntry = 1;
+    builds_->m_nEffectEntry = 1;
     if (!object || !object->effect) {
         EndBuildEffect();
         return 0;
     }
-    m_pEffectRecord = NewEffectRecord(*object->effect);
-    const int category = BuildEntry::Of(m_pEffectRecord->b).category;
+    builds_->m_pEffectRecord = NewEffectRecord(*object->effect);
+    const int category = BuildEntry::Of(builds_->m_pEffectRecord->b).category;
     if (category == 0) return NextBuild();
-    m_bAnimating = true;
-    m_nEffectFrame = 0;
-    m_pEffectImage = {};
-    m_nPaintState = 2;
+    builds_->m_bAnimating = true;
+    builds_->m_nEffectFrame = 0;
+    builds_->m_pEffectImage = {};
+    frames_->m_nPaintState = 2;
     Bitmap picture;
     RECT rect{};
     if (category > 10 || !CaptureEffectBitmap(*object, IsMoving(category), picture, rect)) {
-        AddHiddenObject(m_nBuildObjectId);
+        AddHiddenObject(builds_->m_nBuildObjectId);
         EndBuildEffect();
         return 0;
     }
-    m_pEffectPicture = picture;
-    const Bitmap shown = Clone(m_bmpNewSlide);  // the slide with the object, as it is on screen
-    AddHiddenObject(m_nBuildObjectId);
+    builds_->m_pEffectPicture = picture;
+    const Bitmap shown = Clone(frames_->m_bmpNewSlide);  // the slide with the object, as it is on screen
+    AddHiddenObject(builds_->m_nBuildObjectId);
     RenderSlideWithoutHidden();
-    const Bitmap without = Clone(m_bmpNewSlide);
+    const Bitmap without = Clone(frames_->m_bmpNewSlide);
     const SIZE client = GetClientSize();
     const POINT origin{rect.left, rect.top};
     const SIZE size{rect.right - rect.left, rect.bottom - rect.top};
     if (IsMoving(category) || category == kEffectFlash) {
         // The object leaves over the slide without it.
-        m_pBackgroundImage = without;
-        m_bmpEffectObject = Crop(shown, rect);
+        builds_->m_pBackgroundImage = without;
+        builds_->m_bmpEffectObject = Crop(shown, rect);
         if (category == kEffectFlash) {
-            m_pFlashPicture = Crop(shown, rect);
+            builds_->m_pFlashPicture = Crop(shown, rect);
             picture = Crop(without, rect);
         }
     } else {
         // The background under the object is revealed over the slide as shown.
-        m_pBackgroundImage = shown;
+        builds_->m_pBackgroundImage = shown;
         picture = Crop(without, rect);
     }
-    m_pEffectPicture = picture;
+    builds_->m_pEffectPicture = picture;
     if (category == kEffectFly) {
-        const int variant = BuildEntry::Of(m_pEffectRecord->b).variant;
-        m_ptEffectStart = m_ptEffectPos = origin;
-        m_ptEffectHome = FlyOutTargetPoint(origin, size, client, variant);
-        m_ptObjectOrigin = m_ptEffectHome;
+        const int variant = BuildEntry::Of(builds_->m_pEffectRecord->b).variant;
+        builds_->m_ptEffectStart = builds_->m_ptEffectPos = origin;
+        builds_->m_ptEffectHome = FlyOutTargetPoint(origin, size, client, variant);
+        builds_->m_ptObjectOrigin = builds_->m_ptEffectHome;
     } else {
-        m_ptObjectOrigin = origin;
+        builds_->m_ptObjectOrigin = origin;
     }
     StartEffect(picture, origin, 30, 0, 1);
-    if (m_bAnimating && m_nEffectPeriod > 0) m_nAnimationTimer = window_->SetTimer(kTimerEffect, static_cast<UINT>(m_nEffectPeriod));
+    if (builds_->m_bAnimating && builds_->m_nEffectPeriod > 0)
+        m_nAnimationTimer = window_->SetTimer(kTimerEffect, static_cast<UINT>(builds_->m_nEffectPeriod));
     return 1;
 }
 
 bool CSlideShow::CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transparent, Bitmap& picture, RECT& rect) {
-    m_bTransparentPicture = transparent;
-    m_pBackgroundImage = Clone(m_bmpNewSlide);
-    PageDrawer* drawer = GetPageDrawer();
+    builds_->m_bTransparentPicture = transparent;
+    builds_->m_pBackgroundImage = Clone(frames_->m_bmpNewSlide);
+    PageDrawer* drawer = drawer_;
     const SIZE size = GetClientSize();
     if (!drawer || !doc_ || size.cx <= 0 || size.cy <= 0) return false;
     const RECT client{0, 0, size.cx, size.cy};
-    Bitmap surface = transparent ? Bitmap(size.cx, size.cy, true) : Clone(m_bmpNewSlide);
+    Bitmap surface = transparent ? Bitmap(size.cx, size.cy, true) : Clone(frames_->m_bmpNewSlide);
     RECT bounds;
     {
         DeviceContext dc(surface);
-        bounds = drawer->DrawObjectAlone(*doc_, m_nCurrentSlide, dc, client, object);
+        bounds = drawer->DrawObjectAlone(*doc_, nav_->m_nCurrentSlide, dc, client, object);
     }
     rect = Intersect(bounds, client);
     if (Empty(rect)) return false;
@@ -244,15 +249,96 @@ bool CSlideShow::CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transp
 // ---- Effect set-up and steps
 
 void CSlideShow::StartEffect(const Bitmap& picture, POINT origin, int frames, int frame, int entry) {
+    builds_->StartEffect(picture, origin, frames, frame, entry);
+}
+
+void CSlideShow::StepEffect() {
+    builds_->StepEffect();
+}
+
+// ---- End of a build, early completion, painting
+
+void CSlideShow::EndBuildEffect() {
+    if (builds_->m_pBuildObject && builds_->m_pEffectRecord) {
+        if (builds_->m_nEffectEntry == 0) {
+            if (!(builds_->m_pEffectRecord->flags & kHasBuildOut)) ++builds_->m_nBuildsFinished;
+            RemoveHiddenObject(builds_->m_nBuildObjectId);
+        } else {
+            ++builds_->m_nBuildsFinished;
+            if (builds_->m_pEffectRecord->flags & kHasBuildOut) AddHiddenObject(builds_->m_nBuildObjectId);
+        }
+    }
+    RenderSlideWithoutHidden();
+    builds_->m_pBackgroundImage = Clone(frames_->m_bmpNewSlide);
+    const RECT last =
+        Union(builds_->m_rcEffectLast, builds_->m_pEffectPicture.IsNull() ? RECT{} : builds_->PictureRect());
+    if (!Empty(last)) InvalidateRect(last, false);
+    builds_->m_pEffectImage = {};
+    builds_->m_bAnimating = false;
+    KillAnimationTimers(0xFFFF);
+    NextBuild();
+}
+
+int CSlideShow::NextBuild() {
+    if (builds_->m_pBuildObject && builds_->m_nEffectEntry == 0 && builds_->m_pEffectRecord &&
+        (builds_->m_pEffectRecord->flags & kHasBuildIn) && (builds_->m_pEffectRecord->flags & kHasBuildOut)) {
+        ArmBuild(builds_->m_pBuildObject, false);
+        builds_->m_nEffectEntry = 1;
+        m_nStepState = 3;
+        return 3;
+    }
+    builds_->m_nEffectFrame = 0;
+    builds_->m_pBuildObject = nullptr;
+    builds_->m_pEffectRecord.reset();
+    builds_->m_pEffectPicture = {};
+    ++builds_->m_nBuildsDone;
+    return StartBuilds();
+}
+
+int CSlideShow::CompleteRunningEffect() {
+    if (!m_nAnimationTimer) return 0;
+    return builds_->CompleteRunningEffect();
+}
+
+void CSlideShow::KillAnimationTimers(UINT flags) {
+    if (flags & 0x1) KillTimerId(kTimerEffect, &m_nAnimationTimer);
+    if (flags & 0x4) KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
+}
+
+void CSlideShow::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area) {
+    builds_->DrawBitmapAreaGdiplus(dc, area);
+}
+
+// ---- The running effect
+
+bool ShowBuildEffects::AddHiddenObject(int32_t number) {
+    if (std::find(m_hiddenObjects.begin(), m_hiddenObjects.end(), number) != m_hiddenObjects.end())
+        return false;
+    m_hiddenObjects.push_back(number);
+    return true;
+}
+
+bool ShowBuildEffects::RemoveHiddenObject(int32_t number) {
+    auto it = std::find(m_hiddenObjects.begin(), m_hiddenObjects.end(), number);
+    if (it == m_hiddenObjects.end()) return false;
+    m_hiddenObjects.erase(it);
+    return true;
+}
+
+void ShowBuildEffects::InvalidateRect(const RECT& r, bool erase) {
+    show_.InvalidateArea(r.left, r.top, r.right, r.bottom, erase);
+}
+
+void ShowBuildEffects::StartEffect(const Bitmap& picture, POINT origin, int frames, int frame, int entry) {
     if (!m_pEffectRecord || picture.IsNull()) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     const BuildEntry e = BuildEntry::Of(entry == 0 ? m_pEffectRecord->a : m_pEffectRecord->b);
     const int pw = picture.Width(), ph = picture.Height();
     const int x = origin.x, y = origin.y;
     const RECT r{x, y, x + pw, y + ph};
-    const SIZE client = GetClientSize();
+    const SIZE client = show_.GetClientSize();
     m_nEffectEntry = entry;
     m_nEffectCategory = e.category;
     m_nEffectSpeed = e.speed;
@@ -325,18 +411,18 @@ void CSlideShow::StartEffect(const Bitmap& picture, POINT origin, int frames, in
     timing->MeasureElapsedMs();
 }
 
-RECT CSlideShow::PictureRect() const {
+RECT ShowBuildEffects::PictureRect() const {
     return {m_ptObjectOrigin.x, m_ptObjectOrigin.y, m_ptObjectOrigin.x + m_pEffectPicture.Width(),
             m_ptObjectOrigin.y + m_pEffectPicture.Height()};
 }
 
-void CSlideShow::NewEffectImage(int w, int h) {
+void ShowBuildEffects::NewEffectImage(int w, int h) {
     m_pEffectImage = w > 0 && h > 0 ? Bitmap(w, h, true) : Bitmap();
 }
 
-void CSlideShow::StepEffect() {
+void ShowBuildEffects::StepEffect() {
     if (!m_pEffectRecord || m_pEffectPicture.IsNull()) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     const int n = std::max(m_nEffectFrames, 1), k = m_nEffectFrame;
@@ -351,16 +437,18 @@ void CSlideShow::StepEffect() {
         case kEffectCells: StepCellOrderEffect(n, k); break;
         case kEffectFlash: StepFlashEffect(n, k); break;
         case kEffectZoom: StepZoomRectEffect(n, k); break;
-        default: EndBuildEffect(); break;
+        default:
+            show_.EndBuildEffect();
+            break;
     }
 }
 
-void CSlideShow::StepFlyEffect(int n, int k) {
+void ShowBuildEffects::StepFlyEffect(int n, int k) {
     if (k >= n) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
-    const SIZE cs = GetClientSize();
+    const SIZE cs = show_.GetClientSize();
     const RECT client{0, 0, cs.cx, cs.cy};
     const int pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
     RECT old{};
@@ -376,14 +464,14 @@ void CSlideShow::StepFlyEffect(int n, int k) {
     const RECT now{next.x, next.y, next.x + pw, next.y + ph};
     m_rcEffectLast = now;
     InvalidateRect(Union(old, now), false);
-    window_->UpdateNow();
+    show_.Window().UpdateNow();
     m_ptEffectPos = next;
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepGrowEffect(int n, int k) {
+void ShowBuildEffects::StepGrowEffect(int n, int k) {
     if (k >= n) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     m_ptEffectDraw = m_ptObjectOrigin;
@@ -394,14 +482,14 @@ void CSlideShow::StepGrowEffect(int n, int k) {
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepSplitBoxEffect(int n, int k) {
+void ShowBuildEffects::StepSplitBoxEffect(int n, int k) {
     const RECT r = PictureRect();
     m_ptEffectDraw = m_ptObjectOrigin;
     m_rcEffectLast = r;
     if (m_nEffectVariant == 49) {
         // Appears at once; the build ends on the next tick.
         if (k > 0) {
-            EndBuildEffect();
+            show_.EndBuildEffect();
             return;
         }
         m_pEffectImage = m_pEffectPicture;
@@ -410,7 +498,7 @@ void CSlideShow::StepSplitBoxEffect(int n, int k) {
         return;
     }
     if (k >= n) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     NewEffectImage(m_pEffectPicture.Width(), m_pEffectPicture.Height());
@@ -420,9 +508,9 @@ void CSlideShow::StepSplitBoxEffect(int n, int k) {
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepBlindsEffect(int n, int k) {
+void ShowBuildEffects::StepBlindsEffect(int n, int k) {
     if (k > n) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     NewEffectImage(m_pEffectPicture.Width(), m_pEffectPicture.Height());
@@ -433,9 +521,9 @@ void CSlideShow::StepBlindsEffect(int n, int k) {
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepStripsEffect(int n, int k) {
+void ShowBuildEffects::StepStripsEffect(int n, int k) {
     if (k > n || m_nEffectVariant < 0 || m_nEffectVariant > 5) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     using Fn = void (*)(int, int, RECT*, int, int, Bitmap*, const platform::Picture*);
@@ -451,9 +539,9 @@ void CSlideShow::StepStripsEffect(int n, int k) {
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepCheckerboardEffect(int n, int k) {
+void ShowBuildEffects::StepCheckerboardEffect(int n, int k) {
     if (k > n) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     const RECT r = PictureRect();
@@ -469,10 +557,10 @@ void CSlideShow::StepCheckerboardEffect(int n, int k) {
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepCellOrderEffect(int n, int k) {
+void ShowBuildEffects::StepCellOrderEffect(int n, int k) {
     if (k >= n) {
         m_pSpiralOrder.clear();
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     const int cells = static_cast<int>(std::sqrt(static_cast<double>(n)));
@@ -488,16 +576,16 @@ void CSlideShow::StepCellOrderEffect(int n, int k) {
         if (!Empty(cell)) {
             m_pEffectImage = m_pEffectPicture;
             m_ptEffectDraw = m_ptObjectOrigin;
-            InvalidateArea(cell.left, cell.top, cell.right, cell.bottom, false);
+            show_.InvalidateArea(cell.left, cell.top, cell.right, cell.bottom, false);
         }
     }
     m_rcEffectLast = PictureRect();
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepFlashEffect(int n, int k) {
+void ShowBuildEffects::StepFlashEffect(int n, int k) {
     if (k >= n) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     const bool showObject = (k % 2 == 0) == (m_nEffectEntry == 0);
@@ -508,15 +596,15 @@ void CSlideShow::StepFlashEffect(int n, int k) {
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepZoomRectEffect(int n, int k) {
+void ShowBuildEffects::StepZoomRectEffect(int n, int k) {
     if (k >= n) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     const RECT o = PictureRect();
     RECT s{}, q{};
-    CSlideShowZoomEffect& zoom = CSlideShowZoomEffect::Instance();
-    zoom.ComputeZoomRect(&s, o, GetClientSize(), m_nEffectVariant);
+    CSlideShowZoomEffect& zoom = zoom_;
+    zoom.ComputeZoomRect(&s, o, show_.GetClientSize(), m_nEffectVariant);
     // A build-out runs the same path backwards, away from the object's place.
     zoom.DrawZoomStep(&q, s, o, m_nEffectEntry == 0 ? k + 1 : n - k - 1, n);
     NewEffectImage(q.right - q.left, q.bottom - q.top);
@@ -529,13 +617,13 @@ void CSlideShow::StepZoomRectEffect(int n, int k) {
     ++m_nEffectFrame;
 }
 
-void CSlideShow::StepCrawlEffect(int n, int k) {
+void ShowBuildEffects::StepCrawlEffect(int n, int k) {
     if (k >= n) {
-        EndBuildEffect();
+        show_.EndBuildEffect();
         return;
     }
     const bool out = m_nEffectEntry == 1;
-    const SIZE cs = GetClientSize();
+    const SIZE cs = show_.GetClientSize();
     const int pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
     const int x = m_ptObjectOrigin.x, y = m_ptObjectOrigin.y;
     const int v = m_nEffectVariant;
@@ -565,7 +653,7 @@ void CSlideShow::StepCrawlEffect(int n, int k) {
         if (out) {
             // The slice leaves a hole that shows the slide without the object.
             const RECT home{x + slice.left, y + slice.top, x + slice.right, y + slice.bottom};
-            const Bitmap without = Crop(m_bmpNewSlide, home);
+            const Bitmap without = Crop(*show_.GetNewSlideBitmap(), home);
             BitBltBitmapToBitmap(&m_pBackgroundImage, home.left, home.top, &without, 0, 0, sw, sh, platform::SRCCOPY);
         }
         m_rcEffectLast = {};
@@ -602,53 +690,14 @@ void CSlideShow::StepCrawlEffect(int n, int k) {
     if (!out && t == m_nCrawlTicks - 1) m_nCrawlTick = m_nCrawlTicks + 1;
 }
 
-// ---- End of a build, early completion, painting
-
-void CSlideShow::EndBuildEffect() {
-    if (m_pBuildObject && m_pEffectRecord) {
-        if (m_nEffectEntry == 0) {
-            if (!(m_pEffectRecord->flags & kHasBuildOut)) ++m_nBuildsFinished;
-            RemoveHiddenObject(m_nBuildObjectId);
-        } else {
-            ++m_nBuildsFinished;
-            if (m_pEffectRecord->flags & kHasBuildOut) AddHiddenObject(m_nBuildObjectId);
-        }
-    }
-    RenderSlideWithoutHidden();
-    m_pBackgroundImage = Clone(m_bmpNewSlide);
-    const RECT last = Union(m_rcEffectLast, m_pEffectPicture.IsNull() ? RECT{} : PictureRect());
-    if (!Empty(last)) InvalidateRect(last, false);
-    m_pEffectImage = {};
-    m_bAnimating = false;
-    KillAnimationTimers(0xFFFF);
-    NextBuild();
-}
-
-int CSlideShow::NextBuild() {
-    if (m_pBuildObject && m_nEffectEntry == 0 && m_pEffectRecord && (m_pEffectRecord->flags & kHasBuildIn) &&
-        (m_pEffectRecord->flags & kHasBuildOut)) {
-        ArmBuild(m_pBuildObject, false);
-        m_nEffectEntry = 1;
-        m_nStepState = 3;
-        return 3;
-    }
-    m_nEffectFrame = 0;
-    m_pBuildObject = nullptr;
-    m_pEffectRecord.reset();
-    m_pEffectPicture = {};
-    ++m_nBuildsDone;
-    return StartBuilds();
-}
-
-int CSlideShow::CompleteRunningEffect() {
-    if (!m_nAnimationTimer) return 0;
+int ShowBuildEffects::CompleteRunningEffect() {
     const int n = m_nEffectFrames;
     if (m_nEffectFrame >= n - 1) return 1;
     if (m_nEffectCategory != kEffectFly) {
         m_nEffectFrame = n - 1;
         return 1;
     }
-    const SIZE cs = GetClientSize();
+    const SIZE cs = show_.GetClientSize();
     const RECT client{0, 0, cs.cx, cs.cy};
     const int pw = m_pEffectPicture.Width(), ph = m_pEffectPicture.Height();
     InvalidateRect(RECT{m_ptEffectPos.x, m_ptEffectPos.y, m_ptEffectPos.x + pw, m_ptEffectPos.y + ph}, false);
@@ -659,16 +708,11 @@ int CSlideShow::CompleteRunningEffect() {
     m_nEffectFrame = n;
     m_rcEffectLast = {m_ptEffectPos.x, m_ptEffectPos.y, m_ptEffectPos.x + pw, m_ptEffectPos.y + ph};
     InvalidateRect(m_rcEffectLast, false);
-    window_->UpdateNow();
+    show_.Window().UpdateNow();
     return 1;
 }
 
-void CSlideShow::KillAnimationTimers(UINT flags) {
-    if (flags & 0x1) KillTimerId(kTimerEffect, &m_nAnimationTimer);
-    if (flags & 0x4) KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
-}
-
-void CSlideShow::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area) {
+void ShowBuildEffects::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area) const {
     const RECT a = Intersect(area, RECT{0, 0, m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Width(),
                                         m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Height()});
     if (Empty(a)) return;
@@ -678,6 +722,24 @@ void CSlideShow::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area) {
                  m_pEffectImage.Height());
     DeviceContext src(frame);
     dc.BitBlt(a.left, a.top, a.right - a.left, a.bottom - a.top, &src, 0, 0, platform::SRCCOPY);
+}
+
+void ShowBuildEffects::PaintBuildFrame(DeviceContext& dc, const RECT& paint) {
+    // A build frame, composed on the clean background; the first fits the frames to the duration.
+    IAnimationTiming* timing = Timing();
+    const bool measure = !m_bEffectMeasured && m_nEffectCategory != 8 && m_nEffectCategory != 9;
+    if (measure) timing->Restart();
+    DrawBitmapAreaGdiplus(dc, paint);
+    if (measure) {
+        timing->StopFrame();
+        m_bEffectMeasured = true;
+        // The frames already shown keep their share of the way.
+        const int fitted = std::max(timing->FramesForDuration(), 1);
+        if (m_nEffectFrames > 0)
+            m_nEffectFrame =
+                static_cast<int>(static_cast<int64_t>(m_nEffectFrame) * fitted / m_nEffectFrames);
+        m_nEffectFrames = fitted;
+    }
 }
 
 }  // namespace slideshow

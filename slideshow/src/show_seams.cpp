@@ -2,7 +2,6 @@
 
 namespace slideshow {
 namespace {
-PageDrawer* g_drawer = nullptr;
 ShowHost* g_host = nullptr;
 std::vector<docmodel::ColorEntry>& Palette() {
     static std::vector<docmodel::ColorEntry> palette;
@@ -10,8 +9,6 @@ std::vector<docmodel::ColorEntry>& Palette() {
 }
 }  // namespace
 
-void SetPageDrawer(PageDrawer* drawer) { g_drawer = drawer; }
-PageDrawer* GetPageDrawer() { return g_drawer; }
 void SetShowHost(ShowHost* host) { g_host = host; }
 ShowHost* GetShowHost() { return g_host; }
 void SetPenPalette(std::vector<docmodel::ColorEntry> entries) { Palette() = std::move(entries); }

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "docmodel/decode_ahead.h"
-#include "docmodel/page_objects.h"
 #include "docmodel/frame_cache.h"
+#include "docmodel/page_objects.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "platform/dc.h"
@@ -21,8 +21,13 @@
 #include "render/stroke_list.h"
 #include "slideshow/blit.h"
 #include "slideshow/frame_renderers.h"
+#include "slideshow/page_drawer.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_transitions.h"
+#include "slideshow/src/show_build_effects.h"
+#include "slideshow/src/show_frames.h"
+#include "slideshow/src/show_navigation.h"
+#include "slideshow/src/show_pen.h"
 #include "slideshow/src/timing.h"
 #include "slideshow/transition_rects.h"
 
@@ -62,18 +67,6 @@ IAnimationTiming* Timing() {
     GetAnimationTiming(&t);
     return t;
 }
-
-void DrawBitmapAt(DeviceContext& dc, int x, int y, const Bitmap& bmp, const RECT& paint) {
-    if (bmp.IsNull()) return;
-    // Only the part within the paint rectangle.
-    const int left = std::max<int>(paint.left, x), top = std::max<int>(paint.top, y);
-    const int right = std::min<int>(paint.right, x + bmp.Width()), bottom = std::min<int>(paint.bottom, y + bmp.Height());
-    if (right <= left || bottom <= top) return;
-    DeviceContext src(bmp);
-    dc.BitBlt(left, top, right - left, bottom - top, &src, left - x, top - y, SRCCOPY);
-}
-
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 std::u16string FormatNumber(std::u16string_view pattern, int n) {
     // "%d" patterns of the string table.
@@ -132,7 +125,13 @@ void ShowSettings::Write(std::array<uint8_t, 34>& b) const {
 
 CSlideShow::CSlideShow(const std::u16string& title, int mode, int restoreKind, int restoreCustomShow,
                        bool embedded, SIZE size)
-    : m_bEmbedded(embedded),
+    : ownDrawer_(std::make_unique<ShowPageDrawer>()),
+      drawer_(ownDrawer_.get()),
+      nav_(std::make_unique<ShowNavigation>()),
+      builds_(std::make_unique<ShowBuildEffects>(*this)),
+      pen_(std::make_unique<ShowPen>()),
+      frames_(std::make_unique<ShowFrames>()),
+      m_bEmbedded(embedded),
       m_nMode(mode),
       m_bHideIdleCursor(!embedded),
       m_nRestoreKind(restoreKind),
@@ -173,28 +172,6 @@ std::vector<int> CSlideShow::FirstSlides() const {
     return out;
 }
 
-std::vector<int> CSlideShow::ShowSlides(const ShowSettings& settings, int* position) const {
-    std::vector<int> list;
-    const int slides = doc_->slides().count();
-    const int current = doc_->GetCurrentPageIndex(true);
-    if (settings.kind == 0 || settings.kind == 1) {
-        const int first = settings.kind == 0 ? 0 : settings.first;
-        const int last = settings.kind == 0 ? slides - 1 : settings.last;
-        const bool inRange = current >= first && current <= last;
-        for (int i = first; i <= last; ++i) {
-            if (m_nMode == 1 && inRange && i == current) *position = static_cast<int>(list.size());
-            if (!doc_->IsSlideHidden(i)) list.push_back(i);
-        }
-    } else {
-        for (uint32_t s : doc_->customShows()[static_cast<size_t>(settings.customShow)].slides) {
-            if (static_cast<int64_t>(s) >= slides || doc_->IsSlideHidden(static_cast<int>(s))) continue;
-            if (m_nMode == 1 && static_cast<int>(s) == current) *position = static_cast<int>(list.size());
-            list.push_back(static_cast<int>(s));
-        }
-    }
-    return list;
-}
-
 SIZE CSlideShow::GetClientSize() const { return window_->ClientSize(); }
 
 void CSlideShow::InvalidateArea(int left, int top, int right, int bottom, bool erase) {
@@ -217,36 +194,141 @@ int CSlideShow::SlideAnimationCount(int slide) const {
     return page ? static_cast<int>(page->animationOrder.size()) : 0;
 }
 
-// ---- Play list
+// ---- The parts, as the show answers for them
+
+int CSlideShow::Position() const {
+    return nav_->m_nPosition;
+}
+int CSlideShow::CurrentSlide() const {
+    return nav_->m_nCurrentSlide;
+}
+int CSlideShow::Count() const {
+    return nav_->m_nCount;
+}
+const std::vector<int>& CSlideShow::PlayList() const {
+    return nav_->m_playList;
+}
+int CSlideShow::TypedNumber() const {
+    return nav_->m_nTypedNumber;
+}
+uint32_t CSlideShow::Options() const {
+    return nav_->m_dwShowOptions;
+}
+const std::vector<int>& CSlideShow::ShownSlides() const {
+    return nav_->m_shown;
+}
+bool CSlideShow::PenMode() const {
+    return pen_->m_bPenMode;
+}
+const docmodel::ColorEntry& CSlideShow::PenColour() const {
+    return pen_->m_penColour;
+}
+bool CSlideShow::TransitionRunning() const {
+    return frames_->m_bTransitionRunning;
+}
+int CSlideShow::FrameTotal() const {
+    return frames_->m_nFrameTotal;
+}
+int CSlideShow::Frame() const {
+    return frames_->m_nFrame;
+}
+const docmodel::TimingBlock& CSlideShow::Transition() const {
+    return frames_->m_transition;
+}
+bool CSlideShow::Animating() const {
+    return builds_->m_bAnimating;
+}
+int CSlideShow::EffectCategory() const {
+    return builds_->m_nEffectCategory;
+}
+int CSlideShow::EffectVariant() const {
+    return builds_->m_nEffectVariant;
+}
+int CSlideShow::EffectFrames() const {
+    return builds_->m_nEffectFrames;
+}
+int CSlideShow::EffectFrame() const {
+    return builds_->m_nEffectFrame;
+}
+int CSlideShow::EffectPeriod() const {
+    return builds_->m_nEffectPeriod;
+}
+POINT CSlideShow::EffectDraw() const {
+    return builds_->m_ptEffectDraw;
+}
+const Bitmap& CSlideShow::EffectImage() const {
+    return builds_->m_pEffectImage;
+}
+const docmodel::ObjectRecord* CSlideShow::BuildObject() const {
+    return builds_->m_pBuildObject;
+}
+int CSlideShow::BuildsDone() const {
+    return builds_->m_nBuildsDone;
+}
+const std::vector<int32_t>& CSlideShow::HiddenObjects() const {
+    return builds_->m_hiddenObjects;
+}
+
+Bitmap* CSlideShow::GetComposeBitmap() {
+    return &frames_->m_bmpCompose;
+}
+Bitmap* CSlideShow::GetOldSlideBitmap() {
+    return &frames_->m_bmpOldSlide;
+}
+Bitmap* CSlideShow::GetNewSlideBitmap() {
+    return &frames_->m_bmpNewSlide;
+}
+void CSlideShow::SetUpdateRect(const RECT* rect) {
+    if (rect) frames_->m_rcUpdate = *rect;
+}
+SIZE CSlideShow::GetSize() {
+    return {frames_->m_bmpNewSlide.Width(), frames_->m_bmpNewSlide.Height()};
+}
 
 int CSlideShow::CountSlides(int kind, int first, int end, int customShow) {
-    if (!doc_) return 0;
-    const int64_t slides = doc_->slides().count();
-    int n = 0;
-    switch (kind) {
-        case 0:
-            for (int i = 0; i < slides; ++i) n += doc_->IsSlideHidden(i) ? 0 : 1;
-            return n;
-        case 1:
-            if (!(0 <= first && first <= end && static_cast<int64_t>(end) <= slides)) return 0;
-            for (int i = first; i < end; ++i) n += doc_->IsSlideHidden(i) ? 0 : 1;
-            return n;
-        case 2: {
-            if (customShow < 0 || customShow >= doc_->GetCustomShowCount()) return 0;
-            for (uint32_t s : doc_->customShows()[static_cast<size_t>(customShow)].slides)
-                if (static_cast<int64_t>(s) < slides && !doc_->IsSlideHidden(static_cast<int>(s))) ++n;
-            return n;
-        }
-        default: return 0;
-    }
+    return doc_ ? ShowNavigation::CountSlides(*doc_, kind, first, end, customShow) : 0;
 }
+
+std::vector<int> CSlideShow::ShowSlides(const ShowSettings& settings, int* position) const {
+    return ShowNavigation::ShowSlides(*doc_, settings, m_nMode, position);
+}
+
+BOOL CSlideShow::IsEndMarkerAt(int position) const {
+    return nav_->IsEndMarkerAt(position);
+}
+
+BOOL CSlideShow::IsEndSlide() const {
+    return nav_->IsEndSlide();
+}
+
+bool CSlideShow::TransitionFrameDue() const {
+    return frames_->TransitionFrameDue(Ticks());
+}
+
+BOOL CSlideShow::AddHiddenObject(int32_t number) {
+    return builds_->AddHiddenObject(number);
+}
+
+BOOL CSlideShow::RemoveHiddenObject(int32_t number) {
+    return builds_->RemoveHiddenObject(number);
+}
+
+void CSlideShow::DrawPenSegment(DeviceContext& dc, POINT from, POINT to) {
+    pen_->DrawSegment(dc, from, to);
+}
+
+void CSlideShow::DrawPenStroke(DeviceContext& dc) {
+    pen_->DrawStroke(dc);
+}
+
+// ---- Play list
 
 void CSlideShow::BeginShow() {
     if (!doc_) {
         EndShow(FALSE);
         return;
     }
-    m_showSettings = ShowSettings::Read(doc_->showSettings());
+    nav_->m_showSettings = ShowSettings::Read(doc_->showSettings());
     m_nIdleTimer = 0;
     m_nHiddenMovement = 0;
     m_ptLastMouse = window_->CursorPos();
@@ -257,39 +339,41 @@ void CSlideShow::BeginShow() {
         m_nStopWatchTimer = window_->SetTimer(kTimerStopWatch, 300);
     }
 
-    const int kind = m_showSettings.kind;
-    m_nCount = 0;
+    const int kind = nav_->m_showSettings.kind;
+    nav_->m_nCount = 0;
     if (kind == 0) {
-        m_nCount = CountSlides(0);
-        m_dwShowOptions = m_showSettings.options;
+        nav_->m_nCount = CountSlides(0);
+        nav_->m_dwShowOptions = nav_->m_showSettings.options;
     } else if (kind == 1) {
-        const int64_t end = static_cast<int64_t>(m_showSettings.last) + 1;
-        m_nCount = end > INT_MAX ? 0 : CountSlides(1, m_showSettings.first, static_cast<int>(end));
-        m_dwShowOptions = m_showSettings.options;
+        const int64_t end = static_cast<int64_t>(nav_->m_showSettings.last) + 1;
+        nav_->m_nCount =
+            end > INT_MAX ? 0 : CountSlides(1, nav_->m_showSettings.first, static_cast<int>(end));
+        nav_->m_dwShowOptions = nav_->m_showSettings.options;
     } else if (kind == 2) {
-        m_showSettings.customShow = std::min(m_showSettings.customShow, doc_->GetCustomShowCount() - 1);
-        if (m_showSettings.customShow < 0) {
+        nav_->m_showSettings.customShow =
+            std::min(nav_->m_showSettings.customShow, doc_->GetCustomShowCount() - 1);
+        if (nav_->m_showSettings.customShow < 0) {
             EndShow(FALSE);
             return;
         }
-        m_nCount = CountSlides(2, 0, 0, m_showSettings.customShow);
-        m_dwShowOptions =
-            static_cast<uint32_t>(doc_->customShows()[static_cast<size_t>(m_showSettings.customShow)].values[1]);
+        nav_->m_nCount = CountSlides(2, 0, 0, nav_->m_showSettings.customShow);
+        nav_->m_dwShowOptions = static_cast<uint32_t>(
+            doc_->customShows()[static_cast<size_t>(nav_->m_showSettings.customShow)].values[1]);
     }
-    if (m_nCount <= 0) {
+    if (nav_->m_nCount <= 0) {
         platform::Services::Current().Messages().ShowString(7247);
         EndShow(FALSE);
         return;
     }
-    m_penColour = m_showSettings.pen;
+    pen_->m_penColour = nav_->m_showSettings.pen;
 
-    m_nPosition = 0;
-    m_playList = ShowSlides(m_showSettings, &m_nPosition);
-    m_playList.push_back(kEndSlide);
-    m_nCount = static_cast<int>(m_playList.size());
-    m_nCurrentSlide = m_playList[static_cast<size_t>(m_nPosition)];
-    m_dwChangeTick = Ticks();
-    RenderSlide(m_nPosition);
+    nav_->m_nPosition = 0;
+    nav_->m_playList = ShowSlides(nav_->m_showSettings, &nav_->m_nPosition);
+    nav_->m_playList.push_back(kEndSlide);
+    nav_->m_nCount = static_cast<int>(nav_->m_playList.size());
+    nav_->m_nCurrentSlide = nav_->m_playList[static_cast<size_t>(nav_->m_nPosition)];
+    frames_->m_dwChangeTick = Ticks();
+    RenderSlide(nav_->m_nPosition);
     if (!m_bEmbedded) {
         window_->Show();
         window_->Invalidate(nullptr, true);
@@ -299,21 +383,21 @@ void CSlideShow::BeginShow() {
 
 void CSlideShow::BuildShowList(int customShowIndex) {
     if (!doc_) return;
-    m_showSettings = ShowSettings::Read(doc_->showSettings());
+    nav_->m_showSettings = ShowSettings::Read(doc_->showSettings());
     const int index = std::min(customShowIndex, doc_->GetCustomShowCount() - 1);
     if (index < 0 || CountSlides(2, 0, 0, index) <= 0) return;
     const auto& show = doc_->customShows()[static_cast<size_t>(index)];
-    m_dwShowOptions = static_cast<uint32_t>(show.values[1]);
-    m_penColour = m_showSettings.pen;
-    m_playList.clear();
+    nav_->m_dwShowOptions = static_cast<uint32_t>(show.values[1]);
+    pen_->m_penColour = nav_->m_showSettings.pen;
+    nav_->m_playList.clear();
     for (uint32_t s : show.slides)
         if (static_cast<int64_t>(s) < doc_->slides().count() && !doc_->IsSlideHidden(static_cast<int>(s)))
-            m_playList.push_back(static_cast<int>(s));
-    m_playList.push_back(kEndSlide);
-    m_nCount = static_cast<int>(m_playList.size());
-    m_nPosition = 0;
-    m_nCurrentSlide = m_playList[0];
-    m_dwChangeTick = Ticks();
+            nav_->m_playList.push_back(static_cast<int>(s));
+    nav_->m_playList.push_back(kEndSlide);
+    nav_->m_nCount = static_cast<int>(nav_->m_playList.size());
+    nav_->m_nPosition = 0;
+    nav_->m_nCurrentSlide = nav_->m_playList[0];
+    frames_->m_dwChangeTick = Ticks();
     RenderSlide(0);
     if (!m_bEmbedded) {
         window_->Show();
@@ -322,51 +406,46 @@ void CSlideShow::BuildShowList(int customShowIndex) {
     StartSlide();
 }
 
-BOOL CSlideShow::IsEndMarkerAt(int position) const {
-    return position >= 0 && position < m_nCount && m_playList[static_cast<size_t>(position)] == kEndSlide;
-}
-
-BOOL CSlideShow::IsEndSlide() const { return IsEndMarkerAt(m_nPosition); }
-
 // ---- A slide
 
 void CSlideShow::StartSlide() {
-    m_nPaintState = 1;
-    m_nFrame = 0;
-    m_shown.push_back(m_nCurrentSlide);
-    if (onSlideShown) onSlideShown(m_nCurrentSlide);
+    frames_->m_nPaintState = 1;
+    frames_->m_nFrame = 0;
+    nav_->m_shown.push_back(nav_->m_nCurrentSlide);
+    if (onSlideShown) onSlideShown(nav_->m_nCurrentSlide);
     // The end slide has no transition of its own (nor sound or timing).
-    m_transition = {};
-    if (!IsEndSlide() && doc_) doc_->GetSlideTiming(m_transition, m_nCurrentSlide);
-    if (m_transition.sound) PlayActionSound(&*m_transition.sound);
+    frames_->m_transition = {};
+    if (!IsEndSlide() && doc_) doc_->GetSlideTiming(frames_->m_transition, nav_->m_nCurrentSlide);
+    if (frames_->m_transition.sound) PlayActionSound(&*frames_->m_transition.sound);
     SetAdvanceTimer(FALSE);
-    const int type = m_transition.transition;
+    const int type = frames_->m_transition.transition;
     if (type == 0 || type == 15 || IsEndSlide()) {
         window_->Invalidate(nullptr, true);
-        m_nBuildsDone = 0;
-        m_nBuildsTotal = IsEndSlide() ? 0 : SlideAnimationCount(m_nCurrentSlide);
+        builds_->m_nBuildsDone = 0;
+        builds_->m_nBuildsTotal = IsEndSlide() ? 0 : SlideAnimationCount(nav_->m_nCurrentSlide);
         StartBuilds();
         return;
     }
     const SIZE size = GetClientSize();
-    m_bmpOldSlide = Bitmap(size.cx, size.cy);
-    if (m_bWindowPainted) {
+    frames_->m_bmpOldSlide = Bitmap(size.cx, size.cy);
+    if (frames_->m_bWindowPainted) {
         const Bitmap screen = window_->Backing();
-        BitBltBitmapToBitmap(&m_bmpOldSlide, 0, 0, &screen, 0, 0, size.cx, size.cy, SRCCOPY);
+        BitBltBitmapToBitmap(&frames_->m_bmpOldSlide, 0, 0, &screen, 0, 0, size.cx, size.cy, SRCCOPY);
     }
-    m_bmpCompose = Bitmap(size.cx, size.cy);
-    BitBltBitmapToBitmap(&m_bmpCompose, 0, 0, &m_bmpOldSlide, 0, 0, size.cx, size.cy, SRCCOPY);
-    m_nFrameTotal = type == 11 ? 60 : 30;
+    frames_->m_bmpCompose = Bitmap(size.cx, size.cy);
+    BitBltBitmapToBitmap(&frames_->m_bmpCompose, 0, 0, &frames_->m_bmpOldSlide, 0, 0, size.cx, size.cy,
+                         SRCCOPY);
+    frames_->m_nFrameTotal = type == 11 ? 60 : 30;
     IAnimationTiming* timing = Timing();
     // An unknown speed keeps the timing's last length and is not held to one.
     static constexpr int kLengths[] = {3000, 1000, 500};
-    m_nTransitionMs = m_transition.speed < 3 ? kLengths[m_transition.speed] : 0;
-    if (m_nTransitionMs > 0) timing->SetDuration(m_nTransitionMs);
+    frames_->m_nTransitionMs = frames_->m_transition.speed < 3 ? kLengths[frames_->m_transition.speed] : 0;
+    if (frames_->m_nTransitionMs > 0) timing->SetDuration(frames_->m_nTransitionMs);
     timing->Start();
     StepTransition();
     timing->MeasureElapsedMs();
     m_nStepState = 1;
-    m_bTransitionRunning = m_nFrame < m_nFrameTotal;
+    frames_->m_bTransitionRunning = frames_->m_nFrame < frames_->m_nFrameTotal;
     SetTransitionTimer(TRUE, static_cast<UINT>(timing->GetTimerIntervalMs()));
 }
 
@@ -386,10 +465,10 @@ void CSlideShow::SetAdvanceTimer(BOOL on) {
     }
     const int64_t shown = static_cast<int64_t>(static_cast<uint32_t>(Ticks() - m_dwSlideStartTick));
     int64_t delay;
-    if (m_dwShowOptions & kOptionTimed)
+    if (nav_->m_dwShowOptions & kOptionTimed)
         delay = 2000 - shown;
-    else if (m_transition.timingWord & 0x2000)
-        delay = static_cast<int64_t>(m_transition.timingWord & 0xFF) * 1000 - shown;
+    else if (frames_->m_transition.timingWord & 0x2000)
+        delay = static_cast<int64_t>(frames_->m_transition.timingWord & 0xFF) * 1000 - shown;
     else
         return;
     if (delay <= 0) delay = 100;
@@ -397,15 +476,15 @@ void CSlideShow::SetAdvanceTimer(BOOL on) {
 }
 
 void CSlideShow::FinishObjectEffect() {
-    m_pEffectImage = {};
-    m_bTransparentPicture = false;
+    builds_->m_pEffectImage = {};
+    builds_->m_bTransparentPicture = false;
     m_nStepState = 5;
     SetTransitionTimer(TRUE, 100);
     CollectToolTips();
-    m_bAnimating = false;
+    builds_->m_bAnimating = false;
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
-    m_nPaintState = 1;
+    frames_->m_nPaintState = 1;
     SetAdvanceTimer(TRUE);
     // Re-arm the step timer: SetAdvanceTimer(TRUE) leaves it alone, the animated pictures run on it.
     if (!m_nTransitionTimer) SetTransitionTimer(TRUE, 100);
@@ -424,15 +503,15 @@ void CSlideShow::DispatchTimer(UINT id) {
     if (m_nTransitionTimer && id == m_nTransitionTimer) {
         if (m_nStepState == 1) {
             if (!TransitionFrameDue()) return;
-            m_bTransitionRunning = m_nFrame < m_nFrameTotal;
+            frames_->m_bTransitionRunning = frames_->m_nFrame < frames_->m_nFrameTotal;
             StepTransition();
         } else if (m_nStepState == 5) {
             StepAnimatedPictures();
         }
     } else if (m_nAdvanceTimer && id == m_nAdvanceTimer) {
-        if (!m_bPenMode) Advance();
+        if (!pen_->m_bPenMode) Advance();
     } else if (m_nAnimationTimer && id == m_nAnimationTimer) {
-        if (m_nEffectPeriod > 0) StepEffect();
+        if (builds_->m_nEffectPeriod > 0) StepEffect();
     } else if (m_nIdleTimer && id == m_nIdleTimer) {
         if (++m_nIdleTicks > 30) {
             m_nHiddenMovement = 0;
@@ -452,13 +531,13 @@ void CSlideShow::DispatchTimer(UINT id) {
 
 void CSlideShow::Advance() {
     KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
-    if (m_nBuildsTotal > m_nBuildsDone) {
+    if (builds_->m_nBuildsTotal > builds_->m_nBuildsDone) {
         if (m_nAnimationTimer) return;  // a build is running
-        if (m_pBuildObject) {
+        if (builds_->m_pBuildObject) {
             if (m_nStepState == 2)
-                StartBuildIn(m_pBuildObject);
+                StartBuildIn(builds_->m_pBuildObject);
             else if (m_nStepState == 3)
-                StartBuildOut(m_pBuildObject);
+                StartBuildOut(builds_->m_pBuildObject);
         } else {
             NextBuild();
         }
@@ -468,45 +547,57 @@ void CSlideShow::Advance() {
 }
 
 void CSlideShow::NextSlide() {
-    if (m_nCount <= 0 || m_bTransitionRunning || m_nAnimationTimer) return;
-    const bool loops = (m_dwShowOptions & kOptionLoop) || m_bEmbedded;
-    if (m_nPosition + 1 < m_nCount) {
-        if (IsEndMarkerAt(m_nPosition + 1) && loops)
-            GoToSlide(4);
+    if (nav_->m_nCount <= 0 || frames_->m_bTransitionRunning || m_nAnimationTimer) return;
+    const bool loops = (nav_->m_dwShowOptions & kOptionLoop) || m_bEmbedded;
+    if (nav_->m_nPosition + 1 < nav_->m_nCount) {
+        if (IsEndMarkerAt(nav_->m_nPosition + 1) && loops)
+            GoToSlide(GoTo::First);
         else
-            GoToSlide(1);
+            GoToSlide(GoTo::Next);
     } else if (loops) {
-        GoToSlide(4);
+        GoToSlide(GoTo::First);
     } else {
         EndShow(TRUE);
     }
 }
 
-BOOL CSlideShow::GoToSlide(int how, int index) {
-    if (m_nCount <= 0 || m_bTransitionRunning || m_nAnimationTimer) return FALSE;
+BOOL CSlideShow::GoToSlide(GoTo how, int index) {
+    if (nav_->m_nCount <= 0 || frames_->m_bTransitionRunning || m_nAnimationTimer) return FALSE;
     StopMedia();
-    int64_t target;
-    switch (how) {
-        case 1: target = static_cast<int64_t>(m_nPosition) + 1; break;
-        case 2: target = static_cast<int64_t>(m_nPosition) - 1; break;
-        case 3: target = m_nCount - 2; break;
-        case 4: target = 0; break;
-        case 5: target = index; break;
-        default: target = m_nPosition; break;
-    }
-    target = std::clamp<int64_t>(target, 0, m_nCount - 1);
-    m_nTypedNumber = -1;
-    if (target == m_nPosition && m_nCount > 1) return FALSE;
-    m_nPosition = static_cast<int>(target);
-    m_nCurrentSlide = m_playList[static_cast<size_t>(m_nPosition)];
-    m_dwChangeTick = Ticks();
-    RenderSlide(m_nPosition);
-    m_nPaintState = 1;
+    const int target = nav_->Target(how, index);
+    nav_->m_nTypedNumber = -1;
+    if (target == nav_->m_nPosition && nav_->m_nCount > 1) return FALSE;
+    nav_->m_nPosition = target;
+    nav_->m_nCurrentSlide = nav_->m_playList[static_cast<size_t>(nav_->m_nPosition)];
+    frames_->m_dwChangeTick = Ticks();
+    RenderSlide(nav_->m_nPosition);
+    frames_->m_nPaintState = 1;
     StartSlide();
     return TRUE;
 }
 
 // ---- Input
+
+namespace {
+// The virtual keys the show answers.
+enum ShowKey : UINT {
+    kKeyBackspace = 8,
+    kKeyReturn = 13,
+    kKeyEscape = 27,
+    kKeySpace = 32,
+    kKeyPageUp = 33,
+    kKeyPageDown = 34,
+    kKeyEnd = 35,
+    kKeyHome = 36,
+    kKeyLeft = 37,
+    kKeyUp = 38,
+    kKeyRight = 39,
+    kKeyDown = 40,
+    kKeyF12 = 123,        // the pen
+    kKeyF13 = 124,        // the pen, its strokes erased
+    kKeyProcessed = 229,  // a key an input method took
+};
+}  // namespace
 
 void CSlideShow::HandleKey(const platform::KeyInput& key) {
     UINT nChar = key.vk;
@@ -520,66 +611,65 @@ void CSlideShow::HandleKey(const platform::KeyInput& key) {
         static const std::array<std::pair<UINT, int>, 10> pad{{{0x47, 7}, {0x48, 8}, {0x49, 9}, {0x4B, 4},
                                                               {0x4C, 5}, {0x4D, 6}, {0x4F, 1}, {0x50, 2},
                                                               {0x51, 3}, {0x52, 0}}};
-        const bool navigation = nChar == 8 || nChar == 13 || nChar == 32 || (nChar >= 33 && nChar <= 40);
+        const bool navigation = nChar == kKeyBackspace || nChar == kKeyReturn || nChar == kKeySpace ||
+                                (nChar >= kKeyPageUp && nChar <= kKeyDown);
         if (!navigation)
             for (const auto& [s, d] : pad)
                 if (s == scan) digit = d;
     }
     if (digit >= 0) {
-        const int n = std::max(m_nTypedNumber, 0);
-        // Saturates: a long run of digits stays the largest number, which goes to the end slide.
-        m_nTypedNumber = n > (INT_MAX - digit) / 10 ? INT_MAX : n * 10 + digit;
+        nav_->TypeDigit(digit);
         return;
     }
-    if (nChar != 13) m_nTypedNumber = -1;
-    if (nChar == 229 && key.spaceDown) nChar = 32;
+    if (nChar != kKeyReturn) nav_->m_nTypedNumber = -1;
+    if (nChar == kKeyProcessed && key.spaceDown) nChar = kKeySpace;
     switch (nChar) {
-        case 8:
-        case 33:
+        case kKeyBackspace:
+        case kKeyPageUp:
             m_bSuspended = false;
-            if (!m_bTransitionRunning) GoToSlide(2);
+            if (!frames_->m_bTransitionRunning) GoToSlide(GoTo::Previous);
             break;
-        case 13:
-        case 32:
-        case 34:
-        case 39:
-        case 40:
+        case kKeyReturn:
+        case kKeySpace:
+        case kKeyPageDown:
+        case kKeyRight:
+        case kKeyDown:
             m_bSuspended = false;
             if (m_nAnimationTimer) {
                 CompleteRunningEffect();
-            } else if (m_nTypedNumber >= 0) {
-                GoToSlide(5, m_nTypedNumber - 1);
+            } else if (nav_->m_nTypedNumber >= 0) {
+                GoToSlide(GoTo::Index, nav_->m_nTypedNumber - 1);
                 // A refused go-to keeps the number for the next Enter.
-            } else if (!m_bTransitionRunning) {
+            } else if (!frames_->m_bTransitionRunning) {
                 Advance();
             }
             break;
-        case 27:
-            if (m_bPenMode) {
-                m_bPenMode = false;
+        case kKeyEscape:
+            if (pen_->m_bPenMode) {
+                pen_->m_bPenMode = false;
                 SetCursorMode(1, TRUE);
             } else {
                 EndShow(FALSE);
             }
             break;
-        case 35:
+        case kKeyEnd:
             m_bSuspended = false;
-            if (!m_bTransitionRunning) GoToSlide(3);
+            if (!frames_->m_bTransitionRunning) GoToSlide(GoTo::Last);
             break;
-        case 36:
+        case kKeyHome:
             m_bSuspended = false;
-            if (!m_bTransitionRunning) GoToSlide(4);
+            if (!frames_->m_bTransitionRunning) GoToSlide(GoTo::First);
             break;
-        case 37:
-        case 38:
-            if (!m_bTransitionRunning) GoToSlide(2);
+        case kKeyLeft:
+        case kKeyUp:
+            if (!frames_->m_bTransitionRunning) GoToSlide(GoTo::Previous);
             break;
-        case 123:
-            m_bPenMode = true;
+        case kKeyF12:
+            pen_->m_bPenMode = true;
             SetCursorMode(28, TRUE);
             break;
-        case 124:
-            m_bPenMode = true;
+        case kKeyF13:
+            pen_->m_bPenMode = true;
             SetCursorMode(1, TRUE);
             ErasePenStrokes();
             break;
@@ -597,14 +687,14 @@ void CSlideShow::OnMouseButton(platform::MouseEvent event, int x, int y, UINT fl
 }
 
 void CSlideShow::OnLeftButtonDown(int x, int y) {
-    if (m_bPaused && !m_bPenMode) return;
-    m_ptPressStart = m_ptPenLast = {x, y};
+    if (m_bPaused && !pen_->m_bPenMode) return;
+    m_ptPressStart = pen_->m_ptPenLast = {x, y};
     m_bSuspended = false;
     m_bPressPending = true;
-    if (m_bPenMode) {
-        m_bPenDrawing = true;
-        m_penPoints.clear();
-        m_penPoints.push_back({x, y});
+    if (pen_->m_bPenMode) {
+        pen_->m_bPenDrawing = true;
+        pen_->m_penPoints.clear();
+        pen_->m_penPoints.push_back({x, y});
     } else if (docmodel::ObjectRecord* button = ExecuteActionAt({x, y}, TRUE)) {
         m_pPressedButton = button;
         SetActionButtonState(button, 1);
@@ -613,41 +703,42 @@ void CSlideShow::OnLeftButtonDown(int x, int y) {
 
 void CSlideShow::PenTo(POINT point) {
     {
-        DeviceContext dc(m_bmpNewSlide);
-        DrawPenSegment(dc, m_ptPenLast, point);
+        DeviceContext dc(frames_->m_bmpNewSlide);
+        DrawPenSegment(dc, pen_->m_ptPenLast, point);
     }
     // The slide bitmap holds the drawing; the window shows it from there.
-    RECT r{std::min(m_ptPenLast.x, point.x) - 40, std::min(m_ptPenLast.y, point.y) - 40,
-           std::max(m_ptPenLast.x, point.x) + 40, std::max(m_ptPenLast.y, point.y) + 40};
+    RECT r{std::min(pen_->m_ptPenLast.x, point.x) - 40, std::min(pen_->m_ptPenLast.y, point.y) - 40,
+           std::max(pen_->m_ptPenLast.x, point.x) + 40, std::max(pen_->m_ptPenLast.y, point.y) + 40};
     if (g_nPenStyle != 3) r = {0, 0, GetClientSize().cx, GetClientSize().cy};
     window_->Invalidate(&r, false);
-    m_ptPenLast = point;
+    pen_->m_ptPenLast = point;
 }
 
 void CSlideShow::OnLeftButtonUp(int x, int y, UINT flags) {
-    if (m_bPenDrawing) {
+    if (pen_->m_bPenDrawing) {
         const POINT p{x, y};
-        if (!m_penPoints.empty() && (m_penPoints.back().x != x || m_penPoints.back().y != y)) {
-            m_penPoints.push_back(p);
+        if (!pen_->m_penPoints.empty() &&
+            (pen_->m_penPoints.back().x != x || pen_->m_penPoints.back().y != y)) {
+            pen_->m_penPoints.push_back(p);
             PenTo(p);
         }
-        m_penPoints.clear();
-        m_bPenDrawing = false;
+        pen_->m_penPoints.clear();
+        pen_->m_bPenDrawing = false;
     }
-    if (m_bPaused && !m_bPenMode) return;
+    if (m_bPaused && !pen_->m_bPenMode) return;
     m_bSuspended = false;
     if (!m_bPressPending) return;
     m_bPressPending = false;
-    if (m_bPenMode) return;
+    if (pen_->m_bPenMode) return;
     if (flags & platform::kMouseControl) {
-        m_nBuildsDone = 0;
-        m_pEffectRecord.reset();
+        builds_->m_nBuildsDone = 0;
+        builds_->m_pEffectRecord.reset();
         KillTimerId(kTimerEffect, &m_nAnimationTimer);
         KillTimerId(kTimerAdvance, &m_nAdvanceTimer);
         Advance();
         return;
     }
-    if (m_dwShowOptions & kOptionTimed) {
+    if (nav_->m_dwShowOptions & kOptionTimed) {
         // Such a show advances by time only; a pressed button still comes back up.
         if (m_pPressedButton) SetActionButtonState(m_pPressedButton, 0);
         m_pPressedButton = nullptr;
@@ -665,17 +756,17 @@ void CSlideShow::OnLeftButtonUp(int x, int y, UINT flags) {
         CompleteRunningEffect();
         return;
     }
-    if (m_bTransitionRunning) return;
+    if (frames_->m_bTransitionRunning) return;
     if (ExecuteActionAt(point, FALSE)) return;
     Advance();
 }
 
 void CSlideShow::OnRightButtonDown(int x, int y) {
-    if (m_bPenMode || m_bPenErased)
+    if (pen_->m_bPenMode || pen_->m_bPenErased)
         m_bSuspended = true;
     else
         m_bSuspended = !m_bSuspended;
-    m_ptPressStart = m_ptPenLast = {x, y};
+    m_ptPressStart = pen_->m_ptPenLast = {x, y};
     m_bPressPending = true;
 }
 
@@ -689,17 +780,18 @@ void CSlideShow::OnRightButtonUp(int x, int y) {
 
 void CSlideShow::OnMouseWheel(int delta) {
     m_bSuspended = false;
-    if (m_bTransitionRunning) return;
+    if (frames_->m_bTransitionRunning) return;
     if (delta <= 0)
         NextSlide();
     else
-        GoToSlide(2);
+        GoToSlide(GoTo::Previous);
 }
 
 void CSlideShow::OnMouseMove(int x, int y) {
-    if (m_bPenMode && m_bPenDrawing) {
+    if (pen_->m_bPenMode && pen_->m_bPenDrawing) {
         const POINT p{x, y};
-        if (m_penPoints.empty() || m_penPoints.back().x != x || m_penPoints.back().y != y) m_penPoints.push_back(p);
+        if (pen_->m_penPoints.empty() || pen_->m_penPoints.back().x != x || pen_->m_penPoints.back().y != y)
+            pen_->m_penPoints.push_back(p);
         PenTo(p);
         return;
     }
@@ -710,7 +802,7 @@ void CSlideShow::OnMouseMove(int x, int y) {
     }
     // The tooltip of the first region with a tip under the mouse.
     int tip = -1;
-    for (size_t i = 0; i < m_actionRegions.size() && !m_bPenMode; ++i)
+    for (size_t i = 0; i < m_actionRegions.size() && !pen_->m_bPenMode; ++i)
         if (m_actionRegions[i].trigger == kTriggerTip && !m_actionRegions[i].text.empty() &&
             m_actionRegions[i].HitTest(point)) {
             tip = static_cast<int>(i);
@@ -723,7 +815,7 @@ void CSlideShow::OnMouseMove(int x, int y) {
             window_->HideToolTip();
         m_nTipShown = tip;
     }
-    if (m_bAnimating || m_bPenMode || m_bEmbedded) return;
+    if (builds_->m_bAnimating || pen_->m_bPenMode || m_bEmbedded) return;
     const int moved = std::abs(x - m_ptLastMouse.x) + std::abs(y - m_ptLastMouse.y);
     if (m_nCursorMode == 0) {
         m_nHiddenMovement += moved;
@@ -749,9 +841,9 @@ void CSlideShow::SetCursorMode(int mode, BOOL watchIdle) {
 // ---- Commands
 
 BOOL CSlideShow::OnCommandId(UINT id) {
-    if (id >= kCmdGoToBase && id < kCmdGoToBase + static_cast<UINT>(std::max(m_nCount, 0))) {
+    if (id >= kCmdGoToBase && id < kCmdGoToBase + static_cast<UINT>(std::max(nav_->m_nCount, 0))) {
         m_bSuspended = false;
-        GoToSlide(5, static_cast<int>(id - kCmdGoToBase));
+        GoToSlide(GoTo::Index, static_cast<int>(id - kCmdGoToBase));
         return TRUE;
     }
     if (id >= kCmdPenColourBase && id < kCmdPenColourBase + GetPenPalette().size()) {
@@ -786,19 +878,19 @@ BOOL CSlideShow::OnCommandId(UINT id) {
 void CSlideShow::OnShowCommand(UINT id) {
     switch (id) {
         case kCmdPen:
-            m_bPenMode = true;
+            pen_->m_bPenMode = true;
             SetCursorMode(28, TRUE);
             break;
         case kCmdErasePen:
             ErasePenStrokes();
-            m_bPenErased = true;
+            pen_->m_bPenErased = true;
             break;
         case kCmdPause: m_bPaused = !m_bPaused; break;
         case kCmdEndShow: EndShow(FALSE); break;
-        case kCmdFirst: GoToSlide(4); break;
-        case kCmdPrevious: GoToSlide(2); break;
+        case kCmdFirst: GoToSlide(GoTo::First); break;
+        case kCmdPrevious: GoToSlide(GoTo::Previous); break;
         case kCmdNext: NextSlide(); break;
-        case kCmdLast: GoToSlide(3); break;
+        case kCmdLast: GoToSlide(GoTo::Last); break;
         default: break;
     }
 }
@@ -864,10 +956,10 @@ void CSlideShow::OnDestroy() {
     KillTimerId(kTimerStart, &m_nStartTimer);
     KillTimerId(kTimerIdle, &m_nIdleTimer);
     KillTimerId(kTimerDrawAhead, &m_nDrawAheadTimer);
-    m_drawnAhead.clear();
-    m_spareBitmap = {};
-    m_decodeAhead.reset();
-    if (PageDrawer* drawer = GetPageDrawer()) drawer->DropPreparedTextLinks();
+    frames_->m_drawnAhead.clear();
+    frames_->m_spareBitmap = {};
+    frames_->m_decodeAhead.reset();
+    drawer_->DropPreparedTextLinks();
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerStopWatch, &m_nStopWatchTimer);
     m_pMediaPlayer.reset();
@@ -885,61 +977,61 @@ void CSlideShow::OnDestroy() {
 BOOL CSlideShow::RenderSlide(int position) {
     const SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};
-    const int slide = position >= 0 && position < m_nCount ? m_playList[static_cast<size_t>(position)] : kEndSlide;
+    const int slide = position >= 0 && position < nav_->m_nCount
+                          ? nav_->m_playList[static_cast<size_t>(position)]
+                          : kEndSlide;
     // A neighbour drawn ahead of a change must not delay the change's own frame.
     KillTimerId(kTimerDrawAhead, &m_nDrawAheadTimer);
-    m_hiddenObjects.clear();
+    builds_->m_hiddenObjects.clear();
     // A new slide starts its builds and regions afresh.
-    m_pBuildObject = nullptr;
-    m_pEffectRecord.reset();
-    m_pSpiralOrder.clear();
-    m_nBuildsFinished = 0;
+    builds_->m_pBuildObject = nullptr;
+    builds_->m_pEffectRecord.reset();
+    builds_->m_pSpiralOrder.clear();
+    builds_->m_nBuildsFinished = 0;
     m_actionRegions.clear();
     m_pPressedButton = nullptr;
     for (docmodel::ObjectRecord* obj : m_animatedObjects)
         if (auto* pic = obj->as<docmodel::PictureData>()) pic->shownFrame = 0;
     m_animatedObjects.clear();
     if (slide == kEndSlide || !doc_) {
-        auto ahead = std::find_if(m_drawnAhead.begin(), m_drawnAhead.end(), [&](const DrawnAhead& a) {
-            return a.slide == kEndSlide && a.size.cx == size.cx && a.size.cy == size.cy;
-        });
-        if (doc_ && ahead != m_drawnAhead.end()) {
-            KeepSpare(std::move(m_bmpNewSlide));
-            m_bmpNewSlide = std::move(ahead->bitmap);
-            m_drawnAhead.erase(ahead);
+        auto ahead = std::find_if(
+            frames_->m_drawnAhead.begin(), frames_->m_drawnAhead.end(), [&](const ShowFrames::DrawnAhead& a) {
+                return a.slide == kEndSlide && a.size.cx == size.cx && a.size.cy == size.cy;
+            });
+        if (doc_ && ahead != frames_->m_drawnAhead.end()) {
+            frames_->KeepSpare(std::move(frames_->m_bmpNewSlide));
+            frames_->m_bmpNewSlide = std::move(ahead->bitmap);
+            frames_->m_drawnAhead.erase(ahead);
         } else {
-            NewBlackSlideBitmap(size);
-            DeviceContext dc(m_bmpNewSlide);
+            frames_->NewBlackSlideBitmap(size);
+            DeviceContext dc(frames_->m_bmpNewSlide);
             DrawEndSlide(dc, client);
         }
-        m_nBuildsDone = m_nBuildsTotal = 0;
+        builds_->m_nBuildsDone = builds_->m_nBuildsTotal = 0;
         m_dwSlideStartTick = Ticks();
         return FALSE;
     }
     const std::vector<int32_t> leftOut = LeftOutObjects(slide, true);
-    auto ahead = std::find_if(m_drawnAhead.begin(), m_drawnAhead.end(), [&](const DrawnAhead& a) {
-        return a.slide == slide && a.size.cx == size.cx && a.size.cy == size.cy && a.leftOut == leftOut;
-    });
-    if (ahead != m_drawnAhead.end()) {
+    auto ahead = std::find_if(
+        frames_->m_drawnAhead.begin(), frames_->m_drawnAhead.end(), [&](const ShowFrames::DrawnAhead& a) {
+            return a.slide == slide && a.size.cx == size.cx && a.size.cy == size.cy && a.leftOut == leftOut;
+        });
+    if (ahead != frames_->m_drawnAhead.end()) {
         // Taken, not shared: builds draw into the new slide's bitmap. The one it replaces is kept for
         // the next drawing ahead: a fresh surface of full-screen size costs more than its drawing.
-        KeepSpare(std::move(m_bmpNewSlide));
-        m_bmpNewSlide = std::move(ahead->bitmap);
-        m_rcSlide = ahead->rcSlide;
-        m_drawnAhead.erase(ahead);
+        frames_->KeepSpare(std::move(frames_->m_bmpNewSlide));
+        frames_->m_bmpNewSlide = std::move(ahead->bitmap);
+        frames_->m_rcSlide = ahead->rcSlide;
+        frames_->m_drawnAhead.erase(ahead);
     } else {
-        NewBlackSlideBitmap(size);
-        DeviceContext dc(m_bmpNewSlide);
-        if (PageDrawer* drawer = GetPageDrawer()) {
-            if (m_decodeAhead) m_decodeAhead->Feed();
-            m_rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, leftOut);
-        } else {
-            m_rcSlide = client;
-        }
+        frames_->NewBlackSlideBitmap(size);
+        DeviceContext dc(frames_->m_bmpNewSlide);
+        if (frames_->m_decodeAhead) frames_->m_decodeAhead->Feed();
+        frames_->m_rcSlide = drawer_->DrawPageToDC(*doc_, slide, dc, client, kShowPageFlags, leftOut);
     }
     InitAnimatedPictures(slide);
-    m_nBuildsDone = 0;
-    m_nBuildsTotal = SlideAnimationCount(slide);
+    builds_->m_nBuildsDone = 0;
+    builds_->m_nBuildsTotal = SlideAnimationCount(slide);
     m_dwSlideStartTick = Ticks();
     return TRUE;
 }
@@ -960,42 +1052,45 @@ std::vector<int32_t> CSlideShow::LeftOutObjects(int slide, bool addHidden) {
 
 void CSlideShow::DrawAheadStep() {
     KillTimerId(kTimerDrawAhead, &m_nDrawAheadTimer);
-    if (!doc_ || m_nCount <= 0 || m_bTransitionRunning || m_nAnimationTimer || m_bAnimating) return;
-    PageDrawer* drawer = GetPageDrawer();
-    if (!drawer) return;
+    if (!doc_ || nav_->m_nCount <= 0 || frames_->m_bTransitionRunning || m_nAnimationTimer ||
+        builds_->m_bAnimating)
+        return;
+    PageDrawer* drawer = drawer_;
     const SIZE size = GetClientSize();
     // The slides a key goes to next: the next one, then the one before.
     std::vector<int> wanted;
-    for (const int position : {m_nPosition + 1, m_nPosition - 1}) {
-        if (position < 0 || position >= m_nCount) continue;
-        const int slide = m_playList[static_cast<size_t>(position)];
-        if (slide == m_nCurrentSlide) continue;
+    for (const int position : {nav_->m_nPosition + 1, nav_->m_nPosition - 1}) {
+        if (position < 0 || position >= nav_->m_nCount) continue;
+        const int slide = nav_->m_playList[static_cast<size_t>(position)];
+        if (slide == nav_->m_nCurrentSlide) continue;
         wanted.push_back(slide);
     }
-    std::erase_if(m_drawnAhead, [&](const DrawnAhead& a) {
+    std::erase_if(frames_->m_drawnAhead, [&](const ShowFrames::DrawnAhead& a) {
         return std::find(wanted.begin(), wanted.end(), a.slide) == wanted.end() || a.size.cx != size.cx ||
                a.size.cy != size.cy;
     });
     for (const int slide : wanted) {
         std::vector<int32_t> leftOut = LeftOutObjects(slide, false);
-        auto it = std::find_if(m_drawnAhead.begin(), m_drawnAhead.end(),
-                               [&](const DrawnAhead& a) { return a.slide == slide; });
-        if (it != m_drawnAhead.end() && it->leftOut == leftOut) continue;
-        if (it != m_drawnAhead.end()) {
-            KeepSpare(std::move(it->bitmap));
-            m_drawnAhead.erase(it);
+        auto it = std::find_if(frames_->m_drawnAhead.begin(), frames_->m_drawnAhead.end(),
+                               [&](const ShowFrames::DrawnAhead& a) { return a.slide == slide; });
+        if (it != frames_->m_drawnAhead.end() && it->leftOut == leftOut) continue;
+        if (it != frames_->m_drawnAhead.end()) {
+            frames_->KeepSpare(std::move(it->bitmap));
+            frames_->m_drawnAhead.erase(it);
         }
-        DrawnAhead a{slide, size, std::move(leftOut), BlackSurface(size), {}};
+        ShowFrames::DrawnAhead a{slide, size, std::move(leftOut), frames_->BlackSurface(size), {}};
         DeviceContext dc(a.bitmap);
         const RECT client{0, 0, size.cx, size.cy};
         if (slide == kEndSlide) {
             DrawEndSlide(dc, client);
-            m_drawnAhead.push_back(std::move(a));
+            frames_->m_drawnAhead.push_back(std::move(a));
             m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
             return;
         }
         // The pictures of the slide after it decode while this one is drawn.
-        const int beyond = m_nPosition + 2 < m_nCount ? m_playList[static_cast<size_t>(m_nPosition + 2)] : kEndSlide;
+        const int beyond = nav_->m_nPosition + 2 < nav_->m_nCount
+                               ? nav_->m_playList[static_cast<size_t>(nav_->m_nPosition + 2)]
+                               : kEndSlide;
         DecodeAhead(beyond == kEndSlide ? std::vector<int>{slide} : std::vector<int>{slide, beyond});
         // Animated pictures start at their first frame when their slide comes up; one that the shown
         // slide shares (on a master) may be further on now, so the drawing takes the first frame too.
@@ -1007,53 +1102,29 @@ void CSlideShow::DrawAheadStep() {
                 frames.emplace_back(pic, pic->shownFrame);
                 pic->shownFrame = 0;
             }
-        a.rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, 0x401, a.leftOut);
+        a.rcSlide = drawer->DrawPageToDC(*doc_, slide, dc, client, kShowPageFlags, a.leftOut);
         for (auto& [pic, frame] : frames) pic->shownFrame = frame;
         // Its linked texts are laid out now too: the change then only takes their boxes.
         drawer->PrepareTextLinkRegions(*doc_, slide, client);
-        m_drawnAhead.push_back(std::move(a));
+        frames_->m_drawnAhead.push_back(std::move(a));
         // One slide per tick: a key pressed meanwhile waits for one drawing at most.
         m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
         return;
     }
 }
 
-void CSlideShow::KeepSpare(Bitmap bitmap) {
-    // The show's slide surfaces are moved or cloned, never shared: nothing else names these pixels.
-    if (!bitmap.IsNull()) m_spareBitmap = std::move(bitmap);
-}
-
-Bitmap CSlideShow::BlackSurface(SIZE size) {
-    Bitmap b;
-    if (!m_spareBitmap.IsNull() && m_spareBitmap.Width() == size.cx && m_spareBitmap.Height() == size.cy &&
-        !m_spareBitmap.HasAlpha())
-        b = std::move(m_spareBitmap);
-    else
-        b = Bitmap(size.cx, size.cy);
-    m_spareBitmap = {};
-    DeviceContext dc(b);
-    dc.FillSolidRect(RECT{0, 0, size.cx, size.cy}, RGB(0, 0, 0));
-    return b;
-}
-
-void CSlideShow::NewBlackSlideBitmap(SIZE size) {
-    Bitmap old = std::move(m_bmpNewSlide);
-    m_bmpNewSlide = BlackSurface(size);
-    KeepSpare(std::move(old));
-}
-
 void CSlideShow::DecodeAhead(const std::vector<int>& slides) {
     if (!doc_) return;
     std::vector<uint16_t> items = docmodel::SlidePictureItems(*doc_, slides);
-    if (!m_decodeAhead) {
+    if (!frames_->m_decodeAhead) {
         if (items.empty()) return;
         // Within the frame cache's budget; the drawing thread keeps a core of its own.
-        m_decodeAhead = std::make_unique<docmodel::PictureDecodeAhead>(doc_->GetBinCache(), std::move(items), 3,
-                                                                       docmodel::FrameCache::kDefaultBudget);
+        frames_->m_decodeAhead = std::make_unique<docmodel::PictureDecodeAhead>(
+            doc_->GetBinCache(), std::move(items), 3, docmodel::FrameCache::kDefaultBudget);
         return;
     }
-    m_decodeAhead->Add(items);
-    m_decodeAhead->Feed();
+    frames_->m_decodeAhead->Add(items);
+    frames_->m_decodeAhead->Feed();
 }
 
 void CSlideShow::DrawEndSlide(DeviceContext& dc, const RECT& client) {
@@ -1074,324 +1145,85 @@ void CSlideShow::DrawEndSlide(DeviceContext& dc, const RECT& client) {
 void CSlideShow::RenderSlideObjects(BOOL showListed, const int* objectNumbers, int count) {
     const SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};
-    if (m_bmpNewSlide.IsNull()) m_bmpNewSlide = Bitmap(size.cx, size.cy);
-    DeviceContext dc(m_bmpNewSlide);
+    if (frames_->m_bmpNewSlide.IsNull()) frames_->m_bmpNewSlide = Bitmap(size.cx, size.cy);
+    DeviceContext dc(frames_->m_bmpNewSlide);
     dc.FillSolidRect(client, RGB(0, 0, 0));
-    if (!doc_ || m_nCurrentSlide < 0) return;
+    if (!doc_ || nav_->m_nCurrentSlide < 0) return;
     std::vector<int32_t> leftOut;
     if (!showListed && objectNumbers && count > 0) leftOut.assign(objectNumbers, objectNumbers + count);
-    if (PageDrawer* drawer = GetPageDrawer())
-        m_rcSlide = drawer->DrawPageToDC(*doc_, m_nCurrentSlide, dc, client, 0x401, leftOut);
+    frames_->m_rcSlide =
+        drawer_->DrawPageToDC(*doc_, nav_->m_nCurrentSlide, dc, client, kShowPageFlags, leftOut);
 }
 
 void CSlideShow::RenderSlideWithoutHidden() {
-    RenderSlideObjects(FALSE, m_hiddenObjects.data(), static_cast<int>(m_hiddenObjects.size()));
-}
-
-BOOL CSlideShow::AddHiddenObject(int32_t number) {
-    if (std::find(m_hiddenObjects.begin(), m_hiddenObjects.end(), number) != m_hiddenObjects.end()) return FALSE;
-    m_hiddenObjects.push_back(number);
-    return TRUE;
-}
-
-BOOL CSlideShow::RemoveHiddenObject(int32_t number) {
-    auto it = std::find(m_hiddenObjects.begin(), m_hiddenObjects.end(), number);
-    if (it == m_hiddenObjects.end()) return FALSE;
-    m_hiddenObjects.erase(it);
-    return TRUE;
+    RenderSlideObjects(FALSE, builds_->m_hiddenObjects.data(),
+                       static_cast<int>(builds_->m_hiddenObjects.size()));
 }
 
 // ---- Transition driver
 
-// The frame count is fitted to the first frame's cost; frames that cost less than it would end the
-// transition early. Frame k of N waits until (k - 1) / (N - 1) of the length has passed since the slide
-// change began, so the last frame comes at the transition's length; slower frames are never held back.
-bool CSlideShow::TransitionFrameDue() const {
-    // Black (16) is a cut through nine black frames whatever the speed: it has no length to keep.
-    if (m_transition.transition == 16 || m_nFrame >= m_nFrameTotal || m_nFrameTotal <= 1 || m_nTransitionMs <= 0)
-        return true;
-    const int64_t elapsed = static_cast<uint32_t>(Ticks() - m_dwChangeTick);
-    return elapsed * (m_nFrameTotal - 1) >= static_cast<int64_t>(m_nTransitionMs) * m_nFrame;
-}
-
 void CSlideShow::StepTransition() {
     const SIZE size = GetClientSize();
-    const int w = size.cx, h = size.cy;
-    if (m_nFrame >= m_nFrameTotal) {
-        m_bAnimating = false;
-        m_bTransitionRunning = false;
-        m_nFrame = 0;
+    if (frames_->m_nFrame >= frames_->m_nFrameTotal) {
+        builds_->m_bAnimating = false;
+        frames_->m_bTransitionRunning = false;
+        frames_->m_nFrame = 0;
         KillTimerId(kTimerStep, &m_nTransitionTimer);
         window_->Invalidate(nullptr, false);
-        m_nBuildsDone = 0;
-        m_nBuildsTotal = IsEndSlide() ? 0 : SlideAnimationCount(m_nCurrentSlide);
+        builds_->m_nBuildsDone = 0;
+        builds_->m_nBuildsTotal = IsEndSlide() ? 0 : SlideAnimationCount(nav_->m_nCurrentSlide);
         StartBuilds();
         return;
     }
-    m_bAnimating = true;
-    const int k = ++m_nFrame, n = m_nFrameTotal;
-    const int dir = m_transition.direction;
-    auto invalidateUpdate = [&] { window_->Invalidate(&m_rcUpdate, false); };
-    switch (m_transition.transition) {
-        case 1: {
-            if (k == n) break;
-            const int sx = w / n, sy = h / n;
-            const int ks = k * sx, kt = k * sy;
-            static const int table[8][4] = {{-1, 0, 1, 0}, {1, 0, -1, 0}, {0, -1, 0, 1}, {0, 1, 0, -1},
-                                            {1, 1, -1, -1}, {-1, 1, 1, -1}, {1, -1, -1, 1}, {-1, -1, 1, 1}};
-            if (dir > 7) break;
-            const int* t = table[dir];
-            m_ptOldOffset = {t[0] * ks, t[1] * kt};
-            // The new slide comes from the side the old one leaves by.
-            m_ptNewOffset = {t[2] == 0 ? 0 : m_ptOldOffset.x + t[2] * w, t[3] == 0 ? 0 : m_ptOldOffset.y + t[3] * h};
-            m_rcUpdate = {0, 0, w, h};
-            invalidateUpdate();
-            break;
-        }
-        case 2: {
-            static const int variants[8] = {3, 4, 2, 1, 5, 6, 7, 8};
-            if (dir > 7) break;
-            DrawUncoverStep(w, h, &m_rcUpdate, n, k - 1, variants[dir], &m_bmpCompose, &m_bmpNewSlide,
-                            &m_bmpOldSlide);
-            invalidateUpdate();
-            break;
-        }
-        case 3: {
-            if (dir > 7) break;
-            if (k == 1) m_ptEffectPos = FlyInStartPoint(w, h, 0, 0, dir + 1, w, h);
-            TransitionFrameState st{k, n, m_ptEffectPos, m_rcUpdate, m_rcPrevUpdate};
-            StepFlyTransition(this, &st, RECT{0, 0, w, h}, dir + 1);
-            m_nFrame = st.frame;
-            m_ptEffectPos = st.position;
-            m_rcUpdate = st.update;
-            break;
-        }
-        case 4: {
-            TransitionFrameState st{k, n, m_ptEffectPos, m_rcUpdate, m_rcPrevUpdate};
-            StepBandTransition(this, &st, dir + 1);
-            m_nFrame = st.frame;
-            m_rcUpdate = st.update;
-            m_rcPrevUpdate = st.previousUpdate;
-            break;
-        }
-        case 5: {
-            using Fn = void (*)(int, int, RECT*, int, int, Bitmap*, const Bitmap*);
-            static const Fn fns[6] = {DrawStripsTopLeftStep,      DrawStripsTopRightStep,
-                                      DrawStripsBottomRightStep,  DrawStripsBottomLeftStep,
-                                      DrawStripsDiagonalPairStep, DrawStripsCrossPairStep};
-            if (dir > 5) break;
-            fns[dir](w, h, &m_rcUpdate, n, k - 1, &m_bmpCompose, &m_bmpNewSlide);
-            invalidateUpdate();
-            break;
-        }
-        case 6:
-            if (dir == 0)
-                DrawCheckerAcrossStep(w, h, &m_rcUpdate, n, k - 1, 20, 10, &m_bmpCompose, &m_bmpNewSlide);
-            else if (dir == 1)
-                DrawCheckerDownStep(w, h, &m_rcUpdate, n, k - 1, 20, 10, &m_bmpCompose, &m_bmpNewSlide);
-            else
-                break;
-            invalidateUpdate();
-            break;
-        case 7:
-        case 8: {
-            if (m_bSplitFinalPass) {
-                window_->Invalidate(&m_rcPrevUpdate, false);
-                m_rcUpdate = m_rcPrevUpdate;
-                m_bSplitFinalPass = false;
-                break;
-            }
-            if (!SplitRects(m_transition.transition, dir, m_bmpNewSlide.Width(), m_bmpNewSlide.Height(),
-                            &m_rcUpdate, &m_rcPrevUpdate, n, k - 1))
-                break;
-            if (dir > 1) break;
-            if (k < n || dir == 1) {
-                window_->Invalidate(&m_rcUpdate, false);
-                window_->Invalidate(&m_rcPrevUpdate, false);
-            } else {
-                // The last strips are shown a second time before the transition ends.
-                window_->Invalidate(&m_rcUpdate, false);
-                m_rcPrevUpdate = m_rcUpdate;
-                m_bSplitFinalPass = true;
-                --m_nFrame;
-            }
-            break;
-        }
-        case 9: {
-            if (dir > 1) break;
-            if (k == 1) BitBltBitmapToBitmap(&m_bmpCompose, 0, 0, &m_bmpOldSlide, 0, 0, w, h, SRCCOPY);
-            const POINT origin = DrawSplitBoxStep(w, h, &m_rcUpdate, n, k, dir == 0 ? 54 : 55, &m_bmpCompose,
-                                                  &m_bmpNewSlide);
-            m_rcUpdate = {origin.x, origin.y, origin.x + w, origin.y + h};
-            invalidateUpdate();
-            break;
-        }
-        case 10:
-            if (dir != 0) break;
-            DrawWaveStep(w, h, &m_rcUpdate, n, k - 1, &m_bmpCompose, &m_bmpNewSlide);
-            invalidateUpdate();
-            break;
-        case 11:
-            DrawFanStep(m_rcSlide, dir, n, k - 1, &m_rcUpdate, &m_bmpCompose, &m_bmpNewSlide);
-            if (!Empty(m_rcUpdate)) invalidateUpdate();
-            break;
-        case 12:
-        case 13:
-        case 14:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 23: StepTransitionObject(m_transition.transition); break;
-        case 16: StepTypeBlack(); break;
-        default: break;
-    }
+    builds_->m_bAnimating = true;
+    frames_->StepFrame(*this, *window_, size, builds_->m_ptEffectPos);
 }
 
 void CSlideShow::StepTransitionObject(int type) {
-    ISlideTransition* t = nullptr;
-    if (!GetSlideTransition(&t, type) || !t) return;
-    if (m_nFrame == 1) {
-        if (auto* d = dynamic_cast<ISlideTransitionDirectional*>(t)) d->SetDirection(m_transition.direction != 0);
-        t->Begin(this);
-    }
-    t->Step(m_nFrame, m_nFrameTotal);
-    if (m_nFrame == m_nFrameTotal) t->End();
+    frames_->StepTransitionObject(*this, type);
 }
 
 void CSlideShow::StepTypeBlack() {
-    if (m_nFrame >= 10) {
-        // The next tick ends the transition; the new slide shows from this frame on.
-        m_nFrame = m_nFrameTotal + 1;
-        window_->Invalidate(nullptr, false);
-        return;
-    }
-    if (m_nFrame == 1) m_bmpCompose = Bitmap(m_bmpNewSlide.Width(), m_bmpNewSlide.Height());
-    m_rcUpdate = {0, 0, m_bmpNewSlide.Width(), m_bmpNewSlide.Height()};
-    window_->Invalidate(&m_rcUpdate, false);
+    frames_->StepTypeBlack(*window_);
 }
 
 // ---- Painting
 
 void CSlideShow::PaintShow(DeviceContext& dc, const RECT& paint) {
     const SIZE size = GetClientSize();
-    if (m_nPaintState == 0 || (m_nCurrentSlide < 0 && m_nCurrentSlide != kEndSlide)) {
+    if (frames_->m_nPaintState == 0 || (nav_->m_nCurrentSlide < 0 && nav_->m_nCurrentSlide != kEndSlide)) {
         dc.FillSolidRect(paint, RGB(0, 0, 0));
-        if (m_nPaintState != 0) m_bWindowPainted = true;
+        if (frames_->m_nPaintState != 0) frames_->m_bWindowPainted = true;
         return;
     }
-    const bool framePending = m_nFrame > 0 && m_nFrame <= m_nFrameTotal && m_nCurrentSlide != kEndSlide;
-    if (!framePending && m_nPaintState == 2 && m_bAnimating && !m_pBackgroundImage.IsNull()) {
-        // A build frame, composed on the clean background; the first fits the frames to the duration.
-        IAnimationTiming* timing = Timing();
-        const bool measure = !m_bEffectMeasured && m_nEffectCategory != 8 && m_nEffectCategory != 9;
-        if (measure) timing->Restart();
-        DrawBitmapAreaGdiplus(dc, paint);
-        if (measure) {
-            timing->StopFrame();
-            m_bEffectMeasured = true;
-            // The frames already shown keep their share of the way.
-            const int fitted = std::max(timing->FramesForDuration(), 1);
-            if (m_nEffectFrames > 0)
-                m_nEffectFrame = static_cast<int>(static_cast<int64_t>(m_nEffectFrame) * fitted / m_nEffectFrames);
-            m_nEffectFrames = fitted;
-        }
+    const bool framePending = frames_->m_nFrame > 0 && frames_->m_nFrame <= frames_->m_nFrameTotal &&
+                              nav_->m_nCurrentSlide != kEndSlide;
+    if (!framePending && frames_->m_nPaintState == 2 && builds_->m_bAnimating &&
+        !builds_->m_pBackgroundImage.IsNull()) {
+        builds_->PaintBuildFrame(dc, paint);
     } else if (!framePending) {
-        DrawBitmapAt(dc, 0, 0, m_bmpNewSlide, paint);
+        DrawBitmapAt(dc, 0, 0, frames_->m_bmpNewSlide, paint);
     } else {
-        IAnimationTiming* timing = Timing();
-        const bool measure = !timing->IsMeasured();
-        if (measure) timing->Restart();
-        switch (m_transition.transition) {
-            case 1: PaintPushFrame(dc); break;
-            case 4:
-            case 7:
-            case 8: PaintStripFrame(dc); break;
-            case 11: DrawBitmapAt(dc, 0, 0, m_bmpCompose, paint); break;
-            default: DrawBitmapAt(dc, m_rcUpdate.left, m_rcUpdate.top, m_bmpCompose, paint); break;
-        }
-        if (measure) {
-            timing->StopFrame();
-            m_nFrameTotal = timing->FramesForDuration();
-        }
+        frames_->PaintTransitionFrame(dc, paint);
     }
     (void)size;
     DrawStopWatch(dc);
-    m_bWindowPainted = true;
+    frames_->m_bWindowPainted = true;
     if (onFramePainted) onFramePainted();
     // Once the slide is up and nothing moves, its neighbours are drawn for the next key.
-    if (!framePending && !m_bAnimating && !m_nDrawAheadTimer)
+    if (!framePending && !builds_->m_bAnimating && !m_nDrawAheadTimer)
         m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
-}
-
-void CSlideShow::PaintPushFrame(DeviceContext& dc) {
-    const RECT all{0, 0, m_bmpNewSlide.Width(), m_bmpNewSlide.Height()};
-    if (m_ptNewOffset.x == 0 && m_ptNewOffset.y == 0) {
-        DrawBitmapAt(dc, 0, 0, m_bmpNewSlide, all);
-        return;
-    }
-    // The backing image is the off-screen frame: the screen is refreshed from it once the paint is done.
-    dc.FillSolidRect(all, RGB(0, 0, 0));
-    DrawBitmapAt(dc, m_ptOldOffset.x, m_ptOldOffset.y, m_bmpOldSlide, all);
-    DrawBitmapAt(dc, m_ptNewOffset.x, m_ptNewOffset.y, m_bmpNewSlide, all);
-}
-
-void CSlideShow::PaintStripFrame(DeviceContext& dc) {
-    DrawBitmapAt(dc, 0, 0, m_bmpNewSlide, m_rcUpdate);
-    if (std::memcmp(&m_rcPrevUpdate, &m_rcUpdate, sizeof(RECT)) != 0) DrawBitmapAt(dc, 0, 0, m_bmpNewSlide, m_rcPrevUpdate);
 }
 
 // ---- Pen
 
-void CSlideShow::DrawPenSegment(DeviceContext& dc, POINT from, POINT to) {
-    if (g_nPenStyle >= 0 && g_nPenStyle <= 2) {
-        DrawPenStroke(dc);
-        return;
-    }
-    platform::Pen pen;
-    pen.style = PS_GEOMETRIC | PS_SOLID;
-    pen.width = 32;
-    pen.color = g_penColours[3];
-    const platform::Pen old = dc.SelectPen(pen);
-    const int mix = dc.SetROP2(R2_MASKPEN);
-    dc.MoveTo(from.x, from.y);
-    dc.LineTo(to.x, to.y);
-    dc.SetROP2(mix);
-    dc.SelectPen(old);
-}
-
-void CSlideShow::DrawPenStroke(DeviceContext& dc) {
-    const int style = std::clamp(g_nPenStyle, 0, 3);
-    // Béziers need 1 + 3k points: the stroke shows on every third point.
-    const int n = static_cast<int>(m_penPoints.size());
-    if (n < 4) return;
-    const int usable = 1 + 3 * ((n - 1) / 3);
-    static const float widths[4] = {3, 5, 5, 32};
-    const COLORREF c = g_penColours[static_cast<size_t>(style)];
-    platform::GPen pen;
-    const uint32_t alpha = style >= 2 ? 50 : 255;
-    pen.argb = alpha << 24 | static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 |
-               GetBValue(c);
-    pen.width = widths[style];
-    pen.startCap = pen.endCap = style >= 2 ? platform::LineCap::Square : platform::LineCap::Round;
-    pen.dashCap = platform::LineCap::Round;
-    pen.join = platform::LineJoin::Round;
-    platform::Graphics g(dc);
-    g.SetAntiAlias(true);
-    platform::GPath path;
-    path.AddBeziers(m_penPoints.data(), usable);
-    g.DrawPath(pen, path);
-}
-
 void CSlideShow::ErasePenStrokes() {
-    const auto* page = SlidePage(m_nCurrentSlide);
+    const auto* page = SlidePage(nav_->m_nCurrentSlide);
     int32_t added = 0;
     bool didAdd = false;
     if (page) {
         const int len = static_cast<int>(page->animationOrder.size());
-        const int b = m_nBuildsFinished;
+        const int b = builds_->m_nBuildsFinished;
         int at = -1;
         if (b >= 1 && b <= len - 1)
             at = b - 1;
@@ -1402,8 +1234,8 @@ void CSlideShow::ErasePenStrokes() {
             didAdd = AddHiddenObject(added);
         }
     }
-    if (m_nCurrentSlide == kEndSlide) {
-        RenderSlide(m_nPosition);
+    if (nav_->m_nCurrentSlide == kEndSlide) {
+        RenderSlide(nav_->m_nPosition);
     } else {
         RenderSlideWithoutHidden();
     }
@@ -1415,9 +1247,9 @@ void CSlideShow::SelectPenColour(int index) {
     const auto& palette = GetPenPalette();
     if (palette.empty()) return;
     const docmodel::ColorEntry& entry = palette[static_cast<size_t>(index) % palette.size()];
-    m_penColour = entry;
+    pen_->m_penColour = entry;
     g_penColours[static_cast<size_t>(std::clamp(g_nPenStyle, 0, 3))] = RGB(entry.red, entry.green, entry.blue);
-    m_bPenMode = true;
+    pen_->m_bPenMode = true;
     SetCursorMode(28, TRUE);
 }
 
@@ -1493,31 +1325,33 @@ void CSlideShow::UpdateContextMenu(std::vector<platform::MenuItem>& menu, BOOL a
         for (UINT id : {kCmdFirst, kCmdPrevious, kCmdNext, kCmdLast}) set(id, false);
         menu[4].enabled = false;
     } else {
-        set(kCmdFirst, m_nPosition > 0);
-        set(kCmdPrevious, m_nPosition > 0);
-        set(kCmdNext, m_nPosition < m_nCount - 1);
-        set(kCmdLast, m_nPosition < m_nCount - 1);
+        set(kCmdFirst, nav_->m_nPosition > 0);
+        set(kCmdPrevious, nav_->m_nPosition > 0);
+        set(kCmdNext, nav_->m_nPosition < nav_->m_nCount - 1);
+        set(kCmdLast, nav_->m_nPosition < nav_->m_nCount - 1);
     }
-    if (m_bPenMode) {
+    if (pen_->m_bPenMode) {
         static const UINT byStyle[4] = {kCmdPen, kCmdFeltTip, kCmdFluorescentFeltTip, kCmdHighlighter};
         if (auto* m = FindItem(menu, byStyle[std::clamp(g_nPenStyle, 0, 3)])) m->checked = true;
     }
     FillGoToMenu(menu[4]);
-    for (auto& m : menu[4].items) m.checked = m.id == kCmdGoToBase + static_cast<UINT>(m_nPosition);
+    for (auto& m : menu[4].items) m.checked = m.id == kCmdGoToBase + static_cast<UINT>(nav_->m_nPosition);
     FillPenColourMenu(menu[12]);
     platform::MenuItem* last = nullptr;
     for (auto& m : menu[12].items)
-        if (m.swatch && *m.swatch == RGB(m_penColour.red, m_penColour.green, m_penColour.blue)) last = &m;
+        if (m.swatch &&
+            *m.swatch == RGB(pen_->m_penColour.red, pen_->m_penColour.green, pen_->m_penColour.blue))
+            last = &m;
     if (last) last->checked = true;
 }
 
 void CSlideShow::FillGoToMenu(platform::MenuItem& submenu) {
-    if (!doc_ || m_nCount <= 0) return;
+    if (!doc_ || nav_->m_nCount <= 0) return;
     submenu.items.clear();
     const std::u16string_view pattern = platform::LoadString(41564);
-    for (int p = 0; p + 1 < m_nCount; ++p) {
+    for (int p = 0; p + 1 < nav_->m_nCount; ++p) {
         std::u16string title;
-        doc_->GetSlideTitle(m_playList[static_cast<size_t>(p)], title, false);
+        doc_->GetSlideTitle(nav_->m_playList[static_cast<size_t>(p)], title, false);
         if (title.empty()) title = FormatNumber(pattern, p + 1);
         platform::MenuItem m;
         m.id = kCmdGoToBase + static_cast<UINT>(p);
@@ -1538,7 +1372,7 @@ void CSlideShow::FillPenColourMenu(platform::MenuItem& submenu) {
 }
 
 void CSlideShow::ShowContextMenu(POINT clientPoint) {
-    m_bPenDrawing = false;
+    pen_->m_bPenDrawing = false;
     auto menu = BuildContextMenu();
     const int mode = m_nCursorMode;
     SetCursorMode(1, FALSE);

@@ -121,7 +121,7 @@ TEST_F(BuildTest, NavigationWaitsForARunningBuild) {
     Begin();
     show_->Advance();
     ASSERT_TRUE(show_->Animating());
-    EXPECT_FALSE(show_->GoToSlide(1));
+    EXPECT_FALSE(show_->GoToSlide(GoTo::Next));
     EXPECT_EQ(show_->CurrentSlide(), 0);
 }
 

@@ -91,14 +91,12 @@ class ShowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         scoped_.Time(clock_).Messages(messages_).Shell(shell_).Media(media_);
-        SetPageDrawer(&drawer_);
         g_nPenStyle = 0;
         g_penColours = {};
     }
     void TearDown() override {
         if (show_) show_->EndShow(FALSE);
         platform::RunEventLoopFor(0);
-        SetPageDrawer(nullptr);
         SetShowHost(nullptr);
         SetPenPalette({});
     }
@@ -130,6 +128,7 @@ class ShowTest : public ::testing::Test {
     }
     void Begin(int mode = 0, SIZE size = kSize) {
         show_ = new CSlideShow(u"show", mode, -1, -1, false, size);
+        show_->UsePageDrawer(drawer_);
         show_->Window().UseManualTimers(&clock_);
         show_->onShowEnded = [this] { ended_ = true; };
         show_->onSlideShown = [this](int s) { shown_.push_back(s); };
