@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/picture_bitmap.h"
 #include "render/seams.h"
@@ -57,7 +58,22 @@ int LowByte(int v) {
     return static_cast<int8_t>(v & 0xFF);
 }
 
+// The smallest side the own-size rule takes: below it one pixel is no longer a small part of the side.
+constexpr int kOwnSizeMinimum = 16;
+
+// The far edge for a side that starts at `from`: the picture's own `size` when the asked extent is
+// within a pixel of it, `to` otherwise.
+LONG NearEdge(LONG from, LONG to, int size) {
+    const int64_t asked = int64_t{to} - from;
+    if (size < kOwnSizeMinimum || std::abs(asked - size) > 1) return to;
+    return SaturatedInt(int64_t{from} + size);
+}
+
 }  // namespace
+
+RECT AtOwnSizeWithinAPixel(const RECT& dst, int width, int height) {
+    return {dst.left, dst.top, NearEdge(dst.left, dst.right, width), NearEdge(dst.top, dst.bottom, height)};
+}
 
 float AlphaFactor(int t) {
     if (t <= 0) return 1.0f;

@@ -19,6 +19,12 @@ void AdjustPixel(uint8_t& red, uint8_t& green, uint8_t& blue, int mode, int brig
 // Every pixel in place; mode 1 with a colour of 0 or more paints every pixel that colour, alpha kept.
 void AdjustBitmapPixels(platform::Picture& image, int mode, int brightness, int contrast, int colour);
 
+// The rectangle a picture of width x height is drawn in when `dst` is asked for: on each axis where
+// dst is within a pixel of the picture's own size (sides of 16 pixels or more), the picture's own size
+// from dst's left or top edge, so that the picture is copied pixel for pixel; dst's own extent on the
+// other axes. Resampling by a fraction of a pixel would blend every row or column with its neighbour.
+RECT AtOwnSizeWithinAPixel(const RECT& dst, int width, int height);
+
 // colourMode, brightness and contrast count by their low byte, signed. The raster operation is ignored.
 // 1 when the drawing call succeeded.
 BOOL DrawPictureWithAttributes(platform::Graphics* graphics, const platform::Picture& image, const RECT* dst,

@@ -172,6 +172,14 @@ void DrawCacheItemPicture(KPainter& p, int transparency, int itemId, const RECT&
         PlayItemMetafile(p, *item, dst, ctx, true);
         return;
     }
+    // A picture stretched over the whole rectangle; a cut or a tiling is reckoned on the rectangle
+    // itself, and a texture fill covers exactly its shape.
+    if (!(drawFlags & (kPictureAspectCut | kPictureTile)) && textureMode != 1) {
+        BinPictureInfo info;
+        if (item->GetPictureInfo(info))
+            dst = AtOwnSizeWithinAPixel(dst, static_cast<int>(std::min<uint32_t>(info.width, INT32_MAX)),
+                                        static_cast<int>(std::min<uint32_t>(info.height, INT32_MAX)));
+    }
     uint32_t options = 0;
     if (ctx.flags & kDrawOverride) options |= 0x10;
     if (ctx.flags & kDrawShowRepaint) options |= 0x1;

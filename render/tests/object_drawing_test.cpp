@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "docmodel/native_reader.h"
@@ -625,6 +626,52 @@ TEST(Pictures, APictureIsDrawnWithItsOwnColourModeBrightnessAndContrast) {
         render::DrawObject(ps.sc.s.p(), obj.get(), ps.sc.ctx, 0, 0);
         EXPECT_EQ(ps.sc.s.At(10, 10), c.want) << int{c.mode} << " " << int{c.brightness} << " " << int{c.contrast};
     }
+}
+
+// A rectangle a pixel off the picture's own size (the frame's edges rounded to pixels) still shows
+// the picture pixel for pixel, on screen and on the printing road alike: a one-pixel checker with
+// every pixel's place in its colour, which any resampling by a fraction blends with its neighbours.
+// Further off, or on a small picture, the picture fills the rectangle asked for.
+TEST(Pictures, APictureWithinAPixelOfItsOwnSizeIsCopiedPixelForPixel) {
+    struct Case {
+        int pictureSide, width, height;
+        bool ownSize;
+    };
+    auto colourAt = [](int x, int y) {
+        return 0xFF000000u | (uint32_t(x) * 9u << 16) | (uint32_t(y) * 11u << 8) | ((x + y) % 2 ? 0xFFu : 0u);
+    };
+    for (const uint32_t road : {0u, uint32_t{render::kDrawPrinterRelease}})
+        for (const Case c : {Case{20, 20, 20, true}, Case{20, 19, 20, true}, Case{20, 21, 20, true},
+                             Case{20, 20, 19, true}, Case{20, 21, 19, true}, Case{20, 19, 21, true},
+                             Case{20, 22, 20, false}, Case{20, 20, 18, false}, Case{8, 9, 9, false}}) {
+            const int n = c.pictureSide;
+            std::vector<uint32_t> px;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) px.push_back(colourAt(x, y));
+            PictureScene ps;
+            const int id = ps.Add(fixtures::Png(n, n, px, false), 12);
+            ps.sc.s.painter = std::make_unique<KGdiPlusPainter>(&ps.sc.s.canvas.bmp);
+            ps.sc.ctx.flags |= road;
+            auto obj = PictureObject({5, 5, 5 + c.width, 5 + c.height}, id);
+            render::DrawObject(ps.sc.s.p(), obj.get(), ps.sc.ctx, 0, 0);
+            ps.sc.s.painter.reset();  // the pixels are read below
+            const platform::Bitmap& out = ps.sc.s.canvas.bmp;
+            const std::string where = std::to_string(n) + " in " + std::to_string(c.width) + "x" +
+                                      std::to_string(c.height) + (road ? " printing" : " screen");
+            if (c.ownSize) {
+                int wrong = 0;
+                for (int y = 0; y < n; ++y)
+                    for (int x = 0; x < n; ++x)
+                        wrong += (out.GetArgb(5 + x, 5 + y) | 0xFF000000u) != colourAt(x, y);
+                EXPECT_EQ(wrong, 0) << where;
+                EXPECT_EQ(out.GetPixel(5 + n, 5 + n / 2), RGB(255, 255, 255)) << where;
+                EXPECT_EQ(out.GetPixel(5 + n / 2, 5 + n), RGB(255, 255, 255)) << where;
+            } else {
+                EXPECT_NE(out.GetPixel(4 + c.width, 4 + c.height), RGB(255, 255, 255)) << where;
+                EXPECT_EQ(out.GetPixel(5 + c.width, 4 + c.height), RGB(255, 255, 255)) << where;
+                EXPECT_EQ(out.GetPixel(4 + c.width, 5 + c.height), RGB(255, 255, 255)) << where;
+            }
+        }
 }
 
 // Records the pictures drawn and lets the device capabilities be chosen.
