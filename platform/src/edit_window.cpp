@@ -17,19 +17,11 @@
 #include "platform/src/text_input_dispatch.h"
 #include "platform/src/window_timers.h"
 #include "platform/window.h"
+#include "types/rects.h"
 
 namespace platform {
 
 namespace {
-
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT UnionRect(const RECT& a, const RECT& b) {
-    if (IsEmptyRect(a)) return b;
-    if (IsEmptyRect(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
 
 UINT Modifiers(Qt::KeyboardModifiers m) {
     UINT flags = 0;
@@ -152,15 +144,15 @@ class QtEditWindow final : public EditWindow {
         r.top = std::max<LONG>(r.top, 0);
         r.right = std::min<LONG>(r.right, sz.cx);
         r.bottom = std::min<LONG>(r.bottom, sz.cy);
-        if (IsEmptyRect(r)) return;
-        update_ = UnionRect(update_, r);
+        if (RectIsEmpty(r)) return;
+        update_ = RectUnion(update_, r);
         if (visible_ && widget_) widget_->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     }
-    bool HasUpdate() const override { return !IsEmptyRect(update_); }
+    bool HasUpdate() const override { return !RectIsEmpty(update_); }
     RECT UpdateRect() const override { return update_; }
     void UpdateNow() override {
         // A paint may invalidate again (a caret cut by the area); that goes to the next paint.
-        if (!visible_ || IsEmptyRect(update_)) return;
+        if (!visible_ || RectIsEmpty(update_)) return;
         const RECT area = update_;
         update_ = {};
         DeviceContext dc(Surface());

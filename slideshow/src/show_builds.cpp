@@ -16,6 +16,7 @@
 #include "slideshow/slide_show.h"
 #include "slideshow/timing.h"
 #include "slideshow/transition_frames.h"
+#include "types/rects.h"
 
 namespace slideshow {
 
@@ -30,25 +31,12 @@ IAnimationTiming* Timing() {
     return t;
 }
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    return Empty(r) ? RECT{} : r;
-}
-
 // The area of `src` (clipped to it) as a new surface of the same kind; pixels are copied as they are,
 // alpha included.
 Bitmap Crop(const Bitmap& src, const RECT& area) {
     if (src.IsNull()) return {};
-    const RECT r = Intersect(area, RECT{0, 0, src.Width(), src.Height()});
-    if (Empty(r)) return {};
+    const RECT r = RectIntersection(area, RECT{0, 0, src.Width(), src.Height()});
+    if (RectIsEmpty(r)) return {};
     const int w = r.right - r.left, h = r.bottom - r.top;
     Bitmap out(w, h, src.HasAlpha());
     const std::vector<uint8_t> bits = src.GetBits();
@@ -90,7 +78,7 @@ RECT DrawnPart(const Bitmap& surface, const RECT& rect) {
                 found.left = std::min<LONG>(found.left, x), found.right = std::max<LONG>(found.right, x + 1);
                 found.top = std::min<LONG>(found.top, y), found.bottom = std::max<LONG>(found.bottom, y + 1);
             }
-    return Empty(found) ? rect : found;
+    return RectIsEmpty(found) ? rect : found;
 }
 
 }  // namespace
@@ -231,12 +219,12 @@ bool CSlideShow::CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transp
         DeviceContext dc(surface);
         bounds = drawer->DrawObjectAlone(*doc_, m_nCurrentSlide, dc, client, object);
     }
-    rect = Intersect(bounds, client);
-    if (Empty(rect)) return false;
+    rect = RectIntersection(bounds, client);
+    if (RectIsEmpty(rect)) return false;
     // A moving picture is what the object draws, not its whole frame: a text flying in enters with
     // its first letters at once rather than after the empty part of its box.
     if (transparent) rect = DrawnPart(surface, rect);
-    if (Empty(rect)) return false;
+    if (RectIsEmpty(rect)) return false;
     picture = Crop(surface, rect);
     return !picture.IsNull();
 }
@@ -375,7 +363,7 @@ void CSlideShow::StepFlyEffect(int n, int k) {
     m_ptEffectDraw = next;
     const RECT now{next.x, next.y, next.x + pw, next.y + ph};
     m_rcEffectLast = now;
-    InvalidateRect(Union(old, now), false);
+    InvalidateRect(RectUnion(old, now), false);
     window_->UpdateNow();
     m_ptEffectPos = next;
     ++m_nEffectFrame;
@@ -485,7 +473,7 @@ void CSlideShow::StepCellOrderEffect(int n, int k) {
                   static_cast<int>(pw * (col + 1) / cells), static_cast<int>(ph * (row + 1) / cells)};
         cell = {cell.left + m_ptObjectOrigin.x, cell.top + m_ptObjectOrigin.y, cell.right + m_ptObjectOrigin.x,
                 cell.bottom + m_ptObjectOrigin.y};
-        if (!Empty(cell)) {
+        if (!RectIsEmpty(cell)) {
             m_pEffectImage = m_pEffectPicture;
             m_ptEffectDraw = m_ptObjectOrigin;
             InvalidateArea(cell.left, cell.top, cell.right, cell.bottom, false);
@@ -522,10 +510,10 @@ void CSlideShow::StepZoomRectEffect(int n, int k) {
     NewEffectImage(q.right - q.left, q.bottom - q.top);
     DrawOver(m_pEffectImage, m_pEffectPicture, 0, 0, q.right - q.left, q.bottom - q.top);
     m_ptEffectDraw = {q.left, q.top};
-    const RECT area = k > 0 ? Union(q, m_rcZoomPrevious) : q;
+    const RECT area = k > 0 ? RectUnion(q, m_rcZoomPrevious) : q;
     m_rcZoomPrevious = q;
-    m_rcEffectLast = Union(q, o);
-    if (!Empty(area)) InvalidateRect(area, false);
+    m_rcEffectLast = RectUnion(q, o);
+    if (!RectIsEmpty(area)) InvalidateRect(area, false);
     ++m_nEffectFrame;
 }
 
@@ -546,7 +534,7 @@ void CSlideShow::StepCrawlEffect(int n, int k) {
         else if (v == 2) slice = {static_cast<int>(int64_t(pw) * k / n), 0, static_cast<int>(int64_t(pw) * (k + 1) / n), ph};
         else if (v == 3) slice = {0, static_cast<int>(int64_t(ph) * (n - k - 1) / n), pw, static_cast<int>(int64_t(ph) * (n - k) / n)};
         else if (v == 4) slice = {0, static_cast<int>(int64_t(ph) * k / n), pw, static_cast<int>(int64_t(ph) * (k + 1) / n)};
-        if (Empty(slice)) {
+        if (RectIsEmpty(slice)) {
             ++m_nEffectFrame;
             return;
         }
@@ -596,7 +584,7 @@ void CSlideShow::StepCrawlEffect(int n, int k) {
     const POINT at{across ? pos : x + m_rcCrawlSlice.left, across ? y + m_rcCrawlSlice.top : pos};
     const RECT now{at.x, at.y, at.x + sw, at.y + sh};
     m_ptEffectDraw = at;
-    InvalidateRect(Union(now, m_rcEffectLast), false);
+    InvalidateRect(RectUnion(now, m_rcEffectLast), false);
     m_rcEffectLast = now;
     ++m_nCrawlTick;
     if (!out && t == m_nCrawlTicks - 1) m_nCrawlTick = m_nCrawlTicks + 1;
@@ -616,8 +604,8 @@ void CSlideShow::EndBuildEffect() {
     }
     RenderSlideWithoutHidden();
     m_pBackgroundImage = Clone(m_bmpNewSlide);
-    const RECT last = Union(m_rcEffectLast, m_pEffectPicture.IsNull() ? RECT{} : PictureRect());
-    if (!Empty(last)) InvalidateRect(last, false);
+    const RECT last = RectUnion(m_rcEffectLast, m_pEffectPicture.IsNull() ? RECT{} : PictureRect());
+    if (!RectIsEmpty(last)) InvalidateRect(last, false);
     m_pEffectImage = {};
     m_bAnimating = false;
     KillAnimationTimers(0xFFFF);
@@ -669,9 +657,10 @@ void CSlideShow::KillAnimationTimers(UINT flags) {
 }
 
 void CSlideShow::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area) {
-    const RECT a = Intersect(area, RECT{0, 0, m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Width(),
-                                        m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Height()});
-    if (Empty(a)) return;
+    const RECT a =
+        RectIntersection(area, RECT{0, 0, m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Width(),
+                                    m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Height()});
+    if (RectIsEmpty(a)) return;
     Bitmap frame = Crop(m_pBackgroundImage, a);
     if (!m_pEffectImage.IsNull())
         DrawOver(frame, m_pEffectImage, m_ptEffectDraw.x - a.left, m_ptEffectDraw.y - a.top, m_pEffectImage.Width(),

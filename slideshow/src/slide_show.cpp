@@ -25,6 +25,7 @@
 #include "slideshow/slide_transitions.h"
 #include "slideshow/timing.h"
 #include "slideshow/transition_rects.h"
+#include "types/rects.h"
 
 namespace slideshow {
 
@@ -72,8 +73,6 @@ void DrawBitmapAt(DeviceContext& dc, int x, int y, const Bitmap& bmp, const RECT
     DeviceContext src(bmp);
     dc.BitBlt(left, top, right - left, bottom - top, &src, left - x, top - y, SRCCOPY);
 }
-
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 std::u16string FormatNumber(std::u16string_view pattern, int n) {
     // "%d" patterns of the string table.
@@ -1233,7 +1232,7 @@ void CSlideShow::StepTransition() {
             break;
         case 11:
             DrawFanStep(m_rcSlide, dir, n, k - 1, &m_rcUpdate, &m_bmpCompose, &m_bmpNewSlide);
-            if (!Empty(m_rcUpdate)) invalidateUpdate();
+            if (!RectIsEmpty(m_rcUpdate)) invalidateUpdate();
             break;
         case 12:
         case 13:
