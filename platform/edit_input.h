@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// `vk` as EditWindowHandler::OnKeyDown receives it (8 Backspace ... 113 F2, 'A'..'Z', '0'..'9'), or
-// 0 for a key that only types `text`.
+// `vk` as EditWindowHandler::OnKeyDown receives it (8 Backspace ... 46 Delete, 112..135 F1..F24,
+// 'A'..'Z', '0'..'9'), or 0 for a key that only types `text`.
 void SendEditKey(EditWindow& window, UINT vk, UINT modifiers, const std::u16string& text = {});
 // Types each character as a key of its own.
 void SendEditText(EditWindow& window, const std::u16string& text);

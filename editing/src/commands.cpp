@@ -9,7 +9,6 @@
 #include "editing/events.h"
 #include "editing/point_edit.h"
 #include "editing/src/tool_states.h"
-#include "editing/src/rects.h"
 #include "editing/text_commands.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objectmove.h"
@@ -18,6 +17,7 @@
 #include "platform/page_window.h"
 #include "platform/services.h"
 #include "richtext/object_text.h"
+#include "types/rects.h"
 
 namespace editing {
 
@@ -116,7 +116,7 @@ int EditingLayer::DeleteObjects(int count, docmodel::ObjectRecord* const* object
     for (int i = 0; i < count; ++i) {
         docmodel::ObjectRecord* o = objects[i];
         if (!o || !InCurrentPage(o)) continue;
-        area = any ? Union(area, AreaOf(*o)) : AreaOf(*o);
+        area = any ? RectSpan(area, AreaOf(*o)) : AreaOf(*o);
         any = true;
         placeholder = placeholder || o->placeholderKind != 0;
         if (doc->DestroyObject(o, nullptr) >= 0) ++removed;
@@ -223,7 +223,7 @@ int EditingLayer::MoveSelectionBy(const MoveRecord& move) {
         geometry::UpdateObjectGeometry(*o, true, true);
         geometry::UpdateAttachedConnectors(*o);
         const RECT after = AreaOf(*o);
-        area = any ? Union(area, Union(before, after)) : Union(before, after);
+        area = any ? RectSpan(area, RectSpan(before, after)) : RectSpan(before, after);
         any = true;
     }
     if (move.duplicate) {
@@ -258,7 +258,7 @@ int EditingLayer::PlaceObject(docmodel::ObjectRecord& object, const RECT& target
     const RECT before = AreaOf(*o);
     geometry::FitObjectToRect(*o, target, static_cast<int>(flags));
     geometry::UpdateObjectGeometry(*o, true, true);
-    InvalidateObjectArea(Union(before, AreaOf(*o)));
+    InvalidateObjectArea(RectSpan(before, AreaOf(*o)));
     RecalcSelectionFrame();
     UpdateSelectionInfo();
     view_.OnObjectsChanged(true, -1, true, false);
@@ -359,7 +359,7 @@ int EditingLayer::ApplyAttributeToSelection(const TextFormatChange* record) {
 void EditingLayer::RecalcAndInvalidate(docmodel::ObjectRecord& object, bool inflate) {
     RECT area = AreaOf(object);
     geometry::UpdateObjectGeometry(object, true, true);
-    area = Union(area, AreaOf(object));
+    area = RectSpan(area, AreaOf(object));
     if (view_.viewWindow()) {
         RECT r = area;
         view_.DocToDeviceRect(r);

@@ -5,9 +5,9 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
-#include "editing/src/rects.h"
 #include "geometry/objectgeometry.h"
 #include "platform/page_window.h"
+#include "types/rects.h"
 
 namespace editing {
 
@@ -27,8 +27,8 @@ void EditingLayer::ComputeSelectionFrame() {
         RECT frame = o.frame, bounds = o.bounds;
         geometry::NormalizeRect(frame);
         geometry::NormalizeRect(bounds);
-        rcSelFrameDoc_ = i == 0 ? frame : Union(rcSelFrameDoc_, frame);
-        rcSelBounds_ = i == 0 ? bounds : Union(rcSelBounds_, bounds);
+        rcSelFrameDoc_ = i == 0 ? frame : RectSpan(rcSelFrameDoc_, frame);
+        rcSelBounds_ = i == 0 ? bounds : RectSpan(rcSelBounds_, bounds);
         const int k = o.kind == docmodel::kTextBox ? docmodel::kText : o.kind;
         if ((k >= 1 && k <= 4) || (k >= 6 && k <= 12) || k == 14 || (k >= 16 && k <= 18) || k == 24)
             selKinds_ |= 1u << (k - 1);
@@ -38,11 +38,11 @@ void EditingLayer::ComputeSelectionFrame() {
 }
 
 void EditingLayer::InflateBy10(RECT& r) {
-    r = Inflate(r, 10);
+    r = RectInflated(r, 10);
 }
 
 void EditingLayer::InflateBy4Plus1(RECT& r) {
-    r = Inflate(r, 4);
+    r = RectInflated(r, 4);
     r.right += 1;
     r.bottom += 1;
 }
@@ -74,7 +74,7 @@ int EditingLayer::GetSelectionScreenRect(RECT& out) const {
     }
     view_.DocToDeviceRect(r);
     geometry::NormalizeRect(r);
-    out = Inflate(r, 4);
+    out = RectInflated(r, 4);
     return count;
 }
 
@@ -84,8 +84,8 @@ void EditingLayer::RecalcSelectionFrame() {
     ComputeSelectionFrame();
     const bool has = selCount_ > 0 && GetSelectionScreenRect(after) > 0;
     if (!view_.viewWindow() || (!had && !has)) return;
-    RECT r = had && has ? Union(before, after) : had ? before : after;
-    r = Inflate(r, 10);
+    RECT r = had && has ? RectSpan(before, after) : had ? before : after;
+    r = RectInflated(r, 10);
     view_.viewWindow()->Invalidate(&r, true);
 }
 
@@ -95,7 +95,7 @@ void EditingLayer::MoveSelectionTo(const RECT& docRect) {
     RECT r = docRect;
     view_.DocToDeviceRect(r);
     geometry::NormalizeRect(r);
-    r = Inflate(r, 10);
+    r = RectInflated(r, 10);
     r.right += 1;
     r.bottom += 1;
     view_.viewWindow()->Invalidate(&r, true);
@@ -118,7 +118,7 @@ void EditingLayer::GetSelectionRect(RECT& out) const {
     for (int i = 0; i < selCount_; ++i) {
         RECT r = selItems_[static_cast<size_t>(i)]->rect;
         geometry::NormalizeRect(r);
-        out = i == 0 ? r : Union(out, r);
+        out = i == 0 ? r : RectSpan(out, r);
     }
 }
 

@@ -7,12 +7,12 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/settings.h"
-#include "editing/src/rects.h"
 #include "geometry/connector.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objecthit.h"
 #include "platform/messages.h"
 #include "platform/services.h"
+#include "types/rects.h"
 
 namespace editing {
 
@@ -75,7 +75,7 @@ int EditingLayer::HitTestObject(POINT p, SiteHit& out, const docmodel::ObjectRec
         if (o.get() == excluded || !doc->IsObjectPickable(*o)) continue;
         RECT b = o->bounds;
         geometry::NormalizeRect(b);
-        b = Inflate(b, grow);
+        b = RectInflated(b, grow);
         if (p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom) found.push_back(o.get());
     }
     std::copy(found.begin(), found.end(), selWork_.begin());

@@ -9,7 +9,6 @@
 #include "editing/editing_layer.h"
 #include "editing/src/tool_states.h"
 #include "editing/events.h"
-#include "editing/src/rects.h"
 #include "editing/src/tool_support.h"
 #include "editing/src/xor_drawing.h"
 #include "editing/src/tools.h"
@@ -21,6 +20,7 @@
 #include "platform/page_window.h"
 #include "richtext/char_format.h"
 #include "richtext/text_edit.h"
+#include "types/rects.h"
 
 namespace editing {
 
@@ -186,7 +186,7 @@ docmodel::ObjectRecord* EditingLayer::FindTableAt(POINT device) {
             if (o->kind != docmodel::kTable || !doc->IsObjectPickable(*o)) continue;
             RECT b = o->bounds;
             geometry::NormalizeRect(b);
-            b = Inflate(b, grow);
+            b = RectInflated(b, grow);
             if (p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom) {
                 table = o.get();
                 break;

@@ -8,7 +8,6 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
-#include "editing/src/rects.h"
 #include "editing/text_commands.h"
 #include "richtext/font_tables.h"
 #include "geometry/objectgeometry.h"
@@ -16,6 +15,7 @@
 #include "platform/page_window.h"
 #include "richtext/object_text.h"
 #include "richtext/text_edit.h"
+#include "types/rects.h"
 
 namespace editing {
 
@@ -180,8 +180,8 @@ bool EditingLayer::HitTextFrameBand(docmodel::ObjectRecord& o, POINT p) {
     RECT r = o.rect;
     view_.DocToDeviceRect(r);
     geometry::NormalizeRect(r);
-    const RECT grown = Inflate(r, 8);
-    return Contains(grown, p) && !Contains(r, p);
+    const RECT grown = RectInflated(r, 8);
+    return RectContains(grown, p) && !RectContains(r, p);
 }
 
 void EditingLayer::CommitEditedText() {

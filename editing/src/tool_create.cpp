@@ -21,6 +21,7 @@
 #include "geometry/objectoutline.h"
 #include "platform/dc.h"
 #include "platform/services.h"
+#include "types/rects.h"
 
 namespace editing {
 
@@ -206,7 +207,7 @@ std::pair<int16_t, int16_t> PolygonOf(uint16_t sub) {
 }
 
 RECT Normalised(POINT a, POINT b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    return RectNormalized(RECT{a.x, a.y, b.x, b.y});
 }
 
 docmodel::ObjectRecord* CreateFor(EditingLayer& layer, uint32_t argument, const CreatePoints& pts) {

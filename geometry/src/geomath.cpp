@@ -7,6 +7,7 @@
 
 #include "docmodel/records.h"
 #include "geometry/numeric.h"
+#include "types/rects.h"
 
 namespace geometry {
 namespace {
@@ -99,10 +100,7 @@ bool IsPointInArea(const RECT& area, POINT p) {
 }
 
 void InflateArea(RECT& area, int32_t n) {
-    area.left = ClampToInt(int64_t{area.left} - n);
-    area.top = ClampToInt(int64_t{area.top} - n);
-    area.right = ClampToInt(int64_t{area.right} + n);
-    area.bottom = ClampToInt(int64_t{area.bottom} + n);
+    area = RectInflated(area, n);
 }
 
 void OffsetArea(RECT& area, int32_t dx, int32_t dy) {
@@ -113,28 +111,20 @@ void OffsetArea(RECT& area, int32_t dx, int32_t dy) {
 }
 
 RECT UnionArea(const RECT& a, const RECT& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return RectSpan(a, b);
 }
 
+// The added area counts even when it is empty: degenerate bounds (a straight line's) are real.
 void UnionOrCopyArea(RECT& target, const RECT& a) {
-    if (target.left < target.right && target.top < target.bottom)
-        target = UnionArea(target, a);
-    else
-        target = a;
+    target = RectIsEmpty(target) ? a : RectSpan(target, a);
 }
 
 bool IsRectEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
+    return RectIsEmpty(r);
 }
 
 void UnionOrCopyRect(RECT& target, const RECT& rect) {
-    if (IsRectEmpty(target)) {
-        target = rect;
-        return;
-    }
-    if (IsRectEmpty(rect)) return;
-    target = UnionArea(target, rect);
+    target = RectUnion(target, rect);
 }
 
 void SetAreaEmpty(RECT& area) {
@@ -147,8 +137,7 @@ bool AreasIntersect(const RECT& a, const RECT& b) {
 }
 
 RECT NormalizeArea(const RECT& in) {
-    return {std::min(in.left, in.right), std::min(in.top, in.bottom), std::max(in.left, in.right),
-            std::max(in.top, in.bottom)};
+    return RectNormalized(in);
 }
 
 bool IsAreaInGdiRange(const RECT& area) {

@@ -12,6 +12,7 @@
 #include "geometry/table.h"
 #include "geometry/transform.h"
 #include "geometry/velmardraw.h"
+#include "types/rects.h"
 
 namespace geometry {
 
@@ -149,8 +150,7 @@ int32_t GetLinePointAngle(POINT p, POINT q) {
 }
 
 void NormalizeRect(RECT& r) {
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    r = RectNormalized(r);
 }
 
 bool HasGeometry(int kind) {

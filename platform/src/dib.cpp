@@ -3,12 +3,12 @@
 #include <bit>
 #include <limits>
 
-#include "platform/src/byte_reader.h"
+#include "platform/byte_cursor.h"
 
 namespace platform {
 namespace {
 
-using Cursor = detail::ByteReader;
+using Cursor = ByteReader;
 
 struct Header {
     int width = 0, height = 0, bitCount = 0;
@@ -24,24 +24,24 @@ constexpr int kMaxSide = 1 << 15;
 
 std::optional<Header> ReadHeader(Cursor& c) {
     Header h;
-    const uint32_t size = c.U32();
+    const uint32_t size = c.u32();
     if (!c.ok()) return std::nullopt;
     if (size == 12) {
-        const uint32_t w = c.U16(), ht = c.U16();
-        c.Skip(2);  // planes
-        const uint32_t bits = c.U16();
+        const uint32_t w = c.u16(), ht = c.u16();
+        c.skip(2);  // planes
+        const uint32_t bits = c.u16();
         if (!c.ok()) return std::nullopt;
         h.core = true;
         h.width = int(w);
         h.height = int(int16_t(ht));
         h.bitCount = int(bits);
     } else if (size >= 40) {
-        const uint32_t w = c.U32(), ht = c.U32();
-        c.Skip(2);  // planes
-        const uint32_t bits = c.U16(), comp = c.U32();
-        c.Skip(12);  // image size, resolution
-        const uint32_t used = c.U32();
-        c.Skip(4);
+        const uint32_t w = c.u32(), ht = c.u32();
+        c.skip(2);  // planes
+        const uint32_t bits = c.u16(), comp = c.u32();
+        c.skip(12);  // image size, resolution
+        const uint32_t used = c.u32();
+        c.skip(4);
         if (!c.ok()) return std::nullopt;
         h.width = int32_t(w);
         h.height = int32_t(ht);
@@ -50,13 +50,13 @@ std::optional<Header> ReadHeader(Cursor& c) {
         h.colorsUsed = used;
         size_t extra = size - 40;
         if (extra >= 12) {  // masks inside a longer header
-            for (int i = 0; i < (extra >= 16 ? 4 : 3); ++i) h.masks[i] = c.U32();
+            for (int i = 0; i < (extra >= 16 ? 4 : 3); ++i) h.masks[i] = c.u32();
             extra -= extra >= 16 ? 16 : 12;
         } else if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
             const int n = h.compression == BI_ALPHABITFIELDS ? 4 : 3;
-            for (int i = 0; i < n; ++i) h.masks[i] = c.U32();
+            for (int i = 0; i < n; ++i) h.masks[i] = c.u32();
         }
-        c.Skip(extra);
+        c.skip(extra);
         if (!c.ok()) return std::nullopt;
     } else {
         return std::nullopt;
@@ -92,8 +92,8 @@ std::optional<Header> ReadHeader(Cursor& c) {
         const uint32_t max = 1u << h.bitCount;
         const uint32_t n = h.colorsUsed == 0 || h.colorsUsed > max ? max : h.colorsUsed;
         for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t b = c.U8(), g = c.U8(), r = c.U8();
-            if (!h.core) c.Skip(1);
+            const uint32_t b = c.u8(), g = c.u8(), r = c.u8();
+            if (!h.core) c.skip(1);
             if (!c.ok()) return std::nullopt;
             h.palette.push_back(0xFF000000u | (r << 16) | (g << 8) | b);
         }
@@ -156,7 +156,7 @@ std::optional<DibImage> ParsePackedDib(std::span<const uint8_t> packed) {
     Cursor c(packed);
     auto h = ReadHeader(c);
     if (!h) return std::nullopt;
-    auto img = ReadPixels(*h, c.Take(c.remaining()));
+    auto img = ReadPixels(*h, c.take(c.remaining()));
     if (img) img->bottomUp = h->bottomUp;
     return img;
 }

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/src/virtual_keys.h"
+
 namespace platform {
 
 namespace {
@@ -20,37 +22,16 @@ Qt::KeyboardModifiers QtModifiers(UINT m) {
     return out;
 }
 
-int QtKey(UINT vk, bool shift) {
-    switch (vk) {
-        case 8: return Qt::Key_Backspace;
-        case 9: return shift ? Qt::Key_Backtab : Qt::Key_Tab;
-        case 13: return Qt::Key_Return;
-        case 27: return Qt::Key_Escape;
-        case 33: return Qt::Key_PageUp;
-        case 34: return Qt::Key_PageDown;
-        case 35: return Qt::Key_End;
-        case 36: return Qt::Key_Home;
-        case 37: return Qt::Key_Left;
-        case 38: return Qt::Key_Up;
-        case 39: return Qt::Key_Right;
-        case 40: return Qt::Key_Down;
-        case 46: return Qt::Key_Delete;
-        case 113: return Qt::Key_F2;
-        default:
-            if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + int(vk - 'A');
-            if (vk >= '0' && vk <= '9') return Qt::Key_0 + int(vk - '0');
-            return Qt::Key_unknown;
-    }
-}
-
 }  // namespace
 
 void SendEditKey(EditWindow& window, UINT vk, UINT modifiers, const std::u16string& text) {
     QWidget* w = window.Widget();
     if (!w) return;
-    QKeyEvent press(QEvent::KeyPress, QtKey(vk, modifiers & kEditShift), QtModifiers(modifiers), Text(text));
+    QKeyEvent press(QEvent::KeyPress, detail::ToolkitKeyOf(vk, modifiers & kEditShift),
+                    QtModifiers(modifiers), Text(text));
     QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, QtKey(vk, modifiers & kEditShift), QtModifiers(modifiers), Text(text));
+    QKeyEvent release(QEvent::KeyRelease, detail::ToolkitKeyOf(vk, modifiers & kEditShift),
+                      QtModifiers(modifiers), Text(text));
     QCoreApplication::sendEvent(w, &release);
 }
 

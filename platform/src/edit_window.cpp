@@ -15,21 +15,14 @@
 #include "platform/clock.h"
 #include "platform/src/qtbridge.h"
 #include "platform/src/text_input_dispatch.h"
+#include "platform/src/virtual_keys.h"
 #include "platform/src/window_timers.h"
 #include "platform/window.h"
+#include "types/rects.h"
 
 namespace platform {
 
 namespace {
-
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT UnionRect(const RECT& a, const RECT& b) {
-    if (IsEmptyRect(a)) return b;
-    if (IsEmptyRect(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
 
 UINT Modifiers(Qt::KeyboardModifiers m) {
     UINT flags = 0;
@@ -37,32 +30,6 @@ UINT Modifiers(Qt::KeyboardModifiers m) {
     if (m & Qt::ControlModifier) flags |= kEditControl;
     if (m & Qt::AltModifier) flags |= kEditAlt;
     return flags;
-}
-
-// Virtual-key codes of the keys an editor handles itself.
-UINT EditVk(int key) {
-    switch (key) {
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return 9;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Delete: return 46;
-        case Qt::Key_F2: return 113;
-        default:
-            if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
-            if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
-            return 0;
-    }
 }
 
 class QtEditWindow;
@@ -152,15 +119,15 @@ class QtEditWindow final : public EditWindow {
         r.top = std::max<LONG>(r.top, 0);
         r.right = std::min<LONG>(r.right, sz.cx);
         r.bottom = std::min<LONG>(r.bottom, sz.cy);
-        if (IsEmptyRect(r)) return;
-        update_ = UnionRect(update_, r);
+        if (RectIsEmpty(r)) return;
+        update_ = RectUnion(update_, r);
         if (visible_ && widget_) widget_->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     }
-    bool HasUpdate() const override { return !IsEmptyRect(update_); }
+    bool HasUpdate() const override { return !RectIsEmpty(update_); }
     RECT UpdateRect() const override { return update_; }
     void UpdateNow() override {
         // A paint may invalidate again (a caret cut by the area); that goes to the next paint.
-        if (!visible_ || IsEmptyRect(update_)) return;
+        if (!visible_ || RectIsEmpty(update_)) return;
         const RECT area = update_;
         update_ = {};
         DeviceContext dc(Surface());
@@ -262,7 +229,7 @@ void EditWidget::paintEvent(QPaintEvent* e) {
 void EditWidget::timerEvent(QTimerEvent* e) { owner_->TimerFired(e->timerId()); }
 void EditWidget::keyPressEvent(QKeyEvent* e) {
     const UINT mods = Modifiers(e->modifiers());
-    if (const UINT vk = EditVk(e->key())) owner_->handler()->OnKeyDown(vk, mods);
+    if (const UINT vk = detail::VirtualKeyOf(e->key())) owner_->handler()->OnKeyDown(vk, mods);
     const QString text = e->text();
     for (QChar c : text) owner_->handler()->OnChar(static_cast<char16_t>(c.unicode()));
 }

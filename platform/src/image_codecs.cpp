@@ -14,7 +14,7 @@
 #include <limits>
 #include <optional>
 
-#include "byte_reader.h"
+#include "platform/byte_cursor.h"
 #include "platform/image.h"
 #include "platform/src/raster_common.h"
 
@@ -252,26 +252,26 @@ std::optional<Picture> DecodePictureFile(const std::filesystem::path& path) {
 
 std::optional<Picture> DecodePackedDib(std::span<const uint8_t> bytes) {
     // Give the rows their file header back and let the bitmap decoder read the whole.
-    detail::ByteReader r(bytes);
-    const uint32_t headerSize = r.U32();
+    ByteReader r(bytes);
+    const uint32_t headerSize = r.u32();
     if (!r.ok() || headerSize < 12 || headerSize > bytes.size()) return std::nullopt;
     uint32_t bitCount = 0, compression = 0, colours = 0, entrySize = 4, masks = 0;
     int64_t width = 0, height = 0;
     if (headerSize == 12) {
-        width = r.U16();
-        height = r.U16();
-        r.Skip(2);
-        bitCount = r.U16();
+        width = r.u16();
+        height = r.u16();
+        r.skip(2);
+        bitCount = r.u16();
         entrySize = 3;
     } else {
         if (headerSize < 40) return std::nullopt;
-        width = r.I32();
-        height = r.I32();
-        r.Skip(2);
-        bitCount = r.U16();
-        compression = r.U32();
-        r.Skip(12);
-        colours = r.U32();
+        width = r.i32();
+        height = r.i32();
+        r.skip(2);
+        bitCount = r.u16();
+        compression = r.u32();
+        r.skip(12);
+        colours = r.u32();
         if (headerSize == 40 && compression == 3) masks = 12;
         if (headerSize == 40 && compression == 6) masks = 16;
     }

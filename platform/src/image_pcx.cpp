@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "byte_reader.h"
+#include "platform/byte_cursor.h"
 #include "raster_common.h"
 
 namespace platform {
@@ -15,16 +15,16 @@ constexpr size_t kTailPalette = 769;  // the marker 12 and 256 RGB entries
 }  // namespace
 
 std::optional<Picture> DecodePcx(std::span<const uint8_t> bytes) {
-    detail::ByteReader r(bytes);
-    const uint8_t maker = r.U8();
-    r.U8();  // version
-    const uint8_t encoding = r.U8(), bits = r.U8();
-    const int xMin = r.U16(), yMin = r.U16(), xMax = r.U16(), yMax = r.U16();
-    r.Skip(4);  // resolution
-    const auto headerPalette = r.Take(48);
-    r.Skip(1);
-    const int planes = r.U8();
-    const int lineBytes = r.U16();
+    ByteReader r(bytes);
+    const uint8_t maker = r.u8();
+    r.u8();  // version
+    const uint8_t encoding = r.u8(), bits = r.u8();
+    const int xMin = r.u16(), yMin = r.u16(), xMax = r.u16(), yMax = r.u16();
+    r.skip(4);  // resolution
+    const auto headerPalette = r.take(48);
+    r.skip(1);
+    const int planes = r.u8();
+    const int lineBytes = r.u16();
     if (!r.ok() || maker != 0x0A || encoding > 1 || xMax < xMin || yMax < yMin) return std::nullopt;
     const int width = xMax - xMin + 1, height = yMax - yMin + 1;
     const bool mono = bits == 1 && planes == 1, planar16 = bits == 1 && planes == 4,
@@ -39,13 +39,13 @@ std::optional<Picture> DecodePcx(std::span<const uint8_t> bytes) {
     if (bytes.size() <= kHeaderSize || total / 32 > bytes.size()) return std::nullopt;
 
     std::vector<uint8_t> data(total);
-    r.Seek(kHeaderSize);
+    r.seek(kHeaderSize);
     for (size_t i = 0; i < total;) {
-        const uint8_t b = r.U8();
+        const uint8_t b = r.u8();
         if (!r.ok()) return std::nullopt;
         if (encoding == 1 && (b & 0xC0) == 0xC0) {
             const size_t n = std::min<size_t>(b & 0x3F, total - i);
-            const uint8_t v = r.U8();
+            const uint8_t v = r.u8();
             std::fill_n(data.begin() + i, n, v);
             i += n;
         } else {
@@ -106,8 +106,6 @@ std::optional<Picture> DecodePcx(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> EncodePcx(const DibRaster& raster) {
-    using detail::PutU16;
-    using detail::PutU8;
     if (!detail::RasterIsWellFormed(raster)) return {};
     const int depth = raster.bitsPerPixel;
     // 16 colours are written as four bit planes, the form every reader knows.
@@ -118,28 +116,28 @@ std::vector<uint8_t> EncodePcx(const DibRaster& raster) {
         return i < static_cast<int>(raster.palette.size()) ? raster.palette[i] : 0u;
     };
 
-    std::vector<uint8_t> out;
-    PutU8(out, 0x0A);
-    PutU8(out, 5);
-    PutU8(out, 1);
-    PutU8(out, planeBits);
-    PutU16(out, 0);
-    PutU16(out, 0);
-    PutU16(out, raster.width - 1);
-    PutU16(out, raster.height - 1);
-    PutU16(out, 96);
-    PutU16(out, 96);
+    ByteWriter out;
+    out.u8(0x0A);
+    out.u8(5);
+    out.u8(1);
+    out.u8(planeBits);
+    out.u16(0);
+    out.u16(0);
+    out.u16(raster.width - 1);
+    out.u16(raster.height - 1);
+    out.u16(96);
+    out.u16(96);
     for (int i = 0; i < 16; ++i) {
         const uint32_t c = depth <= 4 ? paletteAt(i) : 0;
-        PutU8(out, c >> 16);
-        PutU8(out, c >> 8);
-        PutU8(out, c);
+        out.u8(c >> 16);
+        out.u8(c >> 8);
+        out.u8(c);
     }
-    PutU8(out, 0);
-    PutU8(out, planes);
-    PutU16(out, lineBytes);
-    PutU16(out, depth == 8 && raster.palette.empty() ? 2 : 1);
-    out.resize(kHeaderSize, 0);
+    out.u8(0);
+    out.u8(planes);
+    out.u16(lineBytes);
+    out.u16(depth == 8 && raster.palette.empty() ? 2 : 1);
+    out.zeros(kHeaderSize - out.size());
 
     std::vector<uint8_t> line(static_cast<size_t>(lineBytes) * planes);
     for (int y = 0; y < raster.height; ++y) {
@@ -167,22 +165,22 @@ std::vector<uint8_t> EncodePcx(const DibRaster& raster) {
             for (int i = 0; i < lineBytes;) {
                 int run = 1;
                 while (i + run < lineBytes && run < 63 && plane[i + run] == plane[i]) ++run;
-                if (run > 1 || (plane[i] & 0xC0) == 0xC0) PutU8(out, 0xC0 | run);
-                PutU8(out, plane[i]);
+                if (run > 1 || (plane[i] & 0xC0) == 0xC0) out.u8(0xC0 | run);
+                out.u8(plane[i]);
                 i += run;
             }
         }
     }
     if (depth == 8) {
-        PutU8(out, 12);
+        out.u8(12);
         for (int i = 0; i < 256; ++i) {
             const uint32_t c = raster.palette.empty() ? 0x010101u * i : paletteAt(i);
-            PutU8(out, c >> 16);
-            PutU8(out, c >> 8);
-            PutU8(out, c);
+            out.u8(c >> 16);
+            out.u8(c >> 8);
+            out.u8(c);
         }
     }
-    return out;
+    return out.take();
 }
 
 }  // namespace platform

@@ -2,36 +2,34 @@
 #include <algorithm>
 #include <array>
 
-#include "byte_reader.h"
+#include "platform/byte_cursor.h"
 #include "raster_common.h"
 
 namespace platform {
 namespace {
 
-using detail::ByteReader;
-
 uint32_t ReadTgaColour(ByteReader& r, int depth, bool alpha) {
     switch (depth) {
         case 8: {
-            const uint8_t v = r.U8();
+            const uint8_t v = r.u8();
             return detail::Opaque(v, v, v);
         }
         case 15:
         case 16: {
-            const uint16_t v = r.U16();
+            const uint16_t v = r.u16();
             auto expand = [](unsigned c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
             return detail::Opaque(expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31));
         }
         case 24: {
-            const uint8_t b = r.U8(), g = r.U8(), rd = r.U8();
+            const uint8_t b = r.u8(), g = r.u8(), rd = r.u8();
             return detail::Opaque(rd, g, b);
         }
         case 32: {
-            const uint8_t b = r.U8(), g = r.U8(), rd = r.U8(), a = r.U8();
+            const uint8_t b = r.u8(), g = r.u8(), rd = r.u8(), a = r.u8();
             return (uint32_t{alpha ? a : uint8_t{255}} << 24) | (uint32_t{rd} << 16) | (uint32_t{g} << 8) | b;
         }
     }
-    r.Take(SIZE_MAX);  // unknown depth: fail the cursor
+    r.take(SIZE_MAX);  // unknown depth: fail the cursor
     return 0;
 }
 
@@ -39,20 +37,20 @@ uint32_t ReadTgaColour(ByteReader& r, int depth, bool alpha) {
 
 std::optional<Picture> DecodeTga(std::span<const uint8_t> bytes) {
     ByteReader r(bytes);
-    const uint8_t idLength = r.U8(), mapType = r.U8(), type = r.U8();
-    const uint16_t mapFirst = r.U16(), mapLength = r.U16();
-    const uint8_t mapDepth = r.U8();
-    r.Skip(4);  // origin
-    const int width = r.U16(), height = r.U16();
-    const int depth = r.U8();
-    const uint8_t descriptor = r.U8();
+    const uint8_t idLength = r.u8(), mapType = r.u8(), type = r.u8();
+    const uint16_t mapFirst = r.u16(), mapLength = r.u16();
+    const uint8_t mapDepth = r.u8();
+    r.skip(4);  // origin
+    const int width = r.u16(), height = r.u16();
+    const int depth = r.u8();
+    const uint8_t descriptor = r.u8();
     if (!r.ok() || width == 0 || height == 0 || int64_t{width} * height > detail::kMaxPixels)
         return std::nullopt;
     const int baseType = type & 7;
     const bool rle = (type & 8) != 0;
     if (baseType < 1 || baseType > 3 || (type & ~0xB) != 0 || mapType > 1) return std::nullopt;
     const bool alphaBits = (descriptor & 0x0F) != 0;
-    r.Skip(idLength);
+    r.skip(idLength);
 
     std::vector<uint32_t> map;
     if (mapType == 1) {
@@ -79,7 +77,7 @@ std::optional<Picture> DecodeTga(std::span<const uint8_t> bytes) {
 
     auto readPixel = [&]() -> uint32_t {
         if (baseType == 1) {
-            const unsigned index = depth == 8 ? r.U8() : r.U16();
+            const unsigned index = depth == 8 ? r.u8() : r.u16();
             return index < map.size() ? map[index] : 0xFF000000u;
         }
         return ReadTgaColour(r, baseType == 3 ? 8 : depth, hasAlpha);
@@ -90,7 +88,7 @@ std::optional<Picture> DecodeTga(std::span<const uint8_t> bytes) {
             stream[i++] = readPixel();
             continue;
         }
-        const uint8_t packet = r.U8();
+        const uint8_t packet = r.u8();
         const size_t n = std::min<size_t>((packet & 0x7F) + 1, count - i);
         if (packet & 0x80) {
             const uint32_t v = readPixel();
@@ -116,35 +114,33 @@ std::optional<Picture> DecodeTga(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> EncodeTga(const DibRaster& raster, bool runLength) {
-    using detail::PutU16;
-    using detail::PutU8;
     if (!detail::RasterIsWellFormed(raster)) return {};
     const bool mapped = raster.bitsPerPixel <= 8;
     const int mapLength = mapped ? 1 << raster.bitsPerPixel : 0;
-    std::vector<uint8_t> out;
-    PutU8(out, 0);                                       // no id
-    PutU8(out, mapped ? 1 : 0);                          // colour map present
-    PutU8(out, (mapped ? 1 : 2) | (runLength ? 8 : 0));  // image type
-    PutU16(out, 0);                                      // first map entry
-    PutU16(out, mapLength);
-    PutU8(out, mapped ? 24 : 0);
-    PutU16(out, 0);
-    PutU16(out, 0);
-    PutU16(out, raster.width);
-    PutU16(out, raster.height);
-    PutU8(out, mapped ? 8 : 24);
-    PutU8(out, 0);  // bottom-up rows, as the raster holds them
+    ByteWriter out;
+    out.u8(0);                                       // no id
+    out.u8(mapped ? 1 : 0);                          // colour map present
+    out.u8((mapped ? 1 : 2) | (runLength ? 8 : 0));  // image type
+    out.u16(0);                                      // first map entry
+    out.u16(mapLength);
+    out.u8(mapped ? 24 : 0);
+    out.u16(0);
+    out.u16(0);
+    out.u16(raster.width);
+    out.u16(raster.height);
+    out.u8(mapped ? 8 : 24);
+    out.u8(0);  // bottom-up rows, as the raster holds them
     for (int i = 0; i < mapLength; ++i) {
         const uint32_t c = i < static_cast<int>(raster.palette.size()) ? raster.palette[i] : 0;
-        PutU8(out, c);
-        PutU8(out, c >> 8);
-        PutU8(out, c >> 16);
+        out.u8(c);
+        out.u8(c >> 8);
+        out.u8(c >> 16);
     }
     auto putPixel = [&](uint32_t v) {
-        PutU8(out, v);
+        out.u8(v);
         if (!mapped) {
-            PutU8(out, v >> 8);
-            PutU8(out, v >> 16);
+            out.u8(v >> 8);
+            out.u8(v >> 16);
         }
     };
     for (int y = 0; y < raster.height; ++y) {
@@ -161,7 +157,7 @@ std::vector<uint8_t> EncodeTga(const DibRaster& raster, bool runLength) {
                    detail::DibIndex(row, x + run, raster.bitsPerPixel) == v)
                 ++run;
             if (run > 1) {
-                PutU8(out, 0x80 | (run - 1));
+                out.u8(0x80 | (run - 1));
                 putPixel(v);
                 x += run;
                 continue;
@@ -172,12 +168,12 @@ std::vector<uint8_t> EncodeTga(const DibRaster& raster, bool runLength) {
                 (x + raw + 1 >= raster.width || detail::DibIndex(row, x + raw, raster.bitsPerPixel) !=
                                                     detail::DibIndex(row, x + raw + 1, raster.bitsPerPixel)))
                 ++raw;
-            PutU8(out, raw - 1);
+            out.u8(raw - 1);
             for (int k = 0; k < raw; ++k) putPixel(detail::DibIndex(row, x + k, raster.bitsPerPixel));
             x += raw;
         }
     }
-    return out;
+    return out.take();
 }
 
 }  // namespace platform

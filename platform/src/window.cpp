@@ -28,6 +28,7 @@
 
 #include "platform/clock.h"
 #include "platform/src/qtbridge.h"
+#include "platform/src/virtual_keys.h"
 #include "platform/src/window_timers.h"
 
 namespace platform {
@@ -39,31 +40,6 @@ QString ToQ(const std::u16string& s) {
 
 // Scan codes of the numeric pad by the digit it types.
 constexpr UINT kPadScan[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-
-UINT NavigationVk(int key) {
-    switch (key) {
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Tab: return 9;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return 46;
-        default: break;
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<UINT>(112 + (key - Qt::Key_F1));
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
-    return 0;
-}
 
 // The pad's cursor keys share the scan codes of its digits.
 UINT PadScanOfNavigation(UINT vk) {
@@ -100,7 +76,7 @@ KeyInput TranslateKey(const QKeyEvent& e) {
         k.scan = digit == 0 ? 11 : static_cast<UINT>(digit + 1);
         return k;
     }
-    k.vk = NavigationVk(key);
+    k.vk = detail::VirtualKeyOf(key);
     if (pad) k.scan = PadScanOfNavigation(k.vk);
     // The digit row by position whatever the shift state, where the system gives the scan code (an X11
     // key code is the scan code plus 8).

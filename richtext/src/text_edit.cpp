@@ -8,6 +8,7 @@
 #include "platform/clipboard_formats.h"
 #include "render/gdipluspainter.h"
 #include "richtext/paragraph.h"
+#include "types/rects.h"
 
 using render::KGdiPlusPainter;
 using render::KPainter;
@@ -25,11 +26,6 @@ bool Intersects(const RECT& a, const RECT& b) {
 bool Contains(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
            inner.bottom <= outer.bottom;
-}
-bool PointIn(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-RECT Union(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -379,7 +375,7 @@ void ZTextEdit::OnPaint(platform::DeviceContext& dc, const RECT& updateIn) {
                 caretDrawn_ = false;
             } else if (Intersects(update, line)) {
                 ++g_paintRetries;
-                const RECT wider = Union(update, line);
+                const RECT wider = RectSpan(update, line);
                 window_->Invalidate(&wider, true);
                 return;
             }
@@ -393,7 +389,7 @@ void ZTextEdit::OnPaint(platform::DeviceContext& dc, const RECT& updateIn) {
         painter.ReleaseOutput();
     }
     int x = 0, top = 0, bottom = 0;
-    if (CaretLine(x, top, bottom) && (PointIn(update, x, top) || PointIn(update, x, bottom))) {
+    if (CaretLine(x, top, bottom) && (RectContains(update, {x, top}) || RectContains(update, {x, bottom}))) {
         blinkPhase_ = 0;
         caretDrawn_ = false;
         ShowCaret(true);

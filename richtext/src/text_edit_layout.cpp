@@ -7,6 +7,7 @@
 #include "render/gdipluspainter.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_edit.h"
+#include "types/rects.h"
 
 using render::KGdiPlusPainter;
 using render::KPainter;
@@ -18,16 +19,8 @@ namespace richtext {
 namespace {
 
 int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-RECT Union(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-bool Intersect(RECT& r, const RECT& with) {
-    r = RECT{std::max(r.left, with.left), std::max(r.top, with.top), std::min(r.right, with.right),
-             std::min(r.bottom, with.bottom)};
-    return !IsEmptyRect(r);
+int Height(const RECT& r) {
+    return r.bottom - r.top;
 }
 
 // Runs `f` with a painter over a DC of the editor's window (a memory DC without one).
@@ -294,9 +287,9 @@ RECT ZTextEdit::MeasureText(KPainter* painter, const RECT& reference, int* wides
             firstVisited = false;
             widest = std::max(widest, w);
             const RECT r = object->cache.area;
-            total = fresh ? r : Union(total, r);
+            total = fresh ? r : RectSpan(total, r);
             fresh = false;
-            if (!keepLayouts) vp->rect = o == 0 ? r : Union(vp->rect, r);
+            if (!keepLayouts) vp->rect = o == 0 ? r : RectSpan(vp->rect, r);
         }
     }
     if (IsOutlineMode()) total.bottom += 8;
@@ -498,10 +491,10 @@ void ZTextEdit::PaintObject(KPainter* painter, ZTextViewObject* object, const RE
         RECT r = ScaleRectPercent(cache.ParagRect(p), scale);
         r.top += yOffset;
         r.bottom += yOffset;
-        bool draw = !IsEmptyRect(r);
+        bool draw = !RectIsEmpty(r);
         if (draw) {
             r = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-            if (!IsEmptyRect(update)) draw = Intersect(r, update);
+            if (!RectIsEmpty(update)) draw = !RectIsEmpty(RectIntersection(r, update));
         }
         if (draw) {
             p->SetDirty(false);

@@ -22,6 +22,7 @@
 #include "slideshow/src/show_build_effects.h"
 #include "slideshow/src/show_frames.h"
 #include "slideshow/src/show_navigation.h"
+#include "types/rects.h"
 
 namespace slideshow {
 
@@ -35,14 +36,6 @@ constexpr size_t kMediaItem = 96 - 80;  // their binary item
 
 uint16_t AreaWord(const ObjectRecord& obj, size_t at) {
     return static_cast<uint16_t>(obj.areaPlain[at] | obj.areaPlain[at + 1] << 8);
-}
-
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 bool IsMediaObject(const ObjectRecord* obj) {
@@ -391,11 +384,11 @@ int CSlideShow::PaintInvalidRegion(platform::DeviceContext& dc, int slide, std::
         if (!obj) continue;
         const int answer = StepObjectFrame(*obj);
         if (answer >= 1) ++running;
-        if (answer == 2 && drawer) dirty = Union(dirty, drawer->ObjectRegion(*doc_, slide, client, *obj).Box());
+        if (answer == 2 && drawer) dirty = RectUnion(dirty, drawer->ObjectRegion(*doc_, slide, client, *obj).Box());
     }
     dirty = {std::max(dirty.left, clip.left), std::max(dirty.top, clip.top), std::min(dirty.right, clip.right),
              std::min(dirty.bottom, clip.bottom)};
-    if (!Empty(dirty) && drawer) {
+    if (!RectIsEmpty(dirty) && drawer) {
         platform::Bitmap page(size.cx, size.cy);
         {
             platform::DeviceContext pdc(page);

@@ -19,6 +19,7 @@
 #include "slideshow/src/show_navigation.h"
 #include "slideshow/src/timing.h"
 #include "slideshow/transition_frames.h"
+#include "types/rects.h"
 
 namespace slideshow {
 
@@ -33,25 +34,12 @@ IAnimationTiming* Timing() {
     return t;
 }
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    return Empty(r) ? RECT{} : r;
-}
-
 // The area of `src` (clipped to it) as a new surface of the same kind; pixels are copied as they are,
 // alpha included.
 Bitmap Crop(const Bitmap& src, const RECT& area) {
     if (src.IsNull()) return {};
-    const RECT r = Intersect(area, RECT{0, 0, src.Width(), src.Height()});
-    if (Empty(r)) return {};
+    const RECT r = RectIntersection(area, RECT{0, 0, src.Width(), src.Height()});
+    if (RectIsEmpty(r)) return {};
     const int w = r.right - r.left, h = r.bottom - r.top;
     Bitmap out(w, h, src.HasAlpha());
     const std::vector<uint8_t> bits = src.GetBits();
@@ -93,7 +81,7 @@ RECT DrawnPart(const Bitmap& surface, const RECT& rect) {
                 found.left = std::min<LONG>(found.left, x), found.right = std::max<LONG>(found.right, x + 1);
                 found.top = std::min<LONG>(found.top, y), found.bottom = std::max<LONG>(found.bottom, y + 1);
             }
-    return Empty(found) ? rect : found;
+    return RectIsEmpty(found) ? rect : found;
 }
 
 }  // namespace
@@ -236,12 +224,12 @@ bool CSlideShow::CaptureEffectBitmap(docmodel::ObjectRecord& object, bool transp
         DeviceContext dc(surface);
         bounds = drawer->DrawObjectAlone(*doc_, nav_->m_nCurrentSlide, dc, client, object);
     }
-    rect = Intersect(bounds, client);
-    if (Empty(rect)) return false;
+    rect = RectIntersection(bounds, client);
+    if (RectIsEmpty(rect)) return false;
     // A moving picture is what the object draws, not its whole frame: a text flying in enters with
     // its first letters at once rather than after the empty part of its box.
     if (transparent) rect = DrawnPart(surface, rect);
-    if (Empty(rect)) return false;
+    if (RectIsEmpty(rect)) return false;
     picture = Crop(surface, rect);
     return !picture.IsNull();
 }
@@ -271,8 +259,8 @@ void CSlideShow::EndBuildEffect() {
     RenderSlideWithoutHidden();
     builds_->m_pBackgroundImage = Clone(frames_->m_bmpNewSlide);
     const RECT last =
-        Union(builds_->m_rcEffectLast, builds_->m_pEffectPicture.IsNull() ? RECT{} : builds_->PictureRect());
-    if (!Empty(last)) InvalidateRect(last, false);
+        RectUnion(builds_->m_rcEffectLast, builds_->m_pEffectPicture.IsNull() ? RECT{} : builds_->PictureRect());
+    if (!RectIsEmpty(last)) InvalidateRect(last, false);
     builds_->m_pEffectImage = {};
     builds_->m_bAnimating = false;
     KillAnimationTimers(0xFFFF);
@@ -463,7 +451,7 @@ void ShowBuildEffects::StepFlyEffect(int n, int k) {
     m_ptEffectDraw = next;
     const RECT now{next.x, next.y, next.x + pw, next.y + ph};
     m_rcEffectLast = now;
-    InvalidateRect(Union(old, now), false);
+    InvalidateRect(RectUnion(old, now), false);
     show_.Window().UpdateNow();
     m_ptEffectPos = next;
     ++m_nEffectFrame;
@@ -573,7 +561,7 @@ void ShowBuildEffects::StepCellOrderEffect(int n, int k) {
                   static_cast<int>(pw * (col + 1) / cells), static_cast<int>(ph * (row + 1) / cells)};
         cell = {cell.left + m_ptObjectOrigin.x, cell.top + m_ptObjectOrigin.y, cell.right + m_ptObjectOrigin.x,
                 cell.bottom + m_ptObjectOrigin.y};
-        if (!Empty(cell)) {
+        if (!RectIsEmpty(cell)) {
             m_pEffectImage = m_pEffectPicture;
             m_ptEffectDraw = m_ptObjectOrigin;
             show_.InvalidateArea(cell.left, cell.top, cell.right, cell.bottom, false);
@@ -610,10 +598,10 @@ void ShowBuildEffects::StepZoomRectEffect(int n, int k) {
     NewEffectImage(q.right - q.left, q.bottom - q.top);
     DrawOver(m_pEffectImage, m_pEffectPicture, 0, 0, q.right - q.left, q.bottom - q.top);
     m_ptEffectDraw = {q.left, q.top};
-    const RECT area = k > 0 ? Union(q, m_rcZoomPrevious) : q;
+    const RECT area = k > 0 ? RectUnion(q, m_rcZoomPrevious) : q;
     m_rcZoomPrevious = q;
-    m_rcEffectLast = Union(q, o);
-    if (!Empty(area)) InvalidateRect(area, false);
+    m_rcEffectLast = RectUnion(q, o);
+    if (!RectIsEmpty(area)) InvalidateRect(area, false);
     ++m_nEffectFrame;
 }
 
@@ -634,7 +622,7 @@ void ShowBuildEffects::StepCrawlEffect(int n, int k) {
         else if (v == 2) slice = {static_cast<int>(int64_t(pw) * k / n), 0, static_cast<int>(int64_t(pw) * (k + 1) / n), ph};
         else if (v == 3) slice = {0, static_cast<int>(int64_t(ph) * (n - k - 1) / n), pw, static_cast<int>(int64_t(ph) * (n - k) / n)};
         else if (v == 4) slice = {0, static_cast<int>(int64_t(ph) * k / n), pw, static_cast<int>(int64_t(ph) * (k + 1) / n)};
-        if (Empty(slice)) {
+        if (RectIsEmpty(slice)) {
             ++m_nEffectFrame;
             return;
         }
@@ -684,7 +672,7 @@ void ShowBuildEffects::StepCrawlEffect(int n, int k) {
     const POINT at{across ? pos : x + m_rcCrawlSlice.left, across ? y + m_rcCrawlSlice.top : pos};
     const RECT now{at.x, at.y, at.x + sw, at.y + sh};
     m_ptEffectDraw = at;
-    InvalidateRect(Union(now, m_rcEffectLast), false);
+    InvalidateRect(RectUnion(now, m_rcEffectLast), false);
     m_rcEffectLast = now;
     ++m_nCrawlTick;
     if (!out && t == m_nCrawlTicks - 1) m_nCrawlTick = m_nCrawlTicks + 1;
@@ -713,9 +701,9 @@ int ShowBuildEffects::CompleteRunningEffect() {
 }
 
 void ShowBuildEffects::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area) const {
-    const RECT a = Intersect(area, RECT{0, 0, m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Width(),
+    const RECT a = RectIntersection(area, RECT{0, 0, m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Width(),
                                         m_pBackgroundImage.IsNull() ? 0 : m_pBackgroundImage.Height()});
-    if (Empty(a)) return;
+    if (RectIsEmpty(a)) return;
     Bitmap frame = Crop(m_pBackgroundImage, a);
     if (!m_pEffectImage.IsNull())
         DrawOver(frame, m_pEffectImage, m_ptEffectDraw.x - a.left, m_ptEffectDraw.y - a.top, m_pEffectImage.Width(),

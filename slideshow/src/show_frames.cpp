@@ -14,6 +14,7 @@
 #include "slideshow/src/timing.h"
 #include "slideshow/transition_frames.h"
 #include "slideshow/transition_rects.h"
+#include "types/rects.h"
 
 namespace slideshow {
 
@@ -22,10 +23,6 @@ using platform::DeviceContext;
 using platform::SRCCOPY;
 
 namespace {
-bool Empty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 IAnimationTiming* Timing() {
     IAnimationTiming* t = nullptr;
     GetAnimationTiming(&t);
@@ -209,7 +206,7 @@ void ShowFrames::StepFrame(ITransitionEngineSite& site, platform::Window& window
             break;
         case 11:
             DrawFanStep(m_rcSlide, dir, n, k - 1, &m_rcUpdate, &m_bmpCompose, &m_bmpNewSlide);
-            if (!Empty(m_rcUpdate)) invalidateUpdate();
+            if (!RectIsEmpty(m_rcUpdate)) invalidateUpdate();
             break;
         case 12:
         case 13:

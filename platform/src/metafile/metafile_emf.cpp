@@ -121,28 +121,28 @@ struct Header {
 
 RECT ReadRect(Cursor& c) {
     RECT r;
-    r.left = c.I32();
-    r.top = c.I32();
-    r.right = c.I32();
-    r.bottom = c.I32();
+    r.left = c.i32();
+    r.top = c.i32();
+    r.right = c.i32();
+    r.bottom = c.i32();
     return r;
 }
 
 std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
     Cursor c(bytes);
     Header h;
-    if (c.U32() != kHeader) return std::nullopt;
-    h.size = c.U32();
+    if (c.u32() != kHeader) return std::nullopt;
+    h.size = c.u32();
     h.bounds = ReadRect(c);
     h.frame = ReadRect(c);
-    if (c.U32() != kEmfSignature) return std::nullopt;
-    c.Skip(4 + 4 + 4);  // version, bytes, records
-    h.handles = c.U16();
-    c.Skip(2 + 4 + 4 + 4);
-    h.device.cx = c.I32();
-    h.device.cy = c.I32();
-    h.millimeters.cx = c.I32();
-    h.millimeters.cy = c.I32();
+    if (c.u32() != kEmfSignature) return std::nullopt;
+    c.skip(4 + 4 + 4);  // version, bytes, records
+    h.handles = c.u16();
+    c.skip(2 + 4 + 4 + 4);
+    h.device.cx = c.i32();
+    h.device.cy = c.i32();
+    h.millimeters.cx = c.i32();
+    h.millimeters.cy = c.i32();
     if (!c.ok() || h.size < kHeaderMin || h.size > bytes.size()) return std::nullopt;
     return h;
 }
@@ -150,26 +150,26 @@ std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
 // Point lists of 32-bit or 16-bit points; nothing when the count does not fit the bytes left.
 std::optional<std::vector<PtD>> ReadPoints(Cursor& c, uint64_t count, bool small) {
     const uint64_t each = small ? 4 : 8;
-    if (count > kMaxPoints || count * each > c.left()) return std::nullopt;
+    if (count > kMaxPoints || count * each > c.remaining()) return std::nullopt;
     std::vector<PtD> pts(static_cast<size_t>(count));
     for (PtD& p : pts) {
         if (small) {
-            p.x = c.I16();
-            p.y = c.I16();
+            p.x = c.i16();
+            p.y = c.i16();
         } else {
-            p.x = c.I32();
-            p.y = c.I32();
+            p.x = c.i32();
+            p.y = c.i32();
         }
     }
     return pts;
 }
 
 std::optional<std::vector<std::vector<PtD>>> ReadPolyPoints(Cursor& c, bool small) {
-    const uint32_t polys = c.U32(), total = c.U32();
-    if (!c.ok() || uint64_t(polys) * 4 > c.left()) return std::nullopt;
+    const uint32_t polys = c.u32(), total = c.u32();
+    if (!c.ok() || uint64_t(polys) * 4 > c.remaining()) return std::nullopt;
     std::vector<uint32_t> counts(polys);
     uint64_t sum = 0;
-    for (uint32_t& n : counts) sum += n = c.U32();
+    for (uint32_t& n : counts) sum += n = c.u32();
     if (sum != total) return std::nullopt;
     auto pts = ReadPoints(c, total, small);
     if (!pts) return std::nullopt;
@@ -184,11 +184,11 @@ std::optional<std::vector<std::vector<PtD>>> ReadPolyPoints(Cursor& c, bool smal
 
 std::optional<std::vector<RECT>> ReadRegionData(std::span<const uint8_t> data) {
     Cursor c(data);
-    const uint32_t size = c.U32();
-    c.Skip(4);
-    const uint32_t count = c.U32();
-    c.Skip(4 + 16);
-    if (!c.ok() || size < 32 || uint64_t(count) * 16 > c.left()) return std::nullopt;
+    const uint32_t size = c.u32();
+    c.skip(4);
+    const uint32_t count = c.u32();
+    c.skip(4 + 16);
+    if (!c.ok() || size < 32 || uint64_t(count) * 16 > c.remaining()) return std::nullopt;
     std::vector<RECT> rects(count);
     for (RECT& r : rects) r = ReadRect(c);
     return rects;
@@ -196,12 +196,12 @@ std::optional<std::vector<RECT>> ReadRegionData(std::span<const uint8_t> data) {
 
 Xform ReadXform(Cursor& c) {
     Xform x;
-    x.m11 = c.F32();
-    x.m12 = c.F32();
-    x.m21 = c.F32();
-    x.m22 = c.F32();
-    x.dx = c.F32();
-    x.dy = c.F32();
+    x.m11 = c.f32();
+    x.m12 = c.f32();
+    x.m21 = c.f32();
+    x.m22 = c.f32();
+    x.dx = c.f32();
+    x.dy = c.f32();
     for (double v : {x.m11, x.m12, x.m21, x.m22, x.dx, x.dy}) {
         if (!std::isfinite(v) || std::fabs(v) > 1e7) return Xform{};
     }
@@ -213,7 +213,7 @@ LOGFONTA ReadLogFontW(Cursor& c) {
     ReadLogFontFields(c, false, lf);
     std::u16string face;
     for (int i = 0; i < 32; ++i) {
-        const char16_t ch = char16_t(c.U16());
+        const char16_t ch = char16_t(c.u16());
         if (!ch) break;
         face.push_back(ch);
     }
@@ -285,10 +285,10 @@ void PlayPolyDraw(Player& p, const std::vector<PtD>& pts, std::span<const uint8_
 // One text of a text record (reference point, count, string and advances at offsets from the
 // record's start, options, rectangle); false when it does not fit the record.
 bool PlayText(Player& p, Cursor& c, std::span<const uint8_t> rec, bool wide) {
-    const double rx = c.I32(), ry = c.I32();
-    const uint32_t chars = c.U32(), offString = c.U32(), options = c.U32();
+    const double rx = c.i32(), ry = c.i32();
+    const uint32_t chars = c.u32(), offString = c.u32(), options = c.u32();
     const RECT rect = ReadRect(c);
-    const uint32_t offDx = c.U32();
+    const uint32_t offDx = c.u32();
     if (!c.ok()) return false;
     auto str = Slice(rec, offString, uint64_t(chars) * (wide ? 2 : 1));
     if (!str) return false;
@@ -296,14 +296,14 @@ bool PlayText(Player& p, Cursor& c, std::span<const uint8_t> rec, bool wide) {
     if (offDx != 0) {
         if (auto d = Slice(rec, offDx, uint64_t(chars) * 4)) {
             Cursor dc(*d);
-            for (uint32_t i = 0; i < chars; ++i) dx.push_back(dc.I32());
+            for (uint32_t i = 0; i < chars; ++i) dx.push_back(dc.i32());
         }
     }
     const RECT* box = options & (ETO_OPAQUE | ETO_CLIPPED) ? &rect : nullptr;
     if (wide) {
         std::u16string text;
         Cursor s(*str);
-        for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.U16()));
+        for (uint32_t i = 0; i < chars; ++i) text.push_back(char16_t(s.u16()));
         p.Text({rx, ry}, text, dx.empty() ? nullptr : &dx, options, box);
     } else {
         p.TextBytes({rx, ry}, std::string_view(reinterpret_cast<const char*>(str->data()), str->size()),
@@ -316,8 +316,8 @@ bool PlayText(Player& p, Cursor& c, std::span<const uint8_t> rec, bool wide) {
 template <act::Points A, bool Small>
 bool PolyRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    c.Skip(16);
-    const uint32_t count = c.U32();
+    c.skip(16);
+    const uint32_t count = c.u32();
     auto pts = ReadPoints(c, count, Small);
     if (!c.ok() || !pts) return r.Fail();
     A(p, *pts);
@@ -326,7 +326,7 @@ bool PolyRecord(Player& p, EmfRecord& r) {
 
 template <act::Figures A, bool Small>
 bool PolyPolyRecord(Player& p, EmfRecord& r) {
-    r.c.Skip(16);
+    r.c.skip(16);
     auto polys = ReadPolyPoints(r.c, Small);
     if (!polys) return r.Fail();
     A(p, *polys);
@@ -336,10 +336,10 @@ bool PolyPolyRecord(Player& p, EmfRecord& r) {
 template <bool Small>
 bool PolyDrawRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    c.Skip(16);
-    const uint32_t count = c.U32();
+    c.skip(16);
+    const uint32_t count = c.u32();
     auto pts = ReadPoints(c, count, Small);
-    auto kinds = c.Take(count);
+    auto kinds = c.take(count);
     if (!pts || !c.ok()) return r.Fail();
     PlayPolyDraw(p, *pts, kinds);
     return true;
@@ -347,15 +347,15 @@ bool PolyDrawRecord(Player& p, EmfRecord& r) {
 
 template <act::Point A>
 bool PointRecord(Player& p, EmfRecord& r) {
-    const double x = r.c.I32(), y = r.c.I32();
+    const double x = r.c.i32(), y = r.c.i32();
     if (!r.c.ok()) return r.Fail();
     A(p, x, y);
     return true;
 }
 
 bool SetPixelRecord(Player& p, EmfRecord& r) {
-    const double x = r.c.I32(), y = r.c.I32();
-    const uint32_t color = r.c.U32();
+    const double x = r.c.i32(), y = r.c.i32();
+    const uint32_t color = r.c.u32();
     if (!r.c.ok()) return r.Fail();
     act::SetPixel(p, x, y, color);
     return true;
@@ -363,7 +363,7 @@ bool SetPixelRecord(Player& p, EmfRecord& r) {
 
 template <act::Value A>
 bool ValueRecord(Player& p, EmfRecord& r) {
-    const uint32_t v = r.c.U32();
+    const uint32_t v = r.c.u32();
     if (!r.c.ok()) return r.Fail();
     return A(p, v);
 }
@@ -378,7 +378,7 @@ bool BoxRecord(Player& p, EmfRecord& r) {
 
 bool RoundRectRecord(Player& p, EmfRecord& r) {
     const RECT box = ReadRect(r.c);
-    const double w = r.c.I32(), h = r.c.I32();
+    const double w = r.c.i32(), h = r.c.i32();
     if (!r.c.ok()) return r.Fail();
     p.RoundRect(box.left, box.top, box.right, box.bottom, w, h);
     return true;
@@ -387,7 +387,7 @@ bool RoundRectRecord(Player& p, EmfRecord& r) {
 template <act::Scale A>
 bool ScaleRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const int xn = c.I32(), xd = c.I32(), yn = c.I32(), yd = c.I32();
+    const int xn = c.i32(), xd = c.i32(), yn = c.i32(), yd = c.i32();
     if (!c.ok()) return r.Fail();
     A(p, xn, xd, yn, yd);
     return true;
@@ -402,7 +402,7 @@ bool SaveDcRecord(Player& p, EmfRecord&) {
 template <bool Set>
 bool WorldRecord(Player& p, EmfRecord& r) {
     const Xform x = ReadXform(r.c);
-    const uint32_t mode = Set ? 4 : r.c.U32();
+    const uint32_t mode = Set ? 4 : r.c.u32();
     if (!r.c.ok()) return r.Fail();
     p.ModifyWorld(x, mode);
     return true;
@@ -410,34 +410,34 @@ bool WorldRecord(Player& p, EmfRecord& r) {
 
 bool CreatePenRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const uint32_t index = c.U32(), style = c.U32();
-    const int32_t width = c.I32();
-    c.Skip(4);
-    const uint32_t color = c.U32();
+    const uint32_t index = c.u32(), style = c.u32();
+    const int32_t width = c.i32();
+    c.skip(4);
+    const uint32_t color = c.u32();
     if (!c.ok()) return r.Fail();
     return p.Put(index, PenObj{int(style & 0xF), std::fabs(double(width)), p.Color(color)});
 }
 
 bool ExtCreatePenRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const uint32_t index = c.U32();
-    c.Skip(16);
-    const uint32_t style = c.U32(), width = c.U32(), brushStyle = c.U32(), color = c.U32();
-    c.Skip(4);  // hatch
-    const uint32_t entries = c.U32();
+    const uint32_t index = c.u32();
+    c.skip(16);
+    const uint32_t style = c.u32(), width = c.u32(), brushStyle = c.u32(), color = c.u32();
+    c.skip(4);  // hatch
+    const uint32_t entries = c.u32();
     if (!c.ok()) return r.Fail();
     PenObj pen{brushStyle == 1 ? PS_NULL : int(style & 0xF), 0, p.Color(color), int(style & 0xFF00), {}};
     // Cosmetic pens are one pixel wide whatever the width says.
     pen.width = style & PS_GEOMETRIC ? double(std::min<uint32_t>(width, 100000)) : 0;
     if (pen.style == PS_USERSTYLE) {
-        for (uint32_t i = 0; i < entries && i < 16 && c.left() >= 4; ++i)
-            pen.dashes.push_back(std::min<uint32_t>(c.U32(), 100000));
+        for (uint32_t i = 0; i < entries && i < 16 && c.remaining() >= 4; ++i)
+            pen.dashes.push_back(std::min<uint32_t>(c.u32(), 100000));
     }
     return p.Put(index, std::move(pen));
 }
 
 bool SetMiterLimitRecord(Player& p, EmfRecord& r) {
-    const uint32_t m = r.c.U32();
+    const uint32_t m = r.c.u32();
     if (!r.c.ok()) return r.Fail();
     p.SetMiterLimit(m);
     return true;
@@ -445,7 +445,7 @@ bool SetMiterLimitRecord(Player& p, EmfRecord& r) {
 
 bool CreateBrushRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const uint32_t index = c.U32(), style = c.U32(), color = c.U32(), hatch = c.U32();
+    const uint32_t index = c.u32(), style = c.u32(), color = c.u32(), hatch = c.u32();
     if (!c.ok()) return r.Fail();
     Brush b = style == 1   ? Brush::Null()
               : style == 2 ? Brush::Hatch(int(hatch), p.Color(color), p.BkColor(), p.BkOpaque())
@@ -456,9 +456,9 @@ bool CreateBrushRecord(Player& p, EmfRecord& r) {
 // Monochrome and DIB pattern brushes alike.
 bool PatternBrushRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const uint32_t index = c.U32();
-    c.Skip(4);
-    const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
+    const uint32_t index = c.u32();
+    c.skip(4);
+    const uint32_t offBmi = c.u32(), cbBmi = c.u32(), offBits = c.u32(), cbBits = c.u32();
     if (!c.ok()) return r.Fail();
     auto dib = RecordDib(r.bytes, offBmi, cbBmi, offBits, cbBits);
     if (!dib) return p.Put(index, Brush::Solid(0)), false;
@@ -468,7 +468,7 @@ bool PatternBrushRecord(Player& p, EmfRecord& r) {
 }
 
 bool ExtCreateFontRecord(Player& p, EmfRecord& r) {
-    const uint32_t index = r.c.U32();
+    const uint32_t index = r.c.u32();
     LOGFONTA lf = ReadLogFontW(r.c);
     if (!r.c.ok()) return r.Fail();
     return p.Put(index, FontObj{lf});
@@ -476,9 +476,9 @@ bool ExtCreateFontRecord(Player& p, EmfRecord& r) {
 
 bool AngleArcRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const double x = c.I32(), y = c.I32();
-    const uint32_t radius = c.U32();
-    const double start = c.F32(), sweep = c.F32();
+    const double x = c.i32(), y = c.i32();
+    const uint32_t radius = c.u32();
+    const double start = c.f32(), sweep = c.f32();
     if (!c.ok()) return r.Fail();
     p.AngleArc({x, y}, std::min<uint32_t>(radius, 1u << 28), start, sweep);
     return true;
@@ -488,7 +488,7 @@ template <ArcKind K>
 bool ArcRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
     const RECT box = ReadRect(c);
-    const double x0 = c.I32(), y0 = c.I32(), x1 = c.I32(), y1 = c.I32();
+    const double x0 = c.i32(), y0 = c.i32(), x1 = c.i32(), y1 = c.i32();
     if (!c.ok()) return r.Fail();
     p.Arc(K, box.left, box.top, box.right, box.bottom, {x0, y0}, {x1, y1});
     return true;
@@ -496,9 +496,9 @@ bool ArcRecord(Player& p, EmfRecord& r) {
 
 bool CreatePaletteRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const uint32_t index = c.U32();
-    c.Skip(2);  // version
-    const uint16_t n = c.U16();
+    const uint32_t index = c.u32();
+    c.skip(2);  // version
+    const uint16_t n = c.u16();
     auto pal = ReadPalette(c, n);
     if (!pal) return r.Fail();
     return p.Put(index, std::move(*pal));
@@ -506,7 +506,7 @@ bool CreatePaletteRecord(Player& p, EmfRecord& r) {
 
 bool SetPaletteEntriesRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const uint32_t index = c.U32(), start = c.U32(), n = c.U32();
+    const uint32_t index = c.u32(), start = c.u32(), n = c.u32();
     auto entries = c.ok() && n <= 0xFFFF ? ReadPalette(c, n) : std::nullopt;
     if (!entries) return r.Fail();
     const Object* o = p.Get(index);
@@ -518,7 +518,7 @@ bool SetPaletteEntriesRecord(Player& p, EmfRecord& r) {
 }
 
 bool ResizePaletteRecord(Player& p, EmfRecord& r) {
-    const uint32_t index = r.c.U32(), n = r.c.U32();
+    const uint32_t index = r.c.u32(), n = r.c.u32();
     if (!r.c.ok()) return r.Fail();
     const Object* o = p.Get(index);
     if (!o || !std::holds_alternative<PaletteObj>(*o) || n > 0xFFFF) return false;
@@ -528,7 +528,7 @@ bool ResizePaletteRecord(Player& p, EmfRecord& r) {
 }
 
 bool SelectPaletteRecord(Player& p, EmfRecord& r) {
-    const uint32_t index = r.c.U32();
+    const uint32_t index = r.c.u32();
     if (!r.c.ok()) return r.Fail();
     if (index == (kStockFlag | 15)) return SelectObject(p, index);
     const Object* o = p.Get(index);
@@ -539,7 +539,7 @@ bool SelectPaletteRecord(Player& p, EmfRecord& r) {
 bool RealizePaletteRecord(Player&, EmfRecord&) { return true; }
 
 bool CommentRecord(Player&, EmfRecord& r) {
-    const uint32_t size = r.c.U32(), mark = r.c.U32();
+    const uint32_t size = r.c.u32(), mark = r.c.u32();
     if (!r.c.ok() || mark != 0x2B464D45 || size < 4) return false;  // "EMF+"
     auto data = Slice(r.bytes, 16, size - 4);
     if (!data) return false;
@@ -556,8 +556,8 @@ bool PathRecord(Player& p, EmfRecord&) {
 
 bool ExtFloodFillRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const double x = c.I32(), y = c.I32();
-    const uint32_t color = c.U32(), mode = c.U32();
+    const double x = c.i32(), y = c.i32();
+    const uint32_t color = c.u32(), mode = c.u32();
     if (!c.ok()) return r.Fail();
     act::FloodFill(p, x, y, color, mode);
     return true;
@@ -568,11 +568,11 @@ bool ExtFloodFillRecord(Player& p, EmfRecord& r) {
 bool RegionRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
     const uint32_t type = r.type;
-    c.Skip(16);
-    const uint32_t cb = c.U32();
-    const uint32_t brush = type == kFillRgn || type == kFrameRgn ? c.U32() : 0;
-    const int32_t fw = type == kFrameRgn ? c.I32() : 0, fh = type == kFrameRgn ? c.I32() : 0;
-    auto data = c.Take(cb);
+    c.skip(16);
+    const uint32_t cb = c.u32();
+    const uint32_t brush = type == kFillRgn || type == kFrameRgn ? c.u32() : 0;
+    const int32_t fw = type == kFrameRgn ? c.i32() : 0, fh = type == kFrameRgn ? c.i32() : 0;
+    auto data = c.take(cb);
     if (!c.ok()) return r.Fail();
     auto rects = ReadRegionData(data);
     if (!rects) return r.Fail();
@@ -595,13 +595,13 @@ bool RegionRecord(Player& p, EmfRecord& r) {
 
 bool ExtSelectClipRgnRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    const uint32_t cb = c.U32(), mode = c.U32();
+    const uint32_t cb = c.u32(), mode = c.u32();
     if (!c.ok()) return r.Fail();
     if (cb == 0) {
         p.SelectClipRects(nullptr, false, int(mode));
         return true;
     }
-    auto data = c.Take(cb);
+    auto data = c.take(cb);
     auto rects = c.ok() ? ReadRegionData(data) : std::nullopt;
     if (!rects) return r.Fail();
     p.SelectClipRects(&*rects, false, int(mode));
@@ -612,16 +612,16 @@ bool ExtSelectClipRgnRecord(Player& p, EmfRecord& r) {
 template <bool Stretch>
 bool BltRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    c.Skip(16);
-    const int x = c.I32(), y = c.I32(), w = c.I32(), h = c.I32();
-    const DWORD rop = c.U32();
-    const int sx = c.I32(), sy = c.I32();
-    c.Skip(24 + 4 + 4);
-    const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
+    c.skip(16);
+    const int x = c.i32(), y = c.i32(), w = c.i32(), h = c.i32();
+    const DWORD rop = c.u32();
+    const int sx = c.i32(), sy = c.i32();
+    c.skip(24 + 4 + 4);
+    const uint32_t offBmi = c.u32(), cbBmi = c.u32(), offBits = c.u32(), cbBits = c.u32();
     int sw = w, sh = h;
     if (Stretch) {
-        sw = c.I32();
-        sh = c.I32();
+        sw = c.i32();
+        sh = c.i32();
     }
     if (!c.ok()) return r.Fail();
     if (cbBmi == 0) {
@@ -638,23 +638,23 @@ bool BltRecord(Player& p, EmfRecord& r) {
 template <bool Parallelogram>
 bool MaskedBltRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    c.Skip(16);
+    c.skip(16);
     PtD corners[3];
     int x = 0, y = 0, w = 0, h = 0, sx = 0, sy = 0;
     DWORD rop = 0xAACC0000;  // the source where the mask is set, else the destination
     if (!Parallelogram) {
-        x = c.I32(), y = c.I32(), w = c.I32(), h = c.I32();
-        rop = c.U32();
-        sx = c.I32(), sy = c.I32();
+        x = c.i32(), y = c.i32(), w = c.i32(), h = c.i32();
+        rop = c.u32();
+        sx = c.i32(), sy = c.i32();
     } else {
-        for (PtD& q : corners) q.x = c.I32(), q.y = c.I32();
-        sx = c.I32(), sy = c.I32(), w = c.I32(), h = c.I32();
+        for (PtD& q : corners) q.x = c.i32(), q.y = c.i32();
+        sx = c.i32(), sy = c.i32(), w = c.i32(), h = c.i32();
     }
-    c.Skip(24 + 4 + 4);
-    const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
-    const int mx = c.I32(), my = c.I32();
-    c.Skip(4);
-    const uint32_t offMaskBmi = c.U32(), cbMaskBmi = c.U32(), offMaskBits = c.U32(), cbMaskBits = c.U32();
+    c.skip(24 + 4 + 4);
+    const uint32_t offBmi = c.u32(), cbBmi = c.u32(), offBits = c.u32(), cbBits = c.u32();
+    const int mx = c.i32(), my = c.i32();
+    c.skip(4);
+    const uint32_t offMaskBmi = c.u32(), cbMaskBmi = c.u32(), offMaskBits = c.u32(), cbMaskBits = c.u32();
     if (!c.ok()) return r.Fail();
     const auto mask = RecordDib(r.bytes, offMaskBmi, cbMaskBmi, offMaskBits, cbMaskBits);
     if (cbBmi == 0) {
@@ -676,16 +676,16 @@ bool MaskedBltRecord(Player& p, EmfRecord& r) {
 template <bool Stretch>
 bool DibRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    c.Skip(16);
-    const int x = c.I32(), y = c.I32(), sx = c.I32(), sy = c.I32(), sw = c.I32(), sh = c.I32();
-    const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
-    const uint32_t usage = c.U32();
+    c.skip(16);
+    const int x = c.i32(), y = c.i32(), sx = c.i32(), sy = c.i32(), sw = c.i32(), sh = c.i32();
+    const uint32_t offBmi = c.u32(), cbBmi = c.u32(), offBits = c.u32(), cbBits = c.u32();
+    const uint32_t usage = c.u32();
     DWORD rop = SRCCOPY;
     int w = sw, h = sh;
     if (Stretch) {
-        rop = c.U32();
-        w = c.I32();
-        h = c.I32();
+        rop = c.u32();
+        w = c.i32();
+        h = c.i32();
     }
     if (!c.ok()) return r.Fail();
     auto dib = RecordDib(r.bytes, offBmi, cbBmi, offBits, cbBits);
@@ -697,17 +697,17 @@ bool DibRecord(Player& p, EmfRecord& r) {
 
 bool AlphaBlendRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    c.Skip(16);
-    const int x = c.I32(), y = c.I32(), w = c.I32(), h = c.I32();
+    c.skip(16);
+    const int x = c.i32(), y = c.i32(), w = c.i32(), h = c.i32();
     BLENDFUNCTION bf;
-    bf.BlendOp = c.U8();
-    bf.BlendFlags = c.U8();
-    bf.SourceConstantAlpha = c.U8();
-    bf.AlphaFormat = c.U8();
-    const int sx = c.I32(), sy = c.I32();
-    c.Skip(24 + 4 + 4);
-    const uint32_t offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(), cbBits = c.U32();
-    const int sw = c.I32(), sh = c.I32();
+    bf.BlendOp = c.u8();
+    bf.BlendFlags = c.u8();
+    bf.SourceConstantAlpha = c.u8();
+    bf.AlphaFormat = c.u8();
+    const int sx = c.i32(), sy = c.i32();
+    c.skip(24 + 4 + 4);
+    const uint32_t offBmi = c.u32(), cbBmi = c.u32(), offBits = c.u32(), cbBits = c.u32();
+    const int sw = c.i32(), sh = c.i32();
     if (!c.ok()) return r.Fail();
     auto dib = RecordDib(r.bytes, offBmi, cbBmi, offBits, cbBits);
     if (!dib) return r.Fail();
@@ -717,24 +717,24 @@ bool AlphaBlendRecord(Player& p, EmfRecord& r) {
 
 bool GradientFillRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    c.Skip(16);
-    const uint32_t nVer = c.U32(), nTri = c.U32(), mode = c.U32();
+    c.skip(16);
+    const uint32_t nVer = c.u32(), nTri = c.u32(), mode = c.u32();
     const uint64_t each = mode == 2 ? 12 : 8;
-    if (!c.ok() || uint64_t(nVer) * 16 + uint64_t(nTri) * each > c.left()) return r.Fail();
+    if (!c.ok() || uint64_t(nVer) * 16 + uint64_t(nTri) * each > c.remaining()) return r.Fail();
     std::vector<Player::GradientVertex> vertices(nVer);
     for (auto& v : vertices) {
-        v.at.x = c.I32();
-        v.at.y = c.I32();
-        v.r = c.U16() / 256.0;
-        v.g = c.U16() / 256.0;
-        v.b = c.U16() / 256.0;
-        c.Skip(2);
+        v.at.x = c.i32();
+        v.at.y = c.i32();
+        v.r = c.u16() / 256.0;
+        v.g = c.u16() / 256.0;
+        v.b = c.u16() / 256.0;
+        c.skip(2);
     }
     std::vector<std::array<uint32_t, 3>> mesh(nTri);
     for (auto& m : mesh) {
-        m[0] = c.U32();
-        m[1] = c.U32();
-        m[2] = mode == 2 ? c.U32() : 0;
+        m[0] = c.u32();
+        m[1] = c.u32();
+        m[2] = mode == 2 ? c.u32() : 0;
     }
     if (mode > 2) return false;
     p.GradientFill(vertices, mesh, mode);
@@ -743,16 +743,16 @@ bool GradientFillRecord(Player& p, EmfRecord& r) {
 
 template <bool Wide>
 bool TextRecord(Player& p, EmfRecord& r) {
-    r.c.Skip(16 + 12);
+    r.c.skip(16 + 12);
     return PlayText(p, r.c, r.bytes, Wide) || r.Fail();
 }
 
 template <bool Wide>
 bool PolyTextRecord(Player& p, EmfRecord& r) {
     Cursor& c = r.c;
-    c.Skip(16 + 12);
-    const uint32_t n = c.U32();
-    if (!c.ok() || uint64_t(n) * 40 > c.left()) return r.Fail();
+    c.skip(16 + 12);
+    const uint32_t n = c.u32();
+    if (!c.ok() || uint64_t(n) * 40 > c.remaining()) return r.Fail();
     for (uint32_t i = 0; i < n; ++i) {
         if (!PlayText(p, c, r.bytes, Wide)) return r.Fail();
     }
@@ -883,7 +883,7 @@ MetafileStats PlayEmfRecords(Player& player, std::span<const uint8_t> bytes) {
     size_t at = 0;
     while (bytes.size() - at >= 8) {
         Cursor c(bytes.subspan(at, 8));
-        const uint32_t type = c.U32(), size = c.U32();
+        const uint32_t type = c.u32(), size = c.u32();
         if (size < 8 || size % 4 != 0 || size > bytes.size() - at) {
             stats.damaged = true;
             break;

@@ -169,15 +169,15 @@ std::vector<PtD> CardinalSpline(const std::vector<PtD>& pts, double tension, boo
 
 // Points of float or 16-bit integer form.
 std::optional<std::vector<PtD>> ReadPlusPoints(Cursor& c, uint64_t n, bool compressed) {
-    if (n > kMaxPoints || n * (compressed ? 4 : 8) > c.left()) return std::nullopt;
+    if (n > kMaxPoints || n * (compressed ? 4 : 8) > c.remaining()) return std::nullopt;
     std::vector<PtD> pts(static_cast<size_t>(n), PtD{});
     for (PtD& p : pts) {
         if (compressed) {
-            p.x = c.I16();
-            p.y = c.I16();
+            p.x = c.i16();
+            p.y = c.i16();
         } else {
-            p.x = c.F32();
-            p.y = c.F32();
+            p.x = c.f32();
+            p.y = c.f32();
         }
         if (!Finite({p.x, p.y})) return std::nullopt;
     }
@@ -185,20 +185,20 @@ std::optional<std::vector<PtD>> ReadPlusPoints(Cursor& c, uint64_t n, bool compr
 }
 
 std::optional<Path> ReadPath(Cursor& c) {
-    c.Skip(4);  // version
-    const uint32_t n = c.U32(), flags = c.U32();
+    c.skip(4);  // version
+    const uint32_t n = c.u32(), flags = c.u32();
     if (!c.ok() || (flags & 0x0800)) return std::nullopt;  // relative points are not drawn
     auto pts = ReadPlusPoints(c, n, flags & 0x4000);
     if (!pts) return std::nullopt;
     std::vector<uint8_t> types;
     if (flags & 0x1000) {
-        while (types.size() < n && c.left() >= 2) {
-            const uint8_t run = c.U8(), type = c.U8();
+        while (types.size() < n && c.remaining() >= 2) {
+            const uint8_t run = c.u8(), type = c.u8();
             const size_t count = std::max<size_t>(run & 0x3F, 1);
             types.insert(types.end(), std::min(count, size_t(n) - types.size()), type);
         }
     } else {
-        auto t = c.Take(n);
+        auto t = c.take(n);
         types.assign(t.begin(), t.end());
     }
     if (!c.ok() || types.size() < n) return std::nullopt;
@@ -222,7 +222,7 @@ std::optional<PlusImage> ReadImage(Cursor& c);
 
 std::optional<Xform> ReadMatrix(Cursor& c) {
     Xform m;
-    m.m11 = c.F32(), m.m12 = c.F32(), m.m21 = c.F32(), m.m22 = c.F32(), m.dx = c.F32(), m.dy = c.F32();
+    m.m11 = c.f32(), m.m12 = c.f32(), m.m21 = c.f32(), m.m22 = c.f32(), m.dx = c.f32(), m.dy = c.f32();
     if (!c.ok() || !Finite({m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})) return std::nullopt;
     return m;
 }
@@ -235,26 +235,27 @@ int HatchShare(uint32_t style) {
 }
 
 std::optional<PlusBrush> ReadPathGradient(Cursor& c) {
-    const uint32_t flags = c.U32();
-    c.Skip(4);  // wrap mode
+    const uint32_t flags = c.u32();
+    c.skip(4);  // wrap mode
     PlusBrush b;
-    b.argb = c.U32();
-    b.from.x = c.F32();
-    b.from.y = c.F32();
-    const uint32_t colours = c.U32();
-    if (!c.ok() || !Finite({b.from.x, b.from.y}) || uint64_t(colours) * 4 > c.left()) return std::nullopt;
+    b.argb = c.u32();
+    b.from.x = c.f32();
+    b.from.y = c.f32();
+    const uint32_t colours = c.u32();
+    if (!c.ok() || !Finite({b.from.x, b.from.y}) || uint64_t(colours) * 4 > c.remaining())
+        return std::nullopt;
     // One colour for the whole boundary: the first the brush gives.
-    b.argb2 = colours ? c.U32() : b.argb;
-    c.Skip(uint64_t(colours ? colours - 1 : 0) * 4);
+    b.argb2 = colours ? c.u32() : b.argb;
+    c.skip(uint64_t(colours ? colours - 1 : 0) * 4);
     Path boundary;
     if (flags & 0x01) {
-        const uint32_t size = c.U32();
-        Cursor sub(c.Take(size));
+        const uint32_t size = c.u32();
+        Cursor sub(c.take(size));
         auto path = c.ok() ? ReadPath(sub) : std::nullopt;
         if (!path) return std::nullopt;
         boundary = std::move(*path);
     } else {
-        const uint32_t n = c.U32();
+        const uint32_t n = c.u32();
         auto pts = c.ok() ? ReadPlusPoints(c, n, false) : std::nullopt;
         if (!pts) return std::nullopt;
         boundary.push_back({std::move(*pts), true});
@@ -271,20 +272,20 @@ std::optional<PlusBrush> ReadPathGradient(Cursor& c) {
 }
 
 std::optional<PlusBrush> ReadBrush(Cursor& c) {
-    c.Skip(4);
-    const uint32_t type = c.U32();
+    c.skip(4);
+    const uint32_t type = c.u32();
     PlusBrush b;
     switch (type) {
         case 1:  // hatch: style, foreground, background
-            b.hatchStyle = c.U32();
-            b.argb = c.U32();
-            b.argb2 = c.U32();
+            b.hatchStyle = c.u32();
+            b.argb = c.u32();
+            b.argb2 = c.u32();
             if (!c.ok()) return std::nullopt;
             b.hatch = true;
             return b;
         case 2: {  // texture: an image, placed by an optional matrix
-            const uint32_t flags = c.U32();
-            c.Skip(4);  // wrap mode
+            const uint32_t flags = c.u32();
+            c.skip(4);  // wrap mode
             if (flags & 0x02) {
                 auto m = ReadMatrix(c);
                 if (!m) return std::nullopt;
@@ -301,10 +302,10 @@ std::optional<PlusBrush> ReadBrush(Cursor& c) {
         case 3:
             return ReadPathGradient(c);
         case 4: {
-            c.Skip(4 + 4);  // flags, wrap mode
-            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
-            b.argb = c.U32();
-            b.argb2 = c.U32();
+            c.skip(4 + 4);  // flags, wrap mode
+            const double x = c.f32(), y = c.f32(), w = c.f32(), h = c.f32();
+            b.argb = c.u32();
+            b.argb2 = c.u32();
             if (!c.ok() || !Finite({x, y, w, h})) return std::nullopt;
             b.linear = true;
             b.from = {x, y + h / 2};
@@ -314,33 +315,33 @@ std::optional<PlusBrush> ReadBrush(Cursor& c) {
         default:
             break;
     }
-    b.argb = c.U32();
+    b.argb = c.u32();
     if (!c.ok()) return std::nullopt;
     b.solid = type == 0;
     return b;
 }
 
 std::optional<PlusPen> ReadPen(Cursor& c) {
-    c.Skip(4 + 4);  // version, type
-    const uint32_t flags = c.U32();
-    c.Skip(4);  // unit
+    c.skip(4 + 4);  // version, type
+    const uint32_t flags = c.u32();
+    c.skip(4);  // unit
     PlusPen pen;
-    pen.width = c.F32();
+    pen.width = c.f32();
     if (!c.ok() || !Finite({pen.width})) return std::nullopt;
     // The optional fields the flags announce, in their order.
-    if (flags & 0x01) c.Skip(24);  // transform
-    if (flags & 0x02) pen.startCap = c.U32();
-    if (flags & 0x04) pen.endCap = c.U32();
-    if (flags & 0x08) pen.join = c.U32();
-    if (flags & 0x10) pen.miterLimit = c.F32();
-    if (flags & 0x20) pen.dash = c.U32();
-    if (flags & 0x40) c.Skip(4);                      // dash cap
-    if (flags & 0x80) c.Skip(4);                      // dash offset
-    if (flags & 0x100) c.Skip(uint64_t(c.U32()) * 4);  // dash lengths
-    if (flags & 0x200) c.Skip(4);                     // alignment
-    if (flags & 0x400) c.Skip(uint64_t(c.U32()) * 4);  // compound line
-    if (flags & 0x800) c.Skip(c.U32());               // custom start cap
-    if (flags & 0x1000) c.Skip(c.U32());              // custom end cap
+    if (flags & 0x01) c.skip(24);  // transform
+    if (flags & 0x02) pen.startCap = c.u32();
+    if (flags & 0x04) pen.endCap = c.u32();
+    if (flags & 0x08) pen.join = c.u32();
+    if (flags & 0x10) pen.miterLimit = c.f32();
+    if (flags & 0x20) pen.dash = c.u32();
+    if (flags & 0x40) c.skip(4);                       // dash cap
+    if (flags & 0x80) c.skip(4);                       // dash offset
+    if (flags & 0x100) c.skip(uint64_t(c.u32()) * 4);  // dash lengths
+    if (flags & 0x200) c.skip(4);                      // alignment
+    if (flags & 0x400) c.skip(uint64_t(c.u32()) * 4);  // compound line
+    if (flags & 0x800) c.skip(c.u32());                // custom start cap
+    if (flags & 0x1000) c.skip(c.u32());               // custom end cap
     if (!c.ok() || !Finite({pen.miterLimit})) return std::nullopt;
     auto brush = ReadBrush(c);
     if (!brush) return std::nullopt;
@@ -350,23 +351,23 @@ std::optional<PlusPen> ReadPen(Cursor& c) {
 
 // Bitmap images: compressed files (PNG, JPEG, ...) or rows of 24- or 32-bit pixels, or metafiles.
 std::optional<PlusImage> ReadImage(Cursor& c) {
-    c.Skip(4);
-    const uint32_t type = c.U32();
+    c.skip(4);
+    const uint32_t type = c.u32();
     if (type == 2) {
         // Placeable Windows, enhanced and vector-comment pictures; a Windows picture without its
         // placement head has no size to be drawn at.
-        const uint32_t kind = c.U32(), size = c.U32();
-        auto bytes = c.Take(size);
+        const uint32_t kind = c.u32(), size = c.u32();
+        auto bytes = c.take(size);
         if (!c.ok() || kind < 2 || kind > 5 || bytes.empty() || QueryMetafile(bytes).kind == MetafileKind::None)
             return std::nullopt;
         return PlusImage{Bitmap(1, 1, true), std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end())};
     }
-    const int32_t w = c.I32(), h = c.I32(), stride = c.I32();
-    const uint32_t format = c.U32(), kind = c.U32();
+    const int32_t w = c.i32(), h = c.i32(), stride = c.i32();
+    const uint32_t format = c.u32(), kind = c.u32();
     if (!c.ok() || type != 1) return std::nullopt;
     // Compressed files give their size themselves; the head's may be zero.
     if (kind == 1) {
-        auto pic = DecodePicture(c.Take(c.left()));
+        auto pic = DecodePicture(c.take(c.remaining()));
         if (!pic || pic->IsEmpty() || pic->Width() > kMaxImageSide || pic->Height() > kMaxImageSide)
             return std::nullopt;
         std::vector<uint8_t> px(size_t(pic->Width()) * size_t(pic->Height()) * 4, 0);
@@ -387,7 +388,7 @@ std::optional<PlusImage> ReadImage(Cursor& c) {
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
     const int bytes = format == 0x0021808 ? 3 : (format == 0x026200A || format == 0x00E200B || format == 0x0022009) ? 4 : 0;
     if (kind != 0 || bytes == 0 || stride < w * bytes) return std::nullopt;
-    auto rows = c.Take(uint64_t(stride) * uint64_t(h));
+    auto rows = c.take(uint64_t(stride) * uint64_t(h));
     if (!c.ok()) return std::nullopt;
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     const bool alpha = format != 0x0022009 && bytes == 4, premultiplied = format == 0x00E200B;
@@ -406,16 +407,17 @@ std::optional<PlusImage> ReadImage(Cursor& c) {
 }
 
 std::optional<PlusFont> ReadFont(Cursor& c) {
-    c.Skip(4);
+    c.skip(4);
     PlusFont f;
-    f.em = c.F32();
-    f.unit = c.U32();
-    const uint32_t style = c.U32();
-    c.Skip(4);
-    const uint32_t length = c.U32();
-    if (!c.ok() || !Finite({f.em}) || f.em <= 0 || length > 32 || uint64_t(length) * 2 > c.left()) return std::nullopt;
+    f.em = c.f32();
+    f.unit = c.u32();
+    const uint32_t style = c.u32();
+    c.skip(4);
+    const uint32_t length = c.u32();
+    if (!c.ok() || !Finite({f.em}) || f.em <= 0 || length > 32 || uint64_t(length) * 2 > c.remaining())
+        return std::nullopt;
     std::u16string face;
-    for (uint32_t i = 0; i < length; ++i) face.push_back(char16_t(c.U16()));
+    for (uint32_t i = 0; i < length; ++i) face.push_back(char16_t(c.u16()));
     f.face = FromUtf16(face, CodePage::Utf8);
     f.bold = style & 1, f.italic = style & 2, f.underline = style & 4, f.strikeout = style & 8;
     return f;
@@ -423,11 +425,11 @@ std::optional<PlusFont> ReadFont(Cursor& c) {
 
 // A string format's flags and its alignments across and down the layout rectangle.
 std::optional<StringFormat> ReadStringFormat(Cursor& c) {
-    c.Skip(4);  // version
+    c.skip(4);  // version
     StringFormat f;
-    f.flags = int(c.U32());
-    c.Skip(4);  // language
-    const uint32_t align = c.U32(), lineAlign = c.U32();
+    f.flags = int(c.u32());
+    c.skip(4);  // language
+    const uint32_t align = c.u32(), lineAlign = c.u32();
     if (!c.ok() || align > 2 || lineAlign > 2) return std::nullopt;
     f.align = StringAlignment(align);
     f.lineAlign = StringAlignment(lineAlign);
@@ -487,7 +489,7 @@ class PlusPlayer {
     }
     // A count, then that many points; relative points are not read.
     static std::optional<std::vector<PtD>> CountedPoints(Cursor& c, uint16_t flags) {
-        const uint32_t n = c.U32();
+        const uint32_t n = c.u32();
         if (!c.ok() || (flags & 0x0800)) return std::nullopt;
         return ReadPlusPoints(c, n, flags & 0x4000);
     }
@@ -745,17 +747,17 @@ class PlusPlayer {
 };
 
 std::optional<PlusRegion> PlusPlayer::ReadRegionNode(Cursor& c, int depth) const {
-    const uint32_t type = c.U32();
+    const uint32_t type = c.u32();
     if (!c.ok() || depth > kMaxRegionDepth) return std::nullopt;
     switch (type) {
         case 0x10000000: {  // rectangle
-            const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+            const double x = c.f32(), y = c.f32(), w = c.f32(), h = c.f32();
             if (!c.ok() || !Finite({x, y, w, h})) return std::nullopt;
             return PlusRegion{false, DeviceRegion(RectPath(x, y, w, h))};
         }
         case 0x10000001: {  // path
-            const uint32_t size = c.U32();
-            Cursor sub(c.Take(size));
+            const uint32_t size = c.u32();
+            Cursor sub(c.take(size));
             if (!c.ok()) return std::nullopt;
             auto path = ReadPath(sub);
             if (!path) return std::nullopt;
@@ -860,8 +862,8 @@ void PlusPlayer::ObjectRecord(uint16_t, uint16_t flags, Cursor& c) {
     std::vector<uint8_t> joined;
     if (flags & 0x8000) {
         // One part of an object spread over several records: its whole size, then the part.
-        const uint32_t total = c.U32();
-        auto part = c.Take(c.left());
+        const uint32_t total = c.u32();
+        auto part = c.take(c.remaining());
         if (!c.ok() || total > kMaxObjectBytes) return;
         auto& pending = pending_[id];
         pending.insert(pending.end(), part.begin(), part.end());
@@ -880,7 +882,7 @@ void PlusPlayer::ObjectRecord(uint16_t, uint16_t flags, Cursor& c) {
     } else if (kind == kPathObject) {
         if (auto p = ReadPath(c)) o = std::move(*p);
     } else if (kind == kRegionObject) {
-        c.Skip(4 + 4);  // version, node count
+        c.skip(4 + 4);  // version, node count
         if (auto r = ReadRegionNode(c, 0)) o = std::move(*r);
     } else if (kind == kImageObject) {
         if (auto i = ReadImage(c))
@@ -896,7 +898,7 @@ void PlusPlayer::ObjectRecord(uint16_t, uint16_t flags, Cursor& c) {
 }
 
 void PlusPlayer::PathRecord(uint16_t type, uint16_t flags, Cursor& c) {
-    const uint32_t brushOrPen = c.U32();
+    const uint32_t brushOrPen = c.u32();
     const PlusObject* path = Get(flags);
     if (!c.ok() || !path || !std::holds_alternative<Path>(*path)) return;
     if (type == kFillPath) {
@@ -907,13 +909,13 @@ void PlusPlayer::PathRecord(uint16_t type, uint16_t flags, Cursor& c) {
 }
 
 void PlusPlayer::RectsRecord(uint16_t type, uint16_t flags, Cursor& c) {
-    const uint32_t brush = type == kFillRects ? c.U32() : 0, n = c.U32();
+    const uint32_t brush = type == kFillRects ? c.u32() : 0, n = c.u32();
     const bool small = flags & 0x4000;
-    if (!c.ok() || uint64_t(n) * (small ? 8 : 16) > c.left()) return;
+    if (!c.ok() || uint64_t(n) * (small ? 8 : 16) > c.remaining()) return;
     Path all;
     for (uint32_t i = 0; i < n; ++i) {
         double v[4];
-        for (double& x : v) x = small ? double(c.I16()) : double(c.F32());
+        for (double& x : v) x = small ? double(c.i16()) : double(c.f32());
         if (!Finite({v[0], v[1], v[2], v[3]})) return;
         all.push_back(RectPath(v[0], v[1], v[2], v[3]).front());
     }
@@ -925,7 +927,7 @@ void PlusPlayer::RectsRecord(uint16_t type, uint16_t flags, Cursor& c) {
 }
 
 void PlusPlayer::FillPolygonRecord(uint16_t, uint16_t flags, Cursor& c) {
-    const uint32_t brush = c.U32();
+    const uint32_t brush = c.u32();
     auto pts = CountedPoints(c, flags);
     if (!pts) return;
     if (auto b = BrushOf(flags, brush)) Fill({Figure{*pts, true}}, *b);
@@ -937,8 +939,8 @@ void PlusPlayer::DrawLinesRecord(uint16_t, uint16_t flags, Cursor& c) {
 }
 
 void PlusPlayer::ImageRecord(uint16_t type, uint16_t flags, Cursor& c) {
-    c.Skip(4 + 4);  // attributes, source unit
-    const double sx = c.F32(), sy = c.F32(), sw = c.F32(), sh = c.F32();
+    c.skip(4 + 4);  // attributes, source unit
+    const double sx = c.f32(), sy = c.f32(), sw = c.f32(), sh = c.f32();
     if (!c.ok() || !Finite({sx, sy, sw, sh}) || sw <= 0 || sh <= 0 || (flags & 0x0800)) return;
     PtD corner[3];
     if (type == kDrawImage) {
@@ -948,7 +950,7 @@ void PlusPlayer::ImageRecord(uint16_t type, uint16_t flags, Cursor& c) {
         corner[1] = {(*r)[0].x + (*r)[1].x, (*r)[0].y};
         corner[2] = {(*r)[0].x, (*r)[0].y + (*r)[1].y};
     } else {
-        if (c.U32() != 3) return;
+        if (c.u32() != 3) return;
         auto r = ReadPlusPoints(c, 3, flags & 0x4000);
         if (!r) return;
         for (int i = 0; i < 3; ++i) corner[i] = (*r)[size_t(i)];
@@ -958,12 +960,12 @@ void PlusPlayer::ImageRecord(uint16_t type, uint16_t flags, Cursor& c) {
 }
 
 void PlusPlayer::StringRecord(uint16_t, uint16_t flags, Cursor& c) {
-    const uint32_t brush = c.U32(), formatId = c.U32();
-    const uint32_t length = c.U32();
-    const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
-    if (!c.ok() || !Finite({x, y, w, h}) || uint64_t(length) * 2 > c.left()) return;
+    const uint32_t brush = c.u32(), formatId = c.u32();
+    const uint32_t length = c.u32();
+    const double x = c.f32(), y = c.f32(), w = c.f32(), h = c.f32();
+    if (!c.ok() || !Finite({x, y, w, h}) || uint64_t(length) * 2 > c.remaining()) return;
     std::u16string text;
-    for (uint32_t i = 0; i < length; ++i) text.push_back(char16_t(c.U16()));
+    for (uint32_t i = 0; i < length; ++i) text.push_back(char16_t(c.u16()));
     const PlusObject* font = Get(flags);
     const auto b = BrushOf(flags, brush);
     const PlusObject* format = Get(formatId);
@@ -972,12 +974,12 @@ void PlusPlayer::StringRecord(uint16_t, uint16_t flags, Cursor& c) {
 }
 
 void PlusPlayer::DriverStringRecord(uint16_t, uint16_t flags, Cursor& c) {
-    const uint32_t brush = c.U32(), options = c.U32();
-    c.Skip(4);  // a matrix follows the positions when set; it is not applied
-    const uint32_t n = c.U32();
-    if (!c.ok() || uint64_t(n) * 10 > c.left()) return;
+    const uint32_t brush = c.u32(), options = c.u32();
+    c.skip(4);  // a matrix follows the positions when set; it is not applied
+    const uint32_t n = c.u32();
+    if (!c.ok() || uint64_t(n) * 10 > c.remaining()) return;
     std::u16string text;
-    for (uint32_t i = 0; i < n; ++i) text.push_back(char16_t(c.U16()));
+    for (uint32_t i = 0; i < n; ++i) text.push_back(char16_t(c.u16()));
     auto pos = ReadPlusPoints(c, n, false);
     if (!pos) return;
     if (options & 4) pos->resize(1);  // the first position only: the rest follow by the advances
@@ -989,9 +991,9 @@ void PlusPlayer::DriverStringRecord(uint16_t, uint16_t flags, Cursor& c) {
 // Ellipses, pies and arcs, filled or drawn.
 void PlusPlayer::EllipseRecord(uint16_t type, uint16_t flags, Cursor& c) {
     const bool fill = type == kFillEllipse || type == kFillPie;
-    const uint32_t brush = fill ? c.U32() : 0;
+    const uint32_t brush = fill ? c.u32() : 0;
     const bool ellipse = type == kFillEllipse || type == kDrawEllipse;
-    const double start = ellipse ? 0 : c.F32(), sweep = ellipse ? 360 : c.F32();
+    const double start = ellipse ? 0 : c.f32(), sweep = ellipse ? 360 : c.f32();
     auto r = ReadPlusPoints(c, 2, flags & 0x4000);  // position, then size
     if (!r || !Finite({start, sweep})) return;
     Figure f{ArcPoints((*r)[0].x, (*r)[0].y, (*r)[1].x, (*r)[1].y, start, sweep), type != kDrawArc};
@@ -1005,10 +1007,10 @@ void PlusPlayer::EllipseRecord(uint16_t type, uint16_t flags, Cursor& c) {
 
 // Cardinal splines: closed ones filled or drawn, open ones drawn from an offset.
 void PlusPlayer::CurveRecord(uint16_t type, uint16_t flags, Cursor& c) {
-    const uint32_t brush = type == kFillClosedCurve ? c.U32() : 0;
-    const double tension = c.F32();
-    const uint32_t offset = type == kDrawCurve ? c.U32() : 0,
-                   segments = type == kDrawCurve ? c.U32() : UINT32_MAX;
+    const uint32_t brush = type == kFillClosedCurve ? c.u32() : 0;
+    const double tension = c.f32();
+    const uint32_t offset = type == kDrawCurve ? c.u32() : 0,
+                   segments = type == kDrawCurve ? c.u32() : UINT32_MAX;
     auto pts = CountedPoints(c, flags);
     if (!pts || pts->size() < 2) return;
     const bool closed = type != kDrawCurve;
@@ -1032,7 +1034,7 @@ void PlusPlayer::BeziersRecord(uint16_t, uint16_t flags, Cursor& c) {
 // A matrix that replaces the world transform or is multiplied with it.
 void PlusPlayer::SetWorldRecord(uint16_t type, uint16_t flags, Cursor& c) {
     Xform m;
-    m.m11 = c.F32(), m.m12 = c.F32(), m.m21 = c.F32(), m.m22 = c.F32(), m.dx = c.F32(), m.dy = c.F32();
+    m.m11 = c.f32(), m.m12 = c.f32(), m.m21 = c.f32(), m.m22 = c.f32(), m.dx = c.f32(), m.dy = c.f32();
     if (!c.ok() || !Finite({m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})) return;
     if (type == kSetWorldTransform) {
         world_ = m;
@@ -1046,7 +1048,7 @@ void PlusPlayer::ResetWorldRecord(uint16_t, uint16_t, Cursor&) { world_ = Xform{
 
 // Translation, scaling and rotation of the world transform.
 void PlusPlayer::StepWorldRecord(uint16_t type, uint16_t flags, Cursor& c) {
-    const double a = c.F32(), b = type == kRotateWorldTransform ? 0 : c.F32();
+    const double a = c.f32(), b = type == kRotateWorldTransform ? 0 : c.f32();
     if (!c.ok() || !Finite({a, b})) return;
     Xform m;
     if (type == kTranslateWorldTransform) m.dx = a, m.dy = b;
@@ -1059,7 +1061,7 @@ void PlusPlayer::StepWorldRecord(uint16_t type, uint16_t flags, Cursor& c) {
 }
 
 void PlusPlayer::PageTransformRecord(uint16_t, uint16_t flags, Cursor& c) {
-    const double scale = c.F32();
+    const double scale = c.f32();
     if (!c.ok() || !Finite({scale}) || scale <= 0) return;
     // Units per reference-device pixel: pixel and display as they are, the others at 96 dpi.
     static constexpr double kUnit[] = {1, 1, 1, 96.0 / 72, 96, 96.0 / 300, 96 / 25.4};
@@ -1070,7 +1072,7 @@ void PlusPlayer::PageTransformRecord(uint16_t, uint16_t flags, Cursor& c) {
 void PlusPlayer::ResetClipRecord(uint16_t, uint16_t, Cursor&) { clip_.reset(); }
 
 void PlusPlayer::ClipRectRecord(uint16_t, uint16_t flags, Cursor& c) {
-    const double x = c.F32(), y = c.F32(), w = c.F32(), h = c.F32();
+    const double x = c.f32(), y = c.f32(), w = c.f32(), h = c.f32();
     if (!c.ok() || !Finite({x, y, w, h})) return;
     SetClip(PlusRegion{false, DeviceRegion(RectPath(x, y, w, h))}, (flags >> 8) & 0xF);
 }
@@ -1110,11 +1112,12 @@ EmfPlusPlayer::~EmfPlusPlayer() = default;
 
 bool EmfPlusPlayer::PlayComment(std::span<const uint8_t> data) {
     Cursor c(data);
-    while (c.left() >= 12) {
-        const uint16_t type = c.U16(), flags = c.U16();
-        const uint32_t size = c.U32(), dataSize = c.U32();
-        if (size < 12 || size % 4 != 0 || dataSize > size - 12 || uint64_t(size) - 12 > c.left()) return false;
-        auto body = c.Take(size - 12);
+    while (c.remaining() >= 12) {
+        const uint16_t type = c.u16(), flags = c.u16();
+        const uint32_t size = c.u32(), dataSize = c.u32();
+        if (size < 12 || size % 4 != 0 || dataSize > size - 12 || uint64_t(size) - 12 > c.remaining())
+            return false;
+        auto body = c.take(size - 12);
         if (type == kHeader) {
             dual_ = flags & 1;
             seenHeader_ = true;

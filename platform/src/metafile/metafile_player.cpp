@@ -1,9 +1,8 @@
 #include "platform/src/metafile/metafile_player.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/codepage.h"
@@ -84,10 +83,6 @@ void AppendBezier(std::vector<PtD>& out, PtD p0, PtD c1, PtD c2, PtD p3) {
 
 }  // namespace
 
-float Cursor::F32() {
-    return std::bit_cast<float>(U32());
-}
-
 std::optional<std::span<const uint8_t>> Slice(std::span<const uint8_t> bytes, uint64_t offset,
                                               uint64_t size) {
     if (offset > bytes.size() || size > bytes.size() - offset) return std::nullopt;
@@ -96,9 +91,9 @@ std::optional<std::span<const uint8_t>> Slice(std::span<const uint8_t> bytes, ui
 
 std::optional<std::vector<uint8_t>> DdbAsPackedDib(std::span<const uint8_t> bitmap16, size_t bitsAt) {
     Cursor c(bitmap16);
-    c.Skip(2);  // type
-    const int w = c.I16(), h = c.I16(), stride = c.I16();
-    const int planes = c.U8(), bpp = c.U8() * std::max(planes, 1);
+    c.skip(2);  // type
+    const int w = c.i16(), h = c.i16(), stride = c.i16();
+    const int planes = c.u8(), bpp = c.u8() * std::max(planes, 1);
     if (!c.ok() || w <= 0 || h <= 0 || stride <= 0 || !(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32))
         return std::nullopt;
     if (uint64_t(stride) * 8 < uint64_t(w) * uint64_t(bpp)) return std::nullopt;
@@ -146,20 +141,20 @@ struct DibFields {
 std::optional<DibFields> ReadDibFields(std::span<const uint8_t> header) {
     Cursor c(header);
     DibFields f;
-    f.size = c.U32();
+    f.size = c.u32();
     if (f.size == 12) {
-        c.Skip(2);
-        f.height = c.I16();
-        c.Skip(2);
-        f.bits = c.U16();
+        c.skip(2);
+        f.height = c.i16();
+        c.skip(2);
+        f.bits = c.u16();
     } else {
-        c.Skip(4);
-        f.height = c.I32();
-        c.Skip(2);
-        f.bits = c.U16();
-        f.compression = c.U32();
-        c.Skip(12);
-        f.used = c.U32();
+        c.skip(4);
+        f.height = c.i32();
+        c.skip(2);
+        f.bits = c.u16();
+        f.compression = c.u32();
+        c.skip(12);
+        f.used = c.u32();
         if (f.size < 40) return std::nullopt;
     }
     if (!c.ok()) return std::nullopt;
@@ -185,20 +180,20 @@ std::optional<DibParts> SplitPackedDib(std::span<const uint8_t> packed, int entr
 }
 
 void ReadLogFontFields(Cursor& c, bool small, LOGFONTA& lf) {
-    auto num = [&] { return small ? LONG(c.I16()) : LONG(c.I32()); };
+    auto num = [&] { return small ? LONG(c.i16()) : LONG(c.i32()); };
     lf.lfHeight = num();
     lf.lfWidth = num();
     lf.lfEscapement = num();
     lf.lfOrientation = num();
     lf.lfWeight = num();
-    lf.lfItalic = c.U8();
-    lf.lfUnderline = c.U8();
-    lf.lfStrikeOut = c.U8();
-    lf.lfCharSet = c.U8();
-    lf.lfOutPrecision = c.U8();
-    lf.lfClipPrecision = c.U8();
-    lf.lfQuality = c.U8();
-    lf.lfPitchAndFamily = c.U8();
+    lf.lfItalic = c.u8();
+    lf.lfUnderline = c.u8();
+    lf.lfStrikeOut = c.u8();
+    lf.lfCharSet = c.u8();
+    lf.lfOutPrecision = c.u8();
+    lf.lfClipPrecision = c.u8();
+    lf.lfQuality = c.u8();
+    lf.lfPitchAndFamily = c.u8();
 }
 
 std::vector<double> PerCharDx(std::string_view bytes, const std::vector<double>& dx, CodePage cp) {
@@ -231,12 +226,12 @@ COLORREF MetaColor(uint32_t c) {
 
 // `n` (red, green, blue, flags) entries.
 std::optional<PaletteObj> ReadPalette(Cursor& c, uint64_t n) {
-    if (!c.ok() || n * 4 > c.left()) return std::nullopt;
+    if (!c.ok() || n * 4 > c.remaining()) return std::nullopt;
     PaletteObj p;
     p.entries.reserve(size_t(n));
     for (uint64_t i = 0; i < n; ++i) {
-        const uint8_t r = c.U8(), g = c.U8(), b = c.U8();
-        c.Skip(1);
+        const uint8_t r = c.u8(), g = c.u8(), b = c.u8();
+        c.skip(1);
         p.entries.push_back(RGB(r, g, b));
     }
     return p;
@@ -271,7 +266,7 @@ std::vector<uint8_t> Player::PaletteColours(std::span<const uint8_t> header) con
     std::vector<uint8_t> out(header.begin(), header.begin() + size);
     Cursor idx(header.subspan(size));
     for (uint64_t i = 0; i < n; ++i) {
-        const COLORREF col = Color(0x01000000u | idx.U16());  // a missing index reads as 0
+        const COLORREF col = Color(0x01000000u | idx.u16());  // a missing index reads as 0
         out.push_back(GetBValue(col));
         out.push_back(GetGValue(col));
         out.push_back(GetRValue(col));

@@ -11,21 +11,14 @@
 #include <variant>
 #include <vector>
 
+#include "platform/byte_cursor.h"
 #include "platform/codepage.h"
 #include "platform/dc.h"
 #include "platform/metafile.h"
-#include "platform/src/byte_reader.h"
 
 namespace platform::mf {
 
-// Little-endian reads over a span that knows its end; a failed read leaves the cursor failed.
-class Cursor : public detail::ByteReader {
-  public:
-    using ByteReader::ByteReader;
-    size_t left() const { return remaining(); }
-    int16_t I16() { return int16_t(U16()); }
-    float F32();
-};
+using Cursor = ByteReader;
 
 // A sub-span [offset, offset + size) of `bytes`, or nothing when it does not fit.
 std::optional<std::span<const uint8_t>> Slice(std::span<const uint8_t> bytes, uint64_t offset, uint64_t size);

@@ -97,13 +97,13 @@ struct Header {
 std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
     Header h;
     Cursor c(bytes);
-    if (c.U32() == kPlaceableKey) {
-        c.Skip(2);
-        h.bounds.left = c.I16();
-        h.bounds.top = c.I16();
-        h.bounds.right = c.I16();
-        h.bounds.bottom = c.I16();
-        h.inch = c.U16();
+    if (c.u32() == kPlaceableKey) {
+        c.skip(2);
+        h.bounds.left = c.i16();
+        h.bounds.top = c.i16();
+        h.bounds.right = c.i16();
+        h.bounds.bottom = c.i16();
+        h.inch = c.u16();
         h.placeable = true;
         h.start = kPlaceableSize;
     }
@@ -111,10 +111,10 @@ std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
     // bytes later, and is known by its version as well.
     const auto standard = [&](size_t at, bool checkVersion) -> std::optional<uint16_t> {
         Cursor w(bytes.subspan(std::min(at, bytes.size())));
-        const uint16_t type = w.U16(), headerWords = w.U16(), version = w.U16();
-        w.Skip(4);
-        const uint16_t objects = w.U16();
-        w.Skip(4 + 2);  // the whole header must be there
+        const uint16_t type = w.u16(), headerWords = w.u16(), version = w.u16();
+        w.skip(4);
+        const uint16_t objects = w.u16();
+        w.skip(4 + 2);  // the whole header must be there
         if (!w.ok() || (type != 1 && type != 2) || headerWords != 9) return std::nullopt;
         if (checkVersion && version != 0x0100 && version != 0x0300) return std::nullopt;
         return objects;
@@ -128,42 +128,42 @@ std::optional<Header> ReadHeader(std::span<const uint8_t> bytes) {
 
 RECT ReadLtrb16Reversed(Cursor& c) {
     RECT r;
-    r.bottom = c.I16();
-    r.right = c.I16();
-    r.top = c.I16();
-    r.left = c.I16();
+    r.bottom = c.i16();
+    r.right = c.i16();
+    r.top = c.i16();
+    r.left = c.i16();
     return r;
 }
 
 std::optional<std::vector<PtD>> ReadPoints16(Cursor& c, size_t count) {
-    if (count * 4 > c.left()) return std::nullopt;
+    if (count * 4 > c.remaining()) return std::nullopt;
     std::vector<PtD> pts(count);
     for (PtD& p : pts) {
-        p.x = c.I16();
-        p.y = c.I16();
+        p.x = c.i16();
+        p.y = c.i16();
     }
     return pts;
 }
 
 // The rectangles of a region object: scans of (count, top, bottom, count/2 x-pairs, count).
 RegionObj ReadRegion(Cursor& c) {
-    c.Skip(2 + 2 + 4 + 2);
-    const uint16_t scans = c.U16();
-    c.Skip(2);
+    c.skip(2 + 2 + 4 + 2);
+    const uint16_t scans = c.u16();
+    c.skip(2);
     RECT bounds;
-    bounds.left = c.I16();
-    bounds.top = c.I16();
-    bounds.right = c.I16();
-    bounds.bottom = c.I16();
+    bounds.left = c.i16();
+    bounds.top = c.i16();
+    bounds.right = c.i16();
+    bounds.bottom = c.i16();
     RegionObj r;
     for (uint16_t i = 0; i < scans && c.ok(); ++i) {
-        const uint16_t count = c.U16();
-        const int16_t top = c.I16(), bottom = c.I16();
+        const uint16_t count = c.u16();
+        const int16_t top = c.i16(), bottom = c.i16();
         for (uint16_t k = 0; k + 1 < count && c.ok(); k += 2) {
-            const int16_t l = c.I16(), rt = c.I16();
+            const int16_t l = c.i16(), rt = c.i16();
             if (c.ok()) r.rects.push_back({l, top, rt, bottom});
         }
-        c.Skip(2);
+        c.skip(2);
     }
     if (!c.ok()) r.rects.assign(1, bounds);
     return r;
@@ -173,8 +173,8 @@ LOGFONTA ReadLogFont16(Cursor& c, size_t faceBytes) {
     LOGFONTA lf;
     ReadLogFontFields(c, true, lf);
     std::string face;
-    for (size_t i = 0; i < std::min<size_t>(faceBytes, 32) && c.left() > 0; ++i) {
-        const char ch = char(c.U8());
+    for (size_t i = 0; i < std::min<size_t>(faceBytes, 32) && c.remaining() > 0; ++i) {
+        const char ch = char(c.u8());
         if (!ch) break;
         face.push_back(ch);
     }
@@ -232,27 +232,27 @@ bool SaveDcRecord(Player& p, WmfRecord&) {
 
 template <act::Value A>
 bool Value16Record(Player& p, WmfRecord& r) {
-    const uint16_t v = r.c.U16();
+    const uint16_t v = r.c.u16();
     if (!r.c.ok()) return r.Fail();
     return A(p, v);
 }
 
 template <act::Value A>
 bool Value32Record(Player& p, WmfRecord& r) {
-    const uint32_t v = r.c.U32();
+    const uint32_t v = r.c.u32();
     if (!r.c.ok()) return r.Fail();
     return A(p, v);
 }
 
 bool RestoreDcRecord(Player& p, WmfRecord& r) {
-    const int16_t v = r.c.I16();
+    const int16_t v = r.c.i16();
     if (!r.c.ok()) return r.Fail();
     return act::RestoreDc(p, uint32_t(int32_t(v)));
 }
 
 template <act::Point A>
 bool PointRecord(Player& p, WmfRecord& r) {
-    const double y = r.c.I16(), x = r.c.I16();
+    const double y = r.c.i16(), x = r.c.i16();
     if (!r.c.ok()) return r.Fail();
     A(p, x, y);
     return true;
@@ -261,7 +261,7 @@ bool PointRecord(Player& p, WmfRecord& r) {
 template <act::Scale A>
 bool ScaleRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const int yd = c.I16(), yn = c.I16(), xd = c.I16(), xn = c.I16();
+    const int yd = c.i16(), yn = c.i16(), xd = c.i16(), xn = c.i16();
     if (!c.ok()) return r.Fail();
     A(p, xn, xd, yn, yd);
     return true;
@@ -269,7 +269,7 @@ bool ScaleRecord(Player& p, WmfRecord& r) {
 
 template <act::Points A>
 bool PolyRecord(Player& p, WmfRecord& r) {
-    const uint16_t n = r.c.U16();
+    const uint16_t n = r.c.u16();
     auto pts = r.c.ok() ? ReadPoints16(r.c, n) : std::nullopt;
     if (!pts) return r.Fail();
     A(p, *pts);
@@ -278,10 +278,10 @@ bool PolyRecord(Player& p, WmfRecord& r) {
 
 bool PolyPolygonRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const uint16_t polys = c.U16();
-    if (!c.ok() || size_t(polys) * 2 > c.left()) return r.Fail();
+    const uint16_t polys = c.u16();
+    if (!c.ok() || size_t(polys) * 2 > c.remaining()) return r.Fail();
     std::vector<uint16_t> counts(polys);
-    for (uint16_t& n : counts) n = c.U16();
+    for (uint16_t& n : counts) n = c.u16();
     std::vector<std::vector<PtD>> all;
     for (uint16_t n : counts) {
         auto pts = ReadPoints16(c, n);
@@ -301,7 +301,7 @@ bool BoxRecord(Player& p, WmfRecord& r) {
 }
 
 bool RoundRectRecord(Player& p, WmfRecord& r) {
-    const double h = r.c.I16(), w = r.c.I16();
+    const double h = r.c.i16(), w = r.c.i16();
     const RECT box = ReadLtrb16Reversed(r.c);
     if (!r.c.ok()) return r.Fail();
     p.RoundRect(box.left, box.top, box.right, box.bottom, w, h);
@@ -311,7 +311,7 @@ bool RoundRectRecord(Player& p, WmfRecord& r) {
 template <ArcKind K>
 bool ArcRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const double ye = c.I16(), xe = c.I16(), ys = c.I16(), xs = c.I16();
+    const double ye = c.i16(), xe = c.i16(), ys = c.i16(), xs = c.i16();
     const RECT box = ReadLtrb16Reversed(c);
     if (!c.ok()) return r.Fail();
     p.Arc(K, box.left, box.top, box.right, box.bottom, {xs, ys}, {xe, ye});
@@ -319,8 +319,8 @@ bool ArcRecord(Player& p, WmfRecord& r) {
 }
 
 bool SetPixelRecord(Player& p, WmfRecord& r) {
-    const uint32_t color = r.c.U32();
-    const double y = r.c.I16(), x = r.c.I16();
+    const uint32_t color = r.c.u32();
+    const double y = r.c.i16(), x = r.c.i16();
     if (!r.c.ok()) return r.Fail();
     act::SetPixel(p, x, y, color);
     return true;
@@ -328,19 +328,19 @@ bool SetPixelRecord(Player& p, WmfRecord& r) {
 
 bool CreatePenRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const uint16_t style = c.U16();
-    const int16_t width = c.I16();
-    c.Skip(2);
-    const uint32_t color = c.U32();
+    const uint16_t style = c.u16();
+    const int16_t width = c.i16();
+    c.skip(2);
+    const uint32_t color = c.u32();
     if (!c.ok()) return r.Fail();
     return Create(p, PenObj{style & 0xF, double(std::abs(width)), p.Color(color), style & 0xFF00, {}});
 }
 
 bool CreateBrushRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const uint16_t style = c.U16();
-    const uint32_t color = c.U32();
-    const uint16_t hatch = c.U16();
+    const uint16_t style = c.u16();
+    const uint32_t color = c.u32();
+    const uint16_t hatch = c.u16();
     if (!c.ok()) return r.Fail();
     return Create(p, style == 1   ? Brush::Null()
                      : style == 2 ? Brush::Hatch(hatch, p.Color(color), p.BkColor(), p.BkOpaque())
@@ -348,8 +348,8 @@ bool CreateBrushRecord(Player& p, WmfRecord& r) {
 }
 
 bool DibPatternBrushRecord(Player& p, WmfRecord& r) {
-    const uint16_t style = r.c.U16();
-    r.c.Skip(2);
+    const uint16_t style = r.c.u16();
+    r.c.skip(2);
     if (!r.c.ok()) return r.Fail();
     if (style == 3) {  // an old bitmap in place of the DIB
         auto dib = DdbAsPackedDib(r.params.subspan(4), 10);
@@ -369,15 +369,15 @@ bool PatternBrushRecord(Player& p, WmfRecord& r) {
 }
 
 bool CreatePaletteRecord(Player& p, WmfRecord& r) {
-    r.c.Skip(2);  // version
-    auto pal = ReadPalette(r.c, r.c.U16());
+    r.c.skip(2);  // version
+    auto pal = ReadPalette(r.c, r.c.u16());
     if (!pal) return r.Fail();
     return Create(p, std::move(*pal));
 }
 
 bool SetPalEntriesRecord(Player& p, WmfRecord& r) {
-    const uint16_t start = r.c.U16();
-    auto entries = ReadPalette(r.c, r.c.U16());
+    const uint16_t start = r.c.u16();
+    auto entries = ReadPalette(r.c, r.c.u16());
     if (!entries) return r.Fail();
     PaletteObj* pal = p.SelectedPalette();
     if (!pal) return false;
@@ -387,7 +387,7 @@ bool SetPalEntriesRecord(Player& p, WmfRecord& r) {
 }
 
 bool ResizePaletteRecord(Player& p, WmfRecord& r) {
-    const uint16_t n = r.c.U16();
+    const uint16_t n = r.c.u16();
     if (!r.c.ok()) return r.Fail();
     PaletteObj* pal = p.SelectedPalette();
     if (!pal) return false;
@@ -396,7 +396,7 @@ bool ResizePaletteRecord(Player& p, WmfRecord& r) {
 }
 
 bool SelectPaletteRecord(Player& p, WmfRecord& r) {
-    const uint16_t v = r.c.U16();
+    const uint16_t v = r.c.u16();
     if (!r.c.ok()) return r.Fail();
     const Object* o = p.Get(v);
     if (!o || !std::holds_alternative<PaletteObj>(*o)) return false;
@@ -419,8 +419,8 @@ bool CreateRegionRecord(Player& p, WmfRecord& r) { return Create(p, ReadRegion(r
 bool RegionRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
     const uint16_t fn = r.fn;
-    const uint16_t rgn = c.U16();
-    const uint16_t brush = fn == kFillRegion || fn == kFrameRegion ? c.U16() : 0;
+    const uint16_t rgn = c.u16();
+    const uint16_t brush = fn == kFillRegion || fn == kFrameRegion ? c.u16() : 0;
     if (!c.ok()) return r.Fail();
     const RegionObj* region = RegionAt(p, rgn);
     if (!region) return false;
@@ -431,7 +431,7 @@ bool RegionRecord(Player& p, WmfRecord& r) {
     } else if (const Brush* b = BrushAt(p, brush); b && fn == kFillRegion) {
         p.FillRects(region->rects, true, *b);
     } else if (b) {
-        const double h = c.I16(), w = c.I16();
+        const double h = c.i16(), w = c.i16();
         if (!c.ok()) return r.Fail();
         p.FrameRects(region->rects, *b, w, h);
     } else {
@@ -444,9 +444,9 @@ bool RegionRecord(Player& p, WmfRecord& r) {
 template <bool Ext>
 bool FloodFillRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const uint16_t mode = Ext ? c.U16() : 0;
-    const uint32_t color = c.U32();
-    const double y = c.I16(), x = c.I16();
+    const uint16_t mode = Ext ? c.u16() : 0;
+    const uint32_t color = c.u32();
+    const double y = c.i16(), x = c.i16();
     if (!c.ok()) return r.Fail();
     act::FloodFill(p, x, y, color, mode);
     return true;
@@ -454,9 +454,9 @@ bool FloodFillRecord(Player& p, WmfRecord& r) {
 
 bool TextOutRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const uint16_t n = c.U16();
-    auto s = c.Take(n + (n & 1));
-    const double y = c.I16(), x = c.I16();
+    const uint16_t n = c.u16();
+    auto s = c.take(n + (n & 1));
+    const double y = c.i16(), x = c.i16();
     if (!c.ok()) return r.Fail();
     p.TextBytes({x, y}, AsChars(s.first(n)), nullptr, 0, nullptr);
     return true;
@@ -464,22 +464,22 @@ bool TextOutRecord(Player& p, WmfRecord& r) {
 
 bool ExtTextOutRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const double y = c.I16(), x = c.I16();
-    const uint16_t n = c.U16(), options = c.U16();
+    const double y = c.i16(), x = c.i16();
+    const uint16_t n = c.u16(), options = c.u16();
     RECT rect{};
     const bool hasRect = options & (ETO_OPAQUE | ETO_CLIPPED);
     if (hasRect) {
-        rect.left = c.I16();
-        rect.top = c.I16();
-        rect.right = c.I16();
-        rect.bottom = c.I16();
+        rect.left = c.i16();
+        rect.top = c.i16();
+        rect.right = c.i16();
+        rect.bottom = c.i16();
     }
-    auto s = c.Take(n);
+    auto s = c.take(n);
     if (!c.ok()) return r.Fail();
-    c.Skip(n & 1);
+    c.skip(n & 1);
     std::vector<double> dx;
-    if (c.ok() && c.left() >= size_t(n) * 2) {
-        for (uint16_t i = 0; i < n; ++i) dx.push_back(c.I16());
+    if (c.ok() && c.remaining() >= size_t(n) * 2) {
+        for (uint16_t i = 0; i < n; ++i) dx.push_back(c.i16());
     }
     p.TextBytes({x, y}, AsChars(s), dx.empty() ? nullptr : &dx, options, hasRect ? &rect : nullptr);
     return true;
@@ -487,8 +487,8 @@ bool ExtTextOutRecord(Player& p, WmfRecord& r) {
 
 bool PatBltRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const DWORD rop = c.U32();
-    const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+    const DWORD rop = c.u32();
+    const double h = c.i16(), w = c.i16(), y = c.i16(), x = c.i16();
     if (!c.ok()) return r.Fail();
     p.PatBlt(x, y, w, h, rop);
     return true;
@@ -501,15 +501,15 @@ bool BltRecord(Player& p, WmfRecord& r) {
     const uint16_t fn = r.fn;
     const bool stretch = fn == kStretchBlt || fn == kDibStretchBlt;
     const bool noBitmap = r.words == size_t(fn >> 8) + 3;
-    const DWORD rop = c.U32();
-    if (noBitmap) c.Skip(2);
+    const DWORD rop = c.u32();
+    if (noBitmap) c.skip(2);
     int sh = 0, sw = 0;
     if (stretch) {
-        sh = c.I16();
-        sw = c.I16();
+        sh = c.i16();
+        sw = c.i16();
     }
-    const int sy = c.I16(), sx = c.I16();
-    const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+    const int sy = c.i16(), sx = c.i16();
+    const double h = c.i16(), w = c.i16(), y = c.i16(), x = c.i16();
     if (!c.ok()) return r.Fail();
     if (!stretch) sw = int(w), sh = int(h);
     if (noBitmap) {
@@ -531,10 +531,10 @@ bool BltRecord(Player& p, WmfRecord& r) {
 
 bool StretchDibRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const DWORD rop = c.U32();
-    const uint16_t usage = c.U16();
-    const int sh = c.I16(), sw = c.I16(), sy = c.I16(), sx = c.I16();
-    const double h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+    const DWORD rop = c.u32();
+    const uint16_t usage = c.u16();
+    const int sh = c.i16(), sw = c.i16(), sy = c.i16(), sx = c.i16();
+    const double h = c.i16(), w = c.i16(), y = c.i16(), x = c.i16();
     if (!c.ok()) return r.Fail();
     auto dib = SplitPackedDib(r.params.subspan(c.pos()), usage == 1 ? 2 : 4);
     if (!dib) return r.Fail();
@@ -545,11 +545,11 @@ bool StretchDibRecord(Player& p, WmfRecord& r) {
 
 bool SetDibToDevRecord(Player& p, WmfRecord& r) {
     Cursor& c = r.c;
-    const uint16_t usage = c.U16();
-    c.Skip(4);
-    const int sy = c.I16(), sx = c.I16();
-    const int h = c.I16(), w = c.I16();
-    const double y = c.I16(), x = c.I16();
+    const uint16_t usage = c.u16();
+    c.skip(4);
+    const int sy = c.i16(), sx = c.i16();
+    const int h = c.i16(), w = c.i16();
+    const double y = c.i16(), x = c.i16();
     if (!c.ok()) return r.Fail();
     auto dib = SplitPackedDib(r.params.subspan(c.pos()), usage == 1 ? 2 : 4);
     if (!dib) return r.Fail();
@@ -641,11 +641,11 @@ RECT RecordWindow(std::span<const uint8_t> records) {
     size_t at = 0;
     while (records.size() - at >= 6 && !(org && ext)) {
         Cursor c(records.subspan(at));
-        const uint32_t words = c.U32();
-        const uint16_t fn = c.U16();
+        const uint32_t words = c.u32();
+        const uint16_t fn = c.u16();
         if (words < 3 || words > (records.size() - at) / 2 || fn == kEof) break;
         if (fn == kSetWindowOrg || fn == kSetWindowExt) {
-            const int y = c.I16(), x = c.I16();
+            const int y = c.i16(), x = c.i16();
             if (c.ok() && fn == kSetWindowOrg && !org) org = POINT{x, y};
             if (c.ok() && fn == kSetWindowExt && !ext) ext = SIZE{x, y};
         }
@@ -663,8 +663,8 @@ MetafileStats PlayWmfRecords(Player& player, std::span<const uint8_t> records) {
     size_t at = 0;
     while (records.size() - at >= 6) {
         Cursor c(records.subspan(at));
-        const uint32_t words = c.U32();
-        const uint16_t fn = c.U16();
+        const uint32_t words = c.u32();
+        const uint16_t fn = c.u16();
         if (words < 3 || words > (records.size() - at) / 2) {
             stats.damaged = true;
             break;
@@ -694,14 +694,14 @@ MetafileStats PlayWmfRecords(Player& player, std::span<const uint8_t> records) {
 MetafileInfo QueryMetafile(std::span<const uint8_t> bytes) {
     MetafileInfo info;
     mf::Cursor c(bytes);
-    if (c.U32() == 1 && bytes.size() >= 88) {
+    if (c.u32() == 1 && bytes.size() >= 88) {
         mf::Cursor e(bytes.subspan(24));
         RECT f;
-        f.left = e.I32();
-        f.top = e.I32();
-        f.right = e.I32();
-        f.bottom = e.I32();
-        if (e.U32() == 0x464D4520) {
+        f.left = e.i32();
+        f.top = e.i32();
+        f.right = e.i32();
+        f.bottom = e.i32();
+        if (e.u32() == 0x464D4520) {
             info.kind = MetafileKind::Enhanced;
             info.bounds = f;
             info.sizeHimetric = {mf::ClampInt(int64_t(f.right) - f.left),

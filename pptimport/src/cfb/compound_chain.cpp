@@ -3,13 +3,25 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "byte_io.h"
 #include "compound_file.h"
 
 namespace pptimport {
 
-using detail::LoadI32;
-using detail::StoreI32;
+namespace {
+
+// A table entry at a byte offset of a page; -1 (a free entry) where it does not fit.
+int32_t LoadI32(std::span<const uint8_t> bytes, size_t off) {
+    if (off > bytes.size() || bytes.size() - off < 4) return -1;
+    return static_cast<int32_t>(bytes[off] | (bytes[off + 1] << 8) | (bytes[off + 2] << 16) |
+                                (static_cast<uint32_t>(bytes[off + 3]) << 24));
+}
+void StoreI32(std::span<uint8_t> bytes, size_t off, int32_t v) {
+    if (off > bytes.size() || bytes.size() - off < 4) return;
+    auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) bytes[off + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+}  // namespace
 
 // ---- CompoundFatTable
 

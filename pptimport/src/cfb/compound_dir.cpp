@@ -3,13 +3,13 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "byte_io.h"
 #include "compound_file.h"
+#include "platform/byte_cursor.h"
 
 namespace pptimport {
 
-using detail::ByteCursor;
-using detail::ByteWriter;
+using platform::ByteReader;
+using platform::ByteWriter;
 
 // ---- CompoundDirEntryRecord
 
@@ -44,44 +44,44 @@ int CompoundDirEntryRecord::Compare(const CompoundDirEntryRecord& a, const Compo
 }
 
 void CompoundDirEntryRecord::Parse(std::span<const uint8_t> bytes) {
-    ByteCursor c(bytes);
-    for (auto& u : name) u = static_cast<char16_t>(c.U16());
-    nameLength = c.U16();
-    type = c.U8();
-    flags = c.U8();
-    left = c.I32();
-    right = c.I32();
-    child = c.I32();
-    clsid.d1 = c.U32();
-    clsid.d2 = c.U16();
-    clsid.d3 = c.U16();
-    for (auto& b : clsid.d4) b = c.U8();
-    userFlags = c.U32();
-    for (auto& t : times) t = c.U32();
-    startPage = c.I32();
-    size = c.U32();
-    reserved = c.U32();
+    ByteReader c(bytes);
+    for (auto& u : name) u = static_cast<char16_t>(c.u16());
+    nameLength = c.u16();
+    type = c.u8();
+    flags = c.u8();
+    left = c.i32();
+    right = c.i32();
+    child = c.i32();
+    clsid.d1 = c.u32();
+    clsid.d2 = c.u16();
+    clsid.d3 = c.u16();
+    for (auto& b : clsid.d4) b = c.u8();
+    userFlags = c.u32();
+    for (auto& t : times) t = c.u32();
+    startPage = c.i32();
+    size = c.u32();
+    reserved = c.u32();
 }
 
 void CompoundDirEntryRecord::Serialize(std::span<uint8_t> out) const {
     ByteWriter w;
-    for (char16_t u : name) w.U16(u);
-    w.U16(nameLength);
-    w.U8(type);
-    w.U8(flags);
-    w.I32(left);
-    w.I32(right);
-    w.I32(child);
-    w.U32(clsid.d1);
-    w.U16(clsid.d2);
-    w.U16(clsid.d3);
-    for (uint8_t b : clsid.d4) w.U8(b);
-    w.U32(userFlags);
-    for (uint32_t t : times) w.U32(t);
-    w.I32(startPage);
-    w.U32(size);
-    w.U32(reserved);
-    std::copy_n(w.Bytes().begin(), std::min(out.size(), w.Bytes().size()), out.begin());
+    for (char16_t u : name) w.u16(u);
+    w.u16(nameLength);
+    w.u8(type);
+    w.u8(flags);
+    w.i32(left);
+    w.i32(right);
+    w.i32(child);
+    w.u32(clsid.d1);
+    w.u16(clsid.d2);
+    w.u16(clsid.d3);
+    for (uint8_t b : clsid.d4) w.u8(b);
+    w.u32(userFlags);
+    for (uint32_t t : times) w.u32(t);
+    w.i32(startPage);
+    w.u32(size);
+    w.u32(reserved);
+    std::copy_n(w.data().begin(), std::min(out.size(), w.data().size()), out.begin());
 }
 
 // ---- Trees

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "byte_io.h"
 #include "compound_file.h"
+#include "platform/byte_cursor.h"
 
 namespace pptimport {
 
-using detail::ByteCursor;
-using detail::ByteWriter;
+using platform::ByteReader;
+using platform::ByteWriter;
 
 void CompoundHeader::Init() {
     signature = kSignature;
@@ -32,26 +32,26 @@ void CompoundHeader::Init() {
 bool CompoundHeader::Load(CompoundFile& io) {
     std::array<uint8_t, 512> raw{};
     io.ReadPages(-1, raw.data(), 1);
-    ByteCursor c(raw);
-    for (auto& b : signature) b = c.U8();
-    clsid.d1 = c.U32();
-    clsid.d2 = c.U16();
-    clsid.d3 = c.U16();
-    for (auto& b : clsid.d4) b = c.U8();
-    version = c.U32();
-    byteOrder = c.U16();
-    pageShift = c.U16();
-    miniShift = c.U16();
-    c.Skip(10);
-    fatPages = c.U32();
-    dirStart = c.I32();
-    reserved52 = c.U32();
-    miniCutoff = c.U32();
-    miniFatStart = c.I32();
-    miniFatPages = c.U32();
-    masterStart = c.I32();
-    masterPages = c.U32();
-    for (auto& s : master) s = c.I32();
+    ByteReader c(raw);
+    for (auto& b : signature) b = c.u8();
+    clsid.d1 = c.u32();
+    clsid.d2 = c.u16();
+    clsid.d3 = c.u16();
+    for (auto& b : clsid.d4) b = c.u8();
+    version = c.u32();
+    byteOrder = c.u16();
+    pageShift = c.u16();
+    miniShift = c.u16();
+    c.skip(10);
+    fatPages = c.u32();
+    dirStart = c.i32();
+    reserved52 = c.u32();
+    miniCutoff = c.u32();
+    miniFatStart = c.i32();
+    miniFatPages = c.u32();
+    masterStart = c.i32();
+    masterPages = c.u32();
+    for (auto& s : master) s = c.i32();
     dirty = false;
     return io.GetError() == 0;
 }
@@ -59,26 +59,26 @@ bool CompoundHeader::Load(CompoundFile& io) {
 void CompoundHeader::Store(CompoundFile& io) {
     if (!dirty) return;
     ByteWriter w;
-    for (uint8_t b : signature) w.U8(b);
-    w.U32(clsid.d1);
-    w.U16(clsid.d2);
-    w.U16(clsid.d3);
-    for (uint8_t b : clsid.d4) w.U8(b);
-    w.U32(version);
-    w.U16(byteOrder);
-    w.U16(pageShift);
-    w.U16(miniShift);
-    w.Zeros(10);
-    w.U32(fatPages);
-    w.I32(dirStart);
-    w.U32(reserved52);
-    w.U32(miniCutoff);
-    w.I32(miniFatStart);
-    w.U32(miniFatPages);
-    w.I32(masterStart);
-    w.U32(masterPages);
-    for (int32_t s : master) w.I32(s);
-    dirty = !io.WritePages(-1, w.Bytes().data(), 1);
+    for (uint8_t b : signature) w.u8(b);
+    w.u32(clsid.d1);
+    w.u16(clsid.d2);
+    w.u16(clsid.d3);
+    for (uint8_t b : clsid.d4) w.u8(b);
+    w.u32(version);
+    w.u16(byteOrder);
+    w.u16(pageShift);
+    w.u16(miniShift);
+    w.zeros(10);
+    w.u32(fatPages);
+    w.i32(dirStart);
+    w.u32(reserved52);
+    w.u32(miniCutoff);
+    w.i32(miniFatStart);
+    w.u32(miniFatPages);
+    w.i32(masterStart);
+    w.u32(masterPages);
+    for (int32_t s : master) w.i32(s);
+    dirty = !io.WritePages(-1, w.data().data(), 1);
 }
 
 bool CompoundHeader::IsValid() const {
