@@ -26,6 +26,7 @@ namespace editing {
 struct TextFormatChange;
 struct PropertyRecord;
 class TableLayerBridge;
+struct ToolTracking;
 
 // One handle: a device (or document) point and its code.
 struct HandlePoint {
@@ -108,6 +109,9 @@ class EditingLayer final : public render::ViewEditingState {
 
     render::CVelmarView& view() { return view_; }
     docmodel::CVelmarDoc* document() const { return view_.document(); }
+    // The tools' tracking values while they track on this view (press, feedback, paths in progress,
+    // the point editor).
+    ToolTracking& tracking() { return *tracking_; }
     void SetHost(EditingHost* host) { host_ = host; }
     EditingHost* host() const { return host_; }
     void Notify(int code, const EditingHost::Note& note);
@@ -348,6 +352,7 @@ class EditingLayer final : public render::ViewEditingState {
     std::u16string FormatSize(int32_t length) const;
 
   private:
+    std::unique_ptr<ToolTracking> tracking_;
     richtext::ZTextEdit* ActiveEditor() const;
     bool GrowTo(int capacity);
     bool InCurrentPage(const docmodel::ObjectRecord* object) const;
