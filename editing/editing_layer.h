@@ -27,6 +27,8 @@ struct TextFormatChange;
 struct PropertyRecord;
 class TableLayerBridge;
 struct ToolTracking;
+struct RotateState;
+struct ShapeHandles;
 
 // One handle: a device (or document) point and its code.
 struct HandlePoint {
@@ -112,6 +114,9 @@ class EditingLayer final : public render::ViewEditingState {
     // The tools' tracking values while they track on this view (press, feedback, paths in progress,
     // the point editor).
     ToolTracking& tracking() { return *tracking_; }
+    // The rotation and shape-handle tools' own values on this view, made at their first use.
+    std::shared_ptr<RotateState> rotateState;
+    std::shared_ptr<ShapeHandles> shapeHandles;
     void SetHost(EditingHost* host) { host_ = host; }
     EditingHost* host() const { return host_; }
     void Notify(int code, const EditingHost::Note& note);
@@ -352,7 +357,6 @@ class EditingLayer final : public render::ViewEditingState {
     std::u16string FormatSize(int32_t length) const;
 
   private:
-    std::unique_ptr<ToolTracking> tracking_;
     richtext::ZTextEdit* ActiveEditor() const;
     bool GrowTo(int capacity);
     bool InCurrentPage(const docmodel::ObjectRecord* object) const;
@@ -361,6 +365,7 @@ class EditingLayer final : public render::ViewEditingState {
     void RecordSingle(docmodel::ObjectRecord& object, uint16_t kind, int32_t code, int type, intptr_t extra = 0);
 
     render::CVelmarView& view_;
+    std::unique_ptr<ToolTracking> tracking_;
     EditingHost* host_ = nullptr;
     Grid grid_;
     bool gridSet_ = false;

@@ -1,6 +1,5 @@
 #pragma once
-// The tools' own tracking values, one set per editing layer (the rotation and shape-handle tools still
-// keep theirs for the process).
+// The tools' own tracking values, one set per editing layer.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -99,12 +98,10 @@ struct ToolTracking {
     render::CVelmarView* pointView = nullptr;
 };
 
-// Forgets the tool values still kept for the process: the rotation tool's and the shape-handle tool's.
-void ResetToolTracking();
-// The rotation tool's object and feedback.
-void ResetRotateTool();
-// The shape-handle tool's object.
-void ForgetShapeHandles();
+class EditingLayer;
+
+// Forgets the rotation tool's object and feedback on the layer.
+void ResetRotateTool(EditingLayer& layer);
 // The point editor of the view (made for it, with the view's editing layer, at first use).
 PointEditor& PointEditorFor(render::CVelmarView& view);
 

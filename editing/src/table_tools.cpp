@@ -152,10 +152,7 @@ EditingLayer::EditingLayer(render::CVelmarView& view) : view_(view), tracking_(s
     if (capacity > 0) GrowTo(capacity);
 }
 
-EditingLayer::~EditingLayer() {
-    // The tools' process-wide values must not outlive the view they point into.
-    ResetToolTracking();
-}
+EditingLayer::~EditingLayer() = default;
 
 geometry::TableTool& EditingLayer::TableTools() {
     if (!tableTool_) {

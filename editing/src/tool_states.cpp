@@ -5,11 +5,6 @@
 
 namespace editing {
 
-void ResetToolTracking() {
-    ResetRotateTool();
-    ForgetShapeHandles();
-}
-
 PointEditor& PointEditorFor(render::CVelmarView& view) {
     ToolTracking& t = Layer(view).tracking();
     if (!t.pointEditor || t.pointView != &view) {

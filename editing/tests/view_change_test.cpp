@@ -13,8 +13,6 @@ namespace editing::test {
 namespace {
 
 struct ToolPage : Fixture {
-    ToolPage() { ResetToolTracking(); }
-    ~ToolPage() { ResetToolTracking(); }
 };
 
 // A press, a move, then the zoom doubles: the tool's press point is its document point at the new scale.
