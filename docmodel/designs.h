@@ -36,9 +36,11 @@ int ApplyPaletteScheme(CVelmarDoc& doc, std::string_view paletteName, bool all);
 // Scheme entry n of the page (null: the current slide in slide mode, else the current page): its 14
 // bytes, the two after them zero. 0 when n is out of range.
 int GetSchemeColor(CVelmarDoc& doc, int n, ColorRecord& colour, const PageRecord* page = nullptr);
-// The scheme that marked colours follow when drawn (the last current page's).
-ColourScheme& ActiveDrawingScheme();
-COLORREF PaletteColorToRef(ColorRecord& colour);
+// The scheme a page's marked colours follow when it is drawn: its own, else its master's; null when
+// neither has one.
+const ColourScheme* PageDrawingScheme(CVelmarDoc& doc, const PageRecord* page);
+// The colour's RGB; a colour marked with a scheme entry takes that entry of `scheme` (when it has it).
+COLORREF PaletteColorToRef(ColorRecord& colour, const ColourScheme* scheme);
 
 // Designs and masters.
 int LoadDesignTemplate(CVelmarDoc& doc, bool all, int slideIndex, std::string_view designName);

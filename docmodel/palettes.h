@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "docmodel/records.h"
@@ -17,7 +18,7 @@ constexpr uint32_t kDataFileMagic = 0x756578CA;
 constexpr uint16_t kDataBlockTag = 640;
 
 // The text every written palette file carries at 132 (at most 63 bytes are written).
-std::string& PaletteFileText();
+inline constexpr std::string_view kPaletteFileText = "Pemora Viewer";
 
 class ColourPalette {
   public:

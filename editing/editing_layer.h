@@ -26,6 +26,9 @@ namespace editing {
 struct TextFormatChange;
 struct PropertyRecord;
 class TableLayerBridge;
+struct ToolTracking;
+struct RotateState;
+struct ShapeHandles;
 
 // One handle: a device (or document) point and its code.
 struct HandlePoint {
@@ -108,6 +111,12 @@ class EditingLayer final : public render::ViewEditingState {
 
     render::CVelmarView& view() { return view_; }
     docmodel::CVelmarDoc* document() const { return view_.document(); }
+    // The tools' tracking values while they track on this view (press, feedback, paths in progress,
+    // the point editor).
+    ToolTracking& tracking() { return *tracking_; }
+    // The rotation and shape-handle tools' own values on this view, made at their first use.
+    std::shared_ptr<RotateState> rotateState;
+    std::shared_ptr<ShapeHandles> shapeHandles;
     void SetHost(EditingHost* host) { host_ = host; }
     EditingHost* host() const { return host_; }
     void Notify(int code, const EditingHost::Note& note);
@@ -356,6 +365,7 @@ class EditingLayer final : public render::ViewEditingState {
     void RecordSingle(docmodel::ObjectRecord& object, uint16_t kind, int32_t code, int type, intptr_t extra = 0);
 
     render::CVelmarView& view_;
+    std::unique_ptr<ToolTracking> tracking_;
     EditingHost* host_ = nullptr;
     Grid grid_;
     bool gridSet_ = false;

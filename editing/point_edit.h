@@ -29,7 +29,7 @@ enum PointHit : int {
     kHitSegment = 8,
 };
 
-// What editing began with: the path's points and transform (one per process, as the tool states).
+// What editing began with: the path's points and transform, kept by the editor of the view.
 struct PointEditState {
     std::optional<std::vector<docmodel::PathPoint>> savedPoints;
     std::optional<docmodel::ObjectTransform> savedTransform;
@@ -38,7 +38,6 @@ struct PointEditState {
     int countdown = 0;   // moves before a drag starts
     bool bothEndsSelected = false;
 };
-PointEditState& GlobalPointEditState();
 
 class PointEditor {
   public:
@@ -85,6 +84,7 @@ class PointEditor {
     int type() const { return type_; }
     int trackState() const { return trackState_; }
     docmodel::ObjectRecord* object() const { return object_; }
+    PointEditState& state() { return state_; }
     const EditList& points() const { return points_; }
     const EditList& work() const { return work_; }
     int editIndex() const { return editIndex_; }
@@ -119,6 +119,7 @@ class PointEditor {
     void MoveHandle(int code, uint32_t flags, POINT device, EditPoint& record);
 
     render::CVelmarView& view_;
+    PointEditState state_;
     docmodel::ObjectRecord* object_ = nullptr;
     int objectKind_ = 0;
     int type_ = 0;

@@ -10,6 +10,7 @@
 
 namespace docmodel {
 class WStringPairList;
+struct ColourScheme;
 }
 namespace platform {
 class Window;
@@ -80,6 +81,9 @@ struct DrawContext {
     const docmodel::WStringPairList* pageFields = nullptr;
     std::span<const int32_t> skipObjects;
     int32_t pageMode = 0;
+    // The colour scheme the page's marked text colours follow (its own, else its master's); null:
+    // none, marked colours keep their stored values.
+    const docmodel::ColourScheme* scheme = nullptr;
 };
 
 inline bool IsNonColour(const DrawContext* ctx) {

@@ -3,6 +3,7 @@
 // object kind (groups, arrays and every kind's renderer), the outline-only drawing, connection-site
 // marks, the counting of transparent pictures and the fills that group members derive from their key.
 // Offsets (dx, dy) are document units.
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +19,7 @@
 namespace render {
 
 class KPainter;
+struct TableDrawContext;
 
 using docmodel::FillRecord;
 using docmodel::LineRecord;
@@ -50,9 +52,10 @@ bool DeriveGroupFills(ObjectRecord& group, bool invertMarked, const geometry::CV
                       std::vector<std::optional<FillRecord>>& out);
 
 // The fill and line steps of table drawing: a fill over a device rectangle (right and bottom
-// excluded) and a styled line between device points, in the context of the table being drawn.
-void FillTableRect(KPainter& painter, const RECT& device, const FillRecord& fill);
-void StrokeTableLine(KPainter& painter, POINT from, POINT to, const LineRecord& line);
+// excluded) and a styled line between device points, in the pass the table is drawn in (without
+// one: colour output at 100 % with no clip).
+void FillTableRect(KPainter& painter, const RECT& device, const FillRecord& fill, const TableDrawContext& table);
+void StrokeTableLine(KPainter& painter, POINT from, POINT to, const LineRecord& line, const TableDrawContext& table);
 
 // Sets or clears the pressed bit of an action button's state.
 void SetActionButtonState(ObjectRecord& object, bool pressed);
@@ -88,9 +91,15 @@ int DrawRectShape(KPainter& painter, RECT device, FillRecord* fill, LineRecord& 
 void DrawRectOutline(KPainter& painter, const RECT& rect, LineRecord& line, int strokeFlags, DrawContext& ctx);
 // The shadow pass's solid line and (when asked) solid fill in the shadow colour. Returns 1.
 int MakeShadowStyle(LineRecord* line, FillRecord* fill, const ObjectRecord& owner, const DrawContext& ctx);
-// Runs moved by (-dx, -dy) device pixels; with connect an open run is joined to the last point the previous
-// open run ended on.
-void DrawPointRuns(KPainter& painter, const geometry::PointRunSet& runs, int32_t dx, int32_t dy, bool connect);
+// Where the last open run drawn ended: one per drawing whose calls of DrawPointRuns are joined (none yet
+// at first).
+struct PointRunTrail {
+    POINT last{INT32_MIN, INT32_MIN};
+};
+// Runs moved by (-dx, -dy) device pixels; with connect an open run is joined to the point where the
+// previous open run of the trail ended, also one drawn by an earlier call with the same trail.
+void DrawPointRuns(KPainter& painter, const geometry::PointRunSet& runs, int32_t dx, int32_t dy, bool connect,
+                   PointRunTrail& trail);
 void DrawPathOutline(KPainter& painter, const geometry::PointRunSet& polygons);
 
 // The object's bounds moved and mapped, right and bottom grown by one.

@@ -21,8 +21,10 @@ namespace render {
 class KPainter;
 
 // The colours a page's palette references take while it is drawn: its own scheme, else its master's.
-// Shapes read them from `draw`; texts from the document's active drawing scheme, set here too.
-void BindPageScheme(geometry::CVelmarDraw& draw, docmodel::CVelmarDoc& doc, const docmodel::PageRecord* page);
+// Shapes read them from `draw`, which takes the scheme's colours here (and keeps its own when there is
+// no scheme); texts from the draw context, to which the scheme returned belongs (null: none).
+const docmodel::ColourScheme* BindPageScheme(geometry::CVelmarDraw& draw, docmodel::CVelmarDoc& doc,
+                                             const docmodel::PageRecord* page);
 // A context for the current slide; the caller gives it the mapper (ctx.draw).
 void InitDrawContext(docmodel::CVelmarDoc& doc, DrawContext& ctx);
 // Master page n of kind, drawn under the master-pass flag. Returns 1.
@@ -33,7 +35,7 @@ int DrawPageObjects(KPainter& painter, docmodel::CVelmarDoc& doc, DrawContext& c
                     docmodel::PageRecord* background);
 
 // Page `pageIndex` of `mode` (slides, or a master kind) drawn with `ctx`: its mapper, fields and flags.
-// The page's colour scheme becomes the mapper's palette and the active drawing scheme; with
+// The page's colour scheme becomes the mapper's palette and the context's scheme; with
 // kDrawSkipListed (which the show's flag brings), the objects `skipObjects` names by running number are
 // left out. The document's current page, zoom and animation lists stay as they are. 0 when there is no
 // such page.
@@ -58,7 +60,8 @@ class PageDrawState {
     docmodel::DocViewState& view() { return view_; }
     // The page's rectangle in device pixels.
     RECT PageRect() const;
-    // A draw context for the page, as InitDrawContext makes one, on this mapper and these fields.
+    // A draw context for the page, as InitDrawContext makes one, on this mapper, these fields and the
+    // page's colour scheme.
     DrawContext Context();
 
   private:

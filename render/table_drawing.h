@@ -11,12 +11,15 @@
 
 namespace docmodel {
 class WStringPairList;
+struct ColourScheme;
 }
 namespace geometry {
 class CVelmarDraw;
 }
 
 namespace render {
+
+struct DrawContext;
 
 // What the table drawing reads of the draw context.
 struct TableDrawContext {
@@ -27,6 +30,9 @@ struct TableDrawContext {
     uint8_t textOption = 0;  // the table's text option byte, handed to the text drawing
     const geometry::CVelmarDraw* zoom = nullptr;  // the drawing's mapping, set while cells are drawn
     const docmodel::WStringPairList* pageFields = nullptr;  // the fields of the page drawn; null: the document's
+    const docmodel::ColourScheme* scheme = nullptr;  // the scheme its texts' marked colours follow; null: none
+    // The pass the table is drawn in, for its fill and line steps; null: colour output at 100 %, no clip.
+    DrawContext* pass = nullptr;
 };
 
 // The cells' text boxes, drawn by the rich-text engine above; unset, a cell's text is not drawn.

@@ -249,6 +249,7 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     UINT caretTimer_ = 0;
     int blinkPhase_ = 0;
     bool caretDrawn_ = false;
+    int paintRetries_ = 0;  // how often in a row a paint was put off to take in a cut caret
     uint16_t lastParagFlags_ = 0;
     std::unique_ptr<ZTextView> view_;
     ZCharFormatPool* pool_ = nullptr;

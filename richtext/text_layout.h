@@ -16,6 +16,7 @@
 
 namespace docmodel {
 class WStringPairList;
+struct ColourScheme;
 }
 namespace render {
 class KPainter;
@@ -123,6 +124,9 @@ struct ZTextViewSettings {
     ZTextEdit* editor = nullptr;
     // The fields of the page being drawn; null: the drawing document's own.
     const docmodel::WStringPairList* pageFields = nullptr;
+    // The scheme that marked text colours follow while drawn; null: none (in the editor's own view:
+    // the scheme of the drawing document's current page).
+    const docmodel::ColourScheme* scheme = nullptr;
 
     bool Wraps() const { return (flags & 0x2) != 0; }
 };

@@ -103,7 +103,6 @@ int SetCurrentPageColourScheme(CVelmarDoc& doc, std::string_view name, int count
     PageRecord* page = doc.currentPage();
     if (!page) return 0;
     SetPageColourScheme(name, count, colours, *page);
-    ActiveDrawingScheme() = page->colourScheme;
     return 1;
 }
 
@@ -120,7 +119,6 @@ int ApplyColourScheme(CVelmarDoc& doc, std::string_view name, int count, const C
     for (auto& slide : doc.slides().pages) SetPageColourScheme(name, count, colours, *slide);
     for (auto& master : doc.masters().pages)
         if (!(master->masterKind & (4 | 8))) SetPageColourScheme(name, count, colours, *master);
-    if (doc.currentPage()) ActiveDrawingScheme() = doc.currentPage()->colourScheme;
     return 1;
 }
 
@@ -158,16 +156,18 @@ int GetSchemeColor(CVelmarDoc& doc, int n, ColorRecord& colour, const PageRecord
     return 1;
 }
 
-ColourScheme& ActiveDrawingScheme() {
-    static ColourScheme scheme;
-    return scheme;
+const ColourScheme* PageDrawingScheme(CVelmarDoc& doc, const PageRecord* page) {
+    if (!page) return nullptr;
+    if (!page->colourScheme.colors.empty()) return &page->colourScheme;
+    const int m = page->props.master;
+    const PageRecord* master = m >= 1 && m <= doc.masters().count() ? doc.GetMasterPage1(m) : nullptr;
+    return master ? &master->colourScheme : nullptr;
 }
 
-COLORREF PaletteColorToRef(ColorRecord& colour) {
+COLORREF PaletteColorToRef(ColorRecord& colour, const ColourScheme* scheme) {
     ColorEntry& e = colour.entry;
-    const ColourScheme& s = ActiveDrawingScheme();
-    if (e.marker == kSchemeMarker && !(e.paletteIndex & 0x8000) && e.paletteIndex < s.colors.size()) {
-        const ColorEntry& from = s.colors[e.paletteIndex].entry;
+    if (scheme && e.marker == kSchemeMarker && !(e.paletteIndex & 0x8000) && e.paletteIndex < scheme->colors.size()) {
+        const ColorEntry& from = scheme->colors[e.paletteIndex].entry;
         e.red = from.red;
         e.green = from.green;
         e.blue = from.blue;

@@ -63,11 +63,6 @@ constexpr uint8_t kBuiltIn[24][3] = {
 
 }  // namespace
 
-std::string& PaletteFileText() {
-    static std::string text = "Pemora Viewer";
-    return text;
-}
-
 ColourPalette::~ColourPalette() {
     if (changed_ && !path_.empty()) Save(path_);
 }
@@ -103,7 +98,7 @@ int ColourPalette::Save(const std::filesystem::path& path) const {
     std::array<uint8_t, kHeadSize> head{};
     PutText(head, 0, "Drovo Palette Data File", 128);
     for (size_t i = 0; i < 4; ++i) head[128 + i] = static_cast<uint8_t>(kDataFileMagic >> (8 * i));
-    PutText(head, 132, PaletteFileText(), 64);
+    PutText(head, 132, kPaletteFileText, 64);
     const std::u16string date = TodayString();
     PutText(head, 196, std::string(date.begin(), date.end()), 60);
     ByteWriter w;

@@ -44,11 +44,13 @@ TEST(ColourSchemes, SixtyFourEntriesMarkedWithTheirIndex) {
 
     ColorRecord marked;
     marked.entry = {1, 2, 3, 0, 1, 96, 7};
-    EXPECT_EQ(PaletteColorToRef(marked), COLORREF(7));  // entry 7's red
+    EXPECT_EQ(PaletteColorToRef(marked, &s), COLORREF(7));  // entry 7's red
+    marked.entry = {1, 2, 3, 0, 1, 96, 7};
+    EXPECT_EQ(PaletteColorToRef(marked, nullptr), COLORREF(1 | 2 << 8 | 3 << 16));  // no scheme: unchanged
     marked.entry = {1, 2, 3, 0, 1, 96, 64};
-    EXPECT_EQ(PaletteColorToRef(marked), COLORREF(1 | 2 << 8 | 3 << 16));  // beyond the scheme: unchanged
+    EXPECT_EQ(PaletteColorToRef(marked, &s), COLORREF(1 | 2 << 8 | 3 << 16));  // beyond the scheme: unchanged
     marked.entry = {1, 2, 3, 0, 1, 96, 0x8003};
-    EXPECT_EQ(PaletteColorToRef(marked), COLORREF(1 | 2 << 8 | 3 << 16));
+    EXPECT_EQ(PaletteColorToRef(marked, &s), COLORREF(1 | 2 << 8 | 3 << 16));
 }
 
 TEST(DesignMasters, OnlyTheKindsADocumentLacksAreAdded) {

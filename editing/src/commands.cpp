@@ -136,10 +136,10 @@ int EditingLayer::DeleteObjects(int count, docmodel::ObjectRecord* const* object
 namespace {
 
 // The point editor of the view while point editing is on, else null.
-PointEditor* EditedPoints(render::CVelmarView& view) {
+PointEditor* EditedPoints(EditingLayer& layer) {
     if (docmodel::ToolState().toolMode != kModePointEdit) return nullptr;
-    ToolTracking& t = Tracking();
-    return t.pointEditor && t.pointView == &view && t.pointEditor->armed() ? t.pointEditor.get() : nullptr;
+    ToolTracking& t = layer.tracking();
+    return t.pointEditor && t.pointView == &layer.view() && t.pointEditor->armed() ? t.pointEditor.get() : nullptr;
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ PointEditor* EditedPoints(render::CVelmarView& view) {
 int EditingLayer::NudgeSelection(uint16_t code, uint32_t flags) {
     // Point editing nudges its selected points; otherwise the selected objects move.
     if (docmodel::ToolState().toolMode == kModePointEdit) {
-        const PointEditor* points = EditedPoints(view_);
+        const PointEditor* points = EditedPoints(*this);
         if (!points || points->CountSelectedPoints() == 0) return 0;
     } else if (selCount_ == 0) {
         return 0;
@@ -177,7 +177,7 @@ int EditingLayer::MoveSelectionBy(const MoveRecord& move) {
     docmodel::CVelmarDoc* doc = document();
     if (!doc) return 0;
     if (docmodel::ToolState().toolMode == kModePointEdit) {
-        PointEditor* points = EditedPoints(view_);
+        PointEditor* points = EditedPoints(*this);
         if (!points || move.absolute) return 0;
         points->MoveEditPoint({(move.axes & MoveRecord::kX) ? move.dx : 0, (move.axes & MoveRecord::kY) ? move.dy : 0},
                               false);

@@ -41,14 +41,14 @@ constexpr int kTitleConnectorMiddle = 6104;
 constexpr int kTitleExtension = 6105;
 constexpr int kTitleResize = 6106;
 
-HandleFeedback& Feedback() {
-    return Tracking().handleFeedback;
+HandleFeedback& Feedback(EditingLayer& layer) {
+    return layer.tracking().handleFeedback;
 }
 
 void DrawFeedbackPaths(EditingLayer& layer) {
     FeedbackDC dc(layer.view());
     if (!dc) return;
-    const HandleFeedback& f = Feedback();
+    const HandleFeedback& f = Feedback(layer);
     for (const auto& path : f.paths) DrawPolylineXor(*dc.get(), path, true);
     if (f.site) DrawSiteMarker(*dc.get(), f.siteAt.x, f.siteAt.y, f.siteBlue);
 }
@@ -161,7 +161,7 @@ void AddDevicePaths(EditingLayer& layer, geometry::PointRunSet& runs, const docm
     if (geometry::HasTransform(t)) geometry::ApplyTransformToPolyPolygon(runs, t, centre);
     for (auto& run : runs.runs) {
         layer.view().DocToDevicePoints(run.points);
-        Feedback().paths.push_back(std::move(run.points));
+        Feedback(layer).paths.push_back(std::move(run.points));
     }
 }
 
@@ -261,7 +261,7 @@ std::u16string SizeText(EditingLayer& layer, int64_t w0, int64_t h0, int64_t w1,
 
 // Builds the feedback polylines of the drag to p and its status title and text.
 void BuildFeedback(EditingLayer& layer, POINT p, uint32_t flags, EditingHost::Note& status) {
-    HandleFeedback& f = Feedback();
+    HandleFeedback& f = Feedback(layer);
     f.Clear();
     status = {};
     status.point = p;
@@ -472,7 +472,7 @@ intptr_t OnCropTool(EditingLayer& layer, uint32_t code, uint32_t argument, void*
             if (layer.trackState == kTrackCrop) {
                 docmodel::ObjectRecord* o = layer.trackObject;
                 ShowHandleFeedback(layer, false);
-                Feedback().Clear();
+                Feedback(layer).Clear();
                 if (o && (p.x != layer.handlePress.x || p.y != layer.handlePress.y)) {
                     if (o->kind == docmodel::kPicture)
                         ApplyCrop(layer, *o, TrackedPoint(layer, p, argument), argument);
@@ -543,7 +543,7 @@ bool BeginHandleTracking(EditingLayer& layer, POINT device, uint32_t flags) {
     EditingHost::Note status;
     BuildFeedback(layer, layer.trackDoc, flags, status);
     DrawFeedbackPaths(layer);
-    Feedback().shown = true;
+    Feedback(layer).shown = true;
     layer.Notify(2, status);
     return true;
 }
@@ -563,14 +563,14 @@ bool TrackHandleMove(EditingLayer& layer, POINT device, uint32_t flags) {
 
 void EndHandleTracking(EditingLayer& layer, POINT device, uint32_t flags) {
     ShowHandleFeedback(layer, false);
-    Feedback().Clear();
+    Feedback(layer).Clear();
     if (device.x == layer.handlePress.x && device.y == layer.handlePress.y) return;
     if (!layer.trackObject) return;
     ApplyHandleDrag(layer, *layer.trackObject, layer.trackHandle, ReleasePoint(layer, device, flags), flags);
 }
 
 void ShowHandleFeedback(EditingLayer& layer, bool show) {
-    HandleFeedback& f = Feedback();
+    HandleFeedback& f = Feedback(layer);
     if (f.shown == show) return;
     DrawFeedbackPaths(layer);
     f.shown = show;

@@ -67,7 +67,7 @@ int HoverApplyFormat(EditingLayer& layer, POINT device, int preset) {
     }
     int cursor = layer.toolCursor;
     const POINT doc = ToDoc(layer, device);
-    if (Tracking().format.taken) {
+    if (layer.tracking().format.taken) {
         if (docmodel::ObjectRecord* top = TopmostAt(layer, doc)) {
             bool hasText = false;
             if (docmodel::ObjectRecord* text = TextUnder(layer, *top, device, doc, hasText)) {

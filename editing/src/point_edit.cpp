@@ -54,10 +54,6 @@ std::vector<POINT> SegmentPolyline(const EditPoint& a, const EditPoint& b) {
 
 }  // namespace
 
-PointEditState& GlobalPointEditState() {
-    static PointEditState state;
-    return state;
-}
 
 POINT PointEditor::ToDevice(POINT p) const {
     view_.DocToDevicePoints(std::span(&p, 1));
@@ -118,7 +114,7 @@ std::optional<size_t> PointEditor::PrevOf(size_t k) const {
 
 int PointEditor::BeginPointEdit(docmodel::ObjectRecord* object, const MessageSink& message) {
     FreePointEdit();
-    GlobalPointEditState() = {};
+    state_ = {};
     armed_ = false;
     markersShown_ = false;
     type_ = 0;
@@ -144,7 +140,7 @@ int PointEditor::BeginPointEdit(docmodel::ObjectRecord* object, const MessageSin
             type_ = 2;
             object_ = object;
             objectKind_ = object->kind;
-            PointEditState& state = GlobalPointEditState();
+            PointEditState& state = state_;
             state.savedPoints = object->as<docmodel::PathData>()->points;
             state.savedTransform = object->transform;
             if (!BuildEditPoints()) break;
@@ -156,7 +152,7 @@ int PointEditor::BeginPointEdit(docmodel::ObjectRecord* object, const MessageSin
             break;
     }
     say(object->kind == docmodel::kPolygon ? 6189 : object->kind == docmodel::kPicture ? 6628 : 6615);
-    GlobalPointEditState().savedPoints.reset();
+    state_.savedPoints.reset();
     object_ = nullptr;
     return 0;
 }
@@ -165,7 +161,7 @@ void PointEditor::FreePointEdit() {
     if (!armed_) return;
     HideEditFeedback();
     HideEditPoints();
-    GlobalPointEditState() = {};
+    state_ = {};
     Disarm();
     object_ = nullptr;
 }
@@ -174,7 +170,7 @@ int PointEditor::RevertPointEdit() {
     if (!armed_) return 0;
     HideEditFeedback();
     HideEditPoints();
-    PointEditState& state = GlobalPointEditState();
+    PointEditState& state = state_;
     if (object_ && state.savedPoints) {
         view_.InvalidateObject(*object_, true);
         object_->as<docmodel::PathData>()->points = *state.savedPoints;
@@ -212,7 +208,7 @@ std::optional<size_t> PointEditor::HitSegment(POINT device) const {
 
 int PointEditor::HitEditPoint(POINT device) {
     if (!armed_ || type_ != 2) return kHitNone;
-    PointEditState& state = GlobalPointEditState();
+    PointEditState& state = state_;
     state.press = device;
     state.pressDoc = ToDocument(device);
     started_ = false;
@@ -299,7 +295,7 @@ int PointEditor::InsertEditPointAt(POINT device) {
     work_.insert(work_.begin() + static_cast<std::ptrdiff_t>(k) + 1, added);
     ApplyEditPoints();
     editIndex_ = static_cast<int>(k + 1);
-    GlobalPointEditState().countdown = 2;
+    state_.countdown = 2;
     lastTracked_ = work_[k + 1].anchor;
     trackState_ = kHitPoint;
     started_ = false;
@@ -409,7 +405,7 @@ void PointEditor::MoveHandle(int code, uint32_t flags, POINT device, EditPoint& 
 
 int PointEditor::DragEditPoints(int code, uint32_t flags, POINT device) {
     if (!armed_ || type_ != 2 || editIndex_ < 0) return code;
-    PointEditState& state = GlobalPointEditState();
+    PointEditState& state = state_;
     const auto index = static_cast<size_t>(editIndex_);
     if (!started_) {
         if (state.countdown > 0) {
@@ -620,7 +616,7 @@ void PointEditor::DrawEditPointsOn(platform::DeviceContext& dc) {
 }
 
 void PointEditor::ConvertAnchorPoint() {
-    PointEditState& state = GlobalPointEditState();
+    PointEditState& state = state_;
     state.press = ToDevice(state.pressDoc);
 }
 

@@ -9,6 +9,7 @@
 #include "editing/editing_layer.h"
 #include "editing/src/tool_states.h"
 #include "editing/events.h"
+#include "editing/point_edit.h"
 #include "editing/src/tool_support.h"
 #include "editing/src/xor_drawing.h"
 #include "editing/src/tools.h"
@@ -146,15 +147,12 @@ class TableLayerBridge final : public geometry::TableEditingLayer {
 };
 
 // Made here, where the table tools' bridge is complete.
-EditingLayer::EditingLayer(render::CVelmarView& view) : view_(view) {
+EditingLayer::EditingLayer(render::CVelmarView& view) : view_(view), tracking_(std::make_unique<ToolTracking>()) {
     const int capacity = view.selectionCapacity();
     if (capacity > 0) GrowTo(capacity);
 }
 
-EditingLayer::~EditingLayer() {
-    // The tools' process-wide values must not outlive the view they point into.
-    ForgetToolTracking(view_);
-}
+EditingLayer::~EditingLayer() = default;
 
 geometry::TableTool& EditingLayer::TableTools() {
     if (!tableTool_) {

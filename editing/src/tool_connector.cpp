@@ -20,7 +20,7 @@ POINT DevicePoint(EditingLayer& layer, const docmodel::ConnectorEnd& e) {
 }
 
 void DrawMarker(EditingLayer& layer, bool show) {
-    ConnectorTracking& c = Tracking().connector;
+    ConnectorTracking& c = layer.tracking().connector;
     if (c.markerShown == show) return;
     FeedbackDC dc(layer.view());
     const POINT p = DevicePoint(layer, c.marker);
@@ -29,7 +29,7 @@ void DrawMarker(EditingLayer& layer, bool show) {
 }
 
 void DrawRubber(EditingLayer& layer, bool show) {
-    ConnectorTracking& c = Tracking().connector;
+    ConnectorTracking& c = layer.tracking().connector;
     if (c.rubberShown == show) return;
     if (show) {
         c.rubberStart = c.start;
@@ -43,7 +43,7 @@ void DrawRubber(EditingLayer& layer, bool show) {
 // The site under the pointer, or a free end at the (grid-snapped) pointer; the marker follows.
 bool HitConnectorEnd(EditingLayer& layer, POINT device, docmodel::ConnectorEnd& out,
                      const docmodel::ObjectRecord* notOn) {
-    ConnectorTracking& c = Tracking().connector;
+    ConnectorTracking& c = layer.tracking().connector;
     SiteHit hit;
     const POINT doc = ToDoc(layer, device);
     const bool found = layer.HitTestObject(doc, hit, nullptr, 0) && hit.object && hit.object != notOn;
@@ -85,7 +85,7 @@ std::pair<int16_t, uint16_t> ConnectorKind(uint16_t s) {
 }  // namespace
 
 intptr_t OnConnectorTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     ConnectorTracking& c = t.connector;
     const POINT p = PointArg(point);
     switch (code) {

@@ -48,7 +48,7 @@ uint16_t Mode() {
 
 // The pointer with the angle constraint from the press and grid snapping of creation points.
 POINT Constrain(EditingLayer& layer, POINT device, uint32_t flags) {
-    const ToolTracking& t = Tracking();
+    const ToolTracking& t = layer.tracking();
     if (flags & kConstrain) {
         const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, ConstrainStep());
         device = {t.press.x + v.x, t.press.y + v.y};
@@ -103,7 +103,7 @@ void DrawPolygonPreview(platform::DeviceContext& dc, const RECT& band) {
 }
 
 void ShowCreateFeedback(EditingLayer& layer, bool show) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     if (t.feedbackShown == show) return;
     t.feedbackShown = show;
     FeedbackDC dc(layer.view());
@@ -251,8 +251,8 @@ docmodel::ObjectRecord* CreateFor(EditingLayer& layer, uint32_t argument, const 
     }
 }
 
-int AngleFromCentre(EditingLayer&, POINT device, uint32_t flags) {
-    const ToolTracking& t = Tracking();
+int AngleFromCentre(EditingLayer& layer, POINT device, uint32_t flags) {
+    const ToolTracking& t = layer.tracking();
     const RECT band = Band(t.press, t.rubberEnd);
     const POINT c{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
     POINT v{device.x - c.x, device.y - c.y};
@@ -261,7 +261,7 @@ int AngleFromCentre(EditingLayer&, POINT device, uint32_t flags) {
 }
 
 intptr_t CreationTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     const POINT p = PointArg(point);
     const uint16_t mode = Mode();
     const bool arc = mode == 10 || mode == 11;
@@ -381,7 +381,7 @@ intptr_t OnArcTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* 
 }
 
 intptr_t OnFreehandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     const POINT p = PointArg(point);
     switch (code) {
         case kEvPress:
@@ -460,7 +460,7 @@ constexpr int32_t kShortestClassSide = 645;
 
 // The class tool's preview: the outline of a temporary object of the class in the band, dotted.
 void BuildClassPreview(EditingLayer& layer) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     std::vector<std::vector<POINT>>& paths = t.classPreview.paths;
     paths.clear();
     docmodel::CVelmarDoc* doc = layer.document();
@@ -486,7 +486,7 @@ void BuildClassPreview(EditingLayer& layer) {
 }
 
 void ShowClassPreview(EditingLayer& layer, bool show) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     if (t.feedbackShown == show) return;
     if (show) BuildClassPreview(layer);
     FeedbackDC dc(layer.view());
@@ -498,7 +498,7 @@ void ShowClassPreview(EditingLayer& layer, bool show) {
 // Text boxes and class objects are drawn as a band; the text-box tool selects like the selection
 // tool when the band makes no object.
 intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point, bool textBox) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     const HideFeedback show = textBox ? &ShowRubberBand : &ShowClassPreview;
     const POINT p = PointArg(point);
     switch (code) {
@@ -598,7 +598,7 @@ constexpr int32_t kDefaultExtension = 6450;
 
 // The line and, at each end, its extension line from the minus-90 length to the plus-90 length.
 void ShowDimension(EditingLayer& layer, bool show) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     if (t.dimensionShown == show) return;
     t.dimensionShown = show;
     const docmodel::DimensionData& d = t.dimension;
@@ -619,7 +619,7 @@ void ShowDimension(EditingLayer& layer, bool show) {
 }  // namespace
 
 intptr_t OnKind16Tool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     docmodel::DimensionData& d = t.dimension;
     const POINT p = PointArg(point);
     switch (code) {

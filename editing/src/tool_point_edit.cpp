@@ -1,4 +1,6 @@
 // The point-edit tool: the points of one path are selected, dragged and edited by commands.
+#include <utility>
+
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
@@ -37,7 +39,7 @@ void LeaveKeepingEdits(EditingLayer& layer, PointEditor& editor) {
 }  // namespace
 
 intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     PointEditor& editor = PointEditorFor(layer.view());
     // Bound on every event: the editor outlives any one layer of its view.
     editor.status = [&layer](const std::u16string& title, const std::u16string& text) {
@@ -143,9 +145,9 @@ intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, 
         }
         case kEvBandQuery: {
             if (!editor.armed()) return 0;
-            PointEditState saved = GlobalPointEditState();
+            PointEditState saved = editor.state();
             const int hit = editor.HitEditPoint(p);
-            GlobalPointEditState() = saved;
+            editor.state() = std::move(saved);
             return hit >= kHitHandleOut && hit <= kHitPoint ? 2 : hit == kHitSegment ? 10 : 0;
         }
         case kEvObjectChanged:

@@ -45,7 +45,7 @@ std::vector<POINT> Curve(POINT a, POINT c1, POINT c2, POINT b) {
 
 // The rubber feedback of the tool's state, in device points.
 void BuildRubber(EditingLayer& layer) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     PolylineTracking& pl = t.polyline;
     pl.rubber.clear();
     pl.handleLineShown = false;
@@ -85,8 +85,7 @@ void BuildRubber(EditingLayer& layer) {
         pl.rubber.push_back({a, pl.rubberTo});
 }
 
-void DrawRubber(platform::DeviceContext& dc) {
-    const PolylineTracking& pl = Tracking().polyline;
+void DrawRubber(const PolylineTracking& pl, platform::DeviceContext& dc) {
     for (const auto& run : pl.rubber) DrawPolylineXor(dc, run, false);
     if (pl.handleLineShown) {
         DrawDottedLineXor(dc, pl.handleFrom, pl.handleTo);
@@ -95,11 +94,11 @@ void DrawRubber(platform::DeviceContext& dc) {
 }
 
 void ShowRubber(EditingLayer& layer, bool show) {
-    PolylineTracking& pl = Tracking().polyline;
+    PolylineTracking& pl = layer.tracking().polyline;
     if (pl.rubberShown == show) return;
     if (show) BuildRubber(layer);
     FeedbackDC dc(layer.view());
-    if (dc) DrawRubber(*dc.get());
+    if (dc) DrawRubber(pl, *dc.get());
     pl.rubberShown = show;
 }
 
@@ -113,7 +112,7 @@ EditPoint DeviceVertex(EditingLayer& layer, const EditPoint& v) {
 }
 
 void ShowMarkers(EditingLayer& layer, bool show) {
-    PolylineTracking& pl = Tracking().polyline;
+    PolylineTracking& pl = layer.tracking().polyline;
     if (pl.markersShown == show) return;
     if (show) {
         if (!pl.path || pl.vertices.empty()) return;
@@ -137,7 +136,7 @@ void ShowAll(EditingLayer& layer) {
 // Which part of the last vertex lies under the device point: 1 the vertex, 2 its incoming handle,
 // 3 its outgoing handle, 0 none.
 int HitPolylineVertex(EditingLayer& layer, POINT device) {
-    const PolylineTracking& pl = Tracking().polyline;
+    const PolylineTracking& pl = layer.tracking().polyline;
     if (!pl.path || pl.vertices.empty()) return 0;
     const EditPoint& v = pl.vertices.back();
     const auto near = [&](POINT doc) {
@@ -153,7 +152,7 @@ int HitPolylineVertex(EditingLayer& layer, POINT device) {
 // Where the dragged part goes: the vertex to the pointer, a handle to the pointer with its direction
 // from the vertex stepped under the constraint.
 POINT DragTarget(EditingLayer& layer, POINT device, uint32_t flags) {
-    const PolylineTracking& pl = Tracking().polyline;
+    const PolylineTracking& pl = layer.tracking().polyline;
     POINT p = ToDoc(layer, device);
     if (pl.part != 1 && (flags & kConstrain)) {
         const POINT v = pl.saved.anchor;
@@ -165,8 +164,7 @@ POINT DragTarget(EditingLayer& layer, POINT device, uint32_t flags) {
 
 // The last vertex after its dragged part moved to the target: the vertex takes its handles along; a
 // handle turns the other one with it unless the constraint keeps that one where it was.
-void MoveVertexPart(POINT target, uint32_t flags) {
-    PolylineTracking& pl = Tracking().polyline;
+void MoveVertexPart(PolylineTracking& pl, POINT target, uint32_t flags) {
     const EditPoint& saved = pl.saved;
     EditPoint& v = pl.vertices.back();
     v = saved;
@@ -186,7 +184,7 @@ void MoveVertexPart(POINT target, uint32_t flags) {
 
 // The vertices written as the path's points.
 void WritePath(EditingLayer& layer) {
-    PolylineTracking& pl = Tracking().polyline;
+    PolylineTracking& pl = layer.tracking().polyline;
     if (!pl.path) return;
     layer.view().InvalidateObject(*pl.path, true);
     std::vector<EditPoint> records = pl.vertices;
@@ -197,7 +195,7 @@ void WritePath(EditingLayer& layer) {
 }
 
 void Finish(EditingLayer& layer) {
-    PolylineTracking& pl = Tracking().polyline;
+    PolylineTracking& pl = layer.tracking().polyline;
     HideAll(layer);
     if (pl.path) {
         docmodel::ObjectRecord* done = pl.path;
@@ -213,7 +211,7 @@ void Finish(EditingLayer& layer) {
 }
 
 void AddVertex(EditingLayer& layer, POINT pressDevice, bool curve) {
-    PolylineTracking& pl = Tracking().polyline;
+    PolylineTracking& pl = layer.tracking().polyline;
     EditPoint v;
     v.anchor = ToDoc(layer, pressDevice);
     v.handleIn = v.handleOut = v.anchor;
@@ -262,7 +260,7 @@ void AddVertex(EditingLayer& layer, POINT pressDevice, bool curve) {
 }
 
 void StepBack(EditingLayer& layer, POINT pointer) {
-    PolylineTracking& pl = Tracking().polyline;
+    PolylineTracking& pl = layer.tracking().polyline;
     HideAll(layer);
     if (!pl.vertices.empty()) pl.vertices.pop_back();
     if (pl.vertices.empty()) {
@@ -281,21 +279,21 @@ void StepBack(EditingLayer& layer, POINT pointer) {
 
 // The dragged part of the last vertex follows the pointer.
 void DragVertexPart(EditingLayer& layer, POINT device, uint32_t flags) {
-    PolylineTracking& pl = Tracking().polyline;
+    PolylineTracking& pl = layer.tracking().polyline;
     const POINT target = DragTarget(layer, device, flags);
     if (Same(target, pl.lastTracked)) return;
     HideAll(layer);
-    MoveVertexPart(target, flags);
+    MoveVertexPart(pl, target, flags);
     ShowAll(layer);
     pl.lastTracked = target;
 }
 
 // The drag ends: the vertex is written into the path and the rubber segment goes on from there.
 void CommitVertexPart(EditingLayer& layer, POINT device, uint32_t flags) {
-    PolylineTracking& pl = Tracking().polyline;
+    PolylineTracking& pl = layer.tracking().polyline;
     const POINT target = DragTarget(layer, device, flags);
     HideAll(layer);
-    MoveVertexPart(target, flags);
+    MoveVertexPart(pl, target, flags);
     WritePath(layer);
     pl.part = 0;
     layer.trackState = 1;
@@ -306,7 +304,7 @@ void CommitVertexPart(EditingLayer& layer, POINT device, uint32_t flags) {
 }  // namespace
 
 intptr_t OnPolylineTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     PolylineTracking& pl = t.polyline;
     const POINT p = PointArg(point);
     switch (code) {

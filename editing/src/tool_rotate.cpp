@@ -47,6 +47,9 @@ struct Drawn {
     int32_t state = 0;
 };
 
+}  // namespace
+
+// The tool's values on one view (the layer keeps them).
 struct RotateState {
     docmodel::ObjectRecord* object = nullptr;
     RECT frame{};
@@ -60,14 +63,16 @@ struct RotateState {
     bool signLoaded = false;
 };
 
-RotateState& State() {
-    static RotateState s;
-    return s;
+namespace {
+
+RotateState& State(EditingLayer& layer) {
+    if (!layer.rotateState) layer.rotateState = std::make_shared<RotateState>();
+    return *layer.rotateState;
 }
 
 // The sign image over black, so that SRCINVERT marks only its own pixels.
-const platform::Bitmap& Sign() {
-    RotateState& s = State();
+const platform::Bitmap& Sign(EditingLayer& layer) {
+    RotateState& s = State(layer);
     if (s.signLoaded) return s.sign;
     s.signLoaded = true;
     std::unique_ptr<render::KBitmap> icon = render::LoadIconImage("Common/rotatesign.png", TRUE);
@@ -134,10 +139,10 @@ void DrawOriginMarker(platform::DeviceContext& dc, POINT o, int rotation) {
     dc.SetROP2(rop);
 }
 
-void DrawOn(platform::DeviceContext& dc, const Drawn& d) {
+void DrawOn(EditingLayer& layer, platform::DeviceContext& dc, const Drawn& d) {
     if (d.state != kOrigin) DrawPolylineXor(dc, d.outline, true);
     if (d.state == 0) {
-        const platform::Bitmap& sign = Sign();
+        const platform::Bitmap& sign = Sign(layer);
         if (!sign.IsNull()) {
             platform::DeviceContext src(sign);
             for (const POINT& c : d.corners) dc.BitBlt(c.x - 8, c.y - 8, 16, 16, &src, 0, 0, platform::SRCINVERT);
@@ -148,11 +153,11 @@ void DrawOn(platform::DeviceContext& dc, const Drawn& d) {
 
 void Draw(EditingLayer& layer, const Drawn& d) {
     FeedbackDC dc(layer.view());
-    if (dc) DrawOn(*dc.get(), d);
+    if (dc) DrawOn(layer, *dc.get(), d);
 }
 
 void Show(EditingLayer& layer, int32_t state, int turned) {
-    RotateState& s = State();
+    RotateState& s = State(layer);
     if (s.shown) return;
     Build(layer, s, state, turned, s.drawn);
     Draw(layer, s.drawn);
@@ -160,7 +165,7 @@ void Show(EditingLayer& layer, int32_t state, int turned) {
 }
 
 void Hide(EditingLayer& layer) {
-    RotateState& s = State();
+    RotateState& s = State(layer);
     if (!s.shown) return;
     Draw(layer, s.drawn);
     s.shown = false;
@@ -168,7 +173,7 @@ void Hide(EditingLayer& layer) {
 
 // The status text of the handle being dragged: the rotation for a corner, the origin's position.
 void ShowRotateStatus(EditingLayer& layer, int32_t state) {
-    const RotateState& s = State();
+    const RotateState& s = State(layer);
     EditingHost::Note note;
     if (state == kOrigin) {
         std::u16string text(platform::LoadString(kStatusOrigin));
@@ -213,7 +218,7 @@ int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, b
 // The corner or the origin under the device point (the side handles are never hit); its position
 // goes to the layer's handle and the cursor follows: 11 a corner, 25 the origin, 1 none.
 int32_t HitRotateHandle(EditingLayer& layer, POINT p) {
-    const Drawn& d = State().drawn;
+    const Drawn& d = State(layer).drawn;
     const auto near = [&p](POINT h) { return std::abs(h.x - p.x) <= 4 && std::abs(h.y - p.y) <= 4; };
     int32_t hit = 0;
     for (size_t i = 0; i < 4 && !hit; ++i)
@@ -236,7 +241,7 @@ bool Dragging(int32_t state) {
 // Shows the feedback again after a change of the view or the document: a running drag takes the
 // pointer once more.
 void ShowAgain(EditingLayer& layer, const POINT* point, uint32_t flags) {
-    RotateState& s = State();
+    RotateState& s = State(layer);
     Hide(layer);
     Reload(s);
     int turned = 0;
@@ -250,7 +255,7 @@ void ShowAgain(EditingLayer& layer, const POINT* point, uint32_t flags) {
 }
 
 bool BeginRotate(EditingLayer& layer) {
-    RotateState& s = State();
+    RotateState& s = State(layer);
     const auto say = [](int m) { platform::Services::Current().Messages().ShowString(static_cast<uint32_t>(m)); };
     if (layer.selectionCount() == 0) {
         say(kMessageNoSelection);
@@ -271,14 +276,14 @@ bool BeginRotate(EditingLayer& layer) {
 
 }  // namespace
 
-void ResetRotateTool() {
-    RotateState& s = State();
+void ResetRotateTool(EditingLayer& layer) {
+    RotateState& s = State(layer);
     s.object = nullptr;
     s.armed = s.shown = false;
 }
 
 intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    RotateState& s = State();
+    RotateState& s = State(layer);
     const POINT p = PointArg(point);
     const auto disarm = [&] {
         Hide(layer);
@@ -287,7 +292,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
     };
     switch (code) {
         case kEvToolEntered: {
-            ResetRotateTool();
+            ResetRotateTool(layer);
             layer.trackState = 0;
             layer.SetCurrentCommand(1);
             EditingHost::Note note;
@@ -358,7 +363,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
                 Hide(layer);
                 if (s.object) layer.SetSelection(&s.object, 1);
             }
-            ResetRotateTool();
+            ResetRotateTool(layer);
             layer.trackState = 0;
             return 0;
         case kEvEraseFeedback:
@@ -377,7 +382,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             if (s.armed && s.object && point) {
                 Drawn d = s.drawn;
                 if (!s.shown) Build(layer, s, layer.trackState, 0, d);
-                DrawOn(*static_cast<platform::DeviceContext*>(point), d);
+                DrawOn(layer, *static_cast<platform::DeviceContext*>(point), d);
             }
             return 0;
         case kEvViewChanged:
@@ -391,7 +396,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             if (!doc || !doc->IsObjectInPage(s.object)) {
                 // The record is gone: nothing of it may be read again.
                 if (s.armed) disarm();
-                ResetRotateTool();
+                ResetRotateTool(layer);
                 return 0;
             }
             if (!s.armed) return 0;

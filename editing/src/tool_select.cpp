@@ -74,7 +74,7 @@ void DoubleClick(EditingLayer& layer, POINT device) {
 }
 
 void BeginSelectDrag(EditingLayer& layer, uint32_t flags, POINT device) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     const auto startMove = [&] {
         layer.trackState = kStateMove;
         layer.BeginMove();
@@ -99,7 +99,7 @@ void BeginSelectDrag(EditingLayer& layer, uint32_t flags, POINT device) {
 }
 
 void TrackSelectMove(EditingLayer& layer, uint32_t flags, POINT device) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     if (layer.trackState == kStateBand) {
         ShowRubberBand(layer, false);
         TrackRubberEnd(layer, device, flags);
@@ -116,7 +116,7 @@ void TrackSelectMove(EditingLayer& layer, uint32_t flags, POINT device) {
 }
 
 int EndRubberBand(EditingLayer& layer, uint32_t flags, POINT device) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     if (t.pending) return layer.TrackSelection(device, flags);
     ShowRubberBand(layer, false);
     TrackRubberEnd(layer, device, flags);
@@ -126,7 +126,7 @@ int EndRubberBand(EditingLayer& layer, uint32_t flags, POINT device) {
 }  // namespace
 
 intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     const POINT p = PointArg(point);
     switch (code) {
         case kEvSelectPrev:
@@ -239,8 +239,7 @@ const docmodel::TextAttribute* TextBlockOf(const docmodel::ObjectRecord& o) {
 }
 
 // The line, fill and shadow of the object, as the tool's format.
-void TakeFormat(docmodel::ObjectRecord& o) {
-    FormatTracking& f = Tracking().format;
+void TakeFormat(FormatTracking& f, docmodel::ObjectRecord& o) {
     f = {};
     f.taken = true;
     if (const docmodel::LineRecord* line = docmodel::FindObjectAttribBlock(o)) f.line = *line;
@@ -250,7 +249,7 @@ void TakeFormat(docmodel::ObjectRecord& o) {
 }
 
 int ApplyFormat(EditingLayer& layer) {
-    const FormatTracking& f = Tracking().format;
+    const FormatTracking& f = layer.tracking().format;
     PropertyRecord record;
     record.mask = kPropStyle;
     if (f.line) {
@@ -289,8 +288,8 @@ intptr_t OnApplyFormatTool(EditingLayer& layer, uint32_t code, uint32_t argument
             const intptr_t r = OnSelectTool(layer, code, argument, point);
             docmodel::ObjectRecord* first = layer.selectionCount() > 0 ? layer.GetSelectedAt(0) : nullptr;
             if (!first) return r;
-            if (!Tracking().format.taken) {
-                TakeFormat(*first);
+            if (!layer.tracking().format.taken) {
+                TakeFormat(layer.tracking().format, *first);
                 layer.toolCursor = kCursorFormatTaken;
                 layer.SetCursor(kCursorFormatTaken);
             } else {
@@ -299,7 +298,7 @@ intptr_t OnApplyFormatTool(EditingLayer& layer, uint32_t code, uint32_t argument
             return r;
         }
         case kEvToolEntered:
-            layer.toolCursor = Tracking().format.taken ? kCursorFormatTaken : kCursorFormatEmpty;
+            layer.toolCursor = layer.tracking().format.taken ? kCursorFormatTaken : kCursorFormatEmpty;
             layer.SetCursor(layer.toolCursor);
             if (layer.selectionCount() == 0) layer.RestorePreviousSelection();
             layer.trackState = kTrackIdle;

@@ -31,8 +31,7 @@ namespace editing {
 
 using namespace detail;
 
-namespace {
-
+// The tool's values on one view (the layer keeps them).
 struct ShapeHandles {
     docmodel::ObjectRecord* object = nullptr;
     bool wasEllipse = false;
@@ -58,6 +57,8 @@ struct ShapeHandles {
     int dragged = -1;
     POINT marker{};
 };
+
+namespace {
 
 bool IsPie(const docmodel::ObjectRecord& o) {
     return o.kind == docmodel::kPie;
@@ -183,9 +184,9 @@ void RoundingAt(const RECT& r, int32_t state, POINT q, bool constrain, int& rati
     }
 }
 
-ShapeHandles& State() {
-    static ShapeHandles s;
-    return s;
+ShapeHandles& State(EditingLayer& layer) {
+    if (!layer.shapeHandles) layer.shapeHandles = std::make_shared<ShapeHandles>();
+    return *layer.shapeHandles;
 }
 
 POINT EllipsePoint(const RECT& r, int angle) {
@@ -287,7 +288,7 @@ void ToggleMarkers(EditingLayer& layer, ShapeHandles& h) {
 }
 
 void Draw(EditingLayer& layer, bool show) {
-    ShapeHandles& h = State();
+    ShapeHandles& h = State(layer);
     if (h.shown == show || !h.object) return;
     if (show) PlaceMarkers(layer, h);
     ToggleMarkers(layer, h);
@@ -296,14 +297,14 @@ void Draw(EditingLayer& layer, bool show) {
 // Erases the markers, lets `change` alter the values and shows them again.
 template <class Change>
 void Redraw(EditingLayer& layer, Change&& change) {
-    const bool shown = State().shown;
+    const bool shown = State(layer).shown;
     Draw(layer, false);
     change();
     if (shown) Draw(layer, true);
 }
 
 void Leave(EditingLayer& layer) {
-    ShapeHandles& h = State();
+    ShapeHandles& h = State(layer);
     h.dragged = -1;
     Draw(layer, false);
     if (h.object) {
@@ -465,7 +466,7 @@ void Reselect(EditingLayer& layer, POINT device) {
 }  // namespace
 
 intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
-    ShapeHandles& h = State();
+    ShapeHandles& h = State(layer);
     const POINT p = PointArg(point);
     switch (code) {
         case kEvToolEntered: {
@@ -669,10 +670,6 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
         default:
             return 0;
     }
-}
-
-void ForgetShapeHandles() {
-    State() = ShapeHandles{};
 }
 
 }  // namespace editing

@@ -1,5 +1,5 @@
 #pragma once
-// The tools' own tracking values, one set per process as the tool state block is; tests reset them.
+// The tools' own tracking values, one set per editing layer.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -98,15 +98,11 @@ struct ToolTracking {
     render::CVelmarView* pointView = nullptr;
 };
 
-ToolTracking& Tracking();
-void ResetToolTracking();
-// The rotation tool's object and feedback.
-void ResetRotateTool();
-// The shape-handle tool's object.
-void ForgetShapeHandles();
-// Drops every tool value that refers to the view or its document (the view is going).
-void ForgetToolTracking(const render::CVelmarView& view);
-// The point editor of the view (made for it at first use).
+class EditingLayer;
+
+// Forgets the rotation tool's object and feedback on the layer.
+void ResetRotateTool(EditingLayer& layer);
+// The point editor of the view (made for it, with the view's editing layer, at first use).
 PointEditor& PointEditorFor(render::CVelmarView& view);
 
 }  // namespace editing

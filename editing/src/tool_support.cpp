@@ -42,15 +42,15 @@ RECT Band(POINT a, POINT b) {
 }
 
 void ShowRubberBand(EditingLayer& layer, bool show) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     if (t.feedbackShown == show) return;
     FeedbackDC dc(layer.view());
     if (dc) DrawRubberRect(*dc.get(), Band(t.press, t.rubberEnd));
     t.feedbackShown = show;
 }
 
-void TrackRubberEnd(EditingLayer&, POINT device, uint32_t flags) {
-    ToolTracking& t = Tracking();
+void TrackRubberEnd(EditingLayer& layer, POINT device, uint32_t flags) {
+    ToolTracking& t = layer.tracking();
     if (flags & kConstrain) {
         const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, ConstrainStep());
         device = {t.press.x + v.x, t.press.y + v.y};
@@ -59,7 +59,7 @@ void TrackRubberEnd(EditingLayer&, POINT device, uint32_t flags) {
 }
 
 POINT ComputeMoveOffset(EditingLayer& layer, uint32_t flags, POINT device) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     const POINT p = ToDoc(layer, device);
     POINT d{p.x - t.anchor.x, p.y - t.anchor.y};
     if (flags & kConstrain) d = geometry::SnapVectorAngle(d, ConstrainStep());
@@ -78,7 +78,7 @@ void DrawMoveShape(platform::DeviceContext& dc, const ToolTracking& t) {
 }  // namespace
 
 void HideMoveFeedback(EditingLayer& layer) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     if (!t.moveShown) return;
     FeedbackDC dc(layer.view());
     if (dc) DrawMoveShape(*dc.get(), t);
@@ -86,7 +86,7 @@ void HideMoveFeedback(EditingLayer& layer) {
 }
 
 void ShowMoveFeedback(EditingLayer& layer, POINT offset) {
-    ToolTracking& t = Tracking();
+    ToolTracking& t = layer.tracking();
     HideMoveFeedback(layer);
     const RECT f = layer.selectionFrame();
     t.moveRect = {f.left + offset.x, f.top + offset.y, f.right + offset.x, f.bottom + offset.y};

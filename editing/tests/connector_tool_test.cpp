@@ -11,14 +11,12 @@ using editing::test::Fixture;
 struct ConnectorFixture : Fixture {
     docmodel::ObjectRecord *a = nullptr, *b = nullptr;
     explicit ConnectorFixture(uint16_t sub) {
-        editing::ResetToolTracking();
         a = AddBoxPx(100, 100, 80, 60);
         b = AddBoxPx(400, 100, 80, 60);
         tools().toolMode = 14;
         tools().subType = sub;
         Send(editing::kEvToolEntered);
     }
-    ~ConnectorFixture() { editing::ResetToolTracking(); }
     docmodel::ObjectRecord* Drag(POINT from, POINT to) {
         const size_t before = doc.currentPage()->objects.size();
         Send(editing::kEvPress, 0, &from);

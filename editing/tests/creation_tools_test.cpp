@@ -13,12 +13,10 @@ using editing::test::Fixture;
 
 struct CreateFixture : Fixture {
     CreateFixture(uint16_t mode, uint16_t sub = 0) {
-        editing::ResetToolTracking();
         tools().toolMode = mode;
         tools().subType = sub;
         Send(editing::kEvToolEntered);
     }
-    ~CreateFixture() { editing::ResetToolTracking(); }
     void Drag(POINT from, POINT to, uint32_t flags = 0) {
         Send(editing::kEvPress, flags, &from);
         POINT mid{(from.x + to.x) / 2, (from.y + to.y) / 2};

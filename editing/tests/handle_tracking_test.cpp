@@ -18,10 +18,8 @@ using editing::test::Fixture;
 
 struct HandleFixture : Fixture {
     HandleFixture() {
-        editing::ResetToolTracking();
         tools().toolMode = editing::kModeSelect;
     }
-    ~HandleFixture() { editing::ResetToolTracking(); }
     void Drag(POINT from, POINT to, uint32_t flags = 0) {
         Send(editing::kEvPress, flags, &from);
         Send(editing::kEvMove, flags, &to);

@@ -20,7 +20,6 @@ struct PathFixture : ViewFixture {
     explicit PathFixture(std::vector<PathPoint> points) {
         path = docmodel::AddFreeformObject(doc, std::move(points));
         geometry::UpdateObjectGeometry(*path, true, false);
-        editing::GlobalPointEditState() = {};
     }
     POINT Device(POINT doc) const {
         view.DocToDevicePoints(std::span(&doc, 1));

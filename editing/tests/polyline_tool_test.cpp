@@ -10,11 +10,9 @@ using editing::test::Fixture;
 
 struct PolylineFixture : Fixture {
     PolylineFixture() {
-        editing::ResetToolTracking();
         tools().toolMode = editing::kModePolyline;
         Send(editing::kEvToolEntered);
     }
-    ~PolylineFixture() { editing::ResetToolTracking(); }
     void ClickAt(POINT p) { Click(p); }
     void DragAt(POINT p, POINT to) {
         Send(editing::kEvPress, 0, &p);

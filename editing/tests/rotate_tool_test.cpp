@@ -18,14 +18,12 @@ struct RotateFixture : Fixture {
     docmodel::ObjectRecord* box = nullptr;
     POINT centre{};
     RotateFixture() {
-        editing::ResetToolTracking();
         box = AddBoxPx(200, 200, 160, 80);
         layer().SetSelection(&box, 1);
         tools().toolMode = editing::kModeRotate;
         Send(editing::kEvToolEntered);
         centre = ToDevice(geometry::GetObjectCenter(*box));
     }
-    ~RotateFixture() { editing::ResetToolTracking(); }
     // Drags a corner to the point at `angle` (tenths of a degree) on a circle about the centre.
     void TurnCorner(POINT corner, int angle, uint32_t flags = 0) {
         Send(editing::kEvPress, flags, &corner);

@@ -19,7 +19,6 @@ struct TablePage : Fixture {
     ObjectRecord* box = nullptr;
     ObjectRecord* polygon = nullptr;
     TablePage() {
-        ResetToolTracking();
         POINT a{100, 100}, b{400, 250};
         view.DeviceToDocPoints({&a, 1});
         view.DeviceToDocPoints({&b, 1});
@@ -33,7 +32,6 @@ struct TablePage : Fixture {
         tools().toolMode = kModeSelect;
         Send(kEvToolEntered);
     }
-    ~TablePage() { ResetToolTracking(); }
     docmodel::TableData& Cells() { return *table->as<docmodel::TableData>(); }
     RECT CellDevice(int column, int row) {
         RECT r = Cells().cells[static_cast<size_t>(row * 3 + column)].rect;

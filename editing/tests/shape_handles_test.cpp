@@ -14,13 +14,11 @@ using editing::test::Fixture;
 struct PieFixture : Fixture {
     docmodel::ObjectRecord* ellipse = nullptr;
     PieFixture() {
-        editing::ResetToolTracking();
         ellipse = AddBoxPx(200, 200, 200, 100, docmodel::kEllipse);
         layer().SetSelection(&ellipse, 1);
         tools().toolMode = editing::kModeShapeHandles;
         Send(editing::kEvToolEntered);
     }
-    ~PieFixture() { editing::ResetToolTracking(); }
 };
 
 TEST(ShapeHandles, AnEllipseIsAPieWhileEditedAndAnEllipseAgainWhenLeftWhole) {
@@ -97,7 +95,6 @@ namespace {
 
 TEST(ShapeHandles, CornerHandlesRoundARectangleAndTheConstraintKeepsOneRatio) {
     Fixture f;
-    editing::ResetToolTracking();
     docmodel::ObjectRecord* box = f.AddBoxPx(200, 200, 200, 100);
     f.layer().SetSelection(&box, 1);
     f.tools().toolMode = editing::kModeShapeHandles;
@@ -126,12 +123,10 @@ TEST(ShapeHandles, CornerHandlesRoundARectangleAndTheConstraintKeepsOneRatio) {
     f.Send(editing::kEvToolLeft);
     EXPECT_EQ(f.layer().GetSelectedAt(0), box);
     EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
-    editing::ResetToolTracking();
 }
 
 TEST(ShapeHandles, ALineEndFollowsItsHandle) {
     Fixture f;
-    editing::ResetToolTracking();
     POINT a{100, 100}, b{200, 150};
     f.view.DeviceToDocPoints({&a, 1});
     f.view.DeviceToDocPoints({&b, 1});
@@ -150,7 +145,6 @@ TEST(ShapeHandles, ALineEndFollowsItsHandle) {
     EXPECT_EQ(f.undo.size(), 1u);
     f.Send(editing::kEvToolLeft);
     EXPECT_EQ(f.window->Shown().GetBits(), f.window->Backing().GetBits());
-    editing::ResetToolTracking();
 }
 
 }  // namespace
@@ -160,13 +154,11 @@ namespace {
 // The tool entered on one object, with drags by device points.
 struct HandleTool : Fixture {
     explicit HandleTool(docmodel::ObjectRecord* (*make)(HandleTool&)) {
-        editing::ResetToolTracking();
         object = make(*this);
         layer().SetSelection(&object, 1);
         tools().toolMode = editing::kModeShapeHandles;
         Send(editing::kEvToolEntered);
     }
-    ~HandleTool() { editing::ResetToolTracking(); }
     // The state the press gave.
     int Drag(POINT from, POINT to, uint32_t flags = 0) {
         Send(editing::kEvPress, flags, &from);

@@ -15,10 +15,8 @@ using editing::test::Fixture;
 
 struct StatusFixture : Fixture {
     StatusFixture() {
-        editing::ResetToolTracking();
         layer().unitWord = 1;  // cm
     }
-    ~StatusFixture() { editing::ResetToolTracking(); }
     std::u16string Pos(POINT p) const {
         const editing::EditingLayer& l = const_cast<StatusFixture*>(this)->layer();
         return l.FormatPosX(p.x) + u"," + l.FormatPosY(p.y);

@@ -12,8 +12,6 @@ namespace {
 using editing::test::Fixture;
 
 struct ToolFixture : Fixture {
-    ToolFixture() { editing::ResetToolTracking(); }
-    ~ToolFixture() { editing::ResetToolTracking(); }
 };
 
 TEST(SelectTool, MovesTheSelectionByTwoPixelsButNotByOne) {

@@ -13,8 +13,6 @@ namespace editing::test {
 namespace {
 
 struct ToolPage : Fixture {
-    ToolPage() { ResetToolTracking(); }
-    ~ToolPage() { ResetToolTracking(); }
 };
 
 // A press, a move, then the zoom doubles: the tool's press point is its document point at the new scale.
@@ -33,7 +31,7 @@ TEST(ViewChange, TheTrackedPressFollowsTheZoom) {
         f.Send(kEvEraseFeedback);
         f.SetZoom(200);
         f.Send(kEvViewChanged);
-        const ToolTracking& t = Tracking();
+        const ToolTracking& t = f.layer().tracking();
         const POINT expected = f.ToDevice(t.anchor);
         EXPECT_NE(expected.x, press.x) << c.tool;
         EXPECT_EQ(t.press.x, expected.x) << c.tool;
@@ -53,7 +51,7 @@ TEST(ViewChange, AFreehandStrokeStartsAtItsPressAgain) {
     }
     f.SetZoom(50);
     f.Send(kEvViewChanged);
-    const ToolTracking& t = Tracking();
+    const ToolTracking& t = f.layer().tracking();
     ASSERT_EQ(t.stroke.size(), 5u);
     const POINT start = f.ToDevice(t.anchor);
     EXPECT_EQ(t.stroke.front().x, start.x);

@@ -203,29 +203,31 @@ TableDrawContext TableContextOf(const DrawContext& ctx) {
     t.flags = ctx.flags;
     t.shadowColour = ColorRefOf(ctx.overrideColour);
     t.pageFields = ctx.pageFields;
+    t.scheme = ctx.scheme;
     return t;
 }
-
-// The context of the table being drawn, for the fill and line steps the table drawing calls back.
-DrawContext* g_tableContext = nullptr;
 
 void DrawTable(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
     SavedFlags saved(ctx);
     ctx.flags |= kDrawInTable;
     TableDrawContext t = TableContextOf(ctx);
-    DrawContext* outer = std::exchange(g_tableContext, &ctx);
+    t.pass = &ctx;
     DrawTableObject(p, *ctx.draw, &obj, t, dx, dy);
-    g_tableContext = outer;
 }
 
-// Outside a table drawn by the dispatch: colour output at 100 % with no clip.
-DrawContext& TableStepContext() {
-    if (g_tableContext && g_tableContext->draw) return *g_tableContext;
-    static geometry::CVelmarDraw draw;
-    static DrawContext fallback;
+// A fill or line step of a table: in the table's pass, or outside one in colour output at 100 %
+// with no clip.
+template <typename Step>
+void InTablePass(const TableDrawContext& table, Step step) {
+    if (table.pass && table.pass->draw) {
+        step(*table.pass);
+        return;
+    }
+    geometry::CVelmarDraw draw;
     draw.SetClipRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
+    DrawContext fallback;
     fallback.draw = &draw;
-    return fallback;
+    step(fallback);
 }
 
 }  // namespace
@@ -442,18 +444,20 @@ bool DeriveGroupFills(ObjectRecord& group, bool invertMarked, const geometry::CV
     return true;
 }
 
-void FillTableRect(KPainter& p, const RECT& device, const FillRecord& fill) {
-    DrawContext& ctx = TableStepContext();
-    FillRecord copy = fill;
-    LineRecord none;
-    DrawRectShape(p, {device.left, device.top, device.right - 1, device.bottom - 1}, &copy, none, ctx);
+void FillTableRect(KPainter& p, const RECT& device, const FillRecord& fill, const TableDrawContext& table) {
+    InTablePass(table, [&](DrawContext& ctx) {
+        FillRecord copy = fill;
+        LineRecord none;
+        DrawRectShape(p, {device.left, device.top, device.right - 1, device.bottom - 1}, &copy, none, ctx);
+    });
 }
 
-void StrokeTableLine(KPainter& p, POINT from, POINT to, const LineRecord& line) {
-    DrawContext& ctx = TableStepContext();
-    LineRecord copy = line;
-    const POINT pts[2] = {from, to};
-    DrawStyledPolyline(p, *ctx.draw, 2, pts, copy, kStrokeWidthInDocUnits, false, &ctx);
+void StrokeTableLine(KPainter& p, POINT from, POINT to, const LineRecord& line, const TableDrawContext& table) {
+    InTablePass(table, [&](DrawContext& ctx) {
+        LineRecord copy = line;
+        const POINT pts[2] = {from, to};
+        DrawStyledPolyline(p, *ctx.draw, 2, pts, copy, kStrokeWidthInDocUnits, false, &ctx);
+    });
 }
 
 void SetActionButtonState(ObjectRecord& object, bool pressed) {

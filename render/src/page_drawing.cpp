@@ -73,18 +73,11 @@ void DrawBackground(KPainter& p, DrawContext& ctx, PageRecord& page, PageRecord*
 
 }  // namespace
 
-void BindPageScheme(geometry::CVelmarDraw& draw, docmodel::CVelmarDoc& doc, const PageRecord* page) {
-    if (!page) return;
-    const PageRecord* master = MasterOf(doc, *page);
-    const docmodel::ColourScheme* scheme = !page->colourScheme.colors.empty() ? &page->colourScheme
-                                           : master                          ? &master->colourScheme
-                                                                             : nullptr;
-    if (!scheme) {
-        docmodel::ActiveDrawingScheme() = {};
-        return;
-    }
-    draw.SetContext(scheme->colors);
-    docmodel::ActiveDrawingScheme() = *scheme;
+const docmodel::ColourScheme* BindPageScheme(geometry::CVelmarDraw& draw, docmodel::CVelmarDoc& doc,
+                                             const PageRecord* page) {
+    const docmodel::ColourScheme* scheme = docmodel::PageDrawingScheme(doc, page);
+    if (scheme) draw.SetContext(scheme->colors);
+    return scheme;
 }
 
 void InitDrawContext(docmodel::CVelmarDoc& doc, DrawContext& ctx) {
@@ -98,6 +91,7 @@ void InitDrawContext(docmodel::CVelmarDoc& doc, DrawContext& ctx) {
     ctx.scale = 1;
     ctx.slideIndex = doc.slides().current;
     ctx.document = &doc;
+    ctx.scheme = docmodel::PageDrawingScheme(doc, doc.currentPage());
 }
 
 namespace {
@@ -173,7 +167,7 @@ int DrawPage(KPainter& p, docmodel::CVelmarDoc& doc, int pageIndex, int mode, Dr
              std::span<const int32_t> skipObjects) {
     PageRecord* page = PageAt(doc, pageIndex, mode);
     if (!page) return 0;
-    if (ctx.draw) BindPageScheme(*ctx.draw, doc, page);
+    if (ctx.draw) ctx.scheme = BindPageScheme(*ctx.draw, doc, page);
     ctx.skipObjects = skipObjects;
     ctx.pageMode = mode;
     DrawPageWithMaster(p, doc, ctx, *page, mode);
@@ -219,6 +213,7 @@ DrawContext PageDrawState::Context() {
         ctx.pageFields = &fields_;
     }
     ctx.pageMode = mode_;
+    ctx.scheme = docmodel::PageDrawingScheme(doc_, page_);
     return ctx;
 }
 

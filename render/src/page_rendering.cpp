@@ -238,8 +238,9 @@ int CVelmarDocPrinter::PrintSheetMaster(KPainter& painter, const RECT& frameRect
     state.draw().SetClipRect(page.left, page.top, page.right, page.bottom);
     // The sheet's master takes the colours of the slide in view, and its texts are drawn as a
     // slide's are; its fields number the sheet.
-    BindPageScheme(state.draw(), *document_, document_->currentPage());
+    const docmodel::ColourScheme* scheme = BindPageScheme(state.draw(), *document_, document_->currentPage());
     DrawContext ctx = state.Context();
+    ctx.scheme = scheme;
     ctx.pageMode = 0;
     ctx.flags |= flags;
     if (ctx.flags & kDrawNonColour) ctx.flags &= ~uint32_t{kDrawBackground};

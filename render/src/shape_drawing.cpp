@@ -570,9 +570,9 @@ void DrawTextBoxFrame(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t 
     }
 }
 
-void DrawPointRuns(KPainter& p, const geometry::PointRunSet& runs, int32_t dx, int32_t dy, bool connect) {
-    // The last point an open run ended on, kept from call to call.
-    static POINT last{INT32_MIN, INT32_MIN};
+void DrawPointRuns(KPainter& p, const geometry::PointRunSet& runs, int32_t dx, int32_t dy, bool connect,
+                   PointRunTrail& trail) {
+    POINT& last = trail.last;
     for (const auto& run : runs.runs) {
         if (run.points.size() < 2) continue;
         std::vector<POINT> moved(run.points);

@@ -58,7 +58,8 @@ bool PlainColour(const docmodel::ColorRecord& c, const geometry::CVelmarDraw& zo
     return true;
 }
 
-void FillDeviceRect(KPainter& painter, const geometry::CVelmarDraw& zoom, RECT r, const FillRecord& fill) {
+void FillDeviceRect(KPainter& painter, const geometry::CVelmarDraw& zoom, RECT r, const FillRecord& fill,
+                    const TableDrawContext& context) {
     COLORREF colour;
     const auto* solid = std::get_if<docmodel::SolidFill>(&fill.body);
     if (solid && solid->alpha == 0 && PlainColour(solid->color, zoom, colour)) {
@@ -69,7 +70,7 @@ void FillDeviceRect(KPainter& painter, const geometry::CVelmarDraw& zoom, RECT r
         painter.PopPen();
         return;
     }
-    FillTableRect(painter, r, fill);
+    FillTableRect(painter, r, fill, context);
 }
 
 void DrawCellFill(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table,
@@ -88,7 +89,7 @@ void DrawCellFill(KPainter& painter, const geometry::CVelmarDraw& zoom, const Ob
         painter.PopPen();
         return;
     }
-    FillDeviceRect(painter, zoom, r, cell.fill);
+    FillDeviceRect(painter, zoom, r, cell.fill, context);
 }
 
 void DrawCellText(KPainter& painter, ObjectRecord& table, TableCell& cell, TableDrawContext& context, int32_t dx,
@@ -111,7 +112,8 @@ void DrawCellText(KPainter& painter, ObjectRecord& table, TableCell& cell, Table
 }
 
 void DrawCellLine(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table,
-                  const geometry::CellLine& line, const LineRecord& record, bool draw, int32_t dx, int32_t dy) {
+                  const geometry::CellLine& line, const LineRecord& record, bool draw, const TableDrawContext& context,
+                  int32_t dx, int32_t dy) {
     if (!draw || record.style == 0) return;
     POINT pts[2] = {line.from, line.to};
     for (POINT& p : pts)
@@ -126,16 +128,16 @@ void DrawCellLine(KPainter& painter, const geometry::CVelmarDraw& zoom, const Ob
         painter.PopPen();
         return;
     }
-    StrokeTableLine(painter, pts[0], pts[1], record);
+    StrokeTableLine(painter, pts[0], pts[1], record, context);
 }
 
 void DrawCellLines(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table,
-                   const TableCell& cell, int32_t dx, int32_t dy, bool diagonals) {
+                   const TableCell& cell, const TableDrawContext& context, int32_t dx, int32_t dy, bool diagonals) {
     using namespace geometry;
     std::array<CellLine, 6> lines{};
     GetCellEdgeLines(lines, cell);
     const uint16_t f = cell.flags;
-    auto draw = [&](int i, bool on) { DrawCellLine(painter, zoom, table, lines[static_cast<size_t>(i)], cell.lines[static_cast<size_t>(i)], on, dx, dy); };
+    auto draw = [&](int i, bool on) { DrawCellLine(painter, zoom, table, lines[static_cast<size_t>(i)], cell.lines[static_cast<size_t>(i)], on, context, dx, dy); };
     if (diagonals) {
         draw(kDiagDownLine, f & TC_DIAG_DOWN);
         draw(kDiagUpLine, f & TC_DIAG_UP);
@@ -187,7 +189,7 @@ int DrawTableCells(KPainter& painter, const geometry::CVelmarDraw& zoom, ObjectR
             DrawCellFill(painter, zoom, table, cell, context, dx, dy);
             if (!((context.options & kEditorShowsCell) && r * t->columns + c == edited))
                 DrawCellText(painter, table, cell, context, dx, dy);
-            DrawCellLines(painter, zoom, table, cell, dx, dy, true);
+            DrawCellLines(painter, zoom, table, cell, context, dx, dy, true);
             if (cell.flags & TC_SELECTED) {
                 if (!anySelected) selected.firstColumn = c, selected.firstRow = r;
                 selected.lastColumn = c, selected.lastRow = r;
@@ -196,7 +198,7 @@ int DrawTableCells(KPainter& painter, const geometry::CVelmarDraw& zoom, ObjectR
         }
     context.zoom = savedZoom;
     SetTableSpanGeometry(table, true, false);
-    for (const TableCell& cell : t->cells) DrawCellLines(painter, zoom, table, cell, dx, dy, false);
+    for (const TableCell& cell : t->cells) DrawCellLines(painter, zoom, table, cell, context, dx, dy, false);
     SetTableSpanGeometry(table, false, true);
     if (anySelected && !(context.flags & kNoHighlight)) HighlightCellRange(painter, zoom, table, selected, dx, dy);
     return 1;

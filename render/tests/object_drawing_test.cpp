@@ -12,6 +12,7 @@
 #include "docmodel/velmar_doc.h"
 #include "fill_support.h"
 #include "geometry/objectgeometry.h"
+#include "geometry/pathpoint.h"
 #include "geometry/presetshade.h"
 #include "platform/services.h"
 #include "platform/tests/picture_fixtures.h"
@@ -19,6 +20,7 @@
 #include "render/picture_objects.h"
 #include "render/object_drawing.h"
 #include "render/seams.h"
+#include "render/table_drawing.h"
 
 using render::KGdiPlusPainter;
 using render::KPainter;
@@ -475,11 +477,32 @@ TEST(ShapeRenderers, AWideTableLineTakesItsWidthFromDocumentUnits) {
         line.style = static_cast<uint8_t>(style);
         line.width = 10 * 16384 / 72;
         line.color = Colour(0, 0, 255);
-        render::StrokeTableLine(painter, {20, 100}, {280, 100}, line);
+        render::StrokeTableLine(painter, {20, 100}, {280, 100}, line, render::TableDrawContext{});
         EXPECT_TRUE(canvas.Inked(24, 100)) << style;
         EXPECT_TRUE(canvas.Inked(24, 105)) << style;
         EXPECT_FALSE(canvas.Inked(150, 112)) << style;
         EXPECT_FALSE(canvas.Inked(150, 30)) << style;
+    }
+}
+
+TEST(ShapeRenderers, ConnectedPointRunsJoinWhereTheTrailLastEnded) {
+    // Two calls, one open run each (moved by (-10, -10)): with connect and one trail the second run
+    // starts with a line from where the first ended; a fresh trail, or no connect, leaves the gap.
+    geometry::PointRunSet first, second;
+    first.runs.push_back({{{20, 20}, {110, 20}}, false});
+    second.runs.push_back({{{110, 80}, {200, 80}}, false});
+    const struct {
+        bool connect, sameTrail, joined;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : cases) {
+        Canvas canvas(220, 120);
+        KPainter painter(&canvas.dc, FALSE);
+        render::PointRunTrail trail, fresh;
+        render::DrawPointRuns(painter, first, 10, 10, c.connect, trail);
+        render::DrawPointRuns(painter, second, 10, 10, c.connect, c.sameTrail ? trail : fresh);
+        EXPECT_TRUE(canvas.Inked(50, 10)) << c.connect << c.sameTrail;
+        EXPECT_TRUE(canvas.Inked(150, 70)) << c.connect << c.sameTrail;
+        EXPECT_EQ(canvas.Inked(100, 40), c.joined) << c.connect << c.sameTrail;
     }
 }
 

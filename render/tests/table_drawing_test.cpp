@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/scratch.h"
+#include "render/draw_context.h"
 #include "render/gdipluspainter.h"
 #include "render/table_drawing.h"
 #include "testsupport.h"
@@ -131,6 +132,30 @@ TEST(TableDrawing, GreyOutputPaintsBackgroundsWhite) {
     Surface bw;
     bw.Draw(*table, 0x20000 | 0x4000000);
     EXPECT_EQ(bw.At(Px(kUnit, kUnit)), kRed);
+}
+
+TEST(TableDrawing, FillStepsDrawInThePassTheTableIsDrawnIn) {
+    // A translucent cell fill is no plain colour: the fill step of the pass paints it, grey in a grey
+    // pass; without a pass it is drawn in colour.
+    for (const bool greyPass : {false, true}) {
+        Surface s;
+        auto table = Grid(1, 1);
+        docmodel::InitSolidFill(CellAt(*table->as<docmodel::TableData>(), 0, 0)->fill, kRed, 128);
+        render::DrawContext pass;
+        pass.draw = &s.zoom;
+        pass.flags = render::kDrawNonColour | render::kDrawGreyscale;
+        TableDrawContext context;
+        context.pass = greyPass ? &pass : nullptr;
+        DrawTableObject(s.painter, s.zoom, table.get(), context, 0, 0);
+        const COLORREF c = s.At(Px(kCellW / 2, kCellH / 2));
+        EXPECT_NE(c, kWhite) << greyPass;
+        if (greyPass) {
+            EXPECT_EQ(GetRValue(c), GetGValue(c));
+            EXPECT_EQ(GetGValue(c), GetBValue(c));
+        } else {
+            EXPECT_GT(GetRValue(c), GetGValue(c));
+        }
+    }
 }
 
 TEST(TableDrawing, SelectionHighlightIsInvertedInsideAndOnlyForBlocks) {

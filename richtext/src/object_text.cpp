@@ -634,6 +634,7 @@ void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, ren
     view.colourOverride = (ctx.flags & render::kDrawOverride) ? 1 : 0;
     if (view.colourOverride) view.overrideColour = ShadowTextColour(ctx);
     view.blackText = (ctx.flags & render::kDrawNonColour) && !(ctx.flags & render::kDrawGreyscale) ? 1 : 0;
+    view.scheme = ctx.scheme;
     // Field codes show their values while drawn; the codes come back whatever the paint did.
     std::vector<CMetaStringData> fields;
     view.pageFields = ctx.pageFields;
@@ -648,6 +649,7 @@ void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, ren
     live->doc().RestoreFields(&live->cache(), &view, fields);
     if (!fields.empty()) live->Layout(&p, width);
     view.colourOverride = 0;
+    view.scheme = nullptr;
     if (c) ReleaseSharedTextContainer(c);
 }
 

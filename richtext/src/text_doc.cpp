@@ -617,7 +617,10 @@ COLORREF ResolveTextColour(const ZTextDoc* doc, const ZTextColour& c, const ZTex
     record.entry.red = c.b[0], record.entry.green = c.b[1], record.entry.blue = c.b[2];
     record.entry.marker = c.marker();
     record.entry.paletteIndex = c.index();
-    return docmodel::PaletteColorToRef(record);
+    const docmodel::ColourScheme* scheme = view ? view->scheme : nullptr;
+    if (!scheme && view && view->editor)
+        scheme = docmodel::PageDrawingScheme(*doc->drawingDoc(), doc->drawingDoc()->currentPage());
+    return docmodel::PaletteColorToRef(record, scheme);
 }
 
 }  // namespace richtext

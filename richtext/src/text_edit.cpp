@@ -17,9 +17,6 @@ namespace richtext {
 
 namespace {
 
-// Shared by all editors: how often in a row a paint was put off to take in a cut caret.
-int g_paintRetries = 0;
-
 bool Intersects(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -367,21 +364,21 @@ void ZTextEdit::OnPaint(platform::DeviceContext& dc, const RECT& updateIn) {
     RECT update = updateIn;
     // A caret line cut by the area is painted whole by a second, wider paint; a run of such paints
     // stops after three, and the area is painted anyway so that nothing stays stale.
-    if (caretDrawn_ && g_paintRetries <= 2) {
+    if (caretDrawn_ && paintRetries_ <= 2) {
         int x = 0, top = 0, bottom = 0;
         if (CaretLine(x, top, bottom)) {
             const RECT line{x, top, x + 1, bottom};
             if (Contains(update, line) && !(update == line)) {
                 caretDrawn_ = false;
             } else if (Intersects(update, line)) {
-                ++g_paintRetries;
+                ++paintRetries_;
                 const RECT wider = RectSpan(update, line);
                 window_->Invalidate(&wider, true);
                 return;
             }
         }
     }
-    if (g_paintRetries > 2) caretDrawn_ = false;
+    if (paintRetries_ > 2) caretDrawn_ = false;
     {
         KGdiPlusPainter painter(&dc, TRUE);
         painter.SetUpdateRect(&update);
@@ -394,7 +391,7 @@ void ZTextEdit::OnPaint(platform::DeviceContext& dc, const RECT& updateIn) {
         caretDrawn_ = false;
         ShowCaret(true);
     }
-    g_paintRetries = 0;
+    paintRetries_ = 0;
     fullRedraw_ = false;
 }
 

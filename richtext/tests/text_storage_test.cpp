@@ -304,16 +304,21 @@ TEST(ObjectTextDrawing, PaletteColoursFollowTheSchemeOfThePageBeingDrawn) {
         data->text.bytes.assign(form.begin(), form.end());
         data->text.length = static_cast<int32_t>(form.size());
         geometry::CVelmarDraw draw;
-        render::BindPageScheme(draw, doc, &page);
         render::DrawContext ctx;
+        ctx.scheme = render::BindPageScheme(draw, doc, &page);
         ctx.draw = &draw;
         ctx.document = &doc;
         StubPainter painter;
         DrawTextInFrame(painter, box, frame, ctx);
         ASSERT_EQ(painter.texts.size(), 1u) << c.index;
         EXPECT_EQ(painter.texts[0].colour, c.drawn) << c.index;
+        // A context without the scheme draws the stored colour, whatever was drawn before it.
+        ctx.scheme = nullptr;
+        StubPainter plain;
+        DrawTextInFrame(plain, box, frame, ctx);
+        ASSERT_EQ(plain.texts.size(), 1u) << c.index;
+        EXPECT_EQ(plain.texts[0].colour, RGB(0, 0, 0)) << c.index;
     }
-    docmodel::ActiveDrawingScheme() = {};
 }
 
 TEST(ObjectTextDrawing, ABoxStillToFitItsTextIsFittedBeforeItsFrameIsDrawn) {
