@@ -67,7 +67,9 @@ void SurfaceImpl::FlushBand() {
     vector->setClipping(false);
     vector->setOpacity(1.0);
     vector->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    vector->drawImage(part.topLeft(), drawn);
+    // Small parts come again and again (pixels set one by one): the job stores each once.
+    constexpr qsizetype kSharedPart = 64 * 64;
+    vector->drawImage(part.topLeft(), qsizetype(part.width()) * part.height() <= kSharedPart ? Shared(drawn) : drawn);
     vector->restore();
     for (int y = part.top(); y <= part.bottom(); ++y)
         std::fill_n(reinterpret_cast<uint32_t*>(image.scanLine(y)) + part.left(), part.width(), kPaper);
