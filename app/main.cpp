@@ -1,7 +1,5 @@
 // pemora-viewer: opens the presentation named on the command line, or one chosen in the open dialog,
 // and plays it as a full-screen show; afterwards it ends, or asks for the next file.
-#include <malloc.h>
-
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -42,9 +40,6 @@ bool RunSystemTool(const std::string& program, const std::vector<std::string>& a
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Full-screen frames of the show are megabytes each: above a fixed threshold each goes back to the
-    // system when it is freed, where the allocator's moving one would keep them in a heap that only grows.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const std::filesystem::path program = ProgramPath(argv[0]);
     platform::EventLoop loop(argc, argv, "PemoraViewer");
     // Made once here, in main's scope: every seam is bound before the first file and unbound after

@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -114,10 +113,6 @@ int main(int argc, char** argv) {
     // The show window plays off screen. The toolkit's application is made before anything else of the
     // platform and ends before the exit handlers run.
     if (show) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The show's full-screen frames are megabytes each. With the allocator's moving threshold a freed
-    // one raises the threshold and the next ones come from the heap, which only grows: kept above a
-    // fixed one, each goes back to the system when it is freed.
-    if (show) mallopt(M_MMAP_THRESHOLD, 1 << 20);
     platform::ToolkitApplication toolkit;
     const int result = RunCommand(argc, argv);
     std::fflush(stdout);
