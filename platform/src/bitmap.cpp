@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include <QHashFunctions>
 
@@ -36,14 +37,17 @@ void SurfaceImpl::FlushBand() {
     if (!vector || image.isNull()) return;
     // Only the part that was drawn on goes to the sheet, at the sheet's resolution.
     constexpr uint32_t kPaper = 0xFFFFFFFFu;
-    const int w = image.width(), h = image.height();
-    int top = h, bottom = -1, left = w, right = -1;
-    for (int y = 0; y < h; ++y) {
+    // Outside the part touched the band is still paper.
+    const QRect look = std::exchange(bandTouched, QRect()) & image.rect();
+    if (look.isEmpty()) return;
+    const int x0 = look.left(), x1 = look.right();
+    int top = look.bottom() + 1, bottom = -1, left = x1 + 1, right = -1;
+    for (int y = look.top(); y <= look.bottom(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        int first = 0;
-        while (first < w && row[first] == kPaper) ++first;
-        if (first == w) continue;
-        int last = w - 1;
+        int first = x0;
+        while (first <= x1 && row[first] == kPaper) ++first;
+        if (first > x1) continue;
+        int last = x1;
         while (row[last] == kPaper) --last;
         top = std::min(top, y);
         bottom = y;
@@ -63,7 +67,9 @@ void SurfaceImpl::FlushBand() {
     vector->setClipping(false);
     vector->setOpacity(1.0);
     vector->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    vector->drawImage(part.topLeft(), drawn);
+    // Small parts come again and again (pixels set one by one): the job stores each once.
+    constexpr qsizetype kSharedPart = 64 * 64;
+    vector->drawImage(part.topLeft(), qsizetype(part.width()) * part.height() <= kSharedPart ? Shared(drawn) : drawn);
     vector->restore();
     for (int y = part.top(); y <= part.bottom(); ++y)
         std::fill_n(reinterpret_cast<uint32_t*>(image.scanLine(y)) + part.left(), part.width(), kPaper);
@@ -79,19 +85,24 @@ bool Bitmap::HasAlpha() const {
     return impl_ && impl_->image.hasAlphaChannel();
 }
 
+// A pixel read changes nothing of a sheet's band; a pixel set changes that pixel only.
 COLORREF Bitmap::GetPixel(int x, int y) const {
-    if (!impl_ || !impl_->Pixels().valid(x, y)) return CLR_INVALID;
-    return FromQRgb(impl_->Pixels().pixel(x, y));
+    if (!impl_) return CLR_INVALID;
+    const QImage& im = impl_->PixelsIn(QRect());
+    return im.valid(x, y) ? FromQRgb(im.pixel(x, y)) : CLR_INVALID;
 }
 
 void Bitmap::SetPixel(int x, int y, COLORREF c) {
-    if (!impl_ || !impl_->Pixels().valid(x, y)) return;
-    impl_->Pixels().setPixel(x, y, 0xFF000000u | ToQColor(c).rgb());
+    if (!impl_) return;
+    QImage& im = impl_->PixelsIn(QRect(x, y, 1, 1));
+    if (im.valid(x, y)) im.setPixel(x, y, 0xFF000000u | ToQColor(c).rgb());
 }
 
 uint32_t Bitmap::GetArgb(int x, int y) const {
-    if (!impl_ || !impl_->Pixels().valid(x, y)) return 0;
-    QRgb p = impl_->Pixels().pixel(x, y);
+    if (!impl_) return 0;
+    const QImage& im = impl_->PixelsIn(QRect());
+    if (!im.valid(x, y)) return 0;
+    const QRgb p = im.pixel(x, y);
     return impl_->image.hasAlphaChannel() ? p : (p | 0xFF000000u);
 }
 

@@ -181,9 +181,10 @@ void DeviceContext::Impl::ThinPolyline(const QPolygon& device) {
             p->drawPolyline(device);
             return;
         }
-    QImage& img = surf->Pixels();
     const QRegion clip = ClipArea();
     const QRect bounds = clip.boundingRect();
+    // Each step of a segment lies within the box of its ends.
+    QImage& img = surf->PixelsIn(bounds & device.boundingRect());
     std::vector<int> runs;
     if (Styled()) {
         const QList<qreal> dash = s.pen.style == PS_USERSTYLE ? UserDashes(1) : DashPattern(s.pen.style);
@@ -747,9 +748,9 @@ bool DeviceContext::Impl::ApplyRop3(const QRect& dst, uint8_t op, const QImage* 
                 p->fillRect(dst, op == 0x00 ? QColor(Qt::black) : op == 0xFF ? QColor(Qt::white) : QColor(patColor));
             return true;
         }
-    QImage& im = surf->Pixels();
-    const bool alpha = im.hasAlphaChannel();
     const QRegion area = ClipArea().intersected(QRegion(dst));
+    QImage& im = surf->PixelsIn(area.boundingRect());
+    const bool alpha = im.hasAlphaChannel();
     // A plain copy moves whole rows; a target without alpha only forces its alpha byte opaque.
     if (op == 0xCC && src) {
         for (const QRect& r : area)

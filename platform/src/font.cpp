@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/src/font_substitutes.h"
@@ -134,7 +135,51 @@ void InitFontService() {
     EnsureGuiApplication();
 }
 
+namespace {
+
+// Fonts made from the same description are the same font: made once, they are shared. A font's
+// record only ever gains measures of its own characters, which are the same whoever asks.
+class MadeFonts {
+  public:
+    using Key = std::string;
+    static Key KeyOf(const LOGFONTA& lf, FontRendering rendering) {
+        const auto bytes = LogFontBytes(lf);
+        Key key(bytes.begin(), bytes.end());
+        key.push_back(char(rendering));
+        key += std::to_string(ScreenLogPixelsY());
+        return key;
+    }
+    std::shared_ptr<const FontImpl> Find(const Key& key) {
+        std::lock_guard lock(mutex_);
+        const auto it = fonts_.find(key);
+        return it == fonts_.end() ? nullptr : it->second;
+    }
+    void Keep(Key key, std::shared_ptr<const FontImpl> font) {
+        std::lock_guard lock(mutex_);
+        if (fonts_.size() >= kMost) fonts_.clear();
+        fonts_.emplace(std::move(key), std::move(font));
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        fonts_.clear();
+    }
+
+  private:
+    static constexpr size_t kMost = 1024;
+    std::mutex mutex_;
+    std::map<Key, std::shared_ptr<const FontImpl>> fonts_;
+};
+
+// Left to the end of the process: its fonts go with the toolkit, in ShutdownFontService.
+MadeFonts& Made() {
+    static auto* made = new MadeFonts;
+    return *made;
+}
+
+}  // namespace
+
 void ShutdownFontService() {
+    Made().Clear();
     ReleaseDefaultFont();
     g_app.reset();
 }
@@ -152,6 +197,12 @@ void SetFixedScreenDpi(int dpi) {
 
 Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
     EnsureGuiApplication();
+    MadeFonts::Key key = MadeFonts::KeyOf(lf, rendering);
+    if (std::shared_ptr<const FontImpl> made = Made().Find(key)) {
+        Font out;
+        out.impl_ = std::move(made);
+        return out;
+    }
     auto rec = std::make_shared<FontRecord>();
     rec->lf = lf;
     rec->rendering = rendering;
@@ -233,6 +284,7 @@ Font Font::FromLogFont(const LOGFONTA& lf, FontRendering rendering) {
     rec->m.emplace(m);
     Font out;
     out.impl_ = std::move(rec);
+    Made().Keep(std::move(key), out.impl_);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/printer.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <QFile>
 #include <QPageLayout>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 #include "platform/src/pdf_text_map.h"
 #include "platform/src/qtbridge.h"
@@ -20,12 +22,67 @@ namespace platform {
 
 namespace {
 
+// The printing system's library, loaded the first time a queue is asked for: a program that prints
+// only into files (or not at all) starts without it and the libraries it pulls in.
+struct CupsLibrary {
+    bool loaded = false;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsCopyDestInfo) copyDestInfo = nullptr;
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsCreateDestJob) createDestJob = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&::cupsStartDestDocument) startDestDocument = nullptr;
+    decltype(&::cupsCancelDestJob) cancelDestJob = nullptr;
+    decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&::cupsFinishDestDocument) finishDestDocument = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
+    decltype(&::cupsFreeDestInfo) freeDestInfo = nullptr;
+    decltype(&::cupsFindDestSupported) findDestSupported = nullptr;
+    decltype(&::ippGetValueTag) getValueTag = nullptr;
+    decltype(&::ippGetRange) getRange = nullptr;
+    decltype(&::ippGetInteger) getInteger = nullptr;
+};
+
+const CupsLibrary& Cups() {
+    static const CupsLibrary library = [] {
+        CupsLibrary lib;
+        // Never closed: the library keeps its connection state for the life of the process.
+        void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return lib;
+        bool all = true;
+        const auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
+            all = all && entry != nullptr;
+        };
+        find(lib.freeDests, "cupsFreeDests");
+        find(lib.getNamedDest, "cupsGetNamedDest");
+        find(lib.copyDestInfo, "cupsCopyDestInfo");
+        find(lib.addOption, "cupsAddOption");
+        find(lib.createDestJob, "cupsCreateDestJob");
+        find(lib.lastErrorString, "cupsLastErrorString");
+        find(lib.startDestDocument, "cupsStartDestDocument");
+        find(lib.cancelDestJob, "cupsCancelDestJob");
+        find(lib.writeRequestData, "cupsWriteRequestData");
+        find(lib.finishDestDocument, "cupsFinishDestDocument");
+        find(lib.freeOptions, "cupsFreeOptions");
+        find(lib.freeDestInfo, "cupsFreeDestInfo");
+        find(lib.findDestSupported, "cupsFindDestSupported");
+        find(lib.getValueTag, "ippGetValueTag");
+        find(lib.getRange, "ippGetRange");
+        find(lib.getInteger, "ippGetInteger");
+        lib.loaded = all;
+        return lib;
+    }();
+    return library;
+}
+
 // The queue's name and its entry in the printing system, or nothing when it has no such queue (the
 // default queue for an empty name).
 struct Queue {
     cups_dest_t* dest = nullptr;
     ~Queue() {
-        if (dest) cupsFreeDests(1, dest);
+        if (dest) Cups().freeDests(1, dest);
     }
 };
 
@@ -45,7 +102,8 @@ class QtPrinterDevice : public PrinterDevice {
         const bool toPdf = !options_.pdfPath.empty();
         QString output;
         if (!toPdf) {
-            queue_.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT,
+            if (!Cups().loaded) return Fail("No printer is set up.");
+            queue_.dest = Cups().getNamedDest(CUPS_HTTP_DEFAULT,
                                            options_.printerName.empty() ? nullptr : options_.printerName.c_str(), nullptr);
             if (!queue_.dest)
                 return Fail(options_.printerName.empty()
@@ -158,26 +216,26 @@ class QtPrinterDevice : public PrinterDevice {
     }
 
     void Submit(const std::string& file) {
-        cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue_.dest);
+        cups_dinfo_t* info = Cups().copyDestInfo(CUPS_HTTP_DEFAULT, queue_.dest);
         cups_option_t* settings = nullptr;
         int count = 0;
-        count = cupsAddOption(CUPS_COPIES, std::to_string(std::max(1, options_.copies)).c_str(), count, &settings);
+        count = Cups().addOption(CUPS_COPIES, std::to_string(std::max(1, options_.copies)).c_str(), count, &settings);
         // The queue is told the collation in its own terms, so that any driver sorts the copies.
-        count = cupsAddOption("multiple-document-handling",
+        count = Cups().addOption("multiple-document-handling",
                               options_.collate ? "separate-documents-collated-copies"
                                                : "separate-documents-uncollated-copies",
                               count, &settings);
-        count = cupsAddOption(CUPS_MEDIA, MediaName().c_str(), count, &settings);
+        count = Cups().addOption(CUPS_MEDIA, MediaName().c_str(), count, &settings);
         const char* title = options_.title.empty() ? nullptr : options_.title.c_str();
         int job = 0;
-        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, queue_.dest, info, &job, title, count, settings) >
+        if (Cups().createDestJob(CUPS_HTTP_DEFAULT, queue_.dest, info, &job, title, count, settings) >
                 IPP_STATUS_OK_CONFLICTING ||
             job <= 0) {
-            Fail(cupsLastErrorString());
-        } else if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, queue_.dest, info, job, title, CUPS_FORMAT_PDF, 0, nullptr,
+            Fail(Cups().lastErrorString());
+        } else if (Cups().startDestDocument(CUPS_HTTP_DEFAULT, queue_.dest, info, job, title, CUPS_FORMAT_PDF, 0, nullptr,
                                          1) != HTTP_STATUS_CONTINUE) {
-            Fail(cupsLastErrorString());
-            cupsCancelDestJob(CUPS_HTTP_DEFAULT, queue_.dest, job);
+            Fail(Cups().lastErrorString());
+            Cups().cancelDestJob(CUPS_HTTP_DEFAULT, queue_.dest, job);
         } else {
             std::ifstream in(file, std::ios::binary);
             char buffer[65536];
@@ -185,13 +243,13 @@ class QtPrinterDevice : public PrinterDevice {
             while (written && in) {
                 in.read(buffer, sizeof buffer);
                 if (in.gcount() > 0)
-                    written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(in.gcount())) == HTTP_STATUS_CONTINUE;
+                    written = Cups().writeRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(in.gcount())) == HTTP_STATUS_CONTINUE;
             }
-            if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, queue_.dest, info) != IPP_STATUS_OK || !written)
-                Fail(written ? cupsLastErrorString() : "The printed file could not be sent.");
+            if (Cups().finishDestDocument(CUPS_HTTP_DEFAULT, queue_.dest, info) != IPP_STATUS_OK || !written)
+                Fail(written ? Cups().lastErrorString() : "The printed file could not be sent.");
         }
-        cupsFreeOptions(count, settings);
-        if (info) cupsFreeDestInfo(info);
+        Cups().freeOptions(count, settings);
+        if (info) Cups().freeDestInfo(info);
     }
 
     Queue queue_;
@@ -213,21 +271,21 @@ std::unique_ptr<PrinterDevice> SystemPrinterService::Open(const PrinterOptions& 
 }
 
 std::optional<int> SystemPrinterService::CopiesMaximum(const std::string& printerName) {
-    if (printerName.empty()) return std::nullopt;
-    const Queue queue{cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.c_str(), nullptr)};
+    if (printerName.empty() || !Cups().loaded) return std::nullopt;
+    const Queue queue{Cups().getNamedDest(CUPS_HTTP_DEFAULT, printerName.c_str(), nullptr)};
     if (!queue.dest) return std::nullopt;
     std::optional<int> maximum;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue.dest)) {
-        if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, queue.dest, info, CUPS_COPIES)) {
+    if (cups_dinfo_t* info = Cups().copyDestInfo(CUPS_HTTP_DEFAULT, queue.dest)) {
+        if (ipp_attribute_t* copies = Cups().findDestSupported(CUPS_HTTP_DEFAULT, queue.dest, info, CUPS_COPIES)) {
             int upper = 0;
-            if (ippGetValueTag(copies) == IPP_TAG_RANGE) {
-                ippGetRange(copies, 0, &upper);
+            if (Cups().getValueTag(copies) == IPP_TAG_RANGE) {
+                Cups().getRange(copies, 0, &upper);
                 maximum = upper;
-            } else if (ippGetValueTag(copies) == IPP_TAG_INTEGER) {
-                maximum = ippGetInteger(copies, 0);
+            } else if (Cups().getValueTag(copies) == IPP_TAG_INTEGER) {
+                maximum = Cups().getInteger(copies, 0);
             }
         }
-        cupsFreeDestInfo(info);
+        Cups().freeDestInfo(info);
     }
     if (maximum && *maximum < 1) maximum.reset();
     return maximum;

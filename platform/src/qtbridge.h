@@ -35,6 +35,9 @@ struct SurfaceImpl {
     QPainter* vector = nullptr;
     QSize sheet;  // a vector surface's size, which its band takes when it is made
     bool bandDirty = false;
+    // Where the band may differ from the paper since it was last placed: only that part is looked at
+    // when it is placed, so that a sheet of many small raster drawings is not searched whole for each.
+    QRect bandTouched;
     // The pictures a print job has placed, so that one drawn on many sheets is stored once.
     std::unordered_map<size_t, std::vector<QImage>>* jobPictures = nullptr;
     // The characters a print job's text map would give wrongly, each with the one drawn: a glyph that
@@ -65,14 +68,18 @@ struct SurfaceImpl {
         if (!vector) return Painter();
         stateOwner = nullptr;
         bandDirty = true;
+        bandTouched = QRect(QPoint(0, 0), sheet);
         MakeBand();
         if (!painter) painter = std::make_unique<QPainter>(&image);
         return *painter;
     }
-    QImage& Pixels() {
+    QImage& Pixels() { return PixelsIn(QRect(QPoint(0, 0), Size())); }
+    // The pixels, for a change that stays inside `area` (device pixels).
+    QImage& PixelsIn(const QRect& area) {
         painter.reset();
         if (vector) {
             bandDirty = true;
+            bandTouched |= area;
             MakeBand();
             return image;
         }

@@ -97,6 +97,24 @@ TEST(FontService, HeightsMetricsAndExtentsOfKoreanAndLatinFaces) {
               Font::FromLogFont(Request(u"Arial", -20)).Extent(u"abcdef").cx);
 }
 
+// Fonts of one description are made once: a font asked for again measures as the first did, and
+// one asked for at another screen resolution or rendering is made for it.
+TEST(FontService, FontsAskedForAgainAreTheSameOnlyForTheSameResolutionAndRendering) {
+    SetFixedScreenDpi(96);
+    const Font first = Font::FromLogFont(Request(u"Arial", 20));
+    const Font again = Font::FromLogFont(Request(u"Arial", 20));
+    EXPECT_EQ(again.Extent(u"abcdef").cx, first.Extent(u"abcdef").cx);
+    EXPECT_EQ(again.Metrics().tmHeight, first.Metrics().tmHeight);
+    EXPECT_EQ(first.Metrics().tmDigitizedAspectY, 96);
+    SetFixedScreenDpi(200);
+    EXPECT_EQ(Font::FromLogFont(Request(u"Arial", 20)).Metrics().tmDigitizedAspectY, 200);
+    SetFixedScreenDpi(96);
+    EXPECT_EQ(Font::FromLogFont(Request(u"Arial", 20)).Metrics().tmDigitizedAspectY, 96);
+    const Font plain = Font::FromLogFont(Request(u"Arial", -20), FontRendering::Smooth);
+    EXPECT_EQ(plain.Impl()->rendering, FontRendering::Smooth);
+    EXPECT_EQ(Font::FromLogFont(Request(u"Arial", -20)).Impl()->rendering, FontRendering::Hinted);
+}
+
 TEST(FontService, FacesAskingForTypographicMetricsKeepTheirWindowsCell) {
     // Cambria is drawn with Caladea, whose OS/2 table asks for typographic metrics; its cell is
     // still 1050 + 250 units of 1000, and text whose top is given sits on that cell's baseline.

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "docmodel/decode_ahead.h"
 #include "docmodel/doc_hooks.h"
+#include "docmodel/frame_cache.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "platform/font.h"
@@ -115,8 +117,12 @@ int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const 
         return -1;
     };
     if (!device->BeginJob()) return failed();
+    // The pictures of the slides printed are decoded on workers while the sheets before them are drawn.
+    docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), docmodel::SlidePictureItems(doc, printer.PageList()), 3,
+                                       docmodel::FrameCache::kDefaultBudget);
     bool ok = true;
     for (int n = 0; n < sheets && ok; ++n) {
+        ahead.Feed();
         platform::DeviceContext* dc = device->BeginPage();
         ok = dc != nullptr;
         if (ok) printer.PrintSheet(*dc, n);
