@@ -384,7 +384,18 @@ Status Graphics::DrawSegments(const GPen& pen, const POINT* ends, int segments) 
     for (int i = 0; i < segments; ++i)
         lines.append(QLineF(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y));
     p->setPen(ToQPen(pen));
+    // Without a clip the toolkit strokes thin lines a pixel at a time through its span blender; a clip
+    // rectangle of the whole surface takes its direct road, which puts down the same pixels.
+    SurfaceImpl* s = d_->surface.Impl();
+    const bool unclipped = !s->IsVector() && !d_->hasBase && d_->clip.IsInfinite();
+    if (unclipped) {
+        const QTransform t = p->transform();
+        p->resetTransform();
+        p->setClipRect(QRect(QPoint(0, 0), s->Size()));
+        p->setTransform(t);
+    }
     p->drawLines(lines);
+    if (unclipped) p->setClipping(false);
     return Status::Ok;
 }
 
