@@ -101,6 +101,15 @@ class FontResolver : public ::testing::Test {
         ZFontList::Build().BuildFrom(FakeFaces());
     }
     void TearDown() override { FreeFontGlobals(); }
+    // The glyph oracle: the Korean face covers Hangul and ASCII, Arial ASCII only.
+    static void CoverHangulAndAscii() {
+        using richtext::testing::Cmap;
+        const ZFontList& list = *ZFontList::Get();
+        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex(A(u"굴림")),
+                                                   Cmap(1, {{0x20, 0x7E, {}}, {0xAC00, 0xD7A3, {}}}));
+        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Arial"), Cmap(1, {{0x20, 0x7E, {}}}));
+        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Symbol"), Cmap(0, {}));
+    }
 };
 
 TEST_F(FontResolver, ListSortsFacesAndUnitesTheirLanguages) {
@@ -154,12 +163,8 @@ TEST_F(FontResolver, DefaultsGoToEveryTable) {
 }
 
 TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
-    // The glyph oracle: the Korean face covers Hangul and ASCII, Arial ASCII only.
-    using richtext::testing::Cmap;
     const ZFontList& list = *ZFontList::Get();
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex(A(u"굴림")), Cmap(1, {{0x20, 0x7E, {}}, {0xAC00, 0xD7A3, {}}}));
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Arial"), Cmap(1, {{0x20, 0x7E, {}}}));
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Symbol"), Cmap(0, {}));
+    CoverHangulAndAscii();
 
     ZLanguageFontTable t;
     ZAlterFtObj::BuildDefaults(t, A(u"바탕,굴림"), "Arial");
@@ -193,11 +198,7 @@ TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
 // The kept answers are ResolveFace's, for characters that share a place among the last ones found too,
 // and they are found again after the table or its default face changes and in a copy of the table.
 TEST_F(FontResolver, KeptFacesAnswerAsResolvingAfresh) {
-    using richtext::testing::Cmap;
-    const ZFontList& list = *ZFontList::Get();
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex(A(u"굴림")), Cmap(1, {{0x20, 0x7E, {}}, {0xAC00, 0xD7A3, {}}}));
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Arial"), Cmap(1, {{0x20, 0x7E, {}}}));
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Symbol"), Cmap(0, {}));
+    CoverHangulAndAscii();
     platform::DeviceContext dc;
     render::KGdiPlusPainter gp(&dc, TRUE);
     auto copy = std::make_unique<ZLanguageFontTable>();
