@@ -156,6 +156,19 @@ class ZLanguageFontTable {
     mutable uint32_t resolvedGeneration_ = 0;
     mutable size_t resolvedCount_ = 0;
     mutable std::string resolvedDefault_;
+    // The entries found last, by a few bits of their key: most lookups end here without hashing. It
+    // names entries of this table's own map, so a copy starts it empty.
+    struct RecentResolved {
+        std::array<std::pair<uint64_t, const Resolved*>, 512> slots{};
+        RecentResolved() = default;
+        RecentResolved(const RecentResolved&) {}
+        RecentResolved& operator=(const RecentResolved&) {
+            Clear();
+            return *this;
+        }
+        void Clear() { slots.fill({0, nullptr}); }
+    };
+    mutable RecentResolved recent_;
 };
 
 // Whether a face may draw a character: installed (its index kept) and holding the glyph.

@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
@@ -384,7 +385,18 @@ Status Graphics::DrawSegments(const GPen& pen, const POINT* ends, int segments) 
     for (int i = 0; i < segments; ++i)
         lines.append(QLineF(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y));
     p->setPen(ToQPen(pen));
+    // Without a clip the toolkit strokes thin lines a pixel at a time through its span blender; a clip
+    // rectangle of the whole surface takes its direct road, which puts down the same pixels.
+    SurfaceImpl* s = d_->surface.Impl();
+    const bool unclipped = !s->IsVector() && !d_->hasBase && d_->clip.IsInfinite();
+    if (unclipped) {
+        const QTransform t = p->transform();
+        p->resetTransform();
+        p->setClipRect(QRect(QPoint(0, 0), s->Size()));
+        p->setTransform(t);
+    }
     p->drawLines(lines);
+    if (unclipped) p->setClipping(false);
     return Status::Ok;
 }
 
@@ -613,8 +625,39 @@ Status Graphics::DrawDriverString(std::u16string_view text, const Font& font, co
         DrawPrintedText(*p, *surface, FontFor(font), shown, origins);
         return Status::Ok;
     }
-    for (size_t i = 0; i < text.size(); ++i)
-        p->drawText(QPointF(positions[i].x, positions[i].y), FontText(font, text.substr(i, 1)));
+    // Characters are drawn one by one at their places. Shaping each anew took most of the time, so a
+    // font keeps the glyphs of the characters it drew; the toolkit draws glyphs kept so exactly as it
+    // draws the text, except for decorations and under turned or scaled transforms.
+    const QFont& drawn = p->font();
+    const bool kept = font.Impl() && !drawn.underline() && !drawn.strikeOut() &&
+                      p->transform().type() <= QTransform::TxTranslate;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const QPointF at(positions[i].x, positions[i].y);
+        const char16_t ch = text[i];
+        if (!kept || ch < 0x20 || ch == 0x2028 || ch == 0x2029 || ch == 0xFFFC) {
+            p->drawText(at, FontText(font, text.substr(i, 1)));
+            continue;
+        }
+        const uint64_t key = uint64_t(uint32_t(p->device()->logicalDpiY())) << 16 | ch;
+        auto& cache = font.Impl()->glyphRuns;
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            QTextLayout layout(FontText(font, text.substr(i, 1)), drawn, p->device());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1e6);
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            QList<QGlyphRun> runs = layout.glyphRuns();
+            for (QGlyphRun& run : runs) {
+                QList<QPointF> places = run.positions();
+                for (QPointF& place : places) place.ry() -= line.ascent();
+                run.setPositions(places);
+            }
+            it = cache.emplace(key, std::move(runs)).first;
+        }
+        for (const QGlyphRun& run : it->second) p->drawGlyphRun(at, run);
+    }
     return Status::Ok;
 }
 

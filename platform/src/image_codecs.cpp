@@ -187,11 +187,29 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes) {
     std::optional<Picture> picture;
     for (int i = 0; i < kMaxFrames; ++i) {
         QImage frame;
+        // A JPEG's rows are decoded straight into the picture's own pixels when the plugin takes the
+        // image it is given: a large photograph is then neither allocated nor copied twice.
+        std::vector<uint32_t> rows;
+        const bool direct = i == 0 && SniffImageFormat(bytes) == ImageFormat::Jpeg &&
+                            reader.imageFormat() == QImage::Format_RGB32 && reader.size().isValid() &&
+                            int64_t{reader.size().width()} * reader.size().height() <= detail::kMaxPixels;
+        if (direct) {
+            rows.resize(static_cast<size_t>(reader.size().width()) * reader.size().height());
+            frame = QImage(reinterpret_cast<uchar*>(rows.data()), reader.size().width(), reader.size().height(),
+                           qsizetype{reader.size().width()} * 4, QImage::Format_RGB32);
+        }
         if (!reader.read(&frame) || frame.isNull()) break;
         const int delay = std::max(reader.nextImageDelay(), 0);
         if (!picture) {
-            picture.emplace(frame.width(), frame.height(), SourceBitsPerPixel(frame), frame.hasAlphaChannel(),
-                            ArgbPixels(frame, frame.width(), frame.height()));
+            const bool inPlace = direct && frame.constBits() == reinterpret_cast<const uchar*>(rows.data()) &&
+                                 frame.format() == QImage::Format_RGB32 && frame.bytesPerLine() == frame.width() * 4 &&
+                                 static_cast<size_t>(frame.width()) * frame.height() == rows.size();
+            const int bits = SourceBitsPerPixel(frame);
+            const bool alpha = frame.hasAlphaChannel();
+            const int w = frame.width(), h = frame.height();
+            std::vector<uint32_t> pixels = inPlace ? std::move(rows) : ArgbPixels(frame, w, h);
+            frame = QImage();  // it may name the rows now owned by the picture
+            picture.emplace(w, h, bits, alpha, std::move(pixels));
             picture->SetFrameDelay(0, delay);
         } else {
             picture->AddFrame(ImageFrame{ArgbPixels(frame, picture->Width(), picture->Height()), delay});

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -121,6 +122,9 @@ struct FontImpl {
     // sum of their advances (no ligature or other joining between them); filled as texts are measured.
     mutable std::unordered_map<char16_t, double> advances;
     mutable std::unordered_map<uint32_t, bool> additivePairs;
+    // The shaped glyphs of single characters as drawn on screen, keyed by the character and the
+    // device's resolution, placed with the baseline at the origin.
+    mutable std::unordered_map<uint64_t, QList<QGlyphRun>> glyphRuns;
 };
 
 // The text a font draws: a symbol face's codes become their Unicode pictures (an unmapped code is a

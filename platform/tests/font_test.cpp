@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <optional>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/dc.h"
@@ -164,6 +168,73 @@ TEST(FontService, MeasuredWidthEqualsDrawnWidth) {
                 if (whole.GetPixel(x, y) != RGB(255, 255, 255)) right = x;
         EXPECT_LE(right, 5 + f.Extent(a + b).cx);
         EXPECT_GT(right, 5 + f.Extent(a + b).cx - 8);
+    }
+}
+
+// Characters drawn one by one at their places give the toolkit's own text drawn character by
+// character, the first time and from the glyphs a font keeps: each face and style, fallback faces and
+// marks, symbol codes, a DC's origin, and a scaled world (which draws the text itself).
+TEST(FontService, CharactersAtTheirPlacesAreTheToolkitsTextDrawnOneByOne) {
+    SetFixedScreenDpi(96);
+    const std::u16string text = u"발표 자료 English, é e\u0301 中文 ∑ ①→ \U0001F600\tItem 한글.";
+    struct Case {
+        const char16_t* face;
+        LONG height, weight, width;
+        BYTE italic, underline, strike;
+        float scale;
+        bool onDc;
+    } cases[] = {
+        {u"굴림", -13, 0, 0, 0, 0, 0, 1, false},        {u"굴림", -19, 700, 0, 1, 0, 0, 1, true},
+        {u"Arial", -16, 0, 12, 0, 0, 0, 1, false},      {u"Times New Roman", 22, 0, 0, 1, 0, 0, 1, true},
+        {u"굴림체", -15, 700, 0, 0, 1, 0, 1, false},    {u"Arial", -14, 0, 0, 0, 0, 1, 1, true},
+        {u"Wingdings", -18, 0, 0, 0, 0, 0, 1, false},   {u"굴림", -12, 0, 0, 0, 0, 0, 1.5f, false},
+    };
+    for (const Case& c : cases) {
+        LOGFONTA lf = Request(c.face, c.height);
+        lf.lfWeight = c.weight;
+        lf.lfWidth = c.width;
+        lf.lfItalic = c.italic;
+        lf.lfUnderline = c.underline;
+        lf.lfStrikeOut = c.strike;
+        const Font font = Font::FromLogFont(lf);
+        std::vector<PointF> places;
+        for (size_t i = 0; i < text.size(); ++i) places.push_back({4.3f + 9.37f * float(i), 30.5f + 0.29f * float(i % 4)});
+        std::vector<PointF> later = places;
+        for (PointF& p : later) p = {p.x + 0.41f, p.y + 31.17f};
+        const QPointF origin = c.onDc ? QPointF(6, -2) : QPointF(0, 0);
+        Bitmap drawn(420, 80);
+        drawn.Fill(0xFFFFFFFF);
+        {
+            DeviceContext dc(drawn);
+            dc.SetViewportOrg(int(origin.x()), int(origin.y()));
+            std::optional<Graphics> g;
+            if (c.onDc)
+                g.emplace(dc);
+            else
+                g.emplace(drawn);
+            g->SetTransform(Matrix{c.scale, 0, 0, c.scale, 0, 0});
+            const GBrush ink = GBrush::Solid(0xFF203080);
+            g->DrawDriverString(text, font, ink, places.data());
+            g->DrawDriverString(text, font, ink, later.data());  // from the kept glyphs
+        }
+        QImage expected(420, 80, QImage::Format_RGB32);
+        expected.fill(0xFFFFFFFF);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setTransform(QTransform(c.scale, 0, 0, c.scale, 0, 0) * QTransform::fromTranslate(origin.x(), origin.y()));
+            p.setFont(FontFor(font));
+            p.setPen(QPen(QBrush(QColor(0x20, 0x30, 0x80)), 0));
+            for (const auto* at : {&places, &later})
+                for (size_t i = 0; i < text.size(); ++i)
+                    p.drawText(QPointF((*at)[i].x, (*at)[i].y), FontText(font, std::u16string_view(text).substr(i, 1)));
+        }
+        int differ = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 420; ++x) differ += drawn.GetArgb(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0) << std::string(FromUtf16(c.face)) << " " << c.height;
     }
 }
 

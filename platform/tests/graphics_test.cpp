@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/dc.h"
@@ -162,6 +164,64 @@ TEST(Graphics, ClipAndHintsHoldAcrossOtherUsersOfTheSurface) {
     EXPECT_NE(bmp.GetPixel(5, 22), RGB(255, 255, 255));
     EXPECT_NE(bmp.GetPixel(5, 22), 0u);
     EXPECT_EQ(bmp.GetPixel(20, 22), RGB(255, 255, 255));
+}
+
+// Segments drawn in one call put down the pixels the same segments give drawn one by one: each pen,
+// with and without anti-aliasing, on surfaces with and without alpha and on a DC with a moved origin.
+// A wide pen strokes the segments of one call as one outline, so its segments lie apart.
+TEST(Graphics, SegmentsInOneCallDrawAsLinesOneByOne) {
+    std::vector<POINT> crossing, apart;
+    for (int k = -6; k <= 6; ++k) {
+        crossing.push_back({-20 + 3 * k, 90});  // steep and shallow, both ways, ends beyond the surface
+        crossing.push_back({70 + 11 * k, -15});
+        crossing.push_back({-10, 40 + 7 * k});
+        crossing.push_back({130, 35 - 9 * k});
+        apart.push_back({-15 + 14 * k, -10});
+        apart.push_back({55 + 14 * k, 95});
+    }
+    for (const POINT& e : {POINT{5, 5}, POINT{60, 5}, POINT{33, 20}, POINT{33, 70}, POINT{50, 50}, POINT{50, 50}})
+        crossing.push_back(e);  // a horizontal, a vertical and a point
+    GPen dashed;
+    dashed.dash = DashStyle::DashDot;
+    GPen translucent;
+    translucent.argb = 0x60FF8020;
+    translucent.startCap = translucent.endCap = LineCap::Round;
+    GPen wide = translucent;
+    wide.width = 3;
+    const std::pair<GPen, const std::vector<POINT>*> cases[] = {
+        {GPen{}, &crossing}, {dashed, &crossing}, {translucent, &crossing}, {wide, &apart}};
+    for (const bool alpha : {false, true})
+        for (const bool aa : {false, true})
+            for (const bool onDc : {false, true})
+                for (const auto& [pen, ends] : cases) {
+                    const int segments = int(ends->size() / 2);
+                    const POINT* e = ends->data();
+                    auto draw = [&](bool together) {
+                        Bitmap bmp(120, 80, alpha);
+                        bmp.Fill(0xC0336699);
+                        DeviceContext dc(bmp);
+                        dc.SetViewportOrg(7, -3);
+                        std::optional<Graphics> g;
+                        if (onDc)
+                            g.emplace(dc);
+                        else
+                            g.emplace(bmp);
+                        g->SetAntiAlias(aa);
+                        if (together)
+                            g->DrawSegments(pen, e, segments);
+                        else
+                            for (int i = 0; i < segments; ++i)
+                                g->DrawLine(pen, PointF{float(e[2 * i].x), float(e[2 * i].y)},
+                                            PointF{float(e[2 * i + 1].x), float(e[2 * i + 1].y)});
+                        return bmp;
+                    };
+                    const Bitmap one = draw(true), each = draw(false);
+                    int differ = 0;
+                    for (int y = 0; y < 80; ++y)
+                        for (int x = 0; x < 120; ++x) differ += one.GetArgb(x, y) != each.GetArgb(x, y);
+                    EXPECT_EQ(differ, 0) << "alpha " << alpha << " aa " << aa << " dc " << onDc << " pen "
+                                         << std::hex << pen.argb << " width " << pen.width;
+                }
 }
 
 }  // namespace

@@ -158,6 +158,32 @@ Bytes Written(const QImage& image, const char* format, bool progressive = false)
     return Bytes(data.begin(), data.end());
 }
 
+// Decoded JPEGs hold the toolkit's own decode pixel for pixel, whichever road their rows took: baseline
+// and progressive colour, grey, odd sizes, and a file cut short.
+TEST(ImageDecode, JpegPixelsAreTheToolkitsDecode) {
+    QImage rgb(301, 77, QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) rgb.setPixel(x, y, qRgb(x * 255 / 301, (x ^ y) & 0xFF, y * 3));
+    const QImage grey = rgb.convertToFormat(QImage::Format_Grayscale8);
+    Bytes cut = Written(rgb, "jpeg");
+    cut.resize(cut.size() * 2 / 3);
+    for (const Bytes& bytes : {Written(rgb, "jpeg"), Written(rgb, "jpeg", true), Written(grey, "jpeg"),
+                               Written(rgb.copy(0, 0, 1, 1), "jpeg"), cut}) {
+        QImage expected;
+        ASSERT_TRUE(expected.loadFromData(bytes.data(), int(bytes.size()), "jpeg"));
+        expected = expected.convertToFormat(QImage::Format_ARGB32);
+        const auto decoded = platform::DecodePicture(bytes);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->Width(), expected.width());
+        ASSERT_EQ(decoded->Height(), expected.height());
+        EXPECT_FALSE(decoded->HasAlpha());
+        int differ = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) differ += decoded->Pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0) << bytes.size();
+    }
+}
+
 TEST(ImageDecode, SizesReadFromHeadersAreTheDecodersAndDamagedHeadersAreLeftToIt) {
     QImage rgb(37, 21, QImage::Format_RGB32), grey(5, 300, QImage::Format_Grayscale8);
     rgb.fill(Qt::darkCyan);

@@ -389,7 +389,7 @@ BOOL KPainter::SelectFont(const char* face, int size, int styleFlags, int zoomPe
     lf.lfCharSet = 1;
     lf.lfQuality = 2;
     lf.lfPitchAndFamily = 0x30;
-    const std::string defaultFace = platform::FromUtf16(u"굴림");
+    static const std::string defaultFace = platform::FromUtf16(u"굴림");  // converted once: fonts change often
     platform::SetFaceName(lf, faceName.empty() ? defaultFace.c_str() : faceName.c_str());
     if (!SelectFontIndirect(&lf, widthPercent)) return FALSE;
     fontKey_ = std::move(key);

@@ -424,7 +424,8 @@ int ZTextMetrics::CharWidth(char16_t ch) const {
 void SelectCharFont(KPainter* painter, const ZCharAttrib& a, char16_t ch, const ZLanguageFontTable* fonts,
                     int zoomPercent) {
     if (!painter) return;
-    const std::string face = fonts ? fonts->ResolveFace(painter, static_cast<int>(a.faceCode()), ch, nullptr) : "";
+    // The face the layout chose for the character, looked up once per face code and character.
+    const std::string face = fonts ? fonts->ResolveCached(painter, a.faceCode(), ch).face : std::string();
     const int style = (a.IsFlag(kAttrBold) ? 8 : 0) | (a.IsFlag(kAttrItalic) ? 1 : 0);
     // Texts are laid out at the screen's resolution; the zoom alone carries them to the device, so a
     // printer's resolution must not scale the font a second time.

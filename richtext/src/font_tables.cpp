@@ -420,16 +420,22 @@ const ZLanguageFontTable::Resolved& ZLanguageFontTable::ResolveCached(KPainter* 
     if (resolvedGeneration_ != FontListGeneration() || resolvedCount_ != objects_.size() ||
         resolvedDefault_ != defaultFace) {
         resolved_.clear();
+        recent_.Clear();
         resolvedGeneration_ = FontListGeneration();
         resolvedCount_ = objects_.size();
         resolvedDefault_ = defaultFace;
     }
     const uint64_t key = uint64_t(faceCode) << 16 | ch;
+    auto& slot = recent_.slots[(ch ^ faceCode * 37u) % recent_.slots.size()];
+    if (slot.second && slot.first == key) return *slot.second;
     auto it = resolved_.find(key);
-    if (it != resolved_.end()) return it->second;
-    Resolved r;
-    r.face = ResolveFace(painter, static_cast<int>(faceCode), ch, &r.index);
-    return resolved_.emplace(key, std::move(r)).first->second;
+    if (it == resolved_.end()) {
+        Resolved r;
+        r.face = ResolveFace(painter, static_cast<int>(faceCode), ch, &r.index);
+        it = resolved_.emplace(key, std::move(r)).first;
+    }
+    slot = {key, &it->second};
+    return it->second;
 }
 
 int ZLanguageFontTable::ResolveFontIndex(KPainter* painter, int faceCode, uint16_t ch) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/codepage.h"
 #include "render/gdipluspainter.h"
 #include "richtext/glyph_coverage.h"
@@ -99,6 +101,15 @@ class FontResolver : public ::testing::Test {
         ZFontList::Build().BuildFrom(FakeFaces());
     }
     void TearDown() override { FreeFontGlobals(); }
+    // The glyph oracle: the Korean face covers Hangul and ASCII, Arial ASCII only.
+    static void CoverHangulAndAscii() {
+        using richtext::testing::Cmap;
+        const ZFontList& list = *ZFontList::Get();
+        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex(A(u"굴림")),
+                                                   Cmap(1, {{0x20, 0x7E, {}}, {0xAC00, 0xD7A3, {}}}));
+        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Arial"), Cmap(1, {{0x20, 0x7E, {}}}));
+        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Symbol"), Cmap(0, {}));
+    }
 };
 
 TEST_F(FontResolver, ListSortsFacesAndUnitesTheirLanguages) {
@@ -152,12 +163,8 @@ TEST_F(FontResolver, DefaultsGoToEveryTable) {
 }
 
 TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
-    // The glyph oracle: the Korean face covers Hangul and ASCII, Arial ASCII only.
-    using richtext::testing::Cmap;
     const ZFontList& list = *ZFontList::Get();
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex(A(u"굴림")), Cmap(1, {{0x20, 0x7E, {}}, {0xAC00, 0xD7A3, {}}}));
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Arial"), Cmap(1, {{0x20, 0x7E, {}}}));
-    GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Symbol"), Cmap(0, {}));
+    CoverHangulAndAscii();
 
     ZLanguageFontTable t;
     ZAlterFtObj::BuildDefaults(t, A(u"바탕,굴림"), "Arial");
@@ -186,6 +193,39 @@ TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
         }
     }
     EXPECT_EQ(t.ResolveFace(nullptr, arialOnly, u'A', nullptr), "Arial");  // no painter: nothing usable
+}
+
+// The kept answers are ResolveFace's, for characters that share a place among the last ones found too,
+// and they are found again after the table or its default face changes and in a copy of the table.
+TEST_F(FontResolver, KeptFacesAnswerAsResolvingAfresh) {
+    CoverHangulAndAscii();
+    platform::DeviceContext dc;
+    render::KGdiPlusPainter gp(&dc, TRUE);
+    auto copy = std::make_unique<ZLanguageFontTable>();
+    ZAlterFtObj::BuildDefaults(*copy, A(u"바탕,굴림"), "Arial");
+    const int arial = copy->AddEntryText(u"en=Arial,kr=Arial");
+    const char16_t chars[] = {u'A', char16_t(u'A' + 512), u'가', char16_t(u'가' + 512), 0xF041, u'\x0D', 0x4E00};
+    auto agree = [&](const ZLanguageFontTable& t, int faces) {
+        for (int round = 0; round < 2; ++round)
+            for (int face = 0; face < faces; ++face)
+                for (char16_t ch : chars) {
+                    int index = -2;
+                    const std::string fresh = t.ResolveFace(&gp, face, ch, &index);
+                    const auto& kept = t.ResolveCached(&gp, uint32_t(face), ch);
+                    EXPECT_EQ(kept.face, fresh) << face << " " << int(ch);
+                    EXPECT_EQ(kept.index, index) << face << " " << int(ch);
+                }
+    };
+    agree(*copy, 1);
+    ZLanguageFontTable t = *copy;
+    copy.reset();  // the copy's answers are its own
+    agree(t, 1);
+    const int missing = t.AddEntryText(u"kr=Nowhere,en=Nowhere");
+    agree(t, missing + 1);
+    t.defaultFace = "Arial";
+    agree(t, missing + 1);
+    EXPECT_EQ(t.ResolveCached(&gp, uint32_t(missing), u'\x0D').face, "Arial");
+    EXPECT_EQ(t.ResolveCached(&gp, uint32_t(arial), u'A').face, "Arial");
 }
 
 }  // namespace
