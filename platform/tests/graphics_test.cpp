@@ -193,7 +193,9 @@ TEST(Graphics, SegmentsInOneCallDrawAsLinesOneByOne) {
     for (const bool alpha : {false, true})
         for (const bool aa : {false, true})
             for (const bool onDc : {false, true})
-                for (const auto& [pen, ends] : cases) {
+                for (const auto& c : cases) {
+                    const GPen& pen = c.first;
+                    const std::vector<POINT>* ends = c.second;
                     const int segments = int(ends->size() / 2);
                     const POINT* e = ends->data();
                     auto draw = [&](bool together) {
