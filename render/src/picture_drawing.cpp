@@ -70,6 +70,9 @@ LONG NearEdge(LONG from, LONG to, int size) {
     return SaturatedInt(int64_t{from} + size);
 }
 
+// The largest tile side enlarged: a tile of a few pixels is a pattern whose hard pixels are its design;
+// larger tiles are pictures, which a reader may smooth as it enlarges them.
+constexpr int kPatternTileSide = 16;
 // The most pixels a tile is enlarged to before it is laid.
 constexpr int64_t kEnlargedTileMaximum = int64_t{1} << 20;
 // The most periods of a tile laid side by side to end on a whole device pixel.
@@ -79,19 +82,21 @@ constexpr int kEnlargedTilePeriods = 8;
 
 Picture EnlargedTile(const Picture& tile, float& scaleX, float& scaleY) {
     const int w = tile.Width(), h = tile.Height();
-    if (tile.IsEmpty() || !(scaleX > 1.0f) || !(scaleY > 1.0f) || !std::isfinite(scaleX) || !std::isfinite(scaleY))
+    if (tile.IsEmpty() || w > kPatternTileSide || h > kPatternTileSide || !(scaleX > 1.0f) || !(scaleY > 1.0f) ||
+        !std::isfinite(scaleX) || !std::isfinite(scaleY))
         return tile;
     // A few periods side by side when that makes a whole number of device pixels: each device pixel
     // then takes exactly one tile pixel.
     const auto offWhole = [](double v) { return std::abs(v - std::round(v)); };
+    const auto fits = [&](int k) { return double(k) * w * scaleX * double(k) * h * scaleY <= double(kEnlargedTileMaximum); };
+    if (!fits(1)) return tile;
     int periods = 1;
-    for (int k = 1; k <= kEnlargedTilePeriods; ++k)
+    for (int k = 1; k <= kEnlargedTilePeriods && fits(k); ++k)
         if (offWhole(double(k) * w * scaleX) < 0.01 && offWhole(double(k) * h * scaleY) < 0.01) {
             periods = k;
             break;
         }
     const double wideX = double(periods) * w * scaleX, wideY = double(periods) * h * scaleY;
-    if (wideX * wideY > double(kEnlargedTileMaximum)) return tile;
     const int outW = std::max(1, static_cast<int>(std::lround(wideX)));
     const int outH = std::max(1, static_cast<int>(std::lround(wideY)));
     const double perX = double(periods) * w / outW, perY = double(periods) * h / outH;
