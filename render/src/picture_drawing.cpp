@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/picture_bitmap.h"
 #include "render/seams.h"
@@ -69,7 +70,47 @@ LONG NearEdge(LONG from, LONG to, int size) {
     return SaturatedInt(int64_t{from} + size);
 }
 
+// The largest tile side enlarged: a tile of a few pixels is a pattern whose hard pixels are its design;
+// larger tiles are pictures, which a reader may smooth as it enlarges them.
+constexpr int kPatternTileSide = 16;
+// The most pixels a tile is enlarged to before it is laid.
+constexpr int64_t kEnlargedTileMaximum = int64_t{1} << 20;
+// The most periods of a tile laid side by side to end on a whole device pixel.
+constexpr int kEnlargedTilePeriods = 8;
+
 }  // namespace
+
+Picture EnlargedTile(const Picture& tile, float& scaleX, float& scaleY) {
+    const int w = tile.Width(), h = tile.Height();
+    if (tile.IsEmpty() || w > kPatternTileSide || h > kPatternTileSide || !(scaleX > 1.0f) || !(scaleY > 1.0f) ||
+        !std::isfinite(scaleX) || !std::isfinite(scaleY))
+        return tile;
+    // A few periods side by side when that makes a whole number of device pixels: each device pixel
+    // then takes exactly one tile pixel.
+    const auto offWhole = [](double v) { return std::abs(v - std::round(v)); };
+    const auto fits = [&](int k) { return double(k) * w * scaleX * double(k) * h * scaleY <= double(kEnlargedTileMaximum); };
+    if (!fits(1)) return tile;
+    int periods = 1;
+    for (int k = 1; k <= kEnlargedTilePeriods && fits(k); ++k)
+        if (offWhole(double(k) * w * scaleX) < 0.01 && offWhole(double(k) * h * scaleY) < 0.01) {
+            periods = k;
+            break;
+        }
+    const double wideX = double(periods) * w * scaleX, wideY = double(periods) * h * scaleY;
+    const int outW = std::max(1, static_cast<int>(std::lround(wideX)));
+    const int outH = std::max(1, static_cast<int>(std::lround(wideY)));
+    const double perX = double(periods) * w / outW, perY = double(periods) * h / outH;
+    std::vector<uint32_t> pixels(size_t(outW) * size_t(outH));
+    for (int y = 0; y < outH; ++y) {
+        const int from = static_cast<int>((double(y) + 0.5) * perY) % h;
+        for (int x = 0; x < outW; ++x)
+            pixels[size_t(y) * size_t(outW) + size_t(x)] = tile.Pixel(static_cast<int>((double(x) + 0.5) * perX) % w, from);
+    }
+    // What is left of the scale keeps the tiles' period exact.
+    scaleX = static_cast<float>(wideX / outW);
+    scaleY = static_cast<float>(wideY / outH);
+    return Picture(outW, outH, tile.BitsPerPixel(), tile.HasAlpha(), std::move(pixels));
+}
 
 RECT AtOwnSizeWithinAPixel(const RECT& dst, int width, int height) {
     return {dst.left, dst.top, NearEdge(dst.left, dst.right, width), NearEdge(dst.top, dst.bottom, height)};
@@ -171,9 +212,10 @@ BOOL FillWithBitmapTiles(platform::Graphics* g, int deviceDpi, const RECT* rect,
     float scale =
         screen > 0 ? float(scalePercent) * float(deviceDpi) / (float(screen) * 100.0f) : 1.0f;
     if (!(scale > 0)) scale = 1.0f;
-    const platform::Matrix place{
-        scale, 0, 0, scale, float(rect->left) - kHalfPixel, float(rect->top) - kHalfPixel};
-    const platform::GBrush brush = platform::GBrush::Texture(platform::ToBitmap(tile), place);
+    float sx = scale, sy = scale;
+    const Picture laid = EnlargedTile(tile, sx, sy);
+    const platform::Matrix place{sx, 0, 0, sy, float(rect->left) - kHalfPixel, float(rect->top) - kHalfPixel};
+    const platform::GBrush brush = platform::GBrush::Texture(platform::ToBitmap(laid), place);
     const platform::Status s = path ? g->FillPath(brush, *path) : g->FillRectangle(brush, ToRectF(*rect));
     return s == platform::Status::Ok ? 1 : 0;
 }

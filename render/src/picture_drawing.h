@@ -25,6 +25,13 @@ void AdjustBitmapPixels(platform::Picture& image, int mode, int brightness, int 
 // other axes. Resampling by a fraction of a pixel would blend every row or column with its neighbour.
 RECT AtOwnSizeWithinAPixel(const RECT& dst, int width, int height);
 
+// A pattern tile (16 x 16 pixels at most) laid at more than one device pixel per tile pixel, enlarged
+// pixel by pixel to the device pixels it covers; the scales are left with what remains of them (near 1),
+// so the tiles keep their period. A PDF reader smooths an enlarged picture, which on paper turns a
+// pattern's hard pixels into faint blurs where the screen draws them hard. Larger tiles, and tiles that
+// would grow past a million pixels, stay as they are.
+platform::Picture EnlargedTile(const platform::Picture& tile, float& scaleX, float& scaleY);
+
 // colourMode, brightness and contrast count by their low byte, signed. The raster operation is ignored.
 // 1 when the drawing call succeeded.
 BOOL DrawPictureWithAttributes(platform::Graphics* graphics, const platform::Picture& image, const RECT* dst,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,20 @@ TEST(PageRendering, EmptyTargetIsThePageInPointsAndTheBitmapShowsThePage) {
     EXPECT_EQ(PixelOf(*bitmap, 719, 539), RGB(255, 255, 255));
 }
 
+// A rectangle over the whole page, filled with the PNG laid as tiles.
+bool AddTiledRect(ViewDoc& d, const fixtures::Bytes& png) {
+    auto* rect = d.AddRect({0, 0, ViewDoc::kWidth, ViewDoc::kHeight}, RGB(0, 0, 0));
+    const uint16_t id = d.doc.GetBinCache().AddItem(png, 12, 1, docmodel::KWString(), 0);
+    if (id == 0) return false;
+    auto& fill = rect->as<docmodel::RectData>()->fill;
+    fill = docmodel::FillRecord::OfType(4);
+    auto& body = std::get<docmodel::PatternFill>(fill.body);
+    body.itemNumber = id;
+    body.value30 = 0x7FFF;
+    body.value36 = 4;
+    return true;
+}
+
 TEST(PageRendering, ATiledTextureTakesOnePixelPerImagePixelAtFullZoom) {
     // An 80 x 60 texture marked 72 dpi, its first column red, over the whole ten-inch page: tiles start
     // every 80 pixels at 960 (100 %) and every 160 at 1920 (200 %), whatever the image's own dpi.
@@ -133,15 +148,7 @@ TEST(PageRendering, ATiledTextureTakesOnePixelPerImagePixelAtFullZoom) {
     fixtures::PngChunk(chunk, "pHYs", phys);
     png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
     ViewDoc d;
-    auto* rect = d.AddRect({0, 0, ViewDoc::kWidth, ViewDoc::kHeight}, RGB(0, 0, 0));
-    const uint16_t id = d.doc.GetBinCache().AddItem(png, 12, 1, docmodel::KWString(), 0);
-    ASSERT_NE(id, 0);
-    auto& fill = rect->as<docmodel::RectData>()->fill;
-    fill = docmodel::FillRecord::OfType(4);
-    auto& body = std::get<docmodel::PatternFill>(fill.body);
-    body.itemNumber = id;
-    body.value30 = 0x7FFF;
-    body.value36 = 4;
+    ASSERT_TRUE(AddTiledRect(d, png));
     for (const int width : {960, 1920}) {
         CVelmarView view(false);
         view.SetDocument(&d.doc);
@@ -254,6 +261,23 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
+// A print job into out.pdf of its own temporary folder, at `dpi`, with a page printer over the document.
+struct PdfJob {
+    std::filesystem::path folder;
+    platform::PrinterOptions options;
+    std::unique_ptr<platform::PrinterDevice> printer;
+    render::CVelmarDocPrinter view;
+    PdfJob(const char* name, int dpi, docmodel::CVelmarDoc& doc)
+        : folder(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::create_directories(folder);
+        options.pdfPath = folder / "out.pdf";
+        options.dpi = dpi;
+        printer = platform::Services::Current().Printers().Open(options);
+        view.SetDocument(&doc);
+        view.draw().SetResolution(dpi);
+    }
+};
+
 TEST(Printing, SlotsFramesNoteLinesAndNonColourIntoPdf) {
     if (RunCommand("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
     ViewDoc d;
@@ -261,17 +285,10 @@ TEST(Printing, SlotsFramesNoteLinesAndNonColourIntoPdf) {
     docmodel::SolidFill blue;
     blue.color.entry = {0, 0, 255, 0, 1, 0, 0};
     d.doc.slides().at(0)->props.background.body = blue;
-    const auto folder = std::filesystem::temp_directory_path() / "pemora-print-test";
-    std::filesystem::create_directories(folder);
-    platform::PrinterOptions options;
-    options.pdfPath = folder / "slots.pdf";
-    options.dpi = 72;
-    auto printer = platform::Services::Current().Printers().Open(options);
+    PdfJob job("pemora-print-test", 72, d.doc);
+    auto& [folder, options, printer, view] = job;
     ASSERT_TRUE(printer->BeginJob());
 
-    render::CVelmarDocPrinter view;
-    view.SetDocument(&d.doc);
-    view.draw().SetResolution(72);
     {
         auto printerPainter = render::CreatePrinterPainter(*printer->BeginPage());
         KPainter& painter = *printerPainter;
@@ -320,6 +337,49 @@ TEST(Printing, SlotsFramesNoteLinesAndNonColourIntoPdf) {
     EXPECT_TRUE(second.DarkNearX(320, 200));
     EXPECT_TRUE(second.DarkNearX(500, 200));
     EXPECT_FALSE(second.DarkNearX(410, 200));
+}
+
+// A pattern of one-pixel squares laid as tiles keeps its hard pixels on paper, as on screen, at sizes
+// where a PDF reader would smooth the enlarged tile into a blur.
+TEST(Printing, TiledPatternsStayHardEdgedOnPaper) {
+    if (RunCommand("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+    constexpr uint32_t kRedPixel = 0xFFFF0000, kBluePixel = 0xFF0000FF;
+    std::vector<uint32_t> px = {kRedPixel, kBluePixel, kBluePixel, kRedPixel};
+    ViewDoc d;
+    ASSERT_TRUE(AddTiledRect(d, fixtures::Png(2, 2, px, false)));
+    PdfJob job("pemora-print-tiles-test", 300, d.doc);
+    auto& [folder, options, printer, view] = job;
+    ASSERT_TRUE(printer->BeginJob());
+    // The slide at full size (3.125 device pixels a tile pixel) and at half size (1.5625).
+    const RECT slots[] = {{100, 100, 3100, 2350}, {100, 2500, 1600, 3625}};
+    for (const RECT& slot : slots) {
+        auto printerPainter = render::CreatePrinterPainter(*printer->BeginPage());
+        view.PrintNotesOrHandout(*printerPainter, 0, slot, 0, true, 0, nullptr, nullptr);
+        printerPainter->ReleaseOutput();
+        ASSERT_TRUE(printer->EndPage());
+    }
+    ASSERT_TRUE(printer->EndJob());
+    RunCommand("pdftoppm -r 300 '" + options.pdfPath.string() + "' '" + (folder / "sheet").string() + "'");
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const Ppm sheet = ReadPpm(folder / ("sheet-" + std::to_string(page) + ".ppm"));
+        ASSERT_GT(sheet.width, 1000);
+        const int top = slots[page - 1].top + 200;
+        int red = 0, blue = 0, blended = 0;
+        for (int y = top; y < top + 200; ++y)
+            for (int x = 300; x < 500; ++x) {
+                if (sheet.Near(x, y, RGB(255, 0, 0)))
+                    ++red;
+                else if (sheet.Near(x, y, RGB(0, 0, 255)))
+                    ++blue;
+                else
+                    ++blended;
+            }
+        EXPECT_GT(red, 10000);
+        EXPECT_GT(blue, 10000);
+        EXPECT_EQ(blended, 0) << "pixels neither red nor blue";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PageCommands, FreehandStrokeClosesWithinFourPixels) {
