@@ -10,6 +10,7 @@
 #include "composition/root.h"
 #include "platform/event_loop.h"
 #include "platform/installer.h"
+#include "platform/services.h"
 #include "shell/registration.h"
 #include "shell/viewer_app.h"
 
@@ -56,6 +57,6 @@ int main(int argc, char** argv) {
 
     LoopHost host;
     shell::SystemPresentationDialog dialog;
-    shell::CPemoraViewerApp app(host, dialog, composition::FileReaders());
+    shell::CPemoraViewerApp app(platform::Services::Current(), host, dialog, composition::FileReaders());
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

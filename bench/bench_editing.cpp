@@ -7,6 +7,7 @@
 #include "editing/editing_layer.h"
 #include "geometry/objectgeometry.h"
 #include "platform/font.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct Page {
 
 void BM_ClickSelection(benchmark::State& state) {
     Page page;
-    editing::EditingLayer& layer = editing::Layer(page.view);
+    editing::EditingLayer& layer = editing::Layer(page.view, platform::Services::Current());
     POINT p{400, 300};
     for (auto _ : state) {
         // A click off the selection searches the page.
@@ -51,7 +52,7 @@ BENCHMARK(BM_ClickSelection)->Unit(benchmark::kMicrosecond);
 
 void BM_SiteHit(benchmark::State& state) {
     Page page;
-    editing::EditingLayer& layer = editing::Layer(page.view);
+    editing::EditingLayer& layer = editing::Layer(page.view, platform::Services::Current());
     editing::SiteHit hit;
     for (auto _ : state) benchmark::DoNotOptimize(layer.HitTestObject({80000, 60000}, hit, nullptr, 0));
 }
@@ -59,7 +60,7 @@ BENCHMARK(BM_SiteHit)->Unit(benchmark::kMicrosecond);
 
 void BM_BandSelection(benchmark::State& state) {
     Page page;
-    editing::EditingLayer& layer = editing::Layer(page.view);
+    editing::EditingLayer& layer = editing::Layer(page.view, platform::Services::Current());
     RECT band{0, 0, 900, 700};
     for (auto _ : state) benchmark::DoNotOptimize(layer.SelectInRect(band, 0));
 }

@@ -14,6 +14,7 @@
 #include "composition/root.h"
 #include "platform/codepage.h"
 #include "platform/printer.h"
+#include "platform/services.h"
 #include "shell/page_printer.h"
 #include "shell/print_options.h"
 #include "shell/viewer_app.h"
@@ -31,7 +32,7 @@ std::vector<fs::path> Decks() {
     composition::EngineRoot root;
     for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
         if (!e.is_regular_file() || e.path().extension() != ".ppt") continue;
-        shell::CPemoraViewerDoc doc(composition::FileReaders());
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
         if (!doc.OnOpenDocument(e.path().string())) continue;
         const int slides = doc.slides().count();
         if (slides >= 20 && slides <= 40) decks.push_back(e.path());
@@ -52,7 +53,7 @@ void BM_PrintDecks(benchmark::State& state) {
     for (auto _ : state) {
         bytes = slides = largest = 0;
         for (const fs::path& deck : decks) {
-            shell::CPemoraViewerDoc doc(composition::FileReaders());
+            shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
             if (!doc.OnOpenDocument(deck.string())) continue;
             doc.PrintOptions().SetPrintRange(0, 0, 0);
             doc.PrintOptions().SetPrintOption(shell::kOptionWhat, 0);
@@ -61,7 +62,8 @@ void BM_PrintDecks(benchmark::State& state) {
             options.dpi = static_cast<int>(state.range(0));
             options.landscape = shell::WantsLandscape(doc).value_or(false);
             shell::CVelmarDocPrinter printer;
-            const int sheets = shell::PrintAllSheets(printer, doc, options);
+            const int sheets =
+                shell::PrintAllSheets(printer, doc, options, platform::Services::Current().Printers());
             if (sheets <= 0) continue;
             const double size = double(fs::file_size(pdf));
             bytes += size;

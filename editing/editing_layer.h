@@ -12,6 +12,7 @@
 #include "editing/text_host.h"
 #include "editing/undo.h"
 #include "geometry/fwd.h"
+#include "platform/fwd.h"
 #include "render/fwd.h"
 #include "render/velmar_view.h"
 #include "richtext/fwd.h"
@@ -104,12 +105,14 @@ class EditingLayer final : public render::ViewEditingState {
     static constexpr int kCapacityStep = 1000;
     static constexpr int kWorkBlock = 256;
 
-    explicit EditingLayer(render::CVelmarView& view);
+    // What the tools tell the user goes to the messages of `services`.
+    EditingLayer(render::CVelmarView& view, platform::Services& services);
     ~EditingLayer() override;
     EditingLayer(const EditingLayer&) = delete;
     EditingLayer& operator=(const EditingLayer&) = delete;
 
     render::CVelmarView& view() { return view_; }
+    platform::MessageService& messages();
     docmodel::CVelmarDoc* document() const { return view_.document(); }
     // The tools' tracking values while they track on this view (press, feedback, paths in progress,
     // the point editor).
@@ -365,6 +368,7 @@ class EditingLayer final : public render::ViewEditingState {
     void RecordSingle(docmodel::ObjectRecord& object, uint16_t kind, int32_t code, int type, intptr_t extra = 0);
 
     render::CVelmarView& view_;
+    platform::Services& services_;
     std::unique_ptr<ToolTracking> tracking_;
     EditingHost* host_ = nullptr;
     Grid grid_;
@@ -389,12 +393,12 @@ class EditingLayer final : public render::ViewEditingState {
     std::unique_ptr<geometry::TableTool> tableTool_;
 };
 
-// The layer of a view, made at first use.
-EditingLayer& Layer(render::CVelmarView& view);
+// The layer of a view, made at first use over `services`.
+EditingLayer& Layer(render::CVelmarView& view, platform::Services& services);
 // The layer of a view when it has one.
 EditingLayer* FindLayer(const render::CVelmarView& view);
 
-// The page view's editing seams bound to the layers of the views.
-render::ViewEditingSeams MakeViewEditingSeams();
+// The page view's editing seams bound to the layers of the views; the layers they make use `services`.
+render::ViewEditingSeams MakeViewEditingSeams(platform::Services& services);
 
 }  // namespace editing

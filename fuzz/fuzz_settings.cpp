@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     docmodel::DocEnvironment doc;
-    shell::CAppEnvironment env(store, doc);
+    shell::CAppEnvironment env(platform::Services::Current(), store, doc);
     env.LoadProgramSettings();
     env.LoadFolderSettings();
     env.SaveProgramSettings();

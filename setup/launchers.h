@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fwd.h"
 #include "platform/installer.h"
 
 namespace setup {
@@ -76,8 +77,8 @@ bool RegisterRunOnceInstall(platform::InstallerService& service, const std::stri
                             std::string_view commandLine, const SetupMessages& messages);
 
 // The launchers' bodies; `commandLine` is the arguments joined by single spaces. Both return the
-// program's exit code.
-int InstallerBootstrapMain(std::string_view commandLine);
-int UninstallerMain();
+// program's exit code. They ask the system through `services`.
+int InstallerBootstrapMain(platform::Services& services, std::string_view commandLine);
+int UninstallerMain(platform::Services& services);
 
 }  // namespace setup

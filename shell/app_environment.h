@@ -16,6 +16,7 @@
 #include "shell/program_objects.h"
 
 namespace platform {
+class Services;
 class SettingsStore;
 }
 
@@ -74,8 +75,9 @@ std::string SharedTemplateFolderOf(std::string_view parent);
 class CAppEnvironment {
   public:
     // The document-facing part of the environment lives in the model's block, which the
-    // environment fills.
-    CAppEnvironment(platform::SettingsStore& store, docmodel::DocEnvironment& doc);
+    // environment fills. The program's folders and messages are those of `services`.
+    CAppEnvironment(platform::Services& services, platform::SettingsStore& store,
+                    docmodel::DocEnvironment& doc);
     ~CAppEnvironment();
     CAppEnvironment(const CAppEnvironment&) = delete;
     CAppEnvironment& operator=(const CAppEnvironment&) = delete;
@@ -155,6 +157,7 @@ class CAppEnvironment {
     void WriteStopTable(std::string_view name, const docmodel::FillRecord& fill);
     void LoadPalettes();
 
+    platform::Services& services_;
     platform::SettingsStore& store_;
     docmodel::DocEnvironment& doc_;
     int systemLevel_ = 3;

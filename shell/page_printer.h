@@ -25,9 +25,10 @@ SIZE SheetPixels(const platform::PrinterOptions& options);
 
 class CVelmarDocPrinter;
 // Binds `printer` to `doc`, counts the sheets for a printer of `options` and prints each on a job
-// opened with them; a job without a title takes the presentation's file name. The number of sheets, or -1 when the printer failed (its reason in `error`). No
-// sheets: no job.
-int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options,
+// that `printers` opens with them; a job without a title takes the presentation's file name. The
+// number of sheets, or -1 when the printer failed (its reason in `error`). No sheets: no job.
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc,
+                   const platform::PrinterOptions& options, platform::PrinterService& printers,
                    std::string* error = nullptr);
 
 // The page printer over the page view's sheet drawing (masters, slides in their cells).

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/fwd.h"
 #include "platform/print_dialog.h"
 #include "shell/print_options.h"
 
@@ -12,7 +13,9 @@ namespace shell {
 
 class CPmPrintDialog final : public platform::PrintDialogLogic {
   public:
-    explicit CPmPrintDialog(IPmPrintDialogDocument* doc) : doc_(doc) {}
+    // OK asks the printers of `services` how many copies a queue takes and tells too many in its messages.
+    CPmPrintDialog(IPmPrintDialogDocument* doc, platform::Services& services)
+        : doc_(doc), services_(services) {}
 
     void OnInit(platform::PrintDialogControls& c) override;
     void OnChanged(int id, platform::PrintDialogControls& c) override;
@@ -38,6 +41,7 @@ class CPmPrintDialog final : public platform::PrintDialogLogic {
   private:
     void StoreRange(const platform::PrintDialogControls& c);
     IPmPrintDialogDocument* doc_;
+    platform::Services& services_;
 };
 
 }  // namespace shell

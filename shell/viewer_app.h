@@ -16,6 +16,8 @@
 
 namespace platform {
 class Bitmap;
+class MessageService;
+class Services;
 }
 
 namespace shell {
@@ -59,16 +61,19 @@ class SystemPresentationDialog final : public PresentationDialog {
 };
 
 // Asks until an existing file is chosen: a name that does not exist is tried with pmx, ppt and pps
-// (any case) in its own folder. False when cancelled.
-bool AskForExistingFile(std::filesystem::path& path, PresentationDialog& dialog);
+// (any case) in its own folder, message 31515 in `messages` for a name not found. False when cancelled.
+bool AskForExistingFile(std::filesystem::path& path, PresentationDialog& dialog,
+                        platform::MessageService& messages);
 
 // An empty file is a new presentation with one empty slide.
 void OpenEmptyPresentation(docmodel::CVelmarDoc& doc);
 
-// The one document of the program: the drawing document with its print options.
+// The one document of the program: the drawing document with its print options. Its messages and
+// printers are those of `services`.
 class CPemoraViewerDoc : public docmodel::CVelmarDoc {
   public:
-    explicit CPemoraViewerDoc(DocumentReaders readers = {}) : printOptions_(*this), readers_(std::move(readers)) {}
+    explicit CPemoraViewerDoc(platform::Services& services, DocumentReaders readers = {})
+        : services_(services), printOptions_(*this), readers_(std::move(readers)) {}
     // Opens `path` once and hands the file to the reader its kind asks for; shows messages 41446 and
     // 41582 (or the reader's) on failure, 41582 also before a file cut short is played. A PowerPoint
     // file without slides fails and says nothing.
@@ -78,8 +83,10 @@ class CPemoraViewerDoc : public docmodel::CVelmarDoc {
     // The file name without its folder.
     const std::u16string& GetTitle() const { return title_; }
     IPmPrintDialogDocument& PrintOptions() { return printOptions_; }
+    platform::Services& Services() const { return services_; }
 
   private:
+    platform::Services& services_;
     DocumentPrintOptions printOptions_;
     DocumentReaders readers_;
     std::u16string title_;
@@ -93,8 +100,10 @@ struct SlideShowSeam {
         start;
 };
 SlideShowSeam& SlideShow();
-// The print dialog over the document's print options, then the print job; false when cancelled.
-bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOptions, CVelmarDocPrinter& printer);
+// The print dialog over the document's print options, then the print job on the printers of
+// `services` (a failed job is told in its messages); false when cancelled.
+bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOptions,
+                     CVelmarDocPrinter& printer, platform::Services& services);
 
 // What the application needs of its event loop.
 class AppHost {
@@ -130,7 +139,8 @@ class CPemoraViewerView {
 
 class CPemoraViewerApp {
   public:
-    CPemoraViewerApp(AppHost& host, PresentationDialog& dialog, DocumentReaders readers);
+    CPemoraViewerApp(platform::Services& services, AppHost& host, PresentationDialog& dialog,
+                     DocumentReaders readers);
     ~CPemoraViewerApp();
 
     // The command line's shell command; false ends the program.

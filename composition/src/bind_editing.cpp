@@ -8,6 +8,7 @@
 #include "editing/text_host.h"
 #include "editing/undo.h"
 #include "platform/codepage.h"
+#include "platform/services.h"
 #include "render/velmar_view.h"
 #include "richtext/text_edit_ops.h"
 #include "shell/app_environment.h"
@@ -38,7 +39,7 @@ void Bind(const RootOptions&, SavedSlots& saved) {
     if (const shell::CAppEnvironment* env = shell::TheEnvironment()) saved.Set(editing::Settings(), FromProgram(*env));
     docmodel::MakeToolState();
     saved.Then(docmodel::FreeToolState);
-    saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams());
+    saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams(platform::Services::Current()));
     saved.Set(editing::RecordUndoHook(), &editing::DiscardUndoBatch);
     saved.Set(editing::TextHostFactory(), &editing::MakeContainerTextHost);
     saved.Set(richtext::UndoSeams(), richtext::TextUndoSeams{&editing::RecordEditorTextStep, &editing::NoEditorTextStep,

@@ -33,7 +33,8 @@ void Bind(const RootOptions& options, SavedSlots& saved) {
         state->scratch = std::make_unique<platform::MemorySettingsStore>();
         state->store = state->scratch.get();
     }
-    state->environment = std::make_unique<shell::CAppEnvironment>(*state->store, docmodel::Environment());
+    state->environment = std::make_unique<shell::CAppEnvironment>(platform::Services::Current(),
+                                                                  *state->store, docmodel::Environment());
     shell::CAppEnvironment& env = *state->environment;
     saved.Then([state] {
         state->environment->SaveProgramSettings();

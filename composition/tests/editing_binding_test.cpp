@@ -11,6 +11,7 @@
 #include "platform/edit_window.h"
 #include "platform/font.h"
 #include "platform/page_window.h"
+#include "platform/services.h"
 #include "render/velmar_view.h"
 #include "richtext/object_text.h"
 #include "richtext/text_edit.h"
@@ -41,7 +42,7 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
         render::CVelmarView& view = composed.view;
         view.DoZoom(31);  // the zoom asks for the selection and places the editor again
         EXPECT_TRUE(view.PopZoom());
-        editing::EditingLayer& layer = editing::Layer(view);
+        editing::EditingLayer& layer = editing::Layer(view, platform::Services::Current());
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvCurrentObject, 0, nullptr), 0);
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvPlaceEditor, 0, nullptr), 0);
         EXPECT_EQ(layer.selectionCount(), 0);
@@ -71,7 +72,7 @@ TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
     box->rect = box->frame = box->bounds = {1000, 1000, 30000, 8000};
     docmodel::ObjectRecord* raw = box.get();
     doc.AppendObject(*doc.currentPage(), std::move(box));
-    editing::EditingLayer& layer = editing::Layer(view);
+    editing::EditingLayer& layer = editing::Layer(view, platform::Services::Current());
     ASSERT_EQ(layer.TrackTextCursor(raw, -1, false), 1);
     richtext::ZTextEdit* editor = layer.textHost()->editorWindow();
     ASSERT_TRUE(editor && editor->window());

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/page_window.h"
+#include "platform/services.h"
 #include "render/velmar_view.h"
 #include "richtext/object_text.h"
 #include "richtext/text_doc.h"
@@ -40,7 +41,7 @@ struct Session {
         host.reset();
         editing::RecordUndoHook() = &editing::DiscardUndoBatch;
     }
-    editing::EditingLayer& layer() { return editing::Layer(view); }
+    editing::EditingLayer& layer() { return editing::Layer(view, platform::Services::Current()); }
     ObjectRecord* Add(uint16_t kind, RECT r) {
         docmodel::ObjectPtr o = docmodel::CreateDrawObject(0);
         o->setKind(kind);

@@ -15,7 +15,6 @@
 #include "geometry/objecttransform.h"
 #include "platform/messages.h"
 #include "platform/page_window.h"
-#include "platform/services.h"
 #include "richtext/object_text.h"
 #include "types/rects.h"
 
@@ -25,8 +24,8 @@ namespace {
 
 constexpr uint32_t kMessageLockedOrProtected = 6958;
 
-void ShowLocked() {
-    platform::Services::Current().Messages().ShowString(kMessageLockedOrProtected);
+void ShowLocked(EditingLayer& layer) {
+    layer.messages().ShowString(kMessageLockedOrProtected);
 }
 
 RECT AreaOf(docmodel::ObjectRecord& o) {
@@ -100,7 +99,7 @@ int EditingLayer::DeleteSelection() {
     docmodel::CVelmarDoc* doc = document();
     if (!doc || !doc->currentPage()) return 0;
     const int n = CollectChangeableSelection(64);
-    if (n < 0) ShowLocked();
+    if (n < 0) ShowLocked(*this);
     if (n <= 0) return 0;
     const std::vector<docmodel::ObjectRecord*> objects(workArray_.begin(), workArray_.begin() + n);
     return DeleteObjects(n, objects.data());
@@ -184,7 +183,7 @@ int EditingLayer::MoveSelectionBy(const MoveRecord& move) {
         return 1;
     }
     const int n = CollectEditableSelection(12, 12);
-    if (n < 0) ShowLocked();
+    if (n < 0) ShowLocked(*this);
     if (n <= 0) return 0;
     const std::vector<docmodel::ObjectRecord*> objects(workArray_.begin(), workArray_.begin() + n);
     if (move.duplicate)
@@ -310,7 +309,7 @@ int EditingLayer::ReflowSelectedText(bool flag) {
     docmodel::CVelmarDoc* doc = document();
     if (!doc) return 0;
     const int n = CollectTextSelection(2048, 1);
-    if (n < 0) ShowLocked();
+    if (n < 0) ShowLocked(*this);
     if (n <= 0) return 0;
     const std::vector<docmodel::ObjectRecord*> objects(workArray_.begin(), workArray_.begin() + n);
     RecordUndoTextAttributes(n, objects.data(), kUndoReflow);
@@ -333,7 +332,7 @@ int EditingLayer::ReflowSelectedText(bool flag) {
 int EditingLayer::ApplyAttributeToSelection(const TextFormatChange* record) {
     if (!record) return 0;
     const int n = CollectTextSelection(2048, 1);
-    if (n < 0) ShowLocked();
+    if (n < 0) ShowLocked(*this);
     if (n <= 0) return 0;
     const std::vector<docmodel::ObjectRecord*> objects(workArray_.begin(), workArray_.begin() + n);
     RecordUndoTextAttributes(n, objects.data(), kUndoTextFormat);

@@ -150,7 +150,8 @@ bool IsConnectedTo(const ObjectRecord& candidate, const ObjectRecord& connector)
     return false;
 }
 
-void RevalidateConnector(render::CVelmarView& view, ObjectRecord& connector) {
+void RevalidateConnector(EditingLayer& layer, ObjectRecord& connector) {
+    render::CVelmarView& view = layer.view();
     auto* c = connector.as<ConnectorData>();
     docmodel::CVelmarDoc* doc = view.document();
     if (connector.kind != docmodel::kConnector || !c || !doc) return;
@@ -168,7 +169,7 @@ void RevalidateConnector(render::CVelmarView& view, ObjectRecord& connector) {
             DetachConnectorEnd(view, connector, which);
         }
         SiteHit hit;
-        if (!Layer(view).HitTestObject({e.x, e.y}, hit, &connector, 0) || !hit.object ||
+        if (!layer.HitTestObject({e.x, e.y}, hit, &connector, 0) || !hit.object ||
             IsConnectedTo(*hit.object, connector))
             continue;
         ObjectRecord* other = (which == 1 ? c->end : c->start).object.object;

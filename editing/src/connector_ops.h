@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "docmodel/fwd.h"
+#include "editing/fwd.h"
 #include "render/fwd.h"
 #include "types/wintypes.h"
 
@@ -34,6 +35,7 @@ void DetachConnectorEnd(render::CVelmarView& view, docmodel::ObjectRecord& conne
 bool IsConnectedTo(const docmodel::ObjectRecord& candidate, const docmodel::ObjectRecord& connector);
 // Keeps each attached end whose site is still near it, detaches the others, attaches free ends that
 // lie on another object's site, and lays the connector out again.
-void RevalidateConnector(render::CVelmarView& view, docmodel::ObjectRecord& connector);
+// The layer is the view's (its hit tests find the sites).
+void RevalidateConnector(EditingLayer& layer, docmodel::ObjectRecord& connector);
 
 }  // namespace editing

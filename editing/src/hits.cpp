@@ -11,7 +11,6 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/objecthit.h"
 #include "platform/messages.h"
-#include "platform/services.h"
 #include "types/rects.h"
 
 namespace editing {
@@ -200,7 +199,7 @@ int EditingLayer::SelectNextObject(bool previous, bool clearFirst) {
 int EditingLayer::CheckLayerLocked() {
     docmodel::CVelmarDoc* doc = document();
     if (!doc || !(doc->GetCurrentLayerFlags() & 1)) return 0;
-    platform::Services::Current().Messages().ShowString(kMessageLayerLocked);
+    messages().ShowString(kMessageLayerLocked);
     return 1;
 }
 

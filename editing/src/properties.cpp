@@ -11,10 +11,9 @@
 #include "editing/properties.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/table.h"
-#include "richtext/object_text.h"
 #include "platform/messages.h"
-#include "platform/services.h"
 #include "platform/strings.h"
+#include "richtext/object_text.h"
 
 namespace editing {
 
@@ -206,7 +205,7 @@ int EditingLayer::CropPicture(docmodel::ObjectRecord& object, const std::array<b
 int EditingLayer::ApplyObjectProperties(const PropertyRecord& record) {
     docmodel::CVelmarDoc* doc = document();
     const int n = CollectChangeableSelection(0);
-    if (n < 0) platform::Services::Current().Messages().ShowString(kMessageLayerLockedProperties);
+    if (n < 0) messages().ShowString(kMessageLayerLockedProperties);
     if (n <= 0) return 0;
     const std::vector<docmodel::ObjectRecord*> objects(workArray_.begin(), workArray_.begin() + n);
     BeginUndoBatch(n, kUndoSnapshots);
@@ -302,7 +301,7 @@ int EditingLayer::ApplyObjectProperties(const PropertyRecord& record) {
             for (const char* c = digits; *c; ++c) number += static_cast<char16_t>(*c);
             text.replace(at, 2, number);
         }
-        platform::Services::Current().Messages().ShowText(text, kMessageProtectedCount);
+        messages().ShowText(text, kMessageProtectedCount);
     }
     return changed;
 }

@@ -10,45 +10,50 @@ using render::KPainter;
 
 namespace editing {
 
-render::ViewEditingSeams MakeViewEditingSeams() {
+render::ViewEditingSeams MakeViewEditingSeams(platform::Services& services) {
     render::ViewEditingSeams s;
     s.drawSelection = [](render::CVelmarView& view, KPainter& painter) {
         if (EditingLayer* layer = FindLayer(view)) layer->DrawSelection(painter);
     };
-    s.getSelectionOrigin = [](render::CVelmarView& view, RECT& out) {
-        return Layer(view).GetSelectionOrigin(out) > 0;
+    s.getSelectionOrigin = [&services](render::CVelmarView& view, RECT& out) {
+        return Layer(view, services).GetSelectionOrigin(out) > 0;
     };
-    s.getSelectionFrame = [](render::CVelmarView& view, RECT& out) {
-        EditingLayer& layer = Layer(view);
+    s.getSelectionFrame = [&services](render::CVelmarView& view, RECT& out) {
+        EditingLayer& layer = Layer(view, services);
         if (layer.selectionCount() == 0) return false;
         out = layer.selectionFrameDoc();
         return true;
     };
     // A pending action of the tool state (none in this system: its key never leaves kNoAction).
     s.hasPendingTool = [](render::CVelmarView&) { return docmodel::ToolState().actionKey != docmodel::kNoAction; };
-    s.dispatchToolEvent = [](render::CVelmarView& view, int event) {
-        Layer(view).DispatchToolEvent(static_cast<uint32_t>(event), 0, nullptr);
+    s.dispatchToolEvent = [&services](render::CVelmarView& view, int event) {
+        Layer(view, services).DispatchToolEvent(static_cast<uint32_t>(event), 0, nullptr);
     };
     s.drawObjectOffset = [](render::CVelmarView&, KPainter& painter, docmodel::ObjectRecord& object,
                             render::DrawContext& ctx, POINT delta) {
         render::DrawObject(painter, &object, ctx, delta.x, delta.y);
     };
-    s.recalcAndInvalidate = [](render::CVelmarView& view, docmodel::ObjectRecord& object, int withHandles) {
-        Layer(view).RecalcAndInvalidate(object, withHandles != 0);
+    s.recalcAndInvalidate = [&services](render::CVelmarView& view, docmodel::ObjectRecord& object,
+                                        int withHandles) {
+        Layer(view, services).RecalcAndInvalidate(object, withHandles != 0);
     };
-    s.revalidateConnector = &RevalidateConnector;
-    s.refreshSelectionArea = [](render::CVelmarView& view, const RECT& rect) {
-        Layer(view).MoveSelectionTo(rect);
+    s.revalidateConnector = [&services](render::CVelmarView& view, docmodel::ObjectRecord& connector) {
+        RevalidateConnector(Layer(view, services), connector);
     };
-    s.buildDrawPath = [](render::CVelmarView& view, docmodel::ObjectRecord& object, std::vector<POINT>& out) {
+    s.refreshSelectionArea = [&services](render::CVelmarView& view, const RECT& rect) {
+        Layer(view, services).MoveSelectionTo(rect);
+    };
+    s.buildDrawPath = [&services](render::CVelmarView& view, docmodel::ObjectRecord& object,
+                                  std::vector<POINT>& out) {
         HandleRecord handles;
-        const int n = Layer(view).BuildDrawPath(object, handles);
+        const int n = Layer(view, services).BuildDrawPath(object, handles);
         out.clear();
         for (int i = 0; i < n; ++i) out.push_back({handles.points[i].x, handles.points[i].y});
         return n;
     };
-    s.drawHandleMarks = [](render::CVelmarView& view, KPainter& painter, docmodel::ObjectRecord& object) {
-        Layer(view).DrawObjectMarks(painter, object);
+    s.drawHandleMarks = [&services](render::CVelmarView& view, KPainter& painter,
+                                    docmodel::ObjectRecord& object) {
+        Layer(view, services).DrawObjectMarks(painter, object);
     };
     return s;
 }

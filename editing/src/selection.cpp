@@ -7,6 +7,7 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
 #include "geometry/tabletool.h"
+#include "platform/services.h"
 
 namespace editing {
 
@@ -27,9 +28,9 @@ bool ChainHolds(const docmodel::ObjectChain& chain, const docmodel::ObjectRecord
 
 }  // namespace
 
-EditingLayer& Layer(render::CVelmarView& view) {
+EditingLayer& Layer(render::CVelmarView& view, platform::Services& services) {
     if (auto* layer = dynamic_cast<EditingLayer*>(view.editingState())) return *layer;
-    auto made = std::make_unique<EditingLayer>(view);
+    auto made = std::make_unique<EditingLayer>(view, services);
     EditingLayer& layer = *made;
     view.SetEditingState(std::move(made));
     return layer;
@@ -37,6 +38,10 @@ EditingLayer& Layer(render::CVelmarView& view) {
 
 EditingLayer* FindLayer(const render::CVelmarView& view) {
     return dynamic_cast<EditingLayer*>(view.editingState());
+}
+
+platform::MessageService& EditingLayer::messages() {
+    return services_.Messages();
 }
 
 void EditingLayer::Notify(int code, const EditingHost::Note& note) {

@@ -20,7 +20,7 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/objectoutline.h"
 #include "platform/dc.h"
-#include "platform/services.h"
+#include "platform/messages.h"
 #include "types/rects.h"
 
 namespace editing {
@@ -38,8 +38,8 @@ struct CreatePoints {
     POINT a, b;
 };
 
-void Say(int id) {
-    platform::Services::Current().Messages().ShowString(static_cast<uint32_t>(id));
+void Say(EditingLayer& layer, int id) {
+    layer.messages().ShowString(static_cast<uint32_t>(id));
 }
 
 uint16_t Mode() {
@@ -153,7 +153,7 @@ intptr_t LeaveTool(EditingLayer& layer, HideFeedback hide) {
 // A created object is computed, drawn, selected and reported.
 intptr_t Created(EditingLayer& layer, docmodel::ObjectRecord* object, int failure) {
     if (!object) {
-        Say(failure);
+        Say(layer, failure);
         return 0;
     }
     // The model's creation places what it makes by its frame; the geometry derives from the rectangle.
@@ -533,7 +533,7 @@ intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* p
                     return 0;
                 }
                 if (Mode() != 13) {
-                    Say(kMessageNoNewObject);
+                    Say(layer, kMessageNoNewObject);
                     return 0;
                 }
                 if (layer.CheckLayerLocked()) return 0;

@@ -9,7 +9,7 @@
 #include "editing/src/tool_support.h"
 #include "editing/src/tools.h"
 #include "platform/dc.h"
-#include "platform/services.h"
+#include "platform/messages.h"
 
 namespace editing {
 
@@ -21,10 +21,6 @@ constexpr int32_t kStateBand = 1;
 // The digit keys "0" to "9" in order.
 constexpr int kDigitCommands[10] = {kCmdReverse, kCmdAddPoints, kCmdDeletePoints, kCmdStraighten, kCmdCurve,
                                     kCmdFitRuns, kCmdMergeOrWeld, kCmdJoinEnds, kCmdSelectSubpaths, kCmdBreak};
-
-void ShowMessage(int id) {
-    platform::Services::Current().Messages().ShowString(static_cast<uint32_t>(id));
-}
 
 void LeaveKeepingEdits(EditingLayer& layer, PointEditor& editor) {
     ShowRubberBand(layer, false);
@@ -40,7 +36,8 @@ void LeaveKeepingEdits(EditingLayer& layer, PointEditor& editor) {
 
 intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
     ToolTracking& t = layer.tracking();
-    PointEditor& editor = PointEditorFor(layer.view());
+    PointEditor& editor = PointEditorFor(layer);
+    const auto say = [&layer](int id) { layer.messages().ShowString(static_cast<uint32_t>(id)); };
     // Bound on every event: the editor outlives any one layer of its view.
     editor.status = [&layer](const std::u16string& title, const std::u16string& text) {
         EditingHost::Note note;
@@ -53,7 +50,7 @@ intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, 
     const POINT p = PointArg(point);
     switch (code) {
         case kEvDelete:
-            return editor.armed() ? editor.DoPointEditCommand(kCmdDeletePoints, ShowMessage) : 0;
+            return editor.armed() ? editor.DoPointEditCommand(kCmdDeletePoints, say) : 0;
         case kEvCancel:
             if (layer.trackState == kStateBand) {
                 ShowRubberBand(layer, false);
@@ -121,7 +118,7 @@ intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, 
         case kEvToolEntered: {
             if (layer.CheckLayerLocked()) return 0;  // it says so itself
             docmodel::ObjectRecord* object = layer.selectionCount() == 1 ? layer.GetSelectedAt(0) : nullptr;
-            const int begun = editor.BeginPointEdit(object, ShowMessage);
+            const int begun = editor.BeginPointEdit(object, say);
             layer.SetSelection(nullptr, 0);
             if (begun && editor.type() == 8) {
                 if (layer.host()) layer.host()->OnToolReset(kModeShapeHandles);
@@ -179,10 +176,11 @@ intptr_t OnPointEditTool(EditingLayer& layer, uint32_t code, uint32_t argument, 
         case kEvKeyTyped: {
             const auto c = static_cast<char16_t>(argument);
             if (c < u'0' || c > u'9') return 0;
-            return editor.DoPointEditCommand(kDigitCommands[c - u'0'], ShowMessage);
+            return editor.DoPointEditCommand(kDigitCommands[c - u'0'], say);
         }
         default:
-            if (code >= kCmdAddPoints && code <= kCmdSmooth) return editor.DoPointEditCommand(static_cast<int>(code), ShowMessage);
+            if (code >= kCmdAddPoints && code <= kCmdSmooth)
+                return editor.DoPointEditCommand(static_cast<int>(code), say);
             return 0;
     }
 }

@@ -16,7 +16,7 @@
 #include "geometry/bezier.h"
 #include "geometry/geomath.h"
 #include "geometry/objectgeometry.h"
-#include "platform/services.h"
+#include "platform/messages.h"
 
 namespace editing {
 
@@ -227,7 +227,7 @@ void AddVertex(EditingLayer& layer, POINT pressDevice, bool curve) {
                                            : nullptr;
         if (!made) {
             // Nothing to build on: the tool goes back to idle.
-            platform::Services::Current().Messages().ShowString(kMessageNoNewObject);
+            layer.messages().ShowString(kMessageNoNewObject);
             layer.trackState = 0;
             return;
         }

@@ -20,7 +20,7 @@
 #include "geometry/transform.h"
 #include "platform/dc.h"
 #include "platform/image.h"
-#include "platform/services.h"
+#include "platform/messages.h"
 #include "platform/strings.h"
 #include "render/kbitmap.h"
 
@@ -256,7 +256,7 @@ void ShowAgain(EditingLayer& layer, const POINT* point, uint32_t flags) {
 
 bool BeginRotate(EditingLayer& layer) {
     RotateState& s = State(layer);
-    const auto say = [](int m) { platform::Services::Current().Messages().ShowString(static_cast<uint32_t>(m)); };
+    const auto say = [&layer](int m) { layer.messages().ShowString(static_cast<uint32_t>(m)); };
     if (layer.selectionCount() == 0) {
         say(kMessageNoSelection);
         return false;

@@ -451,7 +451,7 @@ int HitHandle(EditingLayer& layer, const ShapeHandles& h, POINT device, int& mar
 void Reselect(EditingLayer& layer, POINT device) {
     OnTrackEvent(layer, kEvToolLeft, 0, nullptr);
     layer.TrackSelection(device, 0);
-    PointEditor& editor = PointEditorFor(layer.view());
+    PointEditor& editor = PointEditorFor(layer);
     editor.FreePointEdit();
     docmodel::ObjectRecord* o = layer.selectionCount() == 1 ? layer.GetSelectedAt(0) : nullptr;
     if (o && Accepts(*o)) {
@@ -471,7 +471,7 @@ intptr_t OnTrackEvent(EditingLayer& layer, uint32_t code, uint32_t argument, voi
     switch (code) {
         case kEvToolEntered: {
             h = ShapeHandles{};
-            docmodel::ObjectRecord* o = PointEditorFor(layer.view()).object();
+            docmodel::ObjectRecord* o = PointEditorFor(layer).object();
             if (!o && layer.selectionCount() == 1) o = layer.GetSelectedAt(0);
             if (!o || !Accepts(*o)) return 0;
             if (o->kind == docmodel::kEllipse) {

@@ -5,8 +5,9 @@
 
 namespace editing {
 
-PointEditor& PointEditorFor(render::CVelmarView& view) {
-    ToolTracking& t = Layer(view).tracking();
+PointEditor& PointEditorFor(EditingLayer& layer) {
+    render::CVelmarView& view = layer.view();
+    ToolTracking& t = layer.tracking();
     if (!t.pointEditor || t.pointView != &view) {
         t.pointEditor = std::make_unique<PointEditor>(view);
         t.pointView = &view;

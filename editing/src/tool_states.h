@@ -103,6 +103,6 @@ class EditingLayer;
 // Forgets the rotation tool's object and feedback on the layer.
 void ResetRotateTool(EditingLayer& layer);
 // The point editor of the view (made for it, with the view's editing layer, at first use).
-PointEditor& PointEditorFor(render::CVelmarView& view);
+PointEditor& PointEditorFor(EditingLayer& layer);
 
 }  // namespace editing

@@ -4,8 +4,10 @@
 
 #include "docmodel/object_create.h"
 #include "docmodel/object_ops.h"
+#include "editing/editing_layer.h"
 #include "editing/tests/view_fixture.h"
 #include "geometry/objectgeometry.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ TEST(ConnectorOps, RevalidatingKeepsNearEndsDropsFarOnesAndCatchesFreeOnes) {
     ASSERT_NE(c, nullptr);
     auto* data = c->as<ConnectorData>();
     data->start.site = 512;
-    editing::RevalidateConnector(f.view, *c);
+    editing::RevalidateConnector(editing::Layer(f.view, platform::Services::Current()), *c);
     EXPECT_EQ(data->start.object.object, a);  // still on its site
     EXPECT_EQ(data->end.object.object, b);    // the free end lay on b's left site
     EXPECT_EQ(Connections(*b), 1);
@@ -93,7 +95,7 @@ TEST(ConnectorOps, RevalidatingKeepsNearEndsDropsFarOnesAndCatchesFreeOnes) {
     data->start.x = 20000;
     data->start.y = 30000;
     data->start.side = data->start.site = 512;
-    editing::RevalidateConnector(f.view, *c);
+    editing::RevalidateConnector(editing::Layer(f.view, platform::Services::Current()), *c);
     EXPECT_EQ(data->start.object.object, nullptr);
     EXPECT_EQ(Connections(*a), 0);
 }

@@ -59,7 +59,7 @@ struct Fixture {
         docmodel::MakeToolState();
         RecordUndoHook() = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
         TextHostFactory() = &MakeContainerTextHost;
-        render::EditingSeams() = MakeViewEditingSeams();
+        render::EditingSeams() = MakeViewEditingSeams(platform::Services::Current());
         doc.Reset(0);
         const SIZE size{kWidth, kHeight};
         docmodel::CVelmarDoc::UpdatePageMetrics(*doc.slides().at(0), &size);
@@ -79,7 +79,7 @@ struct Fixture {
         docmodel::FreeToolState();
     }
 
-    EditingLayer& layer() { return Layer(view); }
+    EditingLayer& layer() { return Layer(view, platform::Services::Current()); }
     docmodel::DrawToolState& tools() { return docmodel::ToolState(); }
 
     void SetZoom(int zoom) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "platform/services.h"
 
 namespace editing::test {
 namespace {
@@ -31,7 +32,7 @@ TEST(Selection, AViewWithoutBuffersGetsThemFromItsPage) {
     Fixture f;
     render::CVelmarView bare(false);
     bare.SetDocument(&f.doc);
-    EditingLayer& layer = Layer(bare);
+    EditingLayer& layer = Layer(bare, platform::Services::Current());
     EXPECT_EQ(layer.selectionCapacity(), 0);
     ObjectRecord* o = f.Add(docmodel::kRectangle, {0, 0, 100, 100});
     EXPECT_EQ(layer.SetSelection(&o, 1), 0) << "no room before the page asks for it";

@@ -83,7 +83,7 @@ TEST(PointEditTool, EnteringEditsThePathDigitsRunCommandsAndCancelRestores) {
     const auto before = path->as<docmodel::PathData>()->points;
     f.layer().SetSelection(&path, 1);
     f.Mode(editing::kModePointEdit);
-    editing::PointEditor& editor = editing::PointEditorFor(f.view);
+    editing::PointEditor& editor = editing::PointEditorFor(f.layer());
     ASSERT_TRUE(editor.armed());
     EXPECT_EQ(f.layer().selectionCount(), 0);
 
@@ -112,7 +112,7 @@ TEST(PointEditTool, DraggingAPointMovesItAndLeavingKeepsTheEdit) {
     f.Drag(corner, {corner.x + 30, corner.y + 30}, 0, 6);
     EXPECT_GT(path->as<docmodel::PathData>()->points[2].x, 2 * u);
     f.Send(editing::kEvToolLeft);
-    EXPECT_FALSE(editing::PointEditorFor(f.view).armed());
+    EXPECT_FALSE(editing::PointEditorFor(f.layer()).armed());
     EXPECT_EQ(f.layer().GetSelectedAt(0), path);
     EXPECT_GT(path->as<docmodel::PathData>()->points[2].x, 2 * u);
 }

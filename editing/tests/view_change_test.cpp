@@ -72,7 +72,7 @@ TEST(PointEditTool, NudgesBySnappingStepAndDrawsOnAGivenContext) {
         geometry::UpdateObjectGeometry(*path, true, false);
         f.layer().SetSelection(&path, 1);
         f.Mode(kModePointEdit);
-        PointEditor& editor = PointEditorFor(f.view);
+        PointEditor& editor = PointEditorFor(f.layer());
         ASSERT_TRUE(editor.armed());
         EXPECT_EQ(f.Send(kEvNudgeRight), 0) << "no point selected";
         editor.SelectEditPoint(1, 0);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/services.h"
 #include "setup/launchers.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,5 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     platform::ApplicationScope app(argc, argv, "setup");
-    return setup::InstallerBootstrapMain(commandLine);
+    return setup::InstallerBootstrapMain(platform::Services::Current(), commandLine);
 }

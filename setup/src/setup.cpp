@@ -28,24 +28,25 @@ std::string PackagePath(const std::string& setupFolder, std::string_view command
                                        : setupFolder + messages.packageFile;
 }
 
-void ShowError(const SetupMessages& messages) {
+void ShowError(platform::MessageService& shown, const SetupMessages& messages) {
     platform::Message box;
     box.text = messages.error;
     box.caption = messages.errorCaption;
     box.icon = platform::MessageIcon::Error;
-    platform::Services::Current().Messages().Show(box);
+    shown.Show(box);
 }
 
 // Everything after a restart is the registered command's job, so the launcher ends there; without a
 // registered command there is no restart to announce, and the installation starts now.
-bool RestartToInstall(platform::InstallerService& service, const std::string& setupFolder,
-                      std::string_view commandLine, const SetupMessages& messages) {
+bool RestartToInstall(platform::InstallerService& service, platform::MessageService& shown,
+                      const std::string& setupFolder, std::string_view commandLine,
+                      const SetupMessages& messages) {
     if (!RegisterRunOnceInstall(service, setupFolder, commandLine, messages)) return false;
     platform::Message box;
     box.text = messages.restart;
     box.caption = messages.restartCaption;
     box.icon = platform::MessageIcon::Information;
-    platform::Services::Current().Messages().Show(box);
+    shown.Show(box);
     service.RequestRestart();
     return true;
 }
@@ -96,19 +97,19 @@ bool RegisterRunOnceInstall(platform::InstallerService& service, const std::stri
     return service.RegisterRunOnce(kRunOnceValue, line);
 }
 
-int InstallerBootstrapMain(std::string_view commandLine) {
-    platform::Services& services = platform::Services::Current();
+int InstallerBootstrapMain(platform::Services& services, std::string_view commandLine) {
     platform::InstallerService& service = services.Installer();
+    platform::MessageService& shown = services.Messages();
     const SetupMessages& messages = SelectSetupMessages(service.UserLocaleId());
     const std::optional<fs::path> launcherFolder = service.LauncherFolder();
     if (!launcherFolder || launcherFolder->empty()) {
-        ShowError(messages);
+        ShowError(shown, messages);
         return 0;
     }
     const std::string setupFolder = AppendBackslash(launcherFolder->string());
     std::error_code ec;
     if (!fs::is_regular_file(PackagePath(setupFolder, commandLine, messages), ec)) {
-        ShowError(messages);
+        ShowError(shown, messages);
         return 0;
     }
     const uint32_t versionClass = GetWindowsVersionClass(service.QuerySystemVersion());
@@ -118,31 +119,31 @@ int InstallerBootstrapMain(std::string_view commandLine) {
     const bool installAtOnce = versionClass == kWindowsMe || versionClass == kWindows2000 ||
                                versionClass == kWindowsXp || versionClass == kOtherSystem;
     if (!installAtOnce && IsWindowsInstallerUpdateNeeded(service)) {
-        services.Messages().ShowNotice(messages.notice);
+        shown.ShowNotice(messages.notice);
         const std::string updater = setupFolder + (ntFamily ? "MSI/NT/" : "MSI/9X/") + "InstMsi.EXE";
         if (!service.RunUpdater(updater, kQuietUpdate)) {
-            services.Messages().CloseNotice();
-            ShowError(messages);
+            shown.CloseNotice();
+            ShowError(shown, messages);
             return 0;
         }
         RunSystemComponentUpdates(service, setupFolder, !ntFamily && versionClass == kWindows95);
-        services.Messages().CloseNotice();
+        shown.CloseNotice();
         if (!ntFamily && versionClass != kWindows95 &&
-            RestartToInstall(service, setupFolder, commandLine, messages)) {
+            RestartToInstall(service, shown, setupFolder, commandLine, messages)) {
             return 1;
         }
     }
 
     const std::optional<Command> command = BuildInstallerCommand(service, setupFolder, commandLine, messages);
     if (!command || !service.Run(command->program, command->arguments, platform::RunWait::No)) {
-        ShowError(messages);
+        ShowError(shown, messages);
         return 0;
     }
     return 1;
 }
 
-int UninstallerMain() {
-    platform::InstallerService& service = platform::Services::Current().Installer();
+int UninstallerMain(platform::Services& services) {
+    platform::InstallerService& service = services.Installer();
     std::vector<std::string> remove{"remove", "--yes", std::string(kPackageName)};
     // Whatever happens, nothing is shown and the program ends with 0.
     if (service.IsSuperUser()) {

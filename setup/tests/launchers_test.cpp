@@ -101,7 +101,9 @@ class Launcher : public ::testing::Test {
         scope.Installer(fake).Messages(sink);
     }
 
-    int Setup(std::string_view commandLine = "") { return setup::InstallerBootstrapMain(commandLine); }
+    int Setup(std::string_view commandLine = "") {
+        return setup::InstallerBootstrapMain(platform::Services::Current(), commandLine);
+    }
 
     std::vector<Kind> Kinds() const {
         std::vector<Kind> kinds;
@@ -298,12 +300,12 @@ TEST_F(OldSystem, SystemsThatNeedNoUpdateInstallAtOnce) {
 }
 
 TEST_F(Launcher, UninstallRemovesThePackageAndEndsWithZeroWhatever) {
-    EXPECT_EQ(setup::UninstallerMain(), 0);
+    EXPECT_EQ(setup::UninstallerMain(platform::Services::Current()), 0);
     EXPECT_EQ(fake.calls, (std::vector<Call>{{Kind::Run, "/usr/bin/apt-get", {"remove", "--yes", "pemora-viewer"}, false}}));
 
     fake.calls.clear();
     fake.superUser = false;
-    EXPECT_EQ(setup::UninstallerMain(), 0);
+    EXPECT_EQ(setup::UninstallerMain(platform::Services::Current()), 0);
     EXPECT_EQ(fake.calls, (std::vector<Call>{{Kind::Run,
                                               "/usr/bin/pkexec",
                                               {"/usr/bin/apt-get", "remove", "--yes", "pemora-viewer"},
@@ -311,7 +313,7 @@ TEST_F(Launcher, UninstallRemovesThePackageAndEndsWithZeroWhatever) {
 
     fake.calls.clear();
     fake.executables.clear();
-    EXPECT_EQ(setup::UninstallerMain(), 0);
+    EXPECT_EQ(setup::UninstallerMain(platform::Services::Current()), 0);
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_TRUE(sink.Messages().empty());
 }

@@ -51,8 +51,12 @@ CAppEnvironment*& TheEnvironment() {
     return current;
 }
 
-CAppEnvironment::CAppEnvironment(platform::SettingsStore& store, DocEnvironment& doc)
-    : store_(store), doc_(doc), brushHistory_(kBrushHistorySize, detail::SolidOf(128, 128, 128)) {
+CAppEnvironment::CAppEnvironment(platform::Services& services, platform::SettingsStore& store,
+                                 DocEnvironment& doc)
+    : services_(services),
+      store_(store),
+      doc_(doc),
+      brushHistory_(kBrushHistorySize, detail::SolidOf(128, 128, 128)) {
     // 0 would mean "not yet numbered": the count starts at 1 and, once running, is never reset.
     if (doc_.objectCounter < 1) doc_.objectCounter = 1;
     FillDefaultRecords();

@@ -11,7 +11,6 @@
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "platform/font.h"
-#include "platform/services.h"
 #include "render/gdipluspainter.h"
 #include "shell/print_options.h"
 
@@ -101,7 +100,8 @@ SIZE SheetPixels(const platform::PrinterOptions& options) {
     return options.landscape ? SIZE{h, w} : SIZE{w, h};
 }
 
-int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options,
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc,
+                   const platform::PrinterOptions& options, platform::PrinterService& printers,
                    std::string* error) {
     printer.SetDocument(&doc);
     const SIZE sheet = SheetPixels(options);
@@ -110,7 +110,7 @@ int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const 
     if (sheets == 0) return 0;
     platform::PrinterOptions job = options;
     if (job.title.empty()) job.title = platform::FromUtf16(doc.view().fileName, platform::CodePage::Utf8);
-    std::unique_ptr<platform::PrinterDevice> device = platform::Services::Current().Printers().Open(job);
+    std::unique_ptr<platform::PrinterDevice> device = printers.Open(job);
     if (!device) return -1;
     const auto failed = [&] {
         if (error) *error = device->ErrorText();

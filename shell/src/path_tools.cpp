@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "docmodel/doc_hooks.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
-#include "platform/services.h"
 
 namespace shell {
 
@@ -65,8 +65,8 @@ size_t AddTrailingBackslash(std::string& path) {
     return last;
 }
 
-uint64_t GetCurrentFileTime() {
-    return platform::Services::Current().Time().Now();
+uint64_t GetCurrentFileTime(platform::Clock& clock) {
+    return clock.Now();
 }
 
 docmodel::ColorRecord GetFillBaseColor(const docmodel::FillRecord& fill) {

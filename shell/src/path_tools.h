@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "docmodel/fwd.h"
+#include "platform/fwd.h"
 
 namespace shell {
 
@@ -18,8 +19,8 @@ std::string ExpandPathMacros(std::string_view source);
 // or npos (an empty path stays empty).
 size_t AddTrailingBackslash(std::string& path);
 
-// 100-nanosecond intervals since 1601-01-01 UTC.
-uint64_t GetCurrentFileTime();
+// 100-nanosecond intervals since 1601-01-01 UTC, by `clock`.
+uint64_t GetCurrentFileTime(platform::Clock& clock);
 
 // Solid, hatch and gradient fills give their first colour, a pattern fill its catalogue item's colour,
 // every other fill white.

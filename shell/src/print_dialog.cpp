@@ -103,12 +103,12 @@ void CPmPrintDialog::StoreRange(const platform::PrintDialogControls& c) {
 bool CPmPrintDialog::OnOk(platform::PrintDialogControls& c) {
     StoreRange(c);
     if (c.printerName.empty()) return true;  // a file takes any number of copies
-    const std::optional<int> maximum = platform::Services::Current().Printers().CopiesMaximum(c.printerName);
+    const std::optional<int> maximum = services_.Printers().CopiesMaximum(c.printerName);
     if (!maximum || *maximum >= c.copies) return true;
     std::u16string text(platform::LoadString(7248));
     const size_t at = text.find(u"%d");
     if (at != std::u16string::npos) text.replace(at, 2, platform::ToUtf16(std::to_string(*maximum)));
-    platform::Services::Current().Messages().ShowText(std::move(text), 7248);
+    services_.Messages().ShowText(std::move(text), 7248);
     c.copies = *maximum;
     return false;
 }

@@ -85,9 +85,9 @@ int CAppEnvironment::LoadProgramData(const std::filesystem::path& programFolder)
     texts_.programCopy = programFolder.string();
     texts_.parent = ParentFolderOf(programFolder.string());
     texts_.sharedTemplates = SharedTemplateFolderOf(texts_.parent);
-    texts_.temporary = platform::Services::Current().TempFolder().string();
+    texts_.temporary = services_.TempFolder().string();
 
-    const platform::PathPolicy paths = platform::Services::Current().Paths();
+    const platform::PathPolicy paths = services_.Paths();
     ProgramFolders folders;
     folders.program = programFolder;
     folders.sharedTemplates = paths.ResolveAnsi(texts_.sharedTemplates);
@@ -122,7 +122,7 @@ void CAppEnvironment::LoadPalettes() {
                  {PaletteSlot::PenColour, "pencolor.pal", u"Cannot load pen-color palette file"}};
     for (const auto& p : boxed)
         if (!objects_->LoadPalette(p.slot, file(p.name)) && programRun_)
-            platform::Services::Current().Messages().ShowText(p.failure);
+            services_.Messages().ShowText(p.failure);
 }
 
 void CAppEnvironment::LoadNumberLists() {

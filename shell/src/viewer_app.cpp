@@ -67,10 +67,6 @@ std::u16string FormatString(uint32_t id, std::u16string_view arg) {
     return text;
 }
 
-platform::MessageService& Messages() {
-    return platform::Services::Current().Messages();
-}
-
 }  // namespace
 
 namespace {
@@ -149,7 +145,7 @@ bool SystemPresentationDialog::Prompt(fs::path& path) {
     return true;
 }
 
-bool AskForExistingFile(fs::path& path, PresentationDialog& dialog) {
+bool AskForExistingFile(fs::path& path, PresentationDialog& dialog, platform::MessageService& messages) {
     for (;;) {
         if (!dialog.Prompt(path)) return false;
         const fs::path& typed = path;
@@ -171,14 +167,15 @@ bool AskForExistingFile(fs::path& path, PresentationDialog& dialog) {
                 return true;
             }
         }
-        Messages().ShowText(FormatString(31515, FromPath(path)), 31515, platform::MessageButtons::Ok,
-                            platform::MessageIcon::Warning);
+        messages.ShowText(FormatString(31515, FromPath(path)), 31515, platform::MessageButtons::Ok,
+                          platform::MessageIcon::Warning);
     }
 }
 
 bool CPemoraViewerDoc::OnOpenDocument(const fs::path& path) {
+    platform::MessageService& messages = services_.Messages();
     if (!IsFile(path)) {
-        Messages().ShowText(FormatString(41446, FromPath(path)), 41446);
+        messages.ShowText(FormatString(41446, FromPath(path)), 41446);
         return false;
     }
     SetOpenedFromFile(1);
@@ -188,7 +185,7 @@ bool CPemoraViewerDoc::OnOpenDocument(const fs::path& path) {
     int error = 0;
     platform::FileDescriptor file = platform::OpenFile(path, platform::OpenMode{}, error);
     if (!file && kind != 10) {
-        Messages().ShowText(FormatString(41446, FromPath(path)), 41446);
+        messages.ShowText(FormatString(41446, FromPath(path)), 41446);
         return false;
     }
     const uint64_t length = file ? platform::FileSize(file).value_or(0) : 0;
@@ -207,12 +204,12 @@ bool CPemoraViewerDoc::OnOpenDocument(const fs::path& path) {
         docmodel::ReadMessage message;
         read = ImportPowerPoint(readers_.powerPoint, std::move(file), path, 0, message) != 0;
         if (!read && !message.text.empty())
-            Messages().ShowText(platform::ToUtf16(message.text, platform::CodePage::Utf8), message.id);
+            messages.ShowText(platform::ToUtf16(message.text, platform::CodePage::Utf8), message.id);
         // A file whose stream ends before objects it lists plays what it holds, once the user knows.
-        if (read && IsCutShort()) Messages().ShowString(41582);
+        if (read && IsCutShort()) messages.ShowString(41582);
     } else {
         // Without a converter the file cannot become a presentation: say so rather than nothing.
-        Messages().ShowString(41582);
+        messages.ShowString(41582);
     }
     if (!read) return false;
     SetPathName(FromPath(path));
@@ -221,6 +218,7 @@ bool CPemoraViewerDoc::OnOpenDocument(const fs::path& path) {
 }
 
 bool CPemoraViewerDoc::ReadNativeFile(platform::FileDescriptor file) {
+    platform::MessageService& messages = services_.Messages();
     KFile in;
     int result = docmodel::kNativeReadFailed;
     if (in.Adopt(std::move(file))) {
@@ -230,11 +228,11 @@ bool CPemoraViewerDoc::ReadNativeFile(platform::FileDescriptor file) {
     }
     in.Close();
     if (result != 0) {
-        Messages().ShowString(41582);
+        messages.ShowString(41582);
         return false;
     }
     // A file cut short plays what it holds, once the user knows that the rest is gone.
-    if (IsCutShort()) Messages().ShowString(41582);
+    if (IsCutShort()) messages.ShowString(41582);
     return true;
 }
 
@@ -275,11 +273,12 @@ CVelmarDocPrinter& CPemoraViewerView::Printer() {
 
 bool CPemoraViewerView::OnFilePrint() {
     if (!doc_) return false;
-    return PrintWithDialog(*doc_, doc_->PrintOptions(), Printer());
+    return PrintWithDialog(*doc_, doc_->PrintOptions(), Printer(), doc_->Services());
 }
 
-bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOptions, CVelmarDocPrinter& printer) {
-    CPmPrintDialog dialog(&printOptions);
+bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOptions,
+                     CVelmarDocPrinter& printer, platform::Services& services) {
+    CPmPrintDialog dialog(&printOptions, services);
     const std::optional<bool> before = WantsLandscape(doc);
     std::optional<platform::PrinterOptions> options = dialog.DoModal(before.value_or(false));
     if (!options) return false;
@@ -289,18 +288,20 @@ bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOpt
     int printed = 0;
     {
         platform::WaitCursor wait;
-        printed = PrintAllSheets(printer, doc, *options, &error);
+        printed = PrintAllSheets(printer, doc, *options, services.Printers(), &error);
     }
     // A job that failed says why, in the printing system's own words.
     if (printed < 0)
-        platform::Services::Current().Messages().ShowText(
-            platform::ToUtf16(error.empty() ? std::string("Printing failed.") : error, platform::CodePage::Utf8), 0,
-            platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        services.Messages().ShowText(
+            platform::ToUtf16(error.empty() ? std::string("Printing failed.") : error,
+                              platform::CodePage::Utf8),
+            0, platform::MessageButtons::Ok, platform::MessageIcon::Error);
     return printed >= 0;
 }
 
-CPemoraViewerApp::CPemoraViewerApp(AppHost& host, PresentationDialog& dialog, DocumentReaders readers)
-    : host_(host), dialog_(dialog), doc_(std::move(readers)) {
+CPemoraViewerApp::CPemoraViewerApp(platform::Services& services, AppHost& host, PresentationDialog& dialog,
+                                   DocumentReaders readers)
+    : host_(host), dialog_(dialog), doc_(services, std::move(readers)) {
     view_.SetDocument(&doc_);
 }
 
@@ -326,7 +327,7 @@ bool CPemoraViewerApp::RunCommandLine(const CommandLine& line) {
 
 int CPemoraViewerApp::OpenFromDialog(bool makeVisible) {
     fs::path path;
-    if (!AskForExistingFile(path, dialog_)) return 2;
+    if (!AskForExistingFile(path, dialog_, doc_.Services().Messages())) return 2;
     return OpenAndShow(path, makeVisible) ? 0 : 1;
 }
 

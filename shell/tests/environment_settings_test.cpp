@@ -21,7 +21,7 @@ struct Session {
     ScratchFolder program;
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;
-    CAppEnvironment env{store, doc};
+    CAppEnvironment env{platform::Services::Current(), store, doc};
 
     explicit Session(platform::SettingsStore& s) : store(s) {
         scope.Messages(messages);

@@ -40,7 +40,7 @@ std::unique_ptr<docmodel::CVelmarDoc> Doc(int16_t firstOrientation = 0, int16_t 
 TEST(PrintDialog, HandoutsOfThreeDisableTheOrderAndStoreThreePerSheet) {
     auto doc = Doc();
     DocumentPrintOptions options(*doc);
-    CPmPrintDialog dialog(&options);
+    CPmPrintDialog dialog(&options, platform::Services::Current());
     platform::PrintDialogControls c;
     dialog.OnInit(c);
     EXPECT_EQ(c.whatItems, (std::vector<std::u16string>{u"슬라이드", u"유인물", u"슬라이드 노트", u"개요 보기"}));
@@ -74,7 +74,7 @@ TEST(PrintDialog, LoadsOrderColourAndRange) {
         DocumentPrintOptions options(*doc);
         options.SetPrintRange(3, 5, 0);
         options.SetPrintOption(kOptionColour, 1);
-        CPmPrintDialog dialog(&options);
+        CPmPrintDialog dialog(&options, platform::Services::Current());
         platform::PrintDialogControls c;
         dialog.OnInit(c);
         EXPECT_EQ(c.across, orientation == 1);  // "가로" when the first slide is landscape
@@ -103,7 +103,7 @@ TEST(PrintDialog, LayoutPictureIndex) {
     for (const auto& c : cases) {
         auto doc = Doc(0, c.handoutOrientation);
         DocumentPrintOptions options(*doc);
-        CPmPrintDialog dialog(&options);
+        CPmPrintDialog dialog(&options, platform::Services::Current());
         platform::PrintDialogControls controls;
         dialog.OnInit(controls);
         controls.perSheet = c.perSheet;
@@ -124,7 +124,7 @@ struct RealDialog : ::testing::Test {
 TEST_F(RealDialog, OptionsTabAndAcceptStoreTheBits) {
     auto doc = Doc();
     DocumentPrintOptions options(*doc);
-    CPmPrintDialog dialog(&options);
+    CPmPrintDialog dialog(&options, platform::Services::Current());
     bool tab = false;
     std::vector<std::u16string> colours;
     bool orderEnabled = true;
@@ -155,7 +155,7 @@ TEST_F(RealDialog, CancelLeavesTheOptions) {
     auto doc = Doc();
     DocumentPrintOptions options(*doc);
     const docmodel::PrintSettings before = doc->printSettings();
-    CPmPrintDialog dialog(&options);
+    CPmPrintDialog dialog(&options, platform::Services::Current());
     auto device = dialog.DoModal(false, [](platform::PrintDialogDriver& d) {
         d.Select(1140, 2);
         d.SetSlideRange(1, 1);
@@ -193,7 +193,7 @@ TEST_F(RealDialog, TheAboutBoxShowsItsPictureTextAndOk) {
 TEST_F(RealDialog, EveryTextIsKorean) {
     auto doc = Doc();
     DocumentPrintOptions options(*doc);
-    CPmPrintDialog dialog(&options);
+    CPmPrintDialog dialog(&options, platform::Services::Current());
     std::vector<std::u16string> texts;
     dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
         texts = d.Texts();
@@ -220,7 +220,7 @@ TEST_F(RealDialog, PageListsReachThePagePrinter) {
         std::vector<int> pages;
     } cases[] = {{u"1,4", {0, 3}}, {u"2-3", {1, 2}}};
     for (const auto& c : cases) {
-        CPmPrintDialog dialog(&options);
+        CPmPrintDialog dialog(&options, platform::Services::Current());
         bool pageSet = true;
         auto device = dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
             pageSet = d.PageSetShown();
@@ -290,7 +290,7 @@ TEST_F(RealDialog, CopiesAboveTheQueuesMaximumKeepTheDialogOpen) {
     scope.Printers(printers).Messages(messages);
     auto doc = Doc();
     DocumentPrintOptions options(*doc);
-    CPmPrintDialog dialog(&options);
+    CPmPrintDialog dialog(&options, platform::Services::Current());
     printers.maximum = 3;
     bool listed = false, open = false;
     int copies = 0;
@@ -333,7 +333,7 @@ TEST_F(RealDialog, CupsQueueTakesThePrinterCopiesAndCollation) {
     const std::vector<uint8_t> bytes = file.Build();
     ScratchFolder dir;
     dir.Write("four.pmx", std::string(bytes.begin(), bytes.end()));
-    CPemoraViewerDoc doc;
+    CPemoraViewerDoc doc(platform::Services::Current());
     ASSERT_TRUE(doc.OnOpenDocument(dir.path() / "four.pmx"));
 
     // The queue tells its copy maximum; more than that is refused in the dialog, which stays open.
@@ -343,7 +343,7 @@ TEST_F(RealDialog, CupsQueueTakesThePrinterCopiesAndCollation) {
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;
     scope.Messages(messages);
-    CPmPrintDialog dialog(&doc.PrintOptions());
+    CPmPrintDialog dialog(&doc.PrintOptions(), platform::Services::Current());
     bool listed = false, refused = false;
     auto options = dialog.DoModal(false, [&](platform::PrintDialogDriver& d) {
         listed = d.SelectPrinter(queue.name);
@@ -364,7 +364,7 @@ TEST_F(RealDialog, CupsQueueTakesThePrinterCopiesAndCollation) {
     EXPECT_EQ(options->printerName, queue.name);
     EXPECT_TRUE(options->pdfPath.empty());
     CVelmarDocPrinter printer;
-    ASSERT_EQ(PrintAllSheets(printer, doc, *options), 2);
+    ASSERT_EQ(PrintAllSheets(printer, doc, *options, platform::Services::Current().Printers()), 2);
 
     // The job, once the queue has done it: its copies and collation, and the file cups-pdf wrote.
     std::smatch id;

@@ -335,7 +335,7 @@ TEST(PagePrinter, SlidesAreCutAtTheirFrames) {
     const std::vector<uint8_t> bytes = file.Build();
     ScratchFolder dir;
     dir.Write("reach.pmx", std::string(bytes.begin(), bytes.end()));
-    CPemoraViewerDoc doc;
+    CPemoraViewerDoc doc(platform::Services::Current());
     ASSERT_TRUE(doc.OnOpenDocument(dir.path() / "reach.pmx"));
     const double width = doc.slides().at(0)->props.width;
     ASSERT_GT(width, 0);
@@ -348,7 +348,7 @@ TEST(PagePrinter, SlidesAreCutAtTheirFrames) {
         options.dpi = 150;
         options.landscape = what == 0;
         CVelmarDocPrinter printer;
-        ASSERT_EQ(PrintAllSheets(printer, doc, options), 1);
+        ASSERT_EQ(PrintAllSheets(printer, doc, options, platform::Services::Current().Printers()), 1);
         const auto page = PdfPage(options.pdfPath, 1, 60);
         ASSERT_TRUE(page);
         int left = page->Width(), right = -1, top = page->Height(), bottom = -1;
@@ -409,7 +409,7 @@ TEST(PagePrinter, PdfOfTenSlides) {
     } cases[] = {{0, 10}, {5, 2}, {7, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CPemoraViewerDoc doc;
+        CPemoraViewerDoc doc(platform::Services::Current());
         ASSERT_TRUE(doc.OnOpenDocument(dir.path() / "ten.pmx"));
         doc.PrintOptions().SetPrintRange(0, 0, 0);
         doc.PrintOptions().SetPrintOption(kOptionWhat, c.what);
@@ -420,7 +420,8 @@ TEST(PagePrinter, PdfOfTenSlides) {
             options.dpi = 72;
             options.landscape = landscape;
             CVelmarDocPrinter printer;
-            ASSERT_EQ(PrintAllSheets(printer, doc, options), c.pages);
+            ASSERT_EQ(PrintAllSheets(printer, doc, options, platform::Services::Current().Printers()),
+                      c.pages);
             const std::string text = dir.Read("out.pdf");
             const std::regex page("/Type */Page[^s]");
             EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()),

@@ -38,7 +38,7 @@ struct DataSession {
     platform::FakeClock clock{platform::UnixTimeToFileTime(1700000000)};
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;
-    CAppEnvironment env{store, doc};
+    CAppEnvironment env{platform::Services::Current(), store, doc};
 
     explicit DataSession(std::string_view dateList = {}) {
         scope.Time(clock).Messages(messages);
@@ -170,7 +170,7 @@ TEST(ProgramData, MissingPalettesShowOneBoxEachAndStartGoesOn) {
     platform::ScopedServices scope;
     scope.Messages(messages);
     {
-        CAppEnvironment env(store, doc);
+        CAppEnvironment env(platform::Services::Current(), store, doc);
         env.LoadProgramSettings();
         EXPECT_EQ(env.LoadProgramData(program.path()), 1);
         ASSERT_EQ(messages.Messages().size(), 1u);

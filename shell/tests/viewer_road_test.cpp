@@ -175,7 +175,7 @@ TEST_F(RoadFixture, Roads) {
         for (const auto& a : c.answers) dialog.answers.push_back(a && (*a)[0] == '@' ? P(a->substr(1)) : a);
         std::vector<std::string> args;
         for (const auto& a : c.args) args.push_back(a[0] == '@' ? P(a.substr(1)) : a);
-        CPemoraViewerApp app(host, dialog, {});
+        CPemoraViewerApp app(platform::Services::Current(), host, dialog, {});
         EXPECT_EQ(app.RunCommandLine(shell::ParseCommandLine(args)), c.runs);
         host.Drain();
         EXPECT_EQ(recorder.shows, c.shows);
@@ -186,7 +186,7 @@ TEST_F(RoadFixture, Roads) {
 }
 
 TEST_F(RoadFixture, EmptyFileIsOneEmptySlideAndTheTitleNamesTheFile) {
-    CPemoraViewerApp app(host, dialog, {});
+    CPemoraViewerApp app(platform::Services::Current(), host, dialog, {});
     ASSERT_TRUE(app.OpenAndShow(P("empty.pmx"), true));
     EXPECT_EQ(recorder.slides, 1);
     EXPECT_EQ(recorder.lastTitle, u"토브렐 슬라이드 슬라이드 쇼 - [empty.pmx]");
@@ -200,7 +200,7 @@ TEST_F(RoadFixture, NoSecondShowWhileOneRuns) {
         ++started;
         end = std::move(e);
     };
-    shell::CPemoraViewerDoc doc;
+    shell::CPemoraViewerDoc doc(platform::Services::Current());
     ASSERT_TRUE(doc.OnOpenDocument(P("good.pmx")));
     shell::CPemoraViewerView view;
     view.SetDocument(&doc);
@@ -258,7 +258,7 @@ TEST(ViewerRoad, TypedNames) {
         ScriptedDialog dialog;
         dialog.answers = {(dir.path() / c.typed).string(), std::nullopt};
         std::filesystem::path path;
-        const bool found = shell::AskForExistingFile(path, dialog);
+        const bool found = shell::AskForExistingFile(path, dialog, platform::Services::Current().Messages());
         std::filesystem::current_path(before);
         if (*c.opens) {
             EXPECT_TRUE(found);

@@ -4,6 +4,7 @@
 
 #include "docmodel/palettes.h"
 #include "docmodel/velmar_doc.h"
+#include "platform/services.h"
 #include "shell/about_dialog.h"
 #include "shell/page_printer.h"
 #include "shell/print_options.h"
@@ -31,7 +32,7 @@ class Host final : public ShowHost {
         if (!printer_) printer_ = std::make_unique<shell::CVelmarDocPrinter>(doc_);
         // The print options are kept in the document itself.
         shell::DocumentPrintOptions options(*doc_);
-        return shell::PrintWithDialog(*doc_, options, *printer_);
+        return shell::PrintWithDialog(*doc_, options, *printer_, platform::Services::Current());
     }
     bool RunAboutDialog(platform::Window&) override { return shell::CAboutDlg().DoModal(); }
 

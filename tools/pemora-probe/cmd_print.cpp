@@ -83,7 +83,7 @@ int Run(const std::vector<std::string>& args) {
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;
     scope.Messages(messages);
-    shell::CPemoraViewerDoc doc(composition::FileReaders());
+    shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
     if (!doc.OnOpenDocument(args[0])) {
         // An open that fails and says nothing (a PowerPoint file without slides) prints nothing.
         const uint32_t id = messages.Messages().empty() ? 0 : messages.Messages().front().stringId;
@@ -91,7 +91,7 @@ int Run(const std::vector<std::string>& args) {
         return probe::kExitOk;
     }
     // The options tab as a user would set it, then the dialog's OK.
-    shell::CPmPrintDialog dialog(&doc.PrintOptions());
+    shell::CPmPrintDialog dialog(&doc.PrintOptions(), doc.Services());
     platform::PrintDialogControls controls;
     dialog.OnInit(controls);
     controls.what = what == 0 ? 0 : what <= 6 ? 1 : what == 7 ? 2 : 3;
@@ -115,7 +115,7 @@ int Run(const std::vector<std::string>& args) {
     printer.title = platform::FromUtf16(doc.view().fileName, platform::CodePage::Utf8);
     shell::CVelmarDocPrinter sheetPrinter;
     std::string error;
-    const int sheets = shell::PrintAllSheets(sheetPrinter, doc, printer, &error);
+    const int sheets = shell::PrintAllSheets(sheetPrinter, doc, printer, doc.Services().Printers(), &error);
     if (sheets < 0) std::fprintf(stderr, "pemora-probe print: %s\n", error.empty() ? "printing failed" : error.c_str());
     const std::string damaged = probe::DamagedField(doc);
     const std::string title = probe::JsonString(printer.title);

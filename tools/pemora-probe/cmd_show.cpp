@@ -83,7 +83,7 @@ int Run(const std::vector<std::string>& args) {
 
     // The viewer's open road: native files and PowerPoint files alike. Its messages become the result.
     platform::RecordingMessageSink openMessages;
-    shell::CPemoraViewerDoc doc(composition::FileReaders());
+    shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
     {
         platform::ScopedServices scope;
         scope.Messages(openMessages);
