@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     // the last window has gone (the viewer's back buffer goes with it).
     composition::RootOptions options;
     options.programSettings = true;
-    composition::EngineRoot root(options);
+    composition::Engine root(options);
 
     shell::CheckShellRegistration(shell::UserDesktopFolders(), program, RunSystemTool);
 

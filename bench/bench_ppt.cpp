@@ -116,7 +116,7 @@ void BM_DrawCorpusInOneProcess(benchmark::State& state) {
         state.SkipWithError("no corpus: set PEMORA_CORPUS_DIR");
         return;
     }
-    composition::EngineRoot root;
+    composition::Engine root;
     size_t drawn = 0;
     for (auto _ : state) {
         for (const auto& f : files) {

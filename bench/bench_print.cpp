@@ -29,7 +29,7 @@ std::vector<fs::path> Decks() {
     std::vector<fs::path> decks;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return decks;
-    composition::EngineRoot root;
+    composition::Engine root;
     for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
         if (!e.is_regular_file() || e.path().extension() != ".ppt") continue;
         shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
@@ -47,7 +47,7 @@ void BM_PrintDecks(benchmark::State& state) {
         state.SkipWithError("no corpus decks of 20-40 slides: set PEMORA_CORPUS_DIR");
         return;
     }
-    composition::EngineRoot root;
+    composition::Engine root;
     const fs::path pdf = fs::temp_directory_path() / ("pemora-bench-print-" + std::to_string(::getpid()) + ".pdf");
     double bytes = 0, slides = 0, largest = 0;
     for (auto _ : state) {

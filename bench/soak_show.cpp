@@ -90,7 +90,7 @@ void Round(slideshow::CSlideShow& show, int slides, int round) {
 
 
 int Soak(const std::string& file, int rounds) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     int error = 0;
     docmodel::ReadMessage message;

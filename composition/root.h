@@ -1,11 +1,13 @@
 #pragma once
 // The one place that joins the libraries: every seam a lower library leaves open is bound here to the
 // implementation a higher library provides. The probe, the viewer and the tests that need the whole
-// engine make one EngineRoot at start and drop it at exit.
+// engine make one Engine at start, hand it to what they open, and drop it at exit.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "docmodel/fwd.h"
 
 namespace composition {
 
@@ -25,15 +27,23 @@ struct RootOptions {
     std::filesystem::path programFolder;
 };
 
-class EngineRoot {
+// The engine context: the seams bound for its lifetime and the caches it owns, handed to the
+// documents it is given.
+class Engine {
   public:
-    explicit EngineRoot(const RootOptions& options = {});
-    ~EngineRoot();
-    EngineRoot(const EngineRoot&) = delete;
-    EngineRoot& operator=(const EngineRoot&) = delete;
+    explicit Engine(const RootOptions& options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // One memory budget over the decoded pictures of every document given it.
+    const std::shared_ptr<docmodel::FrameCache>& Frames() const { return frames_; }
+    // Gives `doc` the engine's caches; a document keeps what it was given for as long as it lives.
+    void Adopt(docmodel::CVelmarDoc& doc) const;
 
   private:
-    // What binding changed; taking the root down gives it all back, last change first.
+    std::shared_ptr<docmodel::FrameCache> frames_;
+    // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
 };
 

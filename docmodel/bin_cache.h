@@ -99,6 +99,10 @@ class CVelmarCacheItem {
 
     void AddFrame(std::unique_ptr<CCacheItemFrame> frame);
     void RemoveFrame(CCacheItemFrame* frame);
+    // The cache that bounds the frames handed out for drawing (the item's table gives its own); none:
+    // the frames are kept by the item alone, unbounded.
+    void SetFrameCache(FrameCache* cache);
+    FrameCache* GetFrameCache() const { return frameCache_; }
     int FrameCount() const { return static_cast<int>(frames_.size()); }
     CCacheItemFrame* FrameAt(int i) const { return frames_.at(i).get(); }
 
@@ -152,11 +156,13 @@ class CVelmarCacheItem {
         int left = 0, right = 0, top = 0, bottom = 0;
     } crop_;
     std::future<std::optional<platform::Picture>> ahead_;
+    FrameCache* frameCache_ = nullptr;
 };
 
 class CVelmarDocBinCache {
   public:
-    CVelmarDocBinCache() = default;
+    // The frames of the table's items are bounded by `frames`; none: by a cache of the table's own.
+    explicit CVelmarDocBinCache(std::shared_ptr<FrameCache> frames = nullptr);
     virtual ~CVelmarDocBinCache();
     CVelmarDocBinCache(const CVelmarDocBinCache&) = delete;
     CVelmarDocBinCache& operator=(const CVelmarDocBinCache&) = delete;
@@ -178,8 +184,14 @@ class CVelmarDocBinCache {
     COLORREF GetItemAverageColour(int id) const;
     void RemoveAll();
     virtual int CopyFrom(const CVelmarDocBinCache& other);
+    // Moves the items' frames under `frames` (none: a cache of the table's own), so that tables given
+    // one cache share its budget. The frames decoded so far stay, counted again as they are drawn.
+    void SetFrameCache(std::shared_ptr<FrameCache> frames);
+    FrameCache& Frames() const { return *frames_; }
+    const std::shared_ptr<FrameCache>& SharedFrames() const { return frames_; }
 
   private:
+    std::shared_ptr<FrameCache> frames_;
     std::vector<std::unique_ptr<CVelmarCacheItem>> items_;
 };
 

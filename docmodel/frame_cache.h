@@ -1,5 +1,5 @@
 #pragma once
-// Decoded frames of binary items and the process-wide cache that bounds their memory.
+// Decoded frames of binary items and the cache that bounds their memory.
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -13,6 +13,7 @@
 namespace docmodel {
 
 class CVelmarCacheItem;
+class FrameCache;
 
 // Bytes a decoded picture counts for: rows of its source depth padded to 32 bits.
 int PictureDataSize(const platform::Picture* picture);
@@ -49,6 +50,8 @@ class CCacheItemFrame {
     int byteSize = 0;  // PictureDataSize of the bitmap
 
   private:
+    friend class FrameCache;
+    FrameCache* cache_ = nullptr;  // the cache that counts this frame, told when the frame goes
     int frameIndex_ = 0;
     uint32_t key_ = 0;
     std::unique_ptr<platform::Picture> bitmap_;
@@ -59,13 +62,14 @@ class CCacheItemFrame {
 };
 
 // Keeps the total byte size of the frames handed out for drawing within a budget by freeing the least
-// used ones. Frames and items belong to their items and tables; the cache only refers to them.
+// used ones. Frames and items belong to their items and tables; the cache only refers to them, and a
+// frame that goes, or a cache that goes first, undoes the reference.
 class FrameCache {
   public:
     static constexpr int64_t kDefaultBudget = 30'000'000;
-    static FrameCache& Global();
 
     explicit FrameCache(int64_t budget = kDefaultBudget) : budget_(budget) {}
+    ~FrameCache();
     FrameCache(const FrameCache&) = delete;
     FrameCache& operator=(const FrameCache&) = delete;
 
@@ -89,20 +93,6 @@ class FrameCache {
     };
     std::list<Entry> entries_;
     int64_t budget_;
-};
-
-// Sets the global cache's budget for a scope (tests).
-class ScopedFrameCacheBudget {
-  public:
-    explicit ScopedFrameCacheBudget(int64_t budget) : saved_(FrameCache::Global().Budget()) {
-        FrameCache::Global().SetBudget(budget);
-    }
-    ~ScopedFrameCacheBudget() { FrameCache::Global().SetBudget(saved_); }
-    ScopedFrameCacheBudget(const ScopedFrameCacheBudget&) = delete;
-    ScopedFrameCacheBudget& operator=(const ScopedFrameCacheBudget&) = delete;
-
-  private:
-    int64_t saved_;
 };
 
 }  // namespace docmodel

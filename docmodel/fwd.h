@@ -73,6 +73,7 @@ class ZTextContainer;
 class DocTextServices;
 class CVelmarContentsList;
 class CVelmarDocBinCache;
+class FrameCache;
 class CVelmarCacheItem;
 class KWString;
 

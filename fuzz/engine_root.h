@@ -10,9 +10,9 @@
 
 namespace fuzz {
 
-inline composition::EngineRoot& EngineRoot() {
-    static composition::EngineRoot& root = []() -> composition::EngineRoot& {
-        auto& made = *new composition::EngineRoot(composition::RootOptions{.screenDpi = 96});
+inline composition::Engine& EngineRoot() {
+    static composition::Engine& root = []() -> composition::Engine& {
+        auto& made = *new composition::Engine(composition::RootOptions{.screenDpi = 96});
         std::atexit([] {
             std::fflush(nullptr);
             std::_Exit(0);

@@ -1,6 +1,8 @@
 #include "composition/root.h"
 
 #include "composition/src/binders.h"
+#include "docmodel/frame_cache.h"
+#include "docmodel/velmar_doc.h"
 
 namespace composition {
 namespace detail {
@@ -19,12 +21,17 @@ const std::vector<Binder>& Binders() {
 }  // namespace
 }  // namespace detail
 
-EngineRoot::EngineRoot(const RootOptions& options) : saved_(std::make_unique<detail::SavedSlots>()) {
+Engine::Engine(const RootOptions& options)
+    : frames_(std::make_shared<docmodel::FrameCache>()), saved_(std::make_unique<detail::SavedSlots>()) {
     for (const auto& b : detail::Binders()) b.bind(options, *saved_);
 }
 
-EngineRoot::~EngineRoot() {
+Engine::~Engine() {
     saved_->Restore();
+}
+
+void Engine::Adopt(docmodel::CVelmarDoc& doc) const {
+    doc.GetBinCache().SetFrameCache(frames_);
 }
 
 std::vector<SeamState> SeamReport() {

@@ -21,7 +21,7 @@ TEST(RenderBinding, TheModelTakesTheRenderersFillColour) {
     h.value34 = 1 << 20;  // far apart lines: the fill reads as white
     const auto before = doc.ResolveObjectColour(*line, &hatch);
     {
-        composition::EngineRoot root({.screenDpi = 96});
+        composition::Engine root({.screenDpi = 96});
         const auto bound = doc.ResolveObjectColour(*line, &hatch);
         EXPECT_EQ(bound.entry.red, 255);
         EXPECT_EQ(bound.entry.green, 255);
@@ -47,7 +47,7 @@ TEST(RenderBinding, ThePatternLibraryComesFromTheProgramFolderAndGoesAtExit) {
     platform::ScopedServices scope;
     scope.ProgramFolder(dir);
     {
-        composition::EngineRoot root({.screenDpi = 96});
+        composition::Engine root({.screenDpi = 96});
         EXPECT_EQ(render::PatternLibrary().firstCount, 1);
         EXPECT_NE(render::PatternLibrary().FindPattern(200), nullptr);
     }

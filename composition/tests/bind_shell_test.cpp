@@ -46,7 +46,7 @@ TEST(ShellBinding, StartAndExitReadAndWriteTheProfile) {
     scope.Messages(messages);
     ScopedEnv data("XDG_DATA_HOME", (tmp.dir / "data").string());
     {
-        composition::EngineRoot root({.screenDpi = 96, .programSettings = true});
+        composition::Engine root({.screenDpi = 96, .programSettings = true});
         ASSERT_NE(shell::TheEnvironment(), nullptr);
         EXPECT_EQ(docmodel::Environment().dimension, 2);
         EXPECT_EQ(docmodel::Environment().userName, u"김토브");
@@ -68,7 +68,7 @@ TEST(ShellBinding, StartAndExitReadAndWriteTheProfile) {
 }
 
 TEST(ShellBinding, OneScreenResolution) {
-    composition::EngineRoot root({.screenDpi = 120});
+    composition::Engine root({.screenDpi = 120});
     EXPECT_EQ(GetScreenLogPixelsY(FALSE, nullptr), 120);
     EXPECT_EQ(geometry::GetScreenLogPixelsY(), 120);
     EXPECT_EQ(docmodel::Environment().screenDpi, 120);
@@ -83,7 +83,7 @@ TEST(ShellBinding, WithoutTheProfileNothingIsWritten) {
     platform::IniSettingsStore ini(tmp.dir / "PemoraViewer.ini");
     platform::ScopedServices scope;
     scope.Settings(ini);
-    { composition::EngineRoot root({.screenDpi = 96}); }
+    { composition::Engine root({.screenDpi = 96}); }
     EXPECT_FALSE(ini.Read("Program", "ProgramDirectory"));
 }
 

@@ -50,7 +50,7 @@ TEST(CatalogueBinding, OldFilesMastersTakeTheBasicLayouts) {
     const auto program = dir.path() / "program";
     native_test::WriteBytes(program / "basic.mas", native_test::FourMasters(true));
     {
-        composition::EngineRoot root({.screenDpi = 96, .programFolder = program});
+        composition::Engine root({.screenDpi = 96, .programFolder = program});
         EXPECT_EQ(MasterObjectCountsOfAnOldFile(), (std::vector<int>{2, 3, 4}));
         ASSERT_NE(docmodel::CurrentCatalogues(), nullptr);
         ASSERT_NE(docmodel::Designs().currentPalette, nullptr);
@@ -62,7 +62,7 @@ TEST(CatalogueBinding, OldFilesMastersTakeTheBasicLayouts) {
     EXPECT_EQ(MasterObjectCountsOfAnOldFile(), (std::vector<int>{0, 0, 0}));
     {
         // Without "basic.mas" the masters stay as they were rebuilt.
-        composition::EngineRoot root({.screenDpi = 96, .programFolder = dir.path() / "elsewhere"});
+        composition::Engine root({.screenDpi = 96, .programFolder = dir.path() / "elsewhere"});
         EXPECT_EQ(MasterObjectCountsOfAnOldFile(), (std::vector<int>{0, 0, 0}));
     }
 }
@@ -111,7 +111,7 @@ TEST(CatalogueBinding, ThePalettesComeFromTheirFilesAndTheCustomOneGoesToTheUser
         platform::ScopedServices scope;
         scope.Settings(settings).Messages(messages);
         {
-            composition::EngineRoot root({.screenDpi = 96, .programSettings = true, .programFolder = program});
+            composition::Engine root({.screenDpi = 96, .programSettings = true, .programFolder = program});
             const auto& pen = slideshow::GetPenPalette();
             ASSERT_EQ(pen.size(), run.penColours) << run.penFile;
             EXPECT_EQ(pen[0].red, run.firstRed) << run.penFile;
@@ -133,7 +133,7 @@ TEST(CatalogueBinding, RenderedPreviewsAreStoredInTheirListedFormat) {
     const auto root = dir.path() / "shared";
     native_test::WriteBytes(root / "Template" / "sample.pmx", native_test::SampleFile().Build());
     std::ofstream(root / "Template" / "templatelist") << "Sample=sample.pmx,sample.gif\nOther=sample.pmx,sample.tga\n";
-    composition::EngineRoot engine({.screenDpi = 96});
+    composition::Engine engine({.screenDpi = 96});
     for (int i = 0; i < 2; ++i) {
         docmodel::CVelmarTemplate templates(root);
         ASSERT_EQ(templates.count(), 2);
@@ -153,7 +153,7 @@ TEST(CatalogueBinding, NewDocumentsTakeTheBasicMastersAndThePalette) {
     ScratchFolder dir;
     const auto program = dir.path() / "program";
     native_test::WriteBytes(program / "basic.mas", native_test::FourMasters(true));
-    composition::EngineRoot root({.screenDpi = 96, .programFolder = program});
+    composition::Engine root({.screenDpi = 96, .programFolder = program});
     docmodel::CVelmarDoc doc;
     doc.Reset(1);
     ASSERT_EQ(doc.masters().count(), 3);

@@ -22,7 +22,7 @@ TEST(DamagedPptRoad, SaysOnceThatTheFileIsDamagedAndPlaysWhatWasRead) {
     const auto file = std::filesystem::path(env && *env ? env : PEMORA_CORPUS_DIR) / "ppt/jodconverter/test_multi_page.ppt";
     const auto original = ppttest::ReadPptStreams(file);
     if (!original) GTEST_SKIP() << "no corpus file " << file;
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     const struct {
         const char* name;
         std::function<bool(ppttest::PptStreams&)> damage;

@@ -35,7 +35,7 @@ struct ComposedView {
 TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
     platform::SetFixedScreenDpi(96);
     {
-        composition::EngineRoot root({.screenDpi = 96});
+        composition::Engine root({.screenDpi = 96});
         EXPECT_TRUE(docmodel::ToolStateMade());
         ComposedView composed;
         docmodel::CVelmarDoc& doc = composed.doc;
@@ -61,7 +61,7 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
 
 TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
     platform::SetFixedScreenDpi(96);
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     std::vector<editing::UndoBatch> recorded;
     editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch b) { recorded.push_back(std::move(b)); };
     ComposedView composed;

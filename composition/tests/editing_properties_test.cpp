@@ -63,7 +63,7 @@ struct Session {
         return layer().ApplyObjectProperties(r);
     }
 
-    composition::EngineRoot root{{.screenDpi = 96}};
+    composition::Engine root{{.screenDpi = 96}};
     std::vector<editing::UndoBatch> undo;
     docmodel::CVelmarDoc doc;
     std::unique_ptr<platform::PageWindow> window = platform::PageWindow::Create(800, 600);

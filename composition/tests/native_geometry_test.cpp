@@ -66,7 +66,7 @@ RECT Grown(RECT r, int32_t by) {
 }
 
 TEST(NativeGeometry, FramesAndBoundsAreRecomputedByKind) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     struct Case {
         const char* what;
         RECT rect, wantRect, wantFrame;
@@ -109,7 +109,7 @@ TEST(NativeGeometry, FramesAndBoundsAreRecomputedByKind) {
 }
 
 TEST(NativeGeometry, OldPolylinesGetTheirRectangleFromTheirPoints) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     for (uint16_t version : {779, 801}) {
         docmodel::CVelmarDoc doc;
         const auto objs = ReadObjects(doc, version, {Path()});

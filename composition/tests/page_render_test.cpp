@@ -69,7 +69,7 @@ std::vector<uint8_t> ComposedFile() {
 }
 
 TEST(PageRender, AComposedFileDrawsItsShapesTableFillsAndPicturesThroughTheRoot) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     docmodel::NativeFileExtras extras;
     const auto bytes = ComposedFile();

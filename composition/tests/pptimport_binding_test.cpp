@@ -8,7 +8,7 @@
 namespace {
 
 TEST(PptImportBinding, AFileThatCannotBeReadLeavesTheConvertersMessage) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     docmodel::ReadMessage message;
     // No file could be opened: the reader says so in its own words, and nothing is shown yet.

@@ -135,7 +135,7 @@ std::string WithoutSpace(std::u16string_view text) {
 }
 
 struct PrintAgreement : ::testing::Test {
-    composition::EngineRoot root{{.screenDpi = 96}};
+    composition::Engine root{{.screenDpi = 96}};
     void SetUp() override {
         if (!fs::is_directory(Corpus())) GTEST_SKIP() << "corpus not found at " << Corpus();
     }

@@ -26,7 +26,7 @@ std::string U8(std::u16string_view s) {
 }
 
 TEST(RichTextBinding, StoredFontEntriesGiveStylesTheirFaces) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     FileComposer f;
     f.version = 801;
     // A shape whose text attributes name the file's second entry.
@@ -67,7 +67,7 @@ TEST(RichTextBinding, StoredFontEntriesGiveStylesTheirFaces) {
 }
 
 TEST(RichTextBinding, FaceSetsRegisterInTheWorkingTable) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     uint32_t scripts = 0;
     // Mixed faces are left out; the face bits used are reported.
@@ -86,7 +86,7 @@ TEST(RichTextBinding, FaceSetsRegisterInTheWorkingTable) {
 }
 
 TEST(RichTextBinding, DocumentsLayTheirTextsOutWithTheirOwnFormatter) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     richtext::ZTextEditFormatter* formatter = richtext::FormatterOf(doc);
     ASSERT_NE(formatter, nullptr);

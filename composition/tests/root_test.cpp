@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "docmodel/bin_cache.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/records.h"
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/services.h"
+#include "platform/tests/picture_fixtures.h"
 #include "pptimport/ppt_convert.h"
 #include "render/table_drawing.h"
 #include "shell/app_environment.h"
@@ -24,10 +26,36 @@
 namespace {
 
 TEST(EngineRoot, BindsEverySeamWhoseImplementationExists) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     const auto seams = composition::SeamReport();
     EXPECT_FALSE(seams.empty());
     for (const auto& seam : seams) EXPECT_TRUE(seam.bound) << seam.name;
+}
+
+TEST(EngineRoot, DocumentsGivenTheEngineShareItsFrameBudgetAndKeepItAfterIt) {
+    auto draw = [](docmodel::CVelmarDoc& doc, uint32_t colour) {
+        docmodel::CVelmarDocBinCache& items = doc.GetBinCache();
+        const uint16_t id =
+            items.AddItem(fixtures::Png(10, 10, std::vector<uint32_t>(100, colour), false), 12, 0, {}, 0);
+        return items.FindItem(id)->CreateBitmapForRect(0, {0, 0, 10, 10}, 0, true, {}, 0) != nullptr;
+    };
+    docmodel::CVelmarDoc first, second, alone;
+    {
+        composition::Engine engine({.screenDpi = 96});
+        engine.Adopt(first);
+        engine.Adopt(second);
+        ASSERT_TRUE(draw(first, 0xFF00FF00));
+        ASSERT_TRUE(draw(second, 0xFFFF0000));
+        ASSERT_TRUE(draw(alone, 0xFF0000FF));
+        EXPECT_EQ(engine.Frames()->GetCount(), 2);
+        EXPECT_EQ(alone.GetBinCache().Frames().GetCount(), 1);
+    }
+    // The engine has gone; its documents still draw within the budget they were given.
+    EXPECT_EQ(&first.GetBinCache().Frames(), &second.GetBinCache().Frames());
+    ASSERT_TRUE(draw(second, 0xFF808080));
+    EXPECT_EQ(first.GetBinCache().Frames().GetCount(), 3);
+    first.GetBinCache().RemoveAll();
+    EXPECT_EQ(second.GetBinCache().Frames().GetCount(), 2);
 }
 
 TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
@@ -36,7 +64,7 @@ TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
     platform::ScopedServices services;
     services.Time(clock);
     {
-        composition::EngineRoot root({.screenDpi = 96});
+        composition::Engine root({.screenDpi = 96});
         auto& hooks = docmodel::Hooks();
         int32_t w = 0, h = 0;
         ASSERT_TRUE(hooks.paperSize(9, 1, w, h));  // A4, turned
@@ -74,7 +102,7 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch) { ++calls; };
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()>) { ++calls; };
-    { composition::EngineRoot root({.screenDpi = 96}); }
+    { composition::Engine root({.screenDpi = 96}); }
 
     docmodel::CVelmarDoc doc;
     docmodel::ObjectRecord obj;
@@ -101,7 +129,7 @@ TEST(EngineRoot, AnImportSetsTheProgramsGuideSetting) {
     platform::RecordingMessageSink sink;
     platform::ScopedServices services;
     services.Messages(sink);
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     ASSERT_TRUE(shell::TheEnvironment());
     EXPECT_EQ(shell::TheEnvironment()->ints().guideLineShow, 0);
     docmodel::CVelmarDoc doc;

@@ -48,7 +48,7 @@ void ReadSample(docmodel::CVelmarDoc& doc) {
 }
 
 TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
     slideshow::ShowPageDrawer show;
@@ -101,7 +101,7 @@ TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
 }
 
 TEST(ShowLinks, LinkedRunsPreparedAheadAnswerAsFoundAtTheChange) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
     slideshow::ShowPageDrawer show;

@@ -35,7 +35,7 @@ std::vector<uint8_t> TableFile(const std::string& cellText = "cell") {
 }
 
 TEST(TableLayout, CellTextsSitOnTheirCellsAfterReading) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     docmodel::NativeFileExtras extras;
     const auto bytes = TableFile("");  // empty texts: the cells keep their stored heights
@@ -54,7 +54,7 @@ TEST(TableLayout, CellTextsSitOnTheirCellsAfterReading) {
 // A 1 x 2 table of rows too low for their four-line lists: each row grows to its list, the second
 // moves down below the first, and the frame follows.
 TEST(TableLayout, RowsGrowToTheTextsOfTheirCells) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     constexpr RECT frame{16384, 16384, 16384 * 3, 17384};
     auto t = native_test::Table(frame, 1, 2, true, "one\ntwo\nthree\nfour");
     const uint32_t cells = 240;

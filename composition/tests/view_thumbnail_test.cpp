@@ -61,7 +61,7 @@ COLORREF PixelOf(const render::KBitmap& b, int x, int y) {
 }
 
 TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;
     scope.Messages(messages);
@@ -100,7 +100,7 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
 }
 
 TEST(PageWindow, PaintsAComposedPresentationAtFitZoomWithFrameAndShadow) {
-    composition::EngineRoot root({.screenDpi = 96});
+    composition::Engine root({.screenDpi = 96});
     KMemoryFile file(RedSquareFile());
     KArchive archive(file, KArchive::load);
     docmodel::CVelmarDoc doc;
@@ -148,7 +148,7 @@ TEST(CatalogueThumbnails, DesignsTemplatesPresetsAndThePlaceholderAreDrawn) {
     native_test::WriteBytes(dir.path() / (shared + "Template/deck.pmx"), RedSquareFile());
     dir.Write(shared + "Design/backgroundlist", "Red=red.dbk\n");
     dir.Write(shared + "Template/templatelist", "Deck=deck.pmx\n");
-    composition::EngineRoot root({.screenDpi = 96, .programFolder = program});
+    composition::Engine root({.screenDpi = 96, .programFolder = program});
     docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
     ASSERT_NE(catalogues, nullptr);
     ASSERT_EQ(catalogues->designs.count(), 1);
@@ -189,7 +189,7 @@ TEST(CatalogueThumbnails, ACatalogueFillTilesItsPatternAndAThumbnailFitsItsBox) 
     std::filesystem::create_directories(patterns);
     ASSERT_TRUE(platform::SavePicture(green, "image/png", patterns / "green.png"));
     dir.Write("Shared/SlideTemplate/Media/Pattern/bitmaplist", "Green=green.png\n");
-    composition::EngineRoot root({.screenDpi = 96, .programFolder = program});
+    composition::Engine root({.screenDpi = 96, .programFolder = program});
     docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
     ASSERT_NE(catalogues, nullptr);
     ASSERT_EQ(catalogues->patterns.count(), 1);

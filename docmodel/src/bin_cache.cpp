@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "base/kfile.h"
 #include "base/paths.h"
@@ -250,7 +251,7 @@ platform::Picture* CVelmarCacheItem::CreateBitmapForRect(int frameIndex, const R
             resample_ = 0;
         }
     }
-    FrameCache::Global().Touch(frame, this);
+    if (frameCache_) frameCache_->Touch(frame, this);
     return bitmap;
 }
 
@@ -401,11 +402,13 @@ void CVelmarCacheItem::AddFrame(std::unique_ptr<CCacheItemFrame> frame) {
         if (!least || f->usage < least->usage) least = f.get();
     }
     // An item keeps at most four like frames, one per size asked for recently.
-    if (like > 3) {
-        FrameCache::Global().RemoveFrame(least);
-        RemoveFrame(least);
-    }
+    if (like > 3) RemoveFrame(least);
     frames_.push_back(std::move(frame));
+}
+
+void CVelmarCacheItem::SetFrameCache(FrameCache* cache) {
+    if (frameCache_ && frameCache_ != cache) frameCache_->RemoveItem(this);
+    frameCache_ = cache;
 }
 
 void CVelmarCacheItem::RemoveFrame(CCacheItemFrame* frame) {
@@ -415,8 +418,18 @@ void CVelmarCacheItem::RemoveFrame(CCacheItemFrame* frame) {
 
 // --- the table -----------------------------------------------------------------------------------------
 
+CVelmarDocBinCache::CVelmarDocBinCache(std::shared_ptr<FrameCache> frames)
+    : frames_(frames ? std::move(frames) : std::make_shared<FrameCache>()) {}
+
 CVelmarDocBinCache::~CVelmarDocBinCache() {
     RemoveAll();
+}
+
+void CVelmarDocBinCache::SetFrameCache(std::shared_ptr<FrameCache> frames) {
+    // The old cache lives until the items have left it.
+    const std::shared_ptr<FrameCache> old =
+        std::exchange(frames_, frames ? std::move(frames) : std::make_shared<FrameCache>());
+    for (const auto& item : items_) item->SetFrameCache(frames_.get());
 }
 
 uint16_t CVelmarDocBinCache::AddItem(std::vector<uint8_t> data, uint16_t kind, uint16_t flags,
@@ -502,6 +515,7 @@ uint16_t CVelmarDocBinCache::NextFreeId() const {
 
 uint16_t CVelmarDocBinCache::Append(std::unique_ptr<CVelmarCacheItem> item) {
     const uint16_t id = item->GetId();
+    item->SetFrameCache(frames_.get());
     items_.push_back(std::move(item));
     return id;
 }
@@ -516,7 +530,7 @@ COLORREF CVelmarDocBinCache::GetItemAverageColour(int id) const {
 }
 
 void CVelmarDocBinCache::RemoveAll() {
-    for (const auto& item : items_) FrameCache::Global().RemoveItem(item.get());
+    for (const auto& item : items_) frames_->RemoveItem(item.get());
     items_.clear();
 }
 

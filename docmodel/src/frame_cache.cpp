@@ -42,7 +42,7 @@ CCacheItemFrame::CCacheItemFrame(std::unique_ptr<MetafileBits> metafile)
     : metafileFrame_(true), metafile_(std::move(metafile)) {}
 
 CCacheItemFrame::~CCacheItemFrame() {
-    if (!metafileFrame_) FrameCache::Global().RemoveFrame(this);
+    if (cache_) cache_->RemoveFrame(this);
 }
 
 void CCacheItemFrame::SetBitmap(std::unique_ptr<platform::Picture> bitmap) {
@@ -58,9 +58,8 @@ int CCacheItemFrame::Match(int, uint32_t key, std::span<const uint8_t> data, int
     return 2;
 }
 
-FrameCache& FrameCache::Global() {
-    static FrameCache cache;
-    return cache;
+FrameCache::~FrameCache() {
+    for (const auto& e : entries_) e.frame->cache_ = nullptr;
 }
 
 int64_t FrameCache::TotalBytes() const {
@@ -81,6 +80,9 @@ void FrameCache::Touch(CCacheItemFrame* frame, CVelmarCacheItem* item) {
         ++frame->usage;
         return;
     }
+    // A frame is counted by one cache: the one that handed it out last.
+    if (frame->cache_) frame->cache_->RemoveFrame(frame);
+    frame->cache_ = this;
     entries_.push_back({frame, item});
     CheckBudget(true, frame);
     ++frame->usage;
@@ -115,12 +117,20 @@ void FrameCache::AgeAll() {
 }
 
 int64_t FrameCache::RemoveFrame(const CCacheItemFrame* frame) {
-    entries_.remove_if([&](const Entry& e) { return e.frame == frame; });
+    entries_.remove_if([&](const Entry& e) {
+        if (e.frame != frame) return false;
+        e.frame->cache_ = nullptr;
+        return true;
+    });
     return TotalBytes();
 }
 
 int64_t FrameCache::RemoveItem(const CVelmarCacheItem* item) {
-    entries_.remove_if([&](const Entry& e) { return e.item == item; });
+    entries_.remove_if([&](const Entry& e) {
+        if (e.item != item) return false;
+        e.frame->cache_ = nullptr;
+        return true;
+    });
     return TotalBytes();
 }
 

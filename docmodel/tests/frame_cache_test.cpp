@@ -17,7 +17,6 @@ using docmodel::FreeDibRecord;
 using docmodel::KWString;
 using docmodel::PictureDataSize;
 using docmodel::SaveDibAsImageFile;
-using docmodel::ScopedFrameCacheBudget;
 using docmodel::kBinKindJpeg;
 using docmodel::kBinKindPcx;
 using docmodel::kBinKindTga;
@@ -146,21 +145,21 @@ TEST(FrameCache, BudgetFreesTheLeastUsedOthers) {
     const auto decoded = platform::DecodePicture(GreenPng(10, 10));
     const int64_t frameBytes = PictureDataSize(&*decoded);  // 10 x 10 at 24 bits
     ASSERT_EQ(frameBytes, 320);
-    ScopedFrameCacheBudget budget(3 * frameBytes);
-    CVelmarDocBinCache cache;
+    const auto frames = std::make_shared<FrameCache>(3 * frameBytes);
+    CVelmarDocBinCache cache(frames);
     CVelmarCacheItem* a = AddPicture(cache, GreenPng(10, 10));
     CVelmarCacheItem* b =
         AddPicture(cache, fixtures::Png(10, 10, std::vector<uint32_t>(100, 0xFFFF0000), false));
     for (int i = 0; i < 3; ++i) Draw(a, 10, 10, 1);
     Draw(b, 10, 10, 1);
     Draw(b, 10, 10);  // another key, so another frame
-    EXPECT_EQ(FrameCache::Global().TotalBytes(), 3 * frameBytes);
+    EXPECT_EQ(frames->TotalBytes(), 3 * frameBytes);
     EXPECT_EQ(b->FrameCount(), 2);
 
     // A fourth frame pushes out the least used other one (b's first), never the one just let in.
     platform::Picture* fresh = a->CreateBitmapForRect(0, {0, 0, 10, 10}, 0x10000000, true, {}, 0);
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(FrameCache::Global().TotalBytes(), 3 * frameBytes);
+    EXPECT_EQ(frames->TotalBytes(), 3 * frameBytes);
     ASSERT_EQ(b->FrameCount(), 1);
     EXPECT_EQ(b->FrameAt(0)->Key(), 0x3080u);
     EXPECT_EQ(a->FrameCount(), 2);
@@ -168,13 +167,57 @@ TEST(FrameCache, BudgetFreesTheLeastUsedOthers) {
     // 20 x 20 at 24 bits costs 1200 bytes, more than the whole budget: everything else goes, it stays.
     platform::Picture* big = Draw(a, 20, 20);
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(FrameCache::Global().TotalBytes(), 1200);
-    EXPECT_EQ(FrameCache::Global().GetCount(), 1);
+    EXPECT_EQ(frames->TotalBytes(), 1200);
+    EXPECT_EQ(frames->GetCount(), 1);
     EXPECT_EQ(b->FrameCount(), 0);
     EXPECT_EQ(a->FrameCount(), 1);
     EXPECT_EQ(Draw(a, 20, 20), big);
     cache.RemoveAll();
-    EXPECT_EQ(FrameCache::Global().GetCount(), 0);
+    EXPECT_EQ(frames->GetCount(), 0);
+}
+
+TEST(FrameCache, TablesGivenOneCacheShareItsBudgetAndLeaveItCleanly) {
+    const int64_t frameBytes = 320;  // 10 x 10 at 24 bits
+    const auto shared = std::make_shared<FrameCache>(2 * frameBytes);
+    CVelmarDocBinCache first(shared), second(shared), own;
+    CVelmarCacheItem* a = AddPicture(first, GreenPng(10, 10));
+    CVelmarCacheItem* b = AddPicture(second, GreenPng(10, 10));
+    CVelmarCacheItem* c = AddPicture(own, GreenPng(10, 10));
+    Draw(a, 10, 10);
+    Draw(a, 10, 10);
+    Draw(b, 10, 10);
+    Draw(c, 10, 10);  // counted by the table's own cache, not the shared one
+    EXPECT_EQ(shared->TotalBytes(), 2 * frameBytes);
+    EXPECT_EQ(own.Frames().TotalBytes(), frameBytes);
+    // A third frame in the shared budget pushes out the other table's least used one.
+    AddPicture(first, fixtures::Png(10, 10, std::vector<uint32_t>(100, 0xFFFF0000), false));
+    Draw(first.GetItem(1), 10, 10);
+    EXPECT_EQ(shared->TotalBytes(), 2 * frameBytes);
+    EXPECT_EQ(b->FrameCount(), 0);
+    EXPECT_EQ(a->FrameCount(), 1);
+
+    // Moved under the shared cache, the table's frames leave its own; drawn again they count there.
+    own.SetFrameCache(shared);
+    EXPECT_EQ(&own.Frames(), shared.get());
+    Draw(c, 10, 10);
+    EXPECT_EQ(shared->TotalBytes(), 2 * frameBytes);
+    EXPECT_EQ(shared->GetCount(), 2);
+
+    // A table dropped takes its frames out of the cache it shares; an item given no cache keeps its
+    // frames alone.
+    shared->SetBudget(100 * frameBytes);
+    int withGone = 0;
+    {
+        CVelmarDocBinCache gone(shared);
+        ASSERT_NE(Draw(AddPicture(gone, GreenPng(3, 3)), 3, 3), nullptr);
+        withGone = shared->GetCount();
+    }
+    EXPECT_EQ(shared->GetCount(), withGone - 1);
+    c->SetFrameCache(nullptr);
+    EXPECT_EQ(shared->GetCount(), withGone - 2);
+    ASSERT_NE(Draw(c, 6, 6), nullptr);
+    EXPECT_EQ(shared->GetCount(), withGone - 2);
+    EXPECT_EQ(c->FrameCount(), 2);
 }
 
 TEST(FrameCache, HeavyUseFades) {

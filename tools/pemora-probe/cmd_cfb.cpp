@@ -8,7 +8,7 @@
 
 namespace {
 
-int RunCfb(const std::vector<std::string>& args) {
+int RunCfb(composition::Engine&, const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: pemora-probe cfb FILE\n");
         return probe::kExitUsage;

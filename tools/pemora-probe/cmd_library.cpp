@@ -17,7 +17,7 @@ std::string Kinds(const std::vector<docmodel::ObjectPtr>& objects) {
     return out + "]";
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(composition::Engine&, const std::vector<std::string>& args) {
     if (args.size() != 1) return probe::kExitUsage;
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;

@@ -19,7 +19,7 @@ std::string Result(int result, int w, int h, const platform::MetafileStats& s) {
            ", \"skipped\": " + std::to_string(s.skipped) + "}\n";
 }
 
-int RunMetafile(const std::vector<std::string>& args) {
+int RunMetafile(composition::Engine&, const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3) {
         std::fprintf(stderr, "usage: pemora-probe metafile FILE OUT.png [WIDTH]\n");
         return probe::kExitUsage;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "composition/root.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
@@ -59,12 +60,13 @@ std::string Utf8(const std::u16string& s) {
     return out;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: pemora-probe open FILE\n");
         return probe::kExitUsage;
     }
     docmodel::CVelmarDoc doc;
+    engine.Adopt(doc);
     const probe::Opened opened = probe::OpenPresentation(args[0], doc);
     const int result = opened.result;
     std::error_code ec;

@@ -107,7 +107,7 @@ std::string Pages(const CPowerPointReader& r, int count,
     return out + "]";
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(composition::Engine&, const std::vector<std::string>& args) {
     const bool props = args.size() == 2 && args[1] == "--props";
     if (args.size() != 1 && !props) {
         std::fprintf(stderr, "usage: pemora-probe ppt FILE [--props]\n");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "composition/root.h"
 #include "composition/readers.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -41,7 +42,7 @@ int Usage() {
     return probe::kExitUsage;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     if (args.size() < 2) return Usage();
     int what = 0, from = 0, to = 0, copies = 1;
     bool frame = false, grey = false, fit = false;
@@ -84,6 +85,7 @@ int Run(const std::vector<std::string>& args) {
     platform::ScopedServices scope;
     scope.Messages(messages);
     shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
+    engine.Adopt(doc);
     if (!doc.OnOpenDocument(args[0])) {
         // An open that fails and says nothing (a PowerPoint file without slides) prints nothing.
         const uint32_t id = messages.Messages().empty() ? 0 : messages.Messages().front().stringId;

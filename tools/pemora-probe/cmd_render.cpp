@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "composition/root.h"
 #include "docmodel/decode_ahead.h"
 #include "docmodel/frame_cache.h"
 #include "platform/bitmap.h"
@@ -163,7 +164,7 @@ struct Helper {
     int fd;
 };
 
-int Run(const std::vector<std::string>& args) {
+int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3) {
         std::fprintf(stderr, "usage: pemora-probe render FILE OUTDIR [WIDTH]\n");
         return probe::kExitUsage;
@@ -179,6 +180,7 @@ int Run(const std::vector<std::string>& args) {
         width = std::stoi(w);
     }
     docmodel::CVelmarDoc doc;
+    engine.Adopt(doc);
     const probe::Opened opened = probe::OpenPresentation(args[0], doc);
     if (opened.result != 0 || opened.nothing) {
         // A PowerPoint file without slides draws nothing and refuses nothing.

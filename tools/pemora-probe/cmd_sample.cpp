@@ -10,7 +10,7 @@
 
 namespace {
 
-int Run(const std::vector<std::string>& args) {
+int Run(composition::Engine&, const std::vector<std::string>& args) {
     const bool fixture = args.size() >= 2 && args[1] == "--fixture";
     const bool build = fixture && args.size() == 3 && args[2] == "--build";
     if (args.empty() || args.size() > 3 || (args.size() >= 2 && !fixture) || (args.size() == 3 && !build)) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "composition/root.h"
 #include "composition/readers.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
@@ -48,7 +49,7 @@ bool ParsePoint(const std::string& text, std::vector<int>& out, size_t count) {
     return out.size() == count;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: pemora-probe show FILE OUTDIR [--size WxH] [--script \"STEP ...\"]\n");
         return probe::kExitUsage;
@@ -84,6 +85,7 @@ int Run(const std::vector<std::string>& args) {
     // The viewer's open road: native files and PowerPoint files alike. Its messages become the result.
     platform::RecordingMessageSink openMessages;
     shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
+    engine.Adopt(doc);
     {
         platform::ScopedServices scope;
         scope.Messages(openMessages);

@@ -87,7 +87,7 @@ void PrintHelp(std::FILE* to) {
 namespace {
 int RunCommand(int argc, char** argv) {
     platform::UseOffscreenWhenHeadless();
-    composition::EngineRoot root;
+    composition::Engine engine;
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     if (args.empty()) {
         PrintHelp(stderr);
@@ -104,7 +104,7 @@ int RunCommand(int argc, char** argv) {
         return probe::kExitUsage;
     }
     args.erase(args.begin());
-    return it->second.run(args);
+    return it->second.run(engine, args);
 }
 }  // namespace
 

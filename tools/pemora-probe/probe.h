@@ -8,6 +8,10 @@
 
 #include "docmodel/fwd.h"
 
+namespace composition {
+class Engine;
+}
+
 namespace probe {
 
 // Exit codes: 0 when the input was read or refused, 1 when an output could not be made (a printer
@@ -20,7 +24,8 @@ struct Command {
     std::string name;
     std::string usage;  // "open FILE"
     std::string help;   // one line
-    std::function<int(const std::vector<std::string>& args)> run;
+    // Runs with the engine main made; documents the command opens take its caches.
+    std::function<int(composition::Engine& engine, const std::vector<std::string>& args)> run;
     std::string details;  // further lines for --help, may be empty
 };
 
