@@ -1184,6 +1184,10 @@ void CSlideShow::StepTransition() {
         builds_->m_bAnimating = false;
         frames_->m_bTransitionRunning = false;
         frames_->m_nFrame = 0;
+        // The old slide and the frame composed from it are made afresh for each transition; held on,
+        // they would sit beside the slides drawn ahead.
+        frames_->m_bmpOldSlide = {};
+        frames_->m_bmpCompose = {};
         KillTimerId(kTimerStep, &m_nTransitionTimer);
         window_->Invalidate(nullptr, false);
         builds_->m_nBuildsDone = 0;
