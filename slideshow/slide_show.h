@@ -51,7 +51,8 @@ constexpr uint32_t kOptionLoop = 0x1, kOptionTimed = 0x1000000;
 
 // Timer ids.
 constexpr UINT kTimerStart = 9208, kTimerStep = 9220, kTimerAdvance = 9230, kTimerEffect = 9210,
-               kTimerIdle = 9240, kTimerStopWatch = 9001, kTimerDrawAhead = 9250;
+               kTimerIdle = 9240, kTimerStopWatch = 9001, kTimerDrawAhead = 9250,
+               kTimerSound = 9260;
 
 // Commands of the show menu.
 enum : UINT {
@@ -269,6 +270,8 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void InvalidateRect(const RECT& r, bool erase) { window_->Invalidate(&r, erase); }
     // Media.
     platform::MediaPlayer* Player();
+    // A slide's sound that waits for the slide's first frame (see StartSlide).
+    void PlayPendingSound();
     std::filesystem::path ResolveMediaPath(const std::u16string& path) const;
     void RunShellAction(const CSlideObjectAction& action);
     void RunOpenAction(const std::u16string& text);
@@ -317,6 +320,8 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     // Media and animated pictures.
     std::unique_ptr<platform::MediaPlayer> m_pMediaPlayer;
     bool m_bPlayerMade = false;
+    std::unique_ptr<docmodel::MediaReference> m_pPendingSound;
+    UINT m_nSoundTimer = 0;
     struct FrameTiming {
         int current = 0, count = 1, loops = 0, limit = 1;
         uint32_t lastTick = 0;

@@ -219,10 +219,19 @@ platform::MediaPlayer* CSlideShow::Player() {
         m_bPlayerMade = true;
         m_pMediaPlayer = Services::Current().Media().CreatePlayer(window_.get());
     }
+    PlayPendingSound();
     return m_pMediaPlayer.get();
 }
 
+void CSlideShow::PlayPendingSound() {
+    if (m_nSoundTimer) KillTimerId(kTimerSound, &m_nSoundTimer);
+    if (!m_pPendingSound) return;
+    const std::unique_ptr<docmodel::MediaReference> sound = std::move(m_pPendingSound);
+    PlayActionSound(sound.get());
+}
+
 BOOL CSlideShow::StopPlayer() {
+    PlayPendingSound();
     if (m_pMediaPlayer) {
         m_pMediaPlayer->Stop();
         m_pMediaPlayer->Hide();

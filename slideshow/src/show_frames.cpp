@@ -51,14 +51,17 @@ void ShowFrames::KeepSpare(Bitmap bitmap) {
 
 Bitmap ShowFrames::BlackSurface(SIZE size) {
     Bitmap b;
-    if (!m_spareBitmap.IsNull() && m_spareBitmap.Width() == size.cx && m_spareBitmap.Height() == size.cy &&
-        !m_spareBitmap.HasAlpha())
+    const bool spare = !m_spareBitmap.IsNull() && m_spareBitmap.Width() == size.cx &&
+                       m_spareBitmap.Height() == size.cy && !m_spareBitmap.HasAlpha();
+    if (spare)
         b = std::move(m_spareBitmap);
     else
-        b = Bitmap(size.cx, size.cy);
+        b = Bitmap(size.cx, size.cy);  // made black
     m_spareBitmap = {};
-    DeviceContext dc(b);
-    dc.FillSolidRect(RECT{0, 0, size.cx, size.cy}, RGB(0, 0, 0));
+    if (spare) {
+        DeviceContext dc(b);
+        dc.FillSolidRect(RECT{0, 0, size.cx, size.cy}, RGB(0, 0, 0));
+    }
     return b;
 }
 

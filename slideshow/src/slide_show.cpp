@@ -416,7 +416,16 @@ void CSlideShow::StartSlide() {
     // The end slide has no transition of its own (nor sound or timing).
     frames_->m_transition = {};
     if (!IsEndSlide() && doc_) doc_->GetSlideTiming(frames_->m_transition, nav_->m_nCurrentSlide);
-    if (frames_->m_transition.sound) PlayActionSound(&*frames_->m_transition.sound);
+    if (frames_->m_transition.sound) {
+        // The first player loads the media pipeline, which takes longer than drawing a slide: until then
+        // a slide's sound starts once the slide's first frame is up. Any other use of the player plays it
+        // first, so sounds keep their order.
+        PlayPendingSound();
+        if (m_bPlayerMade)
+            PlayActionSound(&*frames_->m_transition.sound);
+        else
+            m_pPendingSound = std::make_unique<docmodel::MediaReference>(*frames_->m_transition.sound);
+    }
     SetAdvanceTimer(FALSE);
     const int type = frames_->m_transition.transition;
     if (type == 0 || type == 15 || IsEndSlide()) {
@@ -497,6 +506,10 @@ void CSlideShow::DispatchTimer(UINT id) {
             const SIZE size = GetClientSize();
             InvalidateArea(0, size.cy - 40, 100, size.cy, true);
         }
+        return;
+    }
+    if (m_nSoundTimer && id == m_nSoundTimer) {
+        PlayPendingSound();
         return;
     }
     if (m_bSuspended || m_bPaused) return;
@@ -962,6 +975,9 @@ void CSlideShow::OnDestroy() {
     drawer_->DropPreparedTextLinks();
     KillTimerId(kTimerEffect, &m_nAnimationTimer);
     KillTimerId(kTimerStopWatch, &m_nStopWatchTimer);
+    // The window is gone: a sound still waiting for its frame is not started.
+    KillTimerId(kTimerSound, &m_nSoundTimer);
+    m_pPendingSound.reset();
     m_pMediaPlayer.reset();
     // Pictures show their first frame again outside the show.
     for (docmodel::ObjectRecord* obj : m_animatedObjects)
@@ -1168,6 +1184,10 @@ void CSlideShow::StepTransition() {
         builds_->m_bAnimating = false;
         frames_->m_bTransitionRunning = false;
         frames_->m_nFrame = 0;
+        // The old slide and the frame composed from it are made afresh for each transition; held on,
+        // they would sit beside the slides drawn ahead.
+        frames_->m_bmpOldSlide = {};
+        frames_->m_bmpCompose = {};
         KillTimerId(kTimerStep, &m_nTransitionTimer);
         window_->Invalidate(nullptr, false);
         builds_->m_nBuildsDone = 0;
@@ -1210,6 +1230,7 @@ void CSlideShow::PaintShow(DeviceContext& dc, const RECT& paint) {
     DrawStopWatch(dc);
     frames_->m_bWindowPainted = true;
     if (onFramePainted) onFramePainted();
+    if (m_pPendingSound && !m_nSoundTimer) m_nSoundTimer = window_->SetTimer(kTimerSound, 0);
     // Once the slide is up and nothing moves, its neighbours are drawn for the next key.
     if (!framePending && !builds_->m_bAnimating && !m_nDrawAheadTimer)
         m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);

@@ -1,5 +1,6 @@
 // Actions, action buttons, media and animated pictures of a playing show, with recording services.
 #include <fstream>
+#include <functional>
 
 #include "docmodel/bin_cache.h"
 #include "docmodel/catalogues.h"
@@ -260,6 +261,57 @@ TEST_F(MediaTest, ASoundWithAPosterPicturePlaysItsFileOrItsOwnItem) {
     ClickAt(kInBox);
     ASSERT_FALSE(media_.Log().empty());
     EXPECT_EQ(media_.Log()[0], "file " + std::string(doc_->GetBinCache().FindItem(sound)->GetTempFileName().c_str()));
+    std::filesystem::remove_all(dir);
+}
+
+// The first player loads the media pipeline: the first slide's sound waits for the slide's first frame,
+// then plays as it did; a stop or another sound before that still finds it started first.
+TEST_F(MediaTest, TheFirstSlidesSoundStartsAfterItsFirstFrameAndKeepsItsOrder) {
+    const auto dir = Folder();
+    Write(dir / "ding.wav", "RIFF");
+    Write(dir / "dong.wav", "RIFF");
+    const std::string ding = "file " + (dir / "ding.wav").string(), dong = "file " + (dir / "dong.wav").string();
+    struct Case {
+        const char* name;
+        std::function<void()> atFirstFrame;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"nothing else", [] {}, {ding, "count 1", "play"}},
+        {"a stop", [&] { show_->StopMedia(); }, {ding, "count 1", "play", "stop", "hide"}},
+        {"another sound", [&] { show_->PlaySoundOrFile(0, u"dong.wav", 0); },
+         {ding, "count 1", "play", dong, "count 1", "play"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        media_.Log().clear();
+        ended_ = false;
+        Slides(2);
+        docmodel::TimingBlock t;
+        t.sound = docmodel::MediaReference{};
+        t.sound->path = u"ding.wav";
+        doc_->SetSlideTiming(t, 0);
+        show_ = new CSlideShow(u"show", 0, -1, -1, false, kSize);
+        show_->UsePageDrawer(drawer_);
+        show_->Window().UseManualTimers(&clock_);
+        show_->onShowEnded = [this] { ended_ = true; };
+        std::vector<size_t> soundsAtFrame;
+        show_->onFramePainted = [&] {
+            soundsAtFrame.push_back(media_.Log().size());
+            if (soundsAtFrame.size() == 1) c.atFirstFrame();
+        };
+        show_->Start(doc_.get());
+        Run(20);
+        ASSERT_FALSE(soundsAtFrame.empty());
+        EXPECT_EQ(soundsAtFrame.front(), 0u);
+        EXPECT_EQ(media_.Log(), c.log);
+        Run(500);
+        EXPECT_EQ(media_.Log(), c.log);
+        show_->onFramePainted = nullptr;
+        show_->EndShow(FALSE);
+        Settle();
+        show_ = nullptr;
+    }
     std::filesystem::remove_all(dir);
 }
 
