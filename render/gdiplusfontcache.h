@@ -13,6 +13,8 @@ namespace render {
 class ZGdiplusFontCache {
   public:
     explicit ZGdiplusFontCache(int capacity = 10);
+    ZGdiplusFontCache(const ZGdiplusFontCache&) = delete;
+    ZGdiplusFontCache& operator=(const ZGdiplusFontCache&) = delete;
     static ZGdiplusFontCache& Instance();
 
     // The font of the request, made on a miss. Use counts only grow.
@@ -30,6 +32,8 @@ class ZGdiplusFontCache {
         platform::Font font;
     };
     std::vector<std::unique_ptr<Entry>> entries_;  // ascending by key bytes
+    // The two entries asked for last (texts switch between two faces), checked before the search.
+    std::array<Entry*, 2> recent_{};
     int capacity_;
 };
 

@@ -147,6 +147,7 @@ class KGdiPlusPainter : public KPainter {
     int resolutionOverride_ = 0;
     RECT update_{0, 0, 30000, 30000};
     SIZE extents_[4] = {};  // V2, W2, W1, V1 of a print preview
+    std::vector<float> measured_;  // prefix widths, kept between measures
     std::vector<Saved> gpens_, gbrushes_, gclips_;
 };
 

@@ -145,6 +145,10 @@ class ZLanguageFontTable {
         std::string face;  // ANSI
     };
     const Resolved& ResolveCached(render::KPainter* painter, uint32_t faceCode, char16_t ch) const;
+    // ResolveCached of count characters with their face codes into out: the table's state is
+    // checked once, and again after each face resolved afresh.
+    void ResolveCachedAll(render::KPainter* painter, const uint32_t* faceCodes, const char16_t* chars, int count,
+                          const Resolved** out) const;
     int count() const { return static_cast<int>(objects_.size()); }
 
     std::string defaultFace;  // ANSI
@@ -169,6 +173,8 @@ class ZLanguageFontTable {
         void Clear() { slots.fill({0, nullptr}); }
     };
     mutable RecentResolved recent_;
+    bool KeepResolvedFresh() const;  // true when the kept faces were dropped
+    const Resolved& ResolveKept(render::KPainter* painter, uint32_t faceCode, char16_t ch, bool* fresh) const;
 };
 
 // Whether a face may draw a character: installed (its index kept) and holding the glyph.

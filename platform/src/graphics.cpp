@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/dc.h"
@@ -544,12 +545,27 @@ Status Graphics::MeasureString(std::u16string_view text, const Font& font, const
         out.width = float(r.width()) + 2 * pad;
         out.height = float(r.height());
     } else {
+        const FontImpl* impl = font.Impl();
+        std::u16string key;
+        if (impl && text.size() <= 16) {
+            key.reserve(text.size() + 1);
+            key += char16_t((trailing ? 1 : 0) | (pad == 0.0f ? 2 : 0));
+            key += text;
+            if (auto it = impl->measuredLines.find(key); it != impl->measuredLines.end()) {
+                *box = {layout.x, layout.y, it->second.first, it->second.second};
+                return Status::Ok;
+            }
+        }
         const auto lines = Lines(font, text);
         for (const QString& line : lines)
             out.width =
                 std::max(out.width, float(fm.horizontalAdvance(trailing ? line : TrimTrailing(line))));
         out.width += 2 * pad;
         out.height = float(fm.lineSpacing()) * float(lines.size());
+        if (!key.empty()) {
+            if (impl->measuredLines.size() >= 4096) impl->measuredLines.clear();
+            impl->measuredLines.emplace(std::move(key), std::make_pair(out.width, out.height));
+        }
     }
     *box = {layout.x, layout.y, out.width, out.height};
     return Status::Ok;
@@ -563,6 +579,8 @@ Status Graphics::MeasurePrefixes(std::u16string_view text, const Font& font, con
     const bool trailing = format && (format->flags & StringFormatFlagsMeasureTrailingSpaces);
     if (!trailing || !impl || impl->symbol != SymbolFace::None) return Status::GenericError;
     for (char16_t c : text) {
+        // Printable ASCII and the Hangul syllables are left-to-right spacing characters: no lookup.
+        if ((c >= 0x20 && c < 0x7F) || (c >= 0xAC00 && c <= 0xD7A3)) continue;
         const QChar q(c);
         const QChar::Direction d = q.direction();
         const QChar::Category k = q.category();
@@ -574,15 +592,24 @@ Status Graphics::MeasurePrefixes(std::u16string_view text, const Font& font, con
     }
     const QFontMetricsF fm(FontFor(font));
     auto advance = [&](char16_t c) {
-        auto it = impl->advances.find(c);
-        if (it == impl->advances.end())
-            it = impl->advances.emplace(c, fm.horizontalAdvance(QString(QChar(c)))).first;
-        return it->second;
+        auto& page = impl->advancePages[c >> 8];
+        if (!page) {
+            page = std::make_unique<std::array<double, 256>>();
+            page->fill(std::numeric_limits<double>::quiet_NaN());
+        }
+        double& a = (*page)[c & 0xFF];
+        if (std::isnan(a)) a = fm.horizontalAdvance(QString(QChar(c)));
+        return a;
     };
     // Without kerning, a text shapes as the sum of its characters' advances unless two neighbours join
     // (a ligature, a contextual form): such texts are measured prefix by prefix by the caller.
     for (size_t i = 1; i < text.size(); ++i) {
         const uint32_t key = uint32_t(text[i - 1]) << 16 | text[i];
+        uint64_t& recent = impl->recentPairs[(key ^ key >> 13) % impl->recentPairs.size()];
+        if (recent >> 2 == key && (recent & 2)) {
+            if (!(recent & 1)) return Status::GenericError;
+            continue;
+        }
         auto it = impl->additivePairs.find(key);
         if (it == impl->additivePairs.end()) {
             const QChar pair[2] = {QChar(text[i - 1]), QChar(text[i])};
@@ -590,6 +617,7 @@ Status Graphics::MeasurePrefixes(std::u16string_view text, const Font& font, con
                 fm.horizontalAdvance(QString(pair, 2)) == advance(text[i - 1]) + advance(text[i]);
             it = impl->additivePairs.emplace(key, additive).first;
         }
+        recent = uint64_t(key) << 2 | 2 | (it->second ? 1 : 0);
         if (!it->second) return Status::GenericError;
     }
     const float pad = format->typographic ? 0.0f : font.EmPixels() / 6.0f;

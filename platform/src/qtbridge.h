@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,8 +121,14 @@ struct FontImpl {
     SymbolFace symbol = SymbolFace::None;  // codes of a symbol face are mapped before drawing
     // Shaped advances of single characters, and whether two characters side by side shape as the
     // sum of their advances (no ligature or other joining between them); filled as texts are measured.
-    mutable std::unordered_map<char16_t, double> advances;
+    // Advances are kept by pages of 256 codes (NaN where not measured yet); the pairs found last
+    // are kept by a few bits of the pair (pair << 2 | 2 | additive; 0 for none) before the map of all.
+    mutable std::array<std::unique_ptr<std::array<double, 256>>, 256> advancePages;
     mutable std::unordered_map<uint32_t, bool> additivePairs;
+    mutable std::array<uint64_t, 1024> recentPairs{};
+    // Sizes of short unwrapped texts as measured (bullets, numbers: measured again at every layout),
+    // keyed by the text after a character of the measure's flags.
+    mutable std::unordered_map<std::u16string, std::pair<float, float>> measuredLines;
     // The shaped glyphs of single characters as drawn on screen, keyed by the character and the
     // device's resolution, placed with the baseline at the origin.
     mutable std::unordered_map<uint64_t, QList<QGlyphRun>> glyphRuns;

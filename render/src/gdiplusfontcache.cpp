@@ -15,10 +15,17 @@ ZGdiplusFontCache& ZGdiplusFontCache::Instance() {
 
 platform::Font ZGdiplusFontCache::GetFont(const platform::LOGFONTA& lf) {
     const auto key = platform::LogFontBytes(lf);
+    for (Entry* e : recent_)
+        if (e && e->key == key) {
+            ++e->useCount;
+            recent_ = {e, e == recent_[0] ? recent_[1] : recent_[0]};
+            return e->font;
+        }
     auto less = [](const std::unique_ptr<Entry>& e, const decltype(key)& k) { return e->key < k; };
     auto at = std::lower_bound(entries_.begin(), entries_.end(), key, less);
     if (at != entries_.end() && (*at)->key == key) {
         ++(*at)->useCount;
+        recent_ = {at->get(), recent_[0]};
         return (*at)->font;
     }
     if (int(entries_.size()) >= capacity_) {
@@ -26,6 +33,7 @@ platform::Font ZGdiplusFontCache::GetFont(const platform::LOGFONTA& lf) {
         auto victim = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
             return a->useCount < b->useCount;
         });
+        recent_ = {};
         entries_.erase(victim);
         at = std::lower_bound(entries_.begin(), entries_.end(), key, less);
     }
@@ -34,11 +42,13 @@ platform::Font ZGdiplusFontCache::GetFont(const platform::LOGFONTA& lf) {
     entry->key = key;
     entry->font = platform::Font::FromLogFont(lf, platform::FontRendering::Smooth);
     platform::Font font = entry->font;
+    recent_ = {entry.get(), recent_[0]};
     entries_.insert(at, std::move(entry));
     return font;
 }
 
 void ZGdiplusFontCache::Clear() {
+    recent_ = {};
     entries_.clear();
 }
 

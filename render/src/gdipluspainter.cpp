@@ -461,10 +461,9 @@ BOOL KGdiPlusPainter::GetTextExtent(const char16_t* text, int count, SIZE* size)
 
 BOOL KGdiPlusPainter::GetTextPrefixExtents(const char16_t* text, int count, int* widths) {
     if (!graphics_ || !text || !widths) return FALSE;
-    std::vector<float> measured;
-    if (graphics_->MeasurePrefixes(Text(text, count), CachedFont(), &format_, measured) != platform::Status::Ok)
+    if (graphics_->MeasurePrefixes(Text(text, count), CachedFont(), &format_, measured_) != platform::Status::Ok)
         return KPainter::GetTextPrefixExtents(text, count, widths);
-    for (int i = 0; i < count; ++i) widths[i] = int(std::trunc(measured[size_t(i)] + 0.5));
+    for (int i = 0; i < count; ++i) widths[i] = int(std::trunc(measured_[size_t(i)] + 0.5));
     return TRUE;
 }
 

@@ -371,9 +371,14 @@ BOOL KPainter::SelectFontIndirect(LOGFONTA* lf, int widthPercent) {
 
 BOOL KPainter::SelectFont(const char* face, int size, int styleFlags, int zoomPercent, int widthPercent,
                           int escapement, int dpi) {
-    const std::string faceName = face ? face : "";
+    const char* const faceText = face ? face : "";
+    // The same font again (most runs of a text): compared without making a key.
+    if (fontKey_.size != 0 && fontKey_.size == size && fontKey_.styleFlags == uint16_t(styleFlags) &&
+        fontKey_.zoomPercent == zoomPercent && fontKey_.widthPercent == widthPercent &&
+        fontKey_.escapement == escapement && fontKey_.face == faceText)
+        return TRUE;
+    const std::string faceName = faceText;
     FontKey key{faceName, size, uint16_t(styleFlags), zoomPercent, widthPercent, escapement};
-    if (fontKey_.size != 0 && fontKey_ == key) return TRUE;
     ReleaseGdiFont();
     if (dpi == 0) dpi = GetDpi();
     double height = size < 0 ? -size * zoomPercent * 0.01 : -(double(size) * zoomPercent * dpi / 7200.0);

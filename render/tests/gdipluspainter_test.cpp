@@ -176,4 +176,28 @@ TEST(GdiplusFontCache, EvictsTheLeastUsedWithTheLowestKey) {
     EXPECT_EQ(cache.Count(), 0);
 }
 
+// Fonts asked for in turn (two faces of a text) count every use, and one that was dropped or
+// cleared is made again, not answered from what was asked for last.
+TEST(GdiplusFontCache, FontsAskedForInTurnCountEveryUseAndComeBackAfterEviction) {
+    ZGdiplusFontCache cache(2);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(cache.GetFont(Height(-11)).EmPixels(), 11.0f);
+        EXPECT_EQ(cache.GetFont(Height(-12)).EmPixels(), 12.0f);
+        if (i % 2) EXPECT_EQ(cache.GetFont(Height(-12)).EmPixels(), 12.0f);
+    }
+    EXPECT_EQ(cache.UseCount(Height(-11)), 5);
+    EXPECT_EQ(cache.UseCount(Height(-12)), 7);
+    EXPECT_EQ(cache.GetFont(Height(-13)).EmPixels(), 13.0f);  // -11 goes
+    EXPECT_EQ(cache.UseCount(Height(-11)), 0);
+    EXPECT_EQ(cache.GetFont(Height(-11)).EmPixels(), 11.0f);  // -13 goes
+    EXPECT_EQ(cache.UseCount(Height(-11)), 1);
+    EXPECT_EQ(cache.UseCount(Height(-13)), 0);
+    EXPECT_EQ(cache.GetFont(Height(-12)).EmPixels(), 12.0f);
+    EXPECT_EQ(cache.UseCount(Height(-12)), 8);
+    cache.Clear();
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_EQ(cache.GetFont(Height(-12)).EmPixels(), 12.0f);
+    EXPECT_EQ(cache.UseCount(Height(-12)), 1);
+}
+
 }  // namespace

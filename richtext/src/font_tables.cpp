@@ -415,16 +415,20 @@ std::string ZLanguageFontTable::ResolveFace(KPainter* painter, int faceCode, uin
     return give(candidate.empty() ? defaultFace : candidate, defaultFontIndex);
 }
 
-const ZLanguageFontTable::Resolved& ZLanguageFontTable::ResolveCached(KPainter* painter, uint32_t faceCode,
-                                                                      char16_t ch) const {
-    if (resolvedGeneration_ != FontListGeneration() || resolvedCount_ != objects_.size() ||
-        resolvedDefault_ != defaultFace) {
-        resolved_.clear();
-        recent_.Clear();
-        resolvedGeneration_ = FontListGeneration();
-        resolvedCount_ = objects_.size();
-        resolvedDefault_ = defaultFace;
-    }
+bool ZLanguageFontTable::KeepResolvedFresh() const {
+    if (resolvedGeneration_ == FontListGeneration() && resolvedCount_ == objects_.size() &&
+        resolvedDefault_ == defaultFace)
+        return false;
+    resolved_.clear();
+    recent_.Clear();
+    resolvedGeneration_ = FontListGeneration();
+    resolvedCount_ = objects_.size();
+    resolvedDefault_ = defaultFace;
+    return true;
+}
+
+const ZLanguageFontTable::Resolved& ZLanguageFontTable::ResolveKept(KPainter* painter, uint32_t faceCode, char16_t ch,
+                                                                    bool* fresh) const {
     const uint64_t key = uint64_t(faceCode) << 16 | ch;
     auto& slot = recent_.slots[(ch ^ faceCode * 37u) % recent_.slots.size()];
     if (slot.second && slot.first == key) return *slot.second;
@@ -433,9 +437,27 @@ const ZLanguageFontTable::Resolved& ZLanguageFontTable::ResolveCached(KPainter* 
         Resolved r;
         r.face = ResolveFace(painter, static_cast<int>(faceCode), ch, &r.index);
         it = resolved_.emplace(key, std::move(r)).first;
+        if (fresh) *fresh = true;
     }
     slot = {key, &it->second};
     return it->second;
+}
+
+const ZLanguageFontTable::Resolved& ZLanguageFontTable::ResolveCached(KPainter* painter, uint32_t faceCode,
+                                                                      char16_t ch) const {
+    KeepResolvedFresh();
+    return ResolveKept(painter, faceCode, ch, nullptr);
+}
+
+void ZLanguageFontTable::ResolveCachedAll(KPainter* painter, const uint32_t* faceCodes, const char16_t* chars,
+                                          int count, const Resolved** out) const {
+    KeepResolvedFresh();
+    for (int i = 0; i < count; ++i) {
+        bool fresh = false;
+        out[i] = &ResolveKept(painter, faceCodes[i], chars[i], &fresh);
+        // Should resolving have changed the font lists, the answers so far are stale: all again.
+        if (fresh && KeepResolvedFresh()) i = -1;
+    }
 }
 
 int ZLanguageFontTable::ResolveFontIndex(KPainter* painter, int faceCode, uint16_t ch) const {

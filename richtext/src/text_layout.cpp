@@ -199,12 +199,17 @@ struct PendingTab {
     int decimalX = 0;  // x of the first "." after a decimal tab
 };
 
+// A format's line height, baseline and extent for one script of characters.
+struct CharHeights {
+    int height = 0, baseline = 0, extent = 0;
+};
+
 struct LineMetricsRun {
     int height = 0, baseline = 0, extent = 0;
-    void Take(ZCharFormat* f, KPainter* painter, char16_t ch) {
-        height = std::max(height, f->GetLineHeight(painter, ch));
-        baseline = std::max(baseline, f->GetBaseline(painter, ch));
-        extent = std::max(extent, f->GetLineExtent(painter, ch));
+    void Take(const CharHeights& h) {
+        height = std::max(height, h.height);
+        baseline = std::max(baseline, h.baseline);
+        extent = std::max(extent, h.extent);
     }
 };
 
@@ -228,30 +233,54 @@ class ParagLayout {
     struct RunKey {
         ZCharFormat* format = nullptr;
         const ZLanguageFontTable::Resolved* resolved = nullptr;
+        int font = -1;  // the resolved face's index, kept here to compare runs
         bool symbol = false;
-        int fontKey() const { return resolved ? resolved->index : -1; }
-        bool SameRun(const RunKey& o) const {
-            return format == o.format && fontKey() == o.fontKey() && symbol == o.symbol;
-        }
+        int fontKey() const { return font; }
+        bool SameRun(const RunKey& o) const { return format == o.format && font == o.font && symbol == o.symbol; }
     };
-    RunKey KeyAt(int j, ZCharFormat* outlineFormat) const {
-        const ZParagChar& c = p_->chars().At(j);
-        RunKey k;
-        k.format = outlineFormat ? outlineFormat : c.format;
-        if (!k.format) k.format = pool_->GetDefault();
-        k.resolved = fonts_ ? &fonts_->ResolveCached(painter_, k.format->GetAttrib().faceCode(), c.ch) : nullptr;
-        k.symbol = IsSymbolChar(c.ch);
-        return k;
+    // Every character's key is found once: the loop and the run measuring both ask for it, again
+    // after each line break.
+    void MakeKeys(ZCharFormat* outlineFormat) {
+        const size_t n = size_t(p_->GetCharCount());
+        keys_.resize(n);
+        std::vector<uint32_t> faceCodes(n);
+        std::u16string chars(n, u'\0');
+        std::vector<const ZLanguageFontTable::Resolved*> resolved(n, nullptr);
+        for (size_t j = 0; j < n; ++j) {
+            const ZParagChar& c = p_->chars().At(int(j));
+            RunKey& k = keys_[j];
+            k.format = outlineFormat ? outlineFormat : c.format;
+            if (!k.format) k.format = pool_->GetDefault();
+            k.symbol = IsSymbolChar(c.ch);
+            faceCodes[j] = k.format->GetAttrib().faceCode();
+            chars[j] = c.ch;
+        }
+        if (fonts_) fonts_->ResolveCachedAll(painter_, faceCodes.data(), chars.data(), int(n), resolved.data());
+        for (size_t j = 0; j < n; ++j) {
+            keys_[j].resolved = resolved[j];
+            keys_[j].font = resolved[j] ? resolved[j]->index : -1;
+        }
+    }
+    const RunKey& KeyAt(int j) const { return keys_[size_t(j)]; }
+    // The metrics of a format depend on the character's script alone (and on the painter, fixed
+    // here); asking the format the first time keeps its own cache filled as before.
+    const CharHeights& HeightsOf(ZCharFormat* f, char16_t ch) {
+        const int cls = CharLanguageClass(ch);
+        for (const KeptHeights& k : heights_)
+            if (k.format == f && k.cls == cls) return k.heights;
+        heights_.push_back(
+            {f, cls, {f->GetLineHeight(painter_, ch), f->GetBaseline(painter_, ch), f->GetLineExtent(painter_, ch)}});
+        return heights_.back().heights;
     }
     // The extent of the run's characters from `from` to `to`. The run is measured once, prefix by
     // prefix, up to where it ends (a change of format, face or symbol state, a tab, or its longest),
     // and measured again only when it starts anew.
-    int Extent(int from, int to, ZCharFormat* outlineFormat) {
+    int Extent(int from, int to) {
         if (from != measuredFrom_ || to - from >= static_cast<int>(widths_.size())) {
-            const RunKey key = KeyAt(from, outlineFormat);
+            const RunKey& key = KeyAt(from);
             const int limit = std::min(p_->GetCharCount(), from + kLongestRun);
             int end = to + 1;
-            while (end < limit && p_->chars().At(end).ch != u'\t' && KeyAt(end, outlineFormat).SameRun(key)) ++end;
+            while (end < limit && p_->chars().At(end).ch != u'\t' && KeyAt(end).SameRun(key)) ++end;
             measure_.resize(size_t(end - from));
             for (int i = from; i < end; ++i) measure_[size_t(i - from)] = MeasuredChar(i);
             widths_.assign(measure_.size(), 0);
@@ -271,6 +300,13 @@ class ParagLayout {
     ZLanguageFontTable* fonts_;
     const int w_;
 
+    struct KeptHeights {
+        ZCharFormat* format;
+        int cls;
+        CharHeights heights;
+    };
+    std::vector<RunKey> keys_;
+    std::vector<KeptHeights> heights_;
     std::u16string measure_;
     std::vector<int> widths_;  // of the prefixes of the run measured from measuredFrom_
     int measuredFrom_ = -1;
@@ -329,9 +365,10 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
     int candidate = -1;
     LineMetricsRun metrics;
 
+    MakeKeys(outlineFormat);
     for (int j = 0; j < n; ++j) {
         ZParagChar& c = p_->chars().At(j);
-        const RunKey key = KeyAt(j, outlineFormat);
+        const RunKey& key = KeyAt(j);
         ZCharFormat* f = key.format;
         const ZLanguageFontTable::Resolved* resolved = key.resolved;
         const int fontKey = key.fontKey();
@@ -375,7 +412,7 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
             }
             newRun = true;
         } else {
-            advance = runX + Extent(runStart, j, outlineFormat) - s_;
+            advance = runX + Extent(runStart, j) - s_;
         }
         if (view_->Wraps() && s_ + advance > w_ && j != lineFirst) {
             right_ = std::max(right_, w_);
@@ -414,12 +451,12 @@ int ParagLayout::Run(ZTextEditFormatter& formatter, int listCounter) {
         }
         if (IsBreakable(c.ch) && j != lineFirst) {
             if (IsBlank(c.ch) && tab_.active && tab_.start != j) ResolveTab();
-            metrics.Take(f, painter_, c.ch);
+            metrics.Take(HeightsOf(f, c.ch));
             lines[line].baseline = metrics.baseline;
             lines[line].extent = metrics.extent;
             candidate = j;
         } else {
-            metrics.Take(f, painter_, c.ch);
+            metrics.Take(HeightsOf(f, c.ch));
         }
         ZCharPos& pos = rec_->charPos[size_t(j)];
         pos.left = s_;

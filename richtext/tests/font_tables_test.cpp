@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "render/gdipluspainter.h"
@@ -206,6 +208,22 @@ TEST_F(FontResolver, KeptFacesAnswerAsResolvingAfresh) {
     const int arial = copy->AddEntryText(u"en=Arial,kr=Arial");
     const char16_t chars[] = {u'A', char16_t(u'A' + 512), u'가', char16_t(u'가' + 512), 0xF041, u'\x0D', 0x4E00};
     auto agree = [&](const ZLanguageFontTable& t, int faces) {
+        // Many characters at once (first, while the table may still hold stale answers), then one by one.
+        std::vector<uint32_t> codes;
+        std::u16string text;
+        for (int face = 0; face < faces; ++face)
+            for (char16_t ch : chars) {
+                codes.push_back(uint32_t(face));
+                text += ch;
+            }
+        std::vector<const ZLanguageFontTable::Resolved*> all(text.size());
+        t.ResolveCachedAll(&gp, codes.data(), text.data(), int(text.size()), all.data());
+        for (size_t i = 0; i < text.size(); ++i) {
+            int index = -2;
+            const std::string fresh = t.ResolveFace(&gp, int(codes[i]), text[i], &index);
+            EXPECT_EQ(all[i]->face, fresh) << codes[i] << " " << int(text[i]);
+            EXPECT_EQ(all[i]->index, index) << codes[i] << " " << int(text[i]);
+        }
         for (int round = 0; round < 2; ++round)
             for (int face = 0; face < faces; ++face)
                 for (char16_t ch : chars) {
