@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "types/wintypes.h"
 
 namespace base {
@@ -37,9 +38,9 @@ class KFile {
     virtual ~KFile();
 
     // Opens a path given as the system's text (ANSI code page, either separator, a drive name, any
-    // case), resolved through the platform's path policy. Non-zero when opened. Without modeCreate the
-    // file must exist; modeCreate makes it (emptied unless modeNoTruncate).
-    BOOL Open(std::string_view ansiPath, UINT flags);
+    // case), resolved through `paths`. Non-zero when opened. Without modeCreate the file must exist;
+    // modeCreate makes it (emptied unless modeNoTruncate).
+    BOOL Open(std::string_view ansiPath, const platform::PathPolicy& paths, UINT flags);
     // The same with a path in the file system's own form.
     BOOL OpenPath(const std::filesystem::path& path, UINT flags);
     // Reads a file already opened for reading, which it then owns. Non-zero when it can be read.

@@ -5,14 +5,12 @@
 #include <string>
 #include <system_error>
 
-#include "platform/services.h"
-
 namespace base {
 
 KFile::~KFile() = default;
 
-BOOL KFile::Open(std::string_view ansiPath, UINT flags) {
-    std::filesystem::path path = platform::Services::Current().Paths().ResolveAnsi(ansiPath);
+BOOL KFile::Open(std::string_view ansiPath, const platform::PathPolicy& paths, UINT flags) {
+    std::filesystem::path path = paths.ResolveAnsi(ansiPath);
     if (path.empty()) return FALSE;
     return OpenPath(path, flags);
 }

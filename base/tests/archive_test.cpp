@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/kfile.h"
+#include "platform/paths.h"
+
 using base::KArchive;
 using base::KFile;
 using base::KMemoryFile;
@@ -146,21 +149,24 @@ TEST(KArchive, FixedMemoryFileDoesNotGrow) {
     EXPECT_EQ(file.Size(), 3u);
 }
 
+// Paths without program or temporary folders: native and relative names only.
+const platform::PathPolicy kPlainPaths({}, {});
+
 TEST(KFile, WritesAndReadsBackThroughArchives) {
     auto dir = std::filesystem::temp_directory_path() / "kfile_test";
     std::filesystem::create_directories(dir);
     std::string path = (dir / "list.txt").string();
     {
         KFile file;
-        ASSERT_TRUE(file.Open(path, KFile::modeCreate | KFile::modeWrite | KFile::shareDenyRead));
+        ASSERT_TRUE(file.Open(path, kPlainPaths, KFile::modeCreate | KFile::modeWrite | KFile::shareDenyRead));
         KArchive ar(&file, KArchive::store);
         ar << "a=b\n"
            << "c\n";
     }
     KFile file;
-    EXPECT_FALSE(file.Open(path + ".missing", KFile::shareDenyWrite));
-    EXPECT_FALSE(file.Open(dir.string(), KFile::shareDenyWrite));  // a folder is no file
-    ASSERT_TRUE(file.Open(path, 0x20));
+    EXPECT_FALSE(file.Open(path + ".missing", kPlainPaths, KFile::shareDenyWrite));
+    EXPECT_FALSE(file.Open(dir.string(), kPlainPaths, KFile::shareDenyWrite));  // a folder is no file
+    ASSERT_TRUE(file.Open(path, kPlainPaths, 0x20));
     EXPECT_EQ(file.GetLength(), 6);
     KArchive ar(&file, 3, 4096);
     KString line;
@@ -183,10 +189,15 @@ TEST(KFile, SystemPathsResolveToNativeNames) {
     // Korean names, Windows separators and another case all reach the file.
     for (std::string name : {"/\xC7\xD1\xB1\xDB.txt", "\\\xC7\xD1\xB1\xDB.TXT"}) {
         KFile file;
-        EXPECT_TRUE(file.Open(dir.string() + name, KFile::shareDenyNone)) << name;
+        EXPECT_TRUE(file.Open(dir.string() + name, kPlainPaths, KFile::shareDenyNone)) << name;
     }
     KFile network;
-    EXPECT_FALSE(network.Open("\\\\server\\share\\x.pmx", KFile::shareDenyNone));
+    EXPECT_FALSE(network.Open("\\\\server\\share\\x.pmx", kPlainPaths, KFile::shareDenyNone));
+    // A drive's temporary folder is the temporary folder of the paths handed in, and none without one.
+    const platform::PathPolicy withTemp({}, dir);
+    KFile temp;
+    EXPECT_TRUE(temp.Open("C:\\TEMP\\\xC7\xD1\xB1\xDB.txt", withTemp, KFile::shareDenyNone));
+    EXPECT_FALSE(temp.Open("C:\\TEMP\\\xC7\xD1\xB1\xDB.txt", kPlainPaths, KFile::shareDenyNone));
     std::filesystem::remove_all(dir);
 }
 

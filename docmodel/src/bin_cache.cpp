@@ -444,7 +444,7 @@ uint16_t CVelmarDocBinCache::AddItem(std::vector<uint8_t> data, uint16_t kind, u
 
 uint16_t CVelmarDocBinCache::AddFile(const KString& path, const char16_t* name) {
     KFile file;
-    if (!file.Open(path, KFile::modeRead)) return 0;
+    if (!file.Open(path, platform::Services::Current().Paths(), KFile::modeRead)) return 0;
     const int64_t length = file.GetLength();
     if (length < 0 || length > INT32_MAX) return 0;
     std::vector<uint8_t> buffer(static_cast<size_t>(length), 0);

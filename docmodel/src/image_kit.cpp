@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/kfile.h"
+#include "platform/services.h"
 
 namespace docmodel {
 
@@ -34,7 +35,7 @@ int SaveDibAsImageFile(std::string_view path, const DibRecord& dib, int kind, in
     const std::vector<uint8_t> bytes = kind == 7 ? platform::EncodeTga(raster) : platform::EncodePcx(raster);
     if (bytes.empty()) return 0;
     KFile file;
-    if (!file.Open(path, KFile::modeCreate | KFile::modeWrite)) return 0;
+    if (!file.Open(path, platform::Services::Current().Paths(), KFile::modeCreate | KFile::modeWrite)) return 0;
     const UINT written = file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     file.Close();
     return written == bytes.size() ? 1 : 0;

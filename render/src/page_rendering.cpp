@@ -427,7 +427,9 @@ std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int wid
                                                               message.id);
     } else {
         KFile file;
-        if (!file.Open(platform::FromUtf16(path), KFile::modeRead | KFile::shareDenyWrite)) return nullptr;
+        if (!file.Open(platform::FromUtf16(path), platform::Services::Current().Paths(),
+                       KFile::modeRead | KFile::shareDenyWrite))
+            return nullptr;
         KArchive archive(file, KArchive::load, 4096);
         docmodel::NativeFileExtras extras;
         docmodel::ReadNativeFile(doc, extras, archive, readFlags);
