@@ -12,5 +12,7 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     platform::ApplicationScope app(argc, argv, "setup");
-    return setup::InstallerBootstrapMain(platform::Services::Current(), commandLine);
+    // The launcher's own services: nothing else in it reaches the system.
+    platform::Services services;
+    return setup::InstallerBootstrapMain(services, commandLine);
 }

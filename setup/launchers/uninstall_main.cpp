@@ -3,5 +3,7 @@
 #include "setup/launchers.h"
 
 int main() {
-    return setup::UninstallerMain(platform::Services::Current());
+    // The launcher's own services: nothing else in it reaches the system.
+    platform::Services services;
+    return setup::UninstallerMain(services);
 }
