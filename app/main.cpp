@@ -10,7 +10,6 @@
 #include "composition/root.h"
 #include "platform/event_loop.h"
 #include "platform/installer.h"
-#include "platform/services.h"
 #include "shell/registration.h"
 #include "shell/viewer_app.h"
 
@@ -45,7 +44,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path program = ProgramPath(argv[0]);
     platform::EventLoop loop(argc, argv, "PemoraViewer");
     // Made once here, in main's scope: every seam is bound before the first file and unbound after
-    // the last window has gone (the viewer's back buffer goes with it).
+    // the last window has gone. The viewer works with the engine's services and its document with the
+    // engine's caches.
     composition::RootOptions options;
     options.programSettings = true;
     composition::Engine root(options);
@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
 
     LoopHost host;
     shell::SystemPresentationDialog dialog;
-    shell::CPemoraViewerApp app(platform::Services::Current(), host, dialog, composition::FileReaders());
+    shell::CPemoraViewerApp app(root.Services(), host, dialog, composition::FileReaders());
+    root.Adopt(app.Document());
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

@@ -9,6 +9,16 @@
 
 #include "docmodel/fwd.h"
 
+namespace editing {
+struct EditingContext;
+}
+namespace platform {
+class Services;
+}
+namespace shell {
+struct ShellContext;
+}
+
 namespace composition {
 
 namespace detail {
@@ -36,22 +46,32 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The system's services the engine and what it makes work with.
+    platform::Services& Services() const { return services_; }
     // One memory budget over the decoded pictures of every document given it.
     const std::shared_ptr<docmodel::FrameCache>& Frames() const { return frames_; }
     // Gives `doc` the engine's caches; a document keeps what it was given for as long as it lives.
     void Adopt(docmodel::CVelmarDoc& doc) const;
+    // The shell's part: the running program's environment.
+    shell::ShellContext& Shell() const { return *shell_; }
+    // What the editing layers of the engine's views are handed; a layer keeps it as long as it lives.
+    const std::shared_ptr<editing::EditingContext>& Editing() const { return editing_; }
 
   private:
+    platform::Services& services_;
     std::shared_ptr<docmodel::FrameCache> frames_;
+    std::unique_ptr<shell::ShellContext> shell_;
+    std::shared_ptr<editing::EditingContext> editing_;
     // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
 };
 
-// One seam whose implementation exists, and whether it is bound right now.
+// One seam whose implementation exists, and whether it is bound right now (in `engine`'s contexts or
+// in the slots it bound).
 struct SeamState {
     std::string name;
     bool bound = false;
 };
-std::vector<SeamState> SeamReport();
+std::vector<SeamState> SeamReport(const Engine& engine);
 
 }  // namespace composition

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "docmodel/fwd.h"
-#include "editing/text_host.h"
-#include "editing/undo.h"
+#include "editing/context.h"
 #include "geometry/fwd.h"
 #include "platform/fwd.h"
 #include "render/fwd.h"
@@ -105,14 +104,19 @@ class EditingLayer final : public render::ViewEditingState {
     static constexpr int kCapacityStep = 1000;
     static constexpr int kWorkBlock = 256;
 
-    // What the tools tell the user goes to the messages of `services`.
-    EditingLayer(render::CVelmarView& view, platform::Services& services);
+    // What the tools tell the user goes to the messages of `services`; the settings, the undo recorder
+    // and the text host come from `context` (null: a bare context of the layer's own).
+    EditingLayer(render::CVelmarView& view, platform::Services& services,
+                 std::shared_ptr<EditingContext> context = nullptr);
     ~EditingLayer() override;
     EditingLayer(const EditingLayer&) = delete;
     EditingLayer& operator=(const EditingLayer&) = delete;
 
     render::CVelmarView& view() { return view_; }
     platform::MessageService& messages();
+    const EditingSettings& settings() const { return context_->settings; }
+    // Hands a batch to the context's recorder (dropped without one).
+    void RecordUndo(UndoBatch batch);
     docmodel::CVelmarDoc* document() const { return view_.document(); }
     // The tools' tracking values while they track on this view (press, feedback, paths in progress,
     // the point editor).
@@ -369,6 +373,7 @@ class EditingLayer final : public render::ViewEditingState {
 
     render::CVelmarView& view_;
     platform::Services& services_;
+    std::shared_ptr<EditingContext> context_;
     std::unique_ptr<ToolTracking> tracking_;
     EditingHost* host_ = nullptr;
     Grid grid_;
@@ -393,12 +398,15 @@ class EditingLayer final : public render::ViewEditingState {
     std::unique_ptr<geometry::TableTool> tableTool_;
 };
 
-// The layer of a view, made at first use over `services`.
-EditingLayer& Layer(render::CVelmarView& view, platform::Services& services);
+// The layer of a view, made at first use over `services` and `context`.
+EditingLayer& Layer(render::CVelmarView& view, platform::Services& services,
+                    std::shared_ptr<EditingContext> context = nullptr);
 // The layer of a view when it has one.
 EditingLayer* FindLayer(const render::CVelmarView& view);
 
-// The page view's editing seams bound to the layers of the views; the layers they make use `services`.
-render::ViewEditingSeams MakeViewEditingSeams(platform::Services& services);
+// The page view's editing seams bound to the layers of the views; the layers they make use `services`
+// and share `context`.
+render::ViewEditingSeams MakeViewEditingSeams(platform::Services& services,
+                                              std::shared_ptr<EditingContext> context = nullptr);
 
 }  // namespace editing

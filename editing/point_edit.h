@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "docmodel/records.h"
 #include "editing/point_commands.h"
+#include "editing/settings.h"
 #include "render/fwd.h"
 #include "types/wintypes.h"
 
@@ -44,7 +46,9 @@ class PointEditor {
     // The message boxes editing raises (string numbers); unset: none shown.
     using MessageSink = std::function<void(int message)>;
 
-    explicit PointEditor(render::CVelmarView& view) : view_(view) {}
+    // Constrained drags step by `settings` (the layer's; by default the settings' defaults).
+    explicit PointEditor(render::CVelmarView& view, EditingSettings settings = {})
+        : view_(view), settings_(std::move(settings)) {}
 
     // Starts on the object: 1 for a path (or 8-type shape editing prepared for kinds 2, 3, 4, 10, 16,
     // `type()` telling which), 0 refused with its message.
@@ -119,6 +123,7 @@ class PointEditor {
     void MoveHandle(int code, uint32_t flags, POINT device, EditPoint& record);
 
     render::CVelmarView& view_;
+    EditingSettings settings_;
     PointEditState state_;
     docmodel::ObjectRecord* object_ = nullptr;
     int objectKind_ = 0;

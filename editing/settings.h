@@ -1,7 +1,7 @@
 #pragma once
-// The program settings the editing layer follows. They live in one block that the layer's host fills
-// from the program's settings when it starts; until then (and in a program without settings) the
-// block holds what the layer does without them.
+// The program settings the editing layer follows. The engine fills them from the program's settings
+// and hands them to the layers in their context; a layer without one (and a program without settings)
+// follows what the block holds by default.
 #include <cstdint>
 #include <string>
 
@@ -22,8 +22,5 @@ struct EditingSettings {
     // width 100.
     std::u16string defaultFontFace = u"굴림";
 };
-
-// The block every editing layer reads.
-EditingSettings& Settings();
 
 }  // namespace editing

@@ -50,7 +50,6 @@ class EditingLayer;
 
 // Makes the host of a view at its first edit; null when none can be made (then nothing is edited).
 using TextHostMaker = std::function<std::unique_ptr<TextEditHost>()>;
-TextHostMaker& TextHostFactory();
 // The host over a text container: its editor window edits the object's live text in place.
 std::unique_ptr<TextEditHost> MakeContainerTextHost();
 

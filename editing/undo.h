@@ -55,11 +55,8 @@ enum UndoCode : int32_t {
     kUndoTableCells = 96,
 };
 
-// The view's undo recorder: every snapshot ends here. Unbound, batches are dropped.
+// The view's undo recorder: every snapshot ends here (ownership passes with the batch).
 using UndoRecorder = std::function<void(int32_t action, UndoBatch batch)>;
-UndoRecorder& RecordUndoHook();
-// Hands the batch over (ownership passes with it).
-void RecordUndo(UndoBatch batch);
 // The recorder of this system: it keeps nothing, so the batch and its snapshots are freed here.
 void DiscardUndoBatch(int32_t action, UndoBatch batch);
 

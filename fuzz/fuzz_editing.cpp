@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 geometry::UpdateObjectGeometry(*t, true, true);
             }
         }
-        editing::EditingLayer& layer = editing::Layer(view, platform::Services::Current());
+        editing::EditingLayer& layer = editing::Layer(view, fuzz::EngineRoot().Services(), fuzz::EngineRoot().Editing());
         EditRecords records;
         platform::DeviceContext dc(platform::Bitmap(64, 64));
         // Each step: a code (from 1325 on), flags, a point, and a tool mode now and then.

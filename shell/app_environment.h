@@ -85,7 +85,8 @@ class CAppEnvironment {
     // Start-up, in this order.
     void LoadProgramSettings();
     int InitDefaultFontName();
-    int LoadProgramData(const std::filesystem::path& programFolder);
+    // The program-wide objects are made by `makeObjects`; without one the environment makes none.
+    int LoadProgramData(const std::filesystem::path& programFolder, ProgramObjectsFactory makeObjects = nullptr);
     // Exit: writes everything back and frees the program-wide objects.
     void SaveProgramSettings();
 
@@ -183,8 +184,5 @@ class CAppEnvironment {
 
     std::unique_ptr<ProgramObjects> objects_;
 };
-
-// The running program's environment: made at start-up, gone at exit; null outside.
-CAppEnvironment*& TheEnvironment();
 
 }  // namespace shell

@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide catalogues and palettes that the environment makes at start-up and frees at exit.
-// They live in the document model; the environment makes them through the maker it is given (the
-// composition root gives it MakeProgramObjects).
+// They live in the document model; the environment makes them through the maker it is handed when it
+// reads the program's data (the composition root hands it MakeProgramObjects).
 #include <filesystem>
 #include <memory>
 
@@ -42,7 +42,6 @@ class ProgramObjects {
 
 // The maker of the program-wide objects; unset, the environment makes none.
 using ProgramObjectsFactory = std::unique_ptr<ProgramObjects> (*)();
-ProgramObjectsFactory& ProgramObjectsMaker();
 
 // The program's own objects: the model's catalogues, gradient presets and palettes, and the
 // vector-pattern library, read from the program folder (and the custom patterns from the user data

@@ -33,11 +33,21 @@ struct DocumentReaders {
     docmodel::FileImporter powerPoint;
 };
 
-// The one back buffer that drawing code shares: kept while it is at least `width` x `height`, else
-// made anew as a square of the larger side. Null when it cannot be made.
-platform::Bitmap* GetSharedBackBuffer(int width, int height);
-// Frees it (at exit).
-void ReleaseSharedBackBuffer();
+// The back buffer that the viewer's drawing shares.
+class SharedBackBuffer {
+  public:
+    SharedBackBuffer();
+    ~SharedBackBuffer();
+    SharedBackBuffer(const SharedBackBuffer&) = delete;
+    SharedBackBuffer& operator=(const SharedBackBuffer&) = delete;
+    // Kept while it is at least `width` x `height`, else made anew as a square of the larger side.
+    // Null when it cannot be made.
+    platform::Bitmap* Get(int width, int height);
+    void Release();
+
+  private:
+    std::unique_ptr<platform::Bitmap> bitmap_;
+};
 
 // The shell command of a command line. Switches begin with "-" ("/" starts a path); "--" ends them.
 enum class ShellCommand { FileNew, FileOpen, Nothing };
@@ -154,12 +164,15 @@ class CPemoraViewerApp {
     bool StartedWithFile() const { return startedWithFile_; }
     CPemoraViewerDoc& Document() { return doc_; }
     CPemoraViewerView& View() { return view_; }
+    // Goes with the viewer.
+    SharedBackBuffer& BackBuffer() { return backBuffer_; }
 
   private:
     AppHost& host_;
     PresentationDialog& dialog_;
     CPemoraViewerDoc doc_;
     CPemoraViewerView view_;
+    SharedBackBuffer backBuffer_;
     bool startedWithFile_ = false;
 };
 

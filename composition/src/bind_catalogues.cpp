@@ -25,14 +25,14 @@ std::optional<platform::Picture> FilePreview(const std::filesystem::path& file, 
     return render::FilePreviewPicture(file, width, height, FileReaders().powerPoint);
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     saved.Set(docmodel::CatalogueRenderers(),
               docmodel::CatalogueRenderer{render::DesignPreviewPicture, FilePreview, SaveThumbnail});
     saved.Set(docmodel::PresetPreviews(), render::GradientPresetPreview);
     saved.Set(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     using Design = std::optional<platform::Picture>(int, int, int);
     using File = std::optional<platform::Picture>(const std::filesystem::path&, int, int);
     using Save = bool(const platform::Picture&, const std::filesystem::path&);

@@ -18,13 +18,13 @@ void UpdateGeometry(docmodel::ObjectRecord& obj) {
     geometry::UpdateObjectGeometry(obj, true, true);
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     docmodel::CreationHooks& hooks = docmodel::Creation();
     saved.Set(hooks.presetDefaults, PresetDefaults);
     saved.Set(hooks.updateGeometry, UpdateGeometry);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     out.push_back({"docmodel.creation.presetDefaults", BoundTo(docmodel::Creation().presetDefaults, &PresetDefaults)});
     out.push_back({"docmodel.creation.updateGeometry", BoundTo(docmodel::Creation().updateGeometry, &UpdateGeometry)});
 }

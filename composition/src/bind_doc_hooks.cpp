@@ -23,13 +23,13 @@ void MoveResizeObject(docmodel::ObjectRecord& obj, const RECT& edgeChange) {
     geometry::ResizeObject(obj, edgeChange, frame);
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     docmodel::DocHooks& hooks = docmodel::Hooks();
     saved.Set(hooks.paperSize, PaperSize);
     saved.Set(hooks.moveResizeObject, MoveResizeObject);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     const docmodel::DocHooks& hooks = docmodel::Hooks();
     out.push_back({"docmodel.paperSize", BoundTo(hooks.paperSize, &PaperSize)});
     out.push_back({"docmodel.moveResizeObject", BoundTo(hooks.moveResizeObject, &MoveResizeObject)});

@@ -1,17 +1,16 @@
-// The editing layer: the tool state made at start and freed at exit, the page view's editing seams,
-// the undo recorder, the in-place text host, the editor window's text undo, and the layer's settings
-// block filled from the program's settings (bound before).
+// The editing layer: the tool state made at start and freed at exit, the page view's editing seams, the
+// editor window's text undo, and the engine's editing context the layers share: the undo recorder, the
+// in-place text host and the settings filled from the program's settings (bound before).
 #include "composition/src/binders.h"
 #include "docmodel/default_properties.h"
+#include "editing/context.h"
 #include "editing/editing_layer.h"
-#include "editing/settings.h"
-#include "editing/text_host.h"
-#include "editing/undo.h"
 #include "platform/codepage.h"
 #include "platform/services.h"
 #include "render/velmar_view.h"
 #include "richtext/text_edit_ops.h"
 #include "shell/app_environment.h"
+#include "shell/context.h"
 
 namespace composition::detail {
 
@@ -19,7 +18,7 @@ namespace {
 
 editing::EditingSettings FromProgram(const shell::CAppEnvironment& env) {
     const shell::IntSettings& s = env.ints();
-    editing::EditingSettings e = editing::Settings();
+    editing::EditingSettings e;
     if (!env.defaultFontName().empty())
         e.defaultFontFace = platform::ToUtf16(env.defaultFontName(), platform::CodePage::Utf8);
     e.selectFullEnclosed = s.selectFullEnclosed;
@@ -35,26 +34,28 @@ editing::EditingSettings FromProgram(const shell::CAppEnvironment& env) {
     return e;
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
-    if (const shell::CAppEnvironment* env = shell::TheEnvironment()) saved.Set(editing::Settings(), FromProgram(*env));
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
+    editing::EditingContext& context = *engine.Editing();
+    if (const shell::CAppEnvironment* env = engine.Shell().environment.get()) context.settings = FromProgram(*env);
+    context.recordUndo = &editing::DiscardUndoBatch;
+    context.makeTextHost = &editing::MakeContainerTextHost;
     docmodel::MakeToolState();
     saved.Then(docmodel::FreeToolState);
-    saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams(platform::Services::Current()));
-    saved.Set(editing::RecordUndoHook(), &editing::DiscardUndoBatch);
-    saved.Set(editing::TextHostFactory(), &editing::MakeContainerTextHost);
+    saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams(engine.Services(), engine.Editing()));
     saved.Set(richtext::UndoSeams(), richtext::TextUndoSeams{&editing::RecordEditorTextStep, &editing::NoEditorTextStep,
                                                              &editing::NoEditorTextStep});
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine& engine, std::vector<SeamState>& out) {
     const render::ViewEditingSeams& e = render::EditingSeams();
     out.push_back({"docmodel.toolState", docmodel::ToolStateMade()});
     out.push_back({"render.viewEditing", e.drawSelection && e.getSelectionOrigin && e.getSelectionFrame &&
                                              e.hasPendingTool && e.dispatchToolEvent && e.drawObjectOffset &&
                                              e.recalcAndInvalidate && e.revalidateConnector &&
                                              e.refreshSelectionArea && e.buildDrawPath && e.drawHandleMarks});
-    out.push_back({"editing.recordUndo", BoundTo(editing::RecordUndoHook(), &editing::DiscardUndoBatch)});
-    out.push_back({"editing.textHost", BoundTo(editing::TextHostFactory(), &editing::MakeContainerTextHost)});
+    const editing::EditingContext& context = *engine.Editing();
+    out.push_back({"editing.recordUndo", BoundTo(context.recordUndo, &editing::DiscardUndoBatch)});
+    out.push_back({"editing.textHost", BoundTo(context.makeTextHost, &editing::MakeContainerTextHost)});
     const richtext::TextUndoSeams& u = richtext::UndoSeams();
     out.push_back({"richtext.UndoSeams", BoundTo(u.recordTableCells, &editing::RecordEditorTextStep) &&
                                              BoundTo(u.undoText, &editing::NoEditorTextStep) &&

@@ -19,13 +19,13 @@ void RederivePolyline(docmodel::ObjectRecord& obj) {
     geometry::UpdateObjectGeometry(obj, false, false);
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     docmodel::NativeReadHooks& hooks = docmodel::NativeHooks();
     saved.Set(hooks.recomputeGeometry, RecomputeGeometry);
     saved.Set(hooks.rederivePolyline, RederivePolyline);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     const docmodel::NativeReadHooks& hooks = docmodel::NativeHooks();
     out.push_back({"native.recomputeGeometry", BoundTo(hooks.recomputeGeometry, &RecomputeGeometry)});
     out.push_back({"native.rederivePolyline", BoundTo(hooks.rederivePolyline, &RederivePolyline)});

@@ -45,7 +45,7 @@ void LayoutReadTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
     richtext::GrowTableRowsToTheirTexts(doc);
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     // The shared container's fonts go before the font service does.
     saved.Then(richtext::FreeSharedTextContainer);
     render::ObjectTextSeams& seams = render::TextSeams();
@@ -63,7 +63,7 @@ void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Set(TableSeams().drawTextBox, &richtext::DrawCellTextBox);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     const render::ObjectTextSeams& seams = render::TextSeams();
     out.push_back({"render.TextSeams.drawTextBoxObject", BoundTo(seams.drawTextBoxObject, &richtext::DrawTextBoxObject)});
     out.push_back({"render.TextSeams.drawTextObject", BoundTo(seams.drawTextObject, &richtext::DrawTextObject)});

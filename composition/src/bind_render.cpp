@@ -20,13 +20,13 @@ bool FillSolidColour(const docmodel::FillRecord& fill, docmodel::ColorRecord& ou
     return true;
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     // The icons the object renderers keep go last, after every seam that may draw them.
     saved.Then(render::FreeRenderImages);
     saved.Set(docmodel::Hooks().fillSolidColour, FillSolidColour);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     out.push_back({"docmodel.fillSolidColour", BoundTo(docmodel::Hooks().fillSolidColour, &FillSolidColour)});
 }
 

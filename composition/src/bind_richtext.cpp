@@ -31,7 +31,7 @@ uint16_t DefaultFontSet(docmodel::CVelmarDoc& doc) {
 }
 
 // The screen binder, before this one, has fixed the resolution the fonts are made at.
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     platform::InitFontService();
     richtext::InitUiFonts(1);
     saved.Then([] {
@@ -44,7 +44,7 @@ void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Set(docmodel::Hooks().defaultFontSet, DefaultFontSet);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     using Maker = std::unique_ptr<docmodel::DocTextServices>();
     out.push_back({"docmodel.TextServicesMaker", BoundTo<Maker>(docmodel::TextServicesMaker(), &MakeTextServices)});
     out.push_back({"docmodel.NativeHooks.addFontFaceSet", BoundTo(docmodel::NativeHooks().addFontFaceSet, &AddFontFaceSet)});

@@ -15,7 +15,7 @@ int CachedScreenDpi() {
 }
 
 // First of all binders: every later one may lay out or draw at the screen's resolution.
-void Bind(const RootOptions& options, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions& options, SavedSlots& saved) {
     if (options.screenDpi > 0) {
         platform::SetFixedScreenDpi(options.screenDpi);
         saved.Then([] {
@@ -29,7 +29,7 @@ void Bind(const RootOptions& options, SavedSlots& saved) {
     saved.Set(docmodel::Environment().screenDpi, dpi);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     const int dpi = GetScreenLogPixelsY(FALSE, nullptr);
     out.push_back({"environment.screenDpi", docmodel::Environment().screenDpi == dpi});
     out.push_back({"geometry.screenLogPixelsY", geometry::GetScreenLogPixelsYSource() == CachedScreenDpi});

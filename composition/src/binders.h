@@ -1,7 +1,8 @@
 #pragma once
-// Each subsystem's binder: it binds its seams at start, keeping in the root's saved slots what each
-// held before, and reports every seam it is responsible for so that the seam check sees an unbound
-// one. Unbinding is the same for all: the root gives back what was saved, last change first.
+// Each subsystem's binder: it fills the engine's context for its library, or binds its seams at start,
+// keeping in the root's saved slots what each held before, and reports every seam it is responsible
+// for so that the seam check sees an unbound one. Unbinding is the same for all: the root gives back
+// what was saved, last change first, and the contexts go with the engine.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -41,8 +42,8 @@ class SavedSlots {
 
 struct Binder {
     const char* name;
-    void (*bind)(const RootOptions& options, SavedSlots& saved);
-    void (*report)(std::vector<SeamState>& out);
+    void (*bind)(Engine& engine, const RootOptions& options, SavedSlots& saved);
+    void (*report)(const Engine& engine, std::vector<SeamState>& out);
 };
 
 // True when the hook holds exactly this function (not a stand-in a library started with).

@@ -3,6 +3,9 @@
 #include "composition/src/binders.h"
 #include "docmodel/frame_cache.h"
 #include "docmodel/velmar_doc.h"
+#include "editing/context.h"
+#include "platform/services.h"
+#include "shell/context.h"
 
 namespace composition {
 namespace detail {
@@ -22,8 +25,12 @@ const std::vector<Binder>& Binders() {
 }  // namespace detail
 
 Engine::Engine(const RootOptions& options)
-    : frames_(std::make_shared<docmodel::FrameCache>()), saved_(std::make_unique<detail::SavedSlots>()) {
-    for (const auto& b : detail::Binders()) b.bind(options, *saved_);
+    : services_(platform::Services::Current()),
+      frames_(std::make_shared<docmodel::FrameCache>()),
+      shell_(std::make_unique<shell::ShellContext>()),
+      editing_(std::make_shared<editing::EditingContext>()),
+      saved_(std::make_unique<detail::SavedSlots>()) {
+    for (const auto& b : detail::Binders()) b.bind(*this, options, *saved_);
 }
 
 Engine::~Engine() {
@@ -34,9 +41,9 @@ void Engine::Adopt(docmodel::CVelmarDoc& doc) const {
     doc.GetBinCache().SetFrameCache(frames_);
 }
 
-std::vector<SeamState> SeamReport() {
+std::vector<SeamState> SeamReport(const Engine& engine) {
     std::vector<SeamState> out;
-    for (const auto& b : detail::Binders()) b.report(out);
+    for (const auto& b : detail::Binders()) b.report(engine, out);
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "render/seams.h"
 #include "shell/app_environment.h"
+#include "shell/context.h"
 #include "shell/settings_registry.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(ShellBinding, StartAndExitReadAndWriteTheProfile) {
     ScopedEnv data("XDG_DATA_HOME", (tmp.dir / "data").string());
     {
         composition::Engine root({.screenDpi = 96, .programSettings = true});
-        ASSERT_NE(shell::TheEnvironment(), nullptr);
+        ASSERT_NE(root.Shell().environment, nullptr);
         EXPECT_EQ(docmodel::Environment().dimension, 2);
         EXPECT_EQ(docmodel::Environment().userName, u"김토브");
         EXPECT_EQ(docmodel::Environment().defaultLine1.width, 170);
@@ -57,9 +58,8 @@ TEST(ShellBinding, StartAndExitReadAndWriteTheProfile) {
         ASSERT_EQ(doc.Reset(1), 1);
         EXPECT_EQ(doc.info().author, u"김토브");
         EXPECT_EQ(doc.viewGrid().words[0], 2);
-        shell::TheEnvironment()->ints().pageSizeX = 777;
+        root.Shell().environment->ints().pageSizeX = 777;
     }
-    EXPECT_EQ(shell::TheEnvironment(), nullptr);
     platform::IniSettingsStore after(file);
     std::string folder;
     shell::RegReadString(after, "Program", "ProgramDirectory", folder, "");

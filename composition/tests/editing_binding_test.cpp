@@ -4,6 +4,7 @@
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
+#include "editing/context.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/undo.h"
@@ -42,7 +43,7 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
         render::CVelmarView& view = composed.view;
         view.DoZoom(31);  // the zoom asks for the selection and places the editor again
         EXPECT_TRUE(view.PopZoom());
-        editing::EditingLayer& layer = editing::Layer(view, platform::Services::Current());
+        editing::EditingLayer& layer = editing::Layer(view, root.Services(), root.Editing());
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvCurrentObject, 0, nullptr), 0);
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvPlaceEditor, 0, nullptr), 0);
         EXPECT_EQ(layer.selectionCount(), 0);
@@ -63,7 +64,7 @@ TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
     platform::SetFixedScreenDpi(96);
     composition::Engine root({.screenDpi = 96});
     std::vector<editing::UndoBatch> recorded;
-    editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch b) { recorded.push_back(std::move(b)); };
+    root.Editing()->recordUndo = [&](int32_t, editing::UndoBatch b) { recorded.push_back(std::move(b)); };
     ComposedView composed;
     docmodel::CVelmarDoc& doc = composed.doc;
     render::CVelmarView& view = composed.view;
@@ -72,7 +73,7 @@ TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
     box->rect = box->frame = box->bounds = {1000, 1000, 30000, 8000};
     docmodel::ObjectRecord* raw = box.get();
     doc.AppendObject(*doc.currentPage(), std::move(box));
-    editing::EditingLayer& layer = editing::Layer(view, platform::Services::Current());
+    editing::EditingLayer& layer = editing::Layer(view, root.Services(), root.Editing());
     ASSERT_EQ(layer.TrackTextCursor(raw, -1, false), 1);
     richtext::ZTextEdit* editor = layer.textHost()->editorWindow();
     ASSERT_TRUE(editor && editor->window());
@@ -89,7 +90,44 @@ TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
     std::u16string text;
     richtext::GetObjectPlainText(doc, *raw, text, -1);
     EXPECT_EQ(text, u"hi");
-    editing::RecordUndoHook() = &editing::DiscardUndoBatch;
+    root.Editing()->recordUndo = &editing::DiscardUndoBatch;
+}
+
+// The layers the engine's view seams make share its context: its undo recorder and text host. A layer
+// made without one keeps a bare context of its own, whatever engine runs: it edits no text in place
+// and drops its undo batches.
+TEST(EditingBinding, LayersTheEngineMakesShareItsContextOthersKeepTheirOwn) {
+    platform::SetFixedScreenDpi(96);
+    composition::Engine root({.screenDpi = 96});
+    int recorded = 0;
+    root.Editing()->recordUndo = [&](int32_t, editing::UndoBatch) { ++recorded; };
+    ComposedView viaEngine, alone;
+    RECT origin{};
+    render::EditingSeams().getSelectionOrigin(viaEngine.view, origin);  // the view's layer, if not yet made
+    ASSERT_NE(editing::FindLayer(viaEngine.view), nullptr);
+    editing::EditingLayer own(alone.view, root.Services());
+    const struct {
+        ComposedView* composed;
+        editing::EditingLayer* layer;
+        bool shared;
+    } cases[] = {
+        {&viaEngine, editing::FindLayer(viaEngine.view), true},
+        {&alone, &own, false},
+    };
+    for (const auto& c : cases) {
+        docmodel::ObjectPtr box = docmodel::CreateDrawObject(0);
+        box->setKind(docmodel::kTextBox);
+        box->rect = box->frame = box->bounds = {1000, 1000, 30000, 8000};
+        docmodel::ObjectRecord* raw = box.get();
+        c.composed->doc.AppendObject(*c.composed->doc.currentPage(), std::move(box));
+        EXPECT_EQ(c.layer->TrackTextCursor(raw, -1, false), c.shared ? 1 : 0) << c.shared;
+        c.layer->DispatchToolEvent(editing::kEvCancel, 0, nullptr);
+        const int before = recorded;
+        c.layer->SetSelection(&raw, 1);
+        EXPECT_EQ(c.layer->DispatchToolEvent(editing::kEvDelete, 0, nullptr), 1) << c.shared;
+        EXPECT_EQ(recorded > before, c.shared) << c.shared;
+    }
+    root.Editing()->recordUndo = &editing::DiscardUndoBatch;
 }
 
 }  // namespace

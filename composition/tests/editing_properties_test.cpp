@@ -9,6 +9,7 @@
 #include "composition/root.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
+#include "editing/context.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/properties.h"
@@ -30,7 +31,7 @@ using docmodel::ObjectRecord;
 struct Session {
     Session() {
         platform::SetFixedScreenDpi(96);
-        editing::RecordUndoHook() = [this](int32_t, editing::UndoBatch b) { undo.push_back(std::move(b)); };
+        root.Editing()->recordUndo = [this](int32_t, editing::UndoBatch b) { undo.push_back(std::move(b)); };
         doc.Reset(0);
         doc.SetCurrentPage(0, docmodel::kSlidePage);
         doc.view().dpi = 96;
@@ -39,9 +40,9 @@ struct Session {
     }
     ~Session() {
         host.reset();
-        editing::RecordUndoHook() = &editing::DiscardUndoBatch;
+        root.Editing()->recordUndo = &editing::DiscardUndoBatch;
     }
-    editing::EditingLayer& layer() { return editing::Layer(view, platform::Services::Current()); }
+    editing::EditingLayer& layer() { return editing::Layer(view, root.Services(), root.Editing()); }
     ObjectRecord* Add(uint16_t kind, RECT r) {
         docmodel::ObjectPtr o = docmodel::CreateDrawObject(0);
         o->setKind(kind);

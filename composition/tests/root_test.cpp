@@ -20,6 +20,7 @@
 #include "pptimport/ppt_convert.h"
 #include "render/table_drawing.h"
 #include "shell/app_environment.h"
+#include "shell/context.h"
 #include "shell/viewer_app.h"
 #include "slideshow/show_seams.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 TEST(EngineRoot, BindsEverySeamWhoseImplementationExists) {
     composition::Engine root({.screenDpi = 96});
-    const auto seams = composition::SeamReport();
+    const auto seams = composition::SeamReport(root);
     EXPECT_FALSE(seams.empty());
     for (const auto& seam : seams) EXPECT_TRUE(seam.bound) << seam.name;
 }
@@ -92,14 +93,12 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     auto& hooks = docmodel::Hooks();
     const auto plainText = hooks.objectPlainText;
     const auto drawTextBox = render::TableSeams().drawTextBox;
-    const auto recordUndo = editing::RecordUndoHook();
     const auto guideLineShow = pptimport::GuideLineShowSetter();
     const auto start = shell::SlideShow().start;
     hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
         return ++calls;
     };
     render::TableSeams().drawTextBox = [&](render::KPainter&, docmodel::ObjectRecord&, render::TableDrawContext&, int32_t, int32_t) { ++calls; };
-    editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch) { ++calls; };
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()>) { ++calls; };
     { composition::Engine root({.screenDpi = 96}); }
@@ -110,13 +109,11 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     hooks.objectPlainText(doc, obj, text, -1);
     pptimport::GuideLineShowSetter()(1);
     shell::SlideShow().start(doc, 0, u"", {});
-    editing::RecordUndoHook()(0, {});
-    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(calls, 3);
     EXPECT_TRUE(render::TableSeams().drawTextBox);
 
     hooks.objectPlainText = plainText;
     render::TableSeams().drawTextBox = drawTextBox;
-    editing::RecordUndoHook() = recordUndo;
     pptimport::GuideLineShowSetter() = guideLineShow;
     shell::SlideShow().start = start;
 }
@@ -130,15 +127,15 @@ TEST(EngineRoot, AnImportSetsTheProgramsGuideSetting) {
     platform::ScopedServices services;
     services.Messages(sink);
     composition::Engine root({.screenDpi = 96});
-    ASSERT_TRUE(shell::TheEnvironment());
-    EXPECT_EQ(shell::TheEnvironment()->ints().guideLineShow, 0);
+    ASSERT_TRUE(root.Shell().environment);
+    EXPECT_EQ(root.Shell().environment->ints().guideLineShow, 0);
     docmodel::CVelmarDoc doc;
     int error = 0;
     docmodel::ReadMessage message;
     ASSERT_GT(doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(path, {}, error), path, 0,
                                    message),
               0);
-    EXPECT_EQ(shell::TheEnvironment()->ints().guideLineShow, 1);
+    EXPECT_EQ(root.Shell().environment->ints().guideLineShow, 1);
     docmodel::CVelmarDoc fresh;
     EXPECT_EQ(fresh.viewGrid().tailWords[1], 1);
 }

@@ -19,10 +19,6 @@ namespace {
 
 constexpr uint32_t kMessageLayerLocked = 6194;
 
-int SelectFullEnclosed() {
-    return Settings().selectFullEnclosed;
-}
-
 }  // namespace
 
 int EditingLayer::HitTestSelection(POINT p, bool useBand, int* index) {
@@ -172,7 +168,7 @@ int EditingLayer::SelectInRect(const RECT& deviceRect, uint32_t flags) {
     }
     EnsureSelectionCapacity();
     std::vector<docmodel::ObjectRecord*> found;
-    const int n = doc->FindObjectsInRect(r, found, SelectFullEnclosed() != 0, selCapacity_);
+    const int n = doc->FindObjectsInRect(r, found, settings().selectFullEnclosed != 0, selCapacity_);
     if (n <= 0) return selCount_;
     if (!replace) {
         for (docmodel::ObjectRecord* o : found) ToggleSelected(o);

@@ -391,7 +391,7 @@ void PointEditor::MoveSelected(POINT offset, bool redraw) {
 void PointEditor::MoveHandle(int code, uint32_t flags, POINT device, EditPoint& record) {
     const EditPoint& saved = points_[static_cast<size_t>(editIndex_)];
     POINT offset = Sub(ToDocument(device), record.anchor);
-    if (flags & kFlagToggle) offset = geometry::SnapVectorAngle(offset, detail::ConstrainStep());
+    if (flags & kFlagToggle) offset = geometry::SnapVectorAngle(offset, detail::ConstrainStep(settings_));
     if (code == kHitHandleOut) {
         record.handleOut = Add(record.anchor, offset);
         record.handleIn = saved.handleIn;
@@ -431,7 +431,7 @@ int PointEditor::DragEditPoints(int code, uint32_t flags, POINT device) {
     if (code == kHitSelectedPoint) {
         POINT p = ToDocument(device);
         POINT d = Sub(p, lastTracked_);
-        if (flags & kFlagToggle) d = geometry::SnapVectorAngle(d, detail::ConstrainStep());
+        if (flags & kFlagToggle) d = geometry::SnapVectorAngle(d, detail::ConstrainStep(settings_));
         if (snap) {
             p = Add(lastTracked_, d);
             snap(p, flags);
@@ -475,7 +475,7 @@ int PointEditor::ReleaseEditDrag(int code, uint32_t flags, POINT device) {
     if (code == kHitPoint) return 1;
     if (code == kHitSelectedPoint) {
         POINT d = Sub(ToDocument(device), lastTracked_);
-        if (flags & kFlagToggle) d = geometry::SnapVectorAngle(d, detail::ConstrainStep());
+        if (flags & kFlagToggle) d = geometry::SnapVectorAngle(d, detail::ConstrainStep(settings_));
         HideEditPoints();
         MoveSelected(d, false);
     } else if (code == kHitHandleIn || code == kHitHandleOut) {

@@ -28,9 +28,10 @@ bool ChainHolds(const docmodel::ObjectChain& chain, const docmodel::ObjectRecord
 
 }  // namespace
 
-EditingLayer& Layer(render::CVelmarView& view, platform::Services& services) {
+EditingLayer& Layer(render::CVelmarView& view, platform::Services& services,
+                    std::shared_ptr<EditingContext> context) {
     if (auto* layer = dynamic_cast<EditingLayer*>(view.editingState())) return *layer;
-    auto made = std::make_unique<EditingLayer>(view, services);
+    auto made = std::make_unique<EditingLayer>(view, services, std::move(context));
     EditingLayer& layer = *made;
     view.SetEditingState(std::move(made));
     return layer;
@@ -42,6 +43,10 @@ EditingLayer* FindLayer(const render::CVelmarView& view) {
 
 platform::MessageService& EditingLayer::messages() {
     return services_.Messages();
+}
+
+void EditingLayer::RecordUndo(UndoBatch batch) {
+    if (context_->recordUndo) context_->recordUndo(0, std::move(batch));
 }
 
 void EditingLayer::Notify(int code, const EditingHost::Note& note) {

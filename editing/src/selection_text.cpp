@@ -90,9 +90,9 @@ bool MergeObject(docmodel::CVelmarDoc& doc, docmodel::TextAttributeSet& acc, con
 }
 
 // The application's default face set, as the program's settings give it.
-richtext::ZFontFaceSet GetDefaultFontFaceSet() {
+richtext::ZFontFaceSet GetDefaultFontFaceSet(const EditingSettings& settings) {
     richtext::ZFontFaceSet set;
-    const std::string face = platform::FromUtf16(Settings().defaultFontFace, platform::CodePage::Ansi);
+    const std::string face = platform::FromUtf16(settings.defaultFontFace, platform::CodePage::Ansi);
     set.SetFace1(face);
     set.SetFace2(face);
     set.size = 240;
@@ -129,7 +129,7 @@ bool EditingLayer::GetSelectionTextFormat(richtext::ZFontFaceSet& out) {
 
 void EditingLayer::UpdateSelectionInfo() {
     if (!host_) return;
-    richtext::ZFontFaceSet faces = GetDefaultFontFaceSet();
+    richtext::ZFontFaceSet faces = GetDefaultFontFaceSet(settings());
     std::vector<docmodel::ObjectRecord*> items(selItems_.begin(), selItems_.begin() + selCount_);
     if (items.empty())
         if (docmodel::ObjectRecord* current = CurrentObject(); current && InCurrentPage(current)) items.push_back(current);

@@ -40,7 +40,7 @@ bool NearestGuide(const docmodel::GuideSet& set, int32_t v, int32_t tolerance, i
 
 EditingLayer::Grid EditingLayer::grid() const {
     if (gridSet_) return grid_;
-    const EditingSettings& s = Settings();
+    const EditingSettings& s = settings();
     Grid g;
     g.stepX = s.gridIntervalX;
     g.stepY = s.gridIntervalY;

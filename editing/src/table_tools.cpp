@@ -147,8 +147,12 @@ class TableLayerBridge final : public geometry::TableEditingLayer {
 };
 
 // Made here, where the table tools' bridge is complete.
-EditingLayer::EditingLayer(render::CVelmarView& view, platform::Services& services)
-    : view_(view), services_(services), tracking_(std::make_unique<ToolTracking>()) {
+EditingLayer::EditingLayer(render::CVelmarView& view, platform::Services& services,
+                           std::shared_ptr<EditingContext> context)
+    : view_(view),
+      services_(services),
+      context_(context ? std::move(context) : std::make_shared<EditingContext>()),
+      tracking_(std::make_unique<ToolTracking>()) {
     const int capacity = view.selectionCapacity();
     if (capacity > 0) GrowTo(capacity);
 }

@@ -90,7 +90,7 @@ int EditingLayer::TrackTextCursor(docmodel::ObjectRecord* object, int cell, bool
         editCell = -1;
     }
     if (!textHost_) {
-        if (TextHostFactory()) textHost_ = TextHostFactory()();
+        if (context_->makeTextHost) textHost_ = context_->makeTextHost();
         // Without a host nothing is edited.
         if (!textHost_) return 0;
         // The editor is a child of the page view's window.

@@ -100,11 +100,6 @@ class ContainerTextHost final : public TextEditHost {
 
 }  // namespace
 
-TextHostMaker& TextHostFactory() {
-    static TextHostMaker maker;
-    return maker;
-}
-
 std::unique_ptr<TextEditHost> MakeContainerTextHost() {
     return std::make_unique<ContainerTextHost>();
 }

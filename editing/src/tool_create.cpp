@@ -50,7 +50,7 @@ uint16_t Mode() {
 POINT Constrain(EditingLayer& layer, POINT device, uint32_t flags) {
     const ToolTracking& t = layer.tracking();
     if (flags & kConstrain) {
-        const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, ConstrainStep());
+        const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, ConstrainStep(layer.settings()));
         device = {t.press.x + v.x, t.press.y + v.y};
     }
     if (flags & kSnapCreation) {
@@ -256,7 +256,7 @@ int AngleFromCentre(EditingLayer& layer, POINT device, uint32_t flags) {
     const RECT band = Band(t.press, t.rubberEnd);
     const POINT c{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
     POINT v{device.x - c.x, device.y - c.y};
-    if (flags & kConstrain) v = geometry::SnapVectorAngle(v, ConstrainStep());
+    if (flags & kConstrain) v = geometry::SnapVectorAngle(v, ConstrainStep(layer.settings()));
     return base::GetLinePointAngle({0, 0}, v);
 }
 
@@ -418,7 +418,7 @@ intptr_t OnFreehandTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
             stroke.resize(n);
             const int32_t gap = geometry::GetDistance(stroke.front(), stroke.back());
             if (gap >= 1 && gap <= 7) stroke.back() = stroke.front();
-            const EditingSettings& s = Settings();
+            const EditingSettings& s = layer.settings();
             const int32_t error = static_cast<int16_t>(s.curveFitError);
             const int32_t threshold = static_cast<int16_t>(s.curveFitLineThreshold);
             const int32_t by = static_cast<int16_t>(s.curveFitBy);

@@ -156,7 +156,7 @@ POINT DragTarget(EditingLayer& layer, POINT device, uint32_t flags) {
     POINT p = ToDoc(layer, device);
     if (pl.part != 1 && (flags & kConstrain)) {
         const POINT v = pl.saved.anchor;
-        const POINT d = geometry::SnapVectorAngle({p.x - v.x, p.y - v.y}, ConstrainStep());
+        const POINT d = geometry::SnapVectorAngle({p.x - v.x, p.y - v.y}, ConstrainStep(layer.settings()));
         p = {v.x + d.x, v.y + d.y};
     }
     return p;
@@ -335,7 +335,7 @@ intptr_t OnPolylineTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
             if (layer.trackState == 2) {
                 ShowRubber(layer, false);
                 pl.delta = {t.press.x - p.x, t.press.y - p.y};
-                if (argument & kConstrain) pl.delta = geometry::SnapVectorAngle(pl.delta, ConstrainStep());
+                if (argument & kConstrain) pl.delta = geometry::SnapVectorAngle(pl.delta, ConstrainStep(layer.settings()));
                 ShowRubber(layer, true);
                 if (pl.moves < 2) ++pl.moves;
             } else if (layer.trackState == 1 && !pl.vertices.empty()) {
@@ -343,7 +343,7 @@ intptr_t OnPolylineTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
                 POINT to = p;
                 if (argument & kConstrain) {
                     const POINT from = ToDevice(layer, pl.vertices.back().anchor);
-                    const POINT v = geometry::SnapVectorAngle({p.x - from.x, p.y - from.y}, ConstrainStep());
+                    const POINT v = geometry::SnapVectorAngle({p.x - from.x, p.y - from.y}, ConstrainStep(layer.settings()));
                     to = {from.x + v.x, from.y + v.y};
                 }
                 if (argument & kSnapCreation) {
@@ -378,7 +378,7 @@ intptr_t OnPolylineTool(EditingLayer& layer, uint32_t code, uint32_t argument, v
             }
             if (pl.moves >= 2) {
                 pl.delta = {t.press.x - p.x, t.press.y - p.y};
-                if (argument & kConstrain) pl.delta = geometry::SnapVectorAngle(pl.delta, ConstrainStep());
+                if (argument & kConstrain) pl.delta = geometry::SnapVectorAngle(pl.delta, ConstrainStep(layer.settings()));
             }
             AddVertex(layer, t.press, pl.moves >= 2);
             if (pl.path && layer.trackState != 0) {

@@ -197,7 +197,8 @@ void ShowRotateStatus(EditingLayer& layer, int32_t state) {
 }
 
 // Applies the point to the working transform: 1 when the rotation is to change.
-int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, bool recordStart) {
+int TrackRotateHandle(RotateState& s, const EditingSettings& settings, int32_t code, POINT doc, uint32_t flags,
+                      bool recordStart) {
     if (code == kOrigin) {
         s.origin = doc;
         return 0;
@@ -210,7 +211,7 @@ int TrackRotateHandle(RotateState& s, int32_t code, POINT doc, uint32_t flags, b
     int r = s.transform.rotation + a - s.startAngle;
     if (r < 0) r += 3600;
     if (r >= 3600) r -= 3600;
-    if (flags & kConstrain) r = geometry::SnapAngle(r, ConstrainStep()) % 3600;
+    if (flags & kConstrain) r = geometry::SnapAngle(r, ConstrainStep(settings)) % 3600;
     s.transform.rotation = static_cast<int16_t>(r);
     return 1;
 }
@@ -248,7 +249,7 @@ void ShowAgain(EditingLayer& layer, const POINT* point, uint32_t flags) {
     if (point && Dragging(layer.trackState)) {
         const POINT tracked{layer.handle.x + point->x - layer.handlePress.x, layer.handle.y + point->y - layer.handlePress.y};
         const int before = s.transform.rotation;
-        TrackRotateHandle(s, layer.trackState, ToDoc(layer, tracked), flags, false);
+        TrackRotateHandle(s, layer.settings(), layer.trackState, ToDoc(layer, tracked), flags, false);
         turned = s.transform.rotation - before;
     }
     Show(layer, layer.trackState, turned);
@@ -314,7 +315,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             layer.handlePress = p;
             Hide(layer);
             layer.trackState = hit;
-            TrackRotateHandle(s, hit, ToDoc(layer, layer.handle), argument, true);
+            TrackRotateHandle(s, layer.settings(), hit, ToDoc(layer, layer.handle), argument, true);
             Show(layer, hit, 0);
             ShowRotateStatus(layer, hit);
             return 1;
@@ -327,7 +328,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             Reload(s);
             const POINT tracked{layer.handle.x + p.x - layer.handlePress.x, layer.handle.y + p.y - layer.handlePress.y};
             const int before = s.transform.rotation;
-            TrackRotateHandle(s, layer.trackState, ToDoc(layer, tracked), argument, false);
+            TrackRotateHandle(s, layer.settings(), layer.trackState, ToDoc(layer, tracked), argument, false);
             Show(layer, layer.trackState, s.transform.rotation - before);
             ShowRotateStatus(layer, layer.trackState);
             EditingHost::Note note;
@@ -339,7 +340,7 @@ intptr_t OnRotateTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             if (!s.armed || !Dragging(layer.trackState)) return 0;
             Hide(layer);
             Reload(s);
-            if (TrackRotateHandle(s, layer.trackState, ToDoc(layer, p), argument, false)) {
+            if (TrackRotateHandle(s, layer.settings(), layer.trackState, ToDoc(layer, p), argument, false)) {
                 layer.RecordUndoObject(*s.object, kUndoTransform);
                 geometry::DocumentObject target(*s.object);
                 geometry::SetObjectTransform(target, s.transform, s.origin, true, layer.view().draw());

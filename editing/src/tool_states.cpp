@@ -9,7 +9,7 @@ PointEditor& PointEditorFor(EditingLayer& layer) {
     render::CVelmarView& view = layer.view();
     ToolTracking& t = layer.tracking();
     if (!t.pointEditor || t.pointView != &view) {
-        t.pointEditor = std::make_unique<PointEditor>(view);
+        t.pointEditor = std::make_unique<PointEditor>(view, layer.settings());
         t.pointView = &view;
     }
     return *t.pointEditor;

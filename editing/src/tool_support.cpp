@@ -17,9 +17,9 @@ namespace {
 constexpr int kTitleMove = 6108;
 }
 
-int ConstrainStep() {
+int ConstrainStep(const EditingSettings& settings) {
     // The setting's steps: 1 90, 2 45, 3 30, 4 15 degrees; anything else keeps 45.
-    const int32_t step = Settings().blockConstrain;
+    const int32_t step = settings.blockConstrain;
     return step >= 1 && step <= 4 ? step : 2;
 }
 
@@ -52,7 +52,7 @@ void ShowRubberBand(EditingLayer& layer, bool show) {
 void TrackRubberEnd(EditingLayer& layer, POINT device, uint32_t flags) {
     ToolTracking& t = layer.tracking();
     if (flags & kConstrain) {
-        const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, ConstrainStep());
+        const POINT v = geometry::SnapVectorAngle({device.x - t.press.x, device.y - t.press.y}, ConstrainStep(layer.settings()));
         device = {t.press.x + v.x, t.press.y + v.y};
     }
     t.rubberEnd = device;
@@ -62,7 +62,7 @@ POINT ComputeMoveOffset(EditingLayer& layer, uint32_t flags, POINT device) {
     ToolTracking& t = layer.tracking();
     const POINT p = ToDoc(layer, device);
     POINT d{p.x - t.anchor.x, p.y - t.anchor.y};
-    if (flags & kConstrain) d = geometry::SnapVectorAngle(d, ConstrainStep());
+    if (flags & kConstrain) d = geometry::SnapVectorAngle(d, ConstrainStep(layer.settings()));
     POINT corner{t.frameCorner.x + d.x, t.frameCorner.y + d.y};
     layer.SnapToGrid(corner, (flags & kInvertSnap) != 0);
     return {corner.x - t.frameCorner.x, corner.y - t.frameCorner.y};

@@ -25,7 +25,7 @@ void HideMoveFeedback(EditingLayer& layer);
 void ShowMoveStatus(EditingLayer& layer, POINT offset);
 int FinishMove(EditingLayer& layer, POINT offset, uint32_t flags);
 // The direction step of constrained drags (the block-constrain setting, in SnapAngle's modes).
-int ConstrainStep();
+int ConstrainStep(const EditingSettings& settings);
 // What the adjust-handle code reads of a preset shape (kind 24).
 geometry::PresetShapeRecord PresetRecordOf(const docmodel::ObjectRecord& o, const docmodel::PresetData& d);
 // The outer ends of a dimension line's four extension lines: at the start below and above the line

@@ -1,16 +1,17 @@
 #pragma once
 // A page view over a one-slide document of 10 x 7.5 inches in an offscreen window at 96 dpi, with its
-// editing layer, a recording message sink, recording hooks and a recording undo recorder.
+// editing layer, a recording message sink, recording hooks, and a context with a recording undo
+// recorder and the container text host.
 #include <memory>
 #include <vector>
 
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
+#include "editing/context.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
 #include "editing/src/input_map.h"
-#include "editing/undo.h"
 #include "geometry/objectgeometry.h"
 #include "platform/font.h"
 #include "platform/messages.h"
@@ -52,14 +53,15 @@ struct Fixture {
     std::unique_ptr<render::KPageWindowHost> host;
     RecordingHost hooks;
     std::vector<UndoBatch> undo;
+    std::shared_ptr<EditingContext> context = std::make_shared<EditingContext>();
 
     explicit Fixture(int width = 1100, int height = 900) {
         services.Messages(messages);
         platform::SetFixedScreenDpi(96);
         docmodel::MakeToolState();
-        RecordUndoHook() = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
-        TextHostFactory() = &MakeContainerTextHost;
-        render::EditingSeams() = MakeViewEditingSeams(platform::Services::Current());
+        context->recordUndo = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
+        context->makeTextHost = &MakeContainerTextHost;
+        render::EditingSeams() = MakeViewEditingSeams(platform::Services::Current(), context);
         doc.Reset(0);
         const SIZE size{kWidth, kHeight};
         docmodel::CVelmarDoc::UpdatePageMetrics(*doc.slides().at(0), &size);
@@ -74,12 +76,10 @@ struct Fixture {
     ~Fixture() {
         host.reset();
         render::EditingSeams() = {};
-        RecordUndoHook() = nullptr;
-        TextHostFactory() = nullptr;
         docmodel::FreeToolState();
     }
 
-    EditingLayer& layer() { return Layer(view, platform::Services::Current()); }
+    EditingLayer& layer() { return Layer(view, platform::Services::Current(), context); }
     docmodel::DrawToolState& tools() { return docmodel::ToolState(); }
 
     void SetZoom(int zoom) {

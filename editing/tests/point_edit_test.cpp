@@ -16,8 +16,9 @@ using editing::testing::ViewFixture;
 
 struct PathFixture : ViewFixture {
     docmodel::ObjectRecord* path = nullptr;
-    PointEditor editor{view};
-    explicit PathFixture(std::vector<PathPoint> points) {
+    PointEditor editor;
+    explicit PathFixture(std::vector<PathPoint> points, editing::EditingSettings settings = {})
+        : editor(view, std::move(settings)) {
         path = docmodel::AddFreeformObject(doc, std::move(points));
         geometry::UpdateObjectGeometry(*path, true, false);
     }
@@ -87,10 +88,10 @@ TEST(PointEdit, PressOnASelectedPointCountsDownBeforeItDrags) {
 // A constrained drag steps its direction by the block-constrain setting: 45 degrees unless it says 90.
 TEST(PointEdit, ConstrainedDragsFollowTheBlockConstrainStep) {
     for (const int step : {0, 1}) {
-        const editing::EditingSettings saved = editing::Settings();
-        editing::Settings().blockConstrain = step;
+        editing::EditingSettings settings;
+        settings.blockConstrain = step;
         {
-            PathFixture f(kSquare);
+            PathFixture f(kSquare, settings);
             f.editor.BeginPointEdit(f.path, {});
             f.editor.SelectEditPoint(1, 0);
             const POINT p = f.Device({20000, 0});
@@ -104,7 +105,6 @@ TEST(PointEdit, ConstrainedDragsFollowTheBlockConstrainStep) {
             else
                 EXPECT_NEAR(moved.y, moved.x - 20000, 200) << "along the diagonal";
         }
-        editing::Settings() = saved;
     }
 }
 

@@ -55,16 +55,14 @@ TEST(RotateTool, ConstrainedTurnsStepAndTurnsPastZeroWrap) {
 
 // The step follows the block-constrain setting: 1 turns by right angles only.
 TEST(RotateTool, ConstrainedTurnsFollowTheBlockConstrainStep) {
-    const editing::EditingSettings saved = editing::Settings();
-    editing::Settings().blockConstrain = 1;
     {
         RotateFixture f;
+        f.context->settings.blockConstrain = 1;
         const POINT topLeft = f.ToDevice({f.box->rect.left, f.box->rect.top});
         f.TurnCorner(topLeft, 100, 0x40000);
         EXPECT_NE(f.Rotation(), 0);
         EXPECT_EQ(f.Rotation() % 900, 0);
     }
-    editing::Settings() = saved;
 }
 
 TEST(RotateTool, CancelAndLeavingLeaveTheObjectAndNoFeedback) {

@@ -179,7 +179,7 @@ TEST(TextEditing, AnEditedObjectThatLeftThePageIsLetGoWithoutTouchingIt) {
 
 TEST(TextEditing, WithoutAHostNothingIsEdited) {
     Fixture f;
-    TextHostFactory() = [] { return std::unique_ptr<TextEditHost>(); };
+    f.context->makeTextHost = [] { return std::unique_ptr<TextEditHost>(); };
     ObjectRecord* box = f.AddBoxPx(100, 100, 200, 80, docmodel::kTextBox);
     EXPECT_EQ(f.layer().TrackTextCursor(box, -1, false), 0);
     EXPECT_FALSE(f.layer().IsEditingText());

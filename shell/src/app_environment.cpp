@@ -46,11 +46,6 @@ std::u16string Wide(const std::string& utf8) {
 
 }  // namespace
 
-CAppEnvironment*& TheEnvironment() {
-    static CAppEnvironment* current = nullptr;
-    return current;
-}
-
 CAppEnvironment::CAppEnvironment(platform::Services& services, platform::SettingsStore& store,
                                  DocEnvironment& doc)
     : services_(services),

@@ -75,12 +75,7 @@ std::string SharedTemplateFolderOf(std::string_view parent) {
     return out;
 }
 
-ProgramObjectsFactory& ProgramObjectsMaker() {
-    static ProgramObjectsFactory maker = nullptr;
-    return maker;
-}
-
-int CAppEnvironment::LoadProgramData(const std::filesystem::path& programFolder) {
+int CAppEnvironment::LoadProgramData(const std::filesystem::path& programFolder, ProgramObjectsFactory makeObjects) {
     programFolder_ = programFolder;
     texts_.programCopy = programFolder.string();
     texts_.parent = ParentFolderOf(programFolder.string());
@@ -92,7 +87,7 @@ int CAppEnvironment::LoadProgramData(const std::filesystem::path& programFolder)
     folders.program = programFolder;
     folders.sharedTemplates = paths.ResolveAnsi(texts_.sharedTemplates);
     folders.userData = texts_.userData;  // no user data folder is configured
-    if (ProgramObjectsMaker()) objects_ = ProgramObjectsMaker()();
+    if (makeObjects) objects_ = makeObjects();
     if (objects_) objects_->CreateCatalogues(folders);
     LoadNumberLists();
     if (objects_) objects_->CreateSoundCatalogue(folders);

@@ -69,23 +69,22 @@ std::u16string FormatString(uint32_t id, std::u16string_view arg) {
 
 }  // namespace
 
-namespace {
-std::unique_ptr<platform::Bitmap> g_backBuffer;
-}
+SharedBackBuffer::SharedBackBuffer() = default;
+SharedBackBuffer::~SharedBackBuffer() = default;
 
-platform::Bitmap* GetSharedBackBuffer(int width, int height) {
-    if (g_backBuffer && g_backBuffer->Width() >= width && g_backBuffer->Height() >= height) return g_backBuffer.get();
-    g_backBuffer.reset();
+platform::Bitmap* SharedBackBuffer::Get(int width, int height) {
+    if (bitmap_ && bitmap_->Width() >= width && bitmap_->Height() >= height) return bitmap_.get();
+    bitmap_.reset();
     const int side = std::max(width, height);
     // A side beyond what a raster can hold gives no buffer rather than a failed allocation.
     if (side <= 0 || side > 16384) return nullptr;
-    g_backBuffer = std::make_unique<platform::Bitmap>(side, side, true);
-    if (g_backBuffer->IsNull()) g_backBuffer.reset();
-    return g_backBuffer.get();
+    bitmap_ = std::make_unique<platform::Bitmap>(side, side, true);
+    if (bitmap_->IsNull()) bitmap_.reset();
+    return bitmap_.get();
 }
 
-void ReleaseSharedBackBuffer() {
-    g_backBuffer.reset();
+void SharedBackBuffer::Release() {
+    bitmap_.reset();
 }
 
 int GetDocumentKindByExtension(const fs::path& path) {

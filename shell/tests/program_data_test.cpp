@@ -154,7 +154,6 @@ struct FilePalettes : ProgramObjects {
 };
 
 TEST(ProgramData, MissingPalettesShowOneBoxEachAndStartGoesOn) {
-    ProgramObjectsMaker() = [] { return std::unique_ptr<ProgramObjects>(std::make_unique<FilePalettes>()); };
     FilePalettes::calls.clear();
     ScratchFolder program;
     // The user's data folder holds no custom palette of an earlier run.
@@ -172,14 +171,15 @@ TEST(ProgramData, MissingPalettesShowOneBoxEachAndStartGoesOn) {
     {
         CAppEnvironment env(platform::Services::Current(), store, doc);
         env.LoadProgramSettings();
-        EXPECT_EQ(env.LoadProgramData(program.path()), 1);
+        EXPECT_EQ(env.LoadProgramData(program.path(),
+                                      [] { return std::unique_ptr<ProgramObjects>(std::make_unique<FilePalettes>()); }),
+                  1);
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, u"Cannot load default palette file");
         EXPECT_EQ(env.programObjects()->PaletteColourCount(PaletteSlot::Custom), 24) << "built-in colours";
         EXPECT_EQ(env.masterFile(), program.path() / "basic.mas");
         env.SaveProgramSettings();
     }
-    ProgramObjectsMaker() = nullptr;
     old ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(FilePalettes::calls, (std::vector<std::string>{"catalogues", "sounds", "teardown"}));
 }

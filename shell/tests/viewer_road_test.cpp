@@ -216,16 +216,18 @@ TEST_F(RoadFixture, NoSecondShowWhileOneRuns) {
 }
 
 TEST(ViewerRoad, SharedBackBufferGrowsOnlyWhenTooSmall) {
-    platform::Bitmap* first = shell::GetSharedBackBuffer(300, 200);
+    shell::SharedBackBuffer buffer;
+    platform::Bitmap* first = buffer.Get(300, 200);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Width(), 300);
     EXPECT_EQ(first->Height(), 300);
-    EXPECT_EQ(shell::GetSharedBackBuffer(250, 250), first);
-    platform::Bitmap* grown = shell::GetSharedBackBuffer(100, 400);
+    EXPECT_EQ(buffer.Get(250, 250), first);
+    platform::Bitmap* grown = buffer.Get(100, 400);
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(grown->Width(), 400);
-    EXPECT_EQ(shell::GetSharedBackBuffer(0, 0x7FFFFFFF), nullptr);
-    shell::ReleaseSharedBackBuffer();
+    EXPECT_EQ(buffer.Get(0, 0x7FFFFFFF), nullptr);
+    buffer.Release();
+    EXPECT_NE(buffer.Get(10, 10), nullptr) << "made anew after release";
 }
 
 // Typed names are tried with the program's extensions in their own folder, whatever the current one.
