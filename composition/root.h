@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docmodel/fwd.h"
+#include "richtext/fwd.h"
 
 namespace composition {
 
@@ -40,9 +41,13 @@ class Engine {
     const std::shared_ptr<docmodel::FrameCache>& Frames() const { return frames_; }
     // Gives `doc` the engine's caches; a document keeps what it was given for as long as it lives.
     void Adopt(docmodel::CVelmarDoc& doc) const;
+    // The rich-text engine's fonts, face settings and shared container, given to the text engine of
+    // every document made while the engine lives.
+    const std::shared_ptr<richtext::TextContext>& Text() const { return text_; }
 
   private:
     std::shared_ptr<docmodel::FrameCache> frames_;
+    std::shared_ptr<richtext::TextContext> text_;
     // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
 };

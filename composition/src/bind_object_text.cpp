@@ -7,6 +7,7 @@
 #include "render/draw_context.h"
 #include "render/seams.h"
 #include "render/table_drawing.h"
+#include "richtext/context.h"
 #include "richtext/object_text.h"
 #include "richtext/object_text_format.h"
 #include "richtext/table_text.h"
@@ -45,9 +46,12 @@ void LayoutReadTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
     richtext::GrowTableRowsToTheirTexts(doc);
 }
 
+// The shared container's fonts go before the font service does.
+void Fill(Engine& engine, SavedSlots& saved) {
+    saved.Then([text = engine.Text()] { text->FreeSharedContainer(); });
+}
+
 void Bind(const RootOptions&, SavedSlots& saved) {
-    // The shared container's fonts go before the font service does.
-    saved.Then(richtext::FreeSharedTextContainer);
     render::ObjectTextSeams& seams = render::TextSeams();
     saved.Set(seams.drawTextBoxObject, &richtext::DrawTextBoxObject);
     saved.Set(seams.drawTextObject, &richtext::DrawTextObject);
@@ -87,7 +91,7 @@ void Report(std::vector<SeamState>& out) {
 }  // namespace
 
 Binder ObjectTextBinder() {
-    return {"object texts", Bind, Report};
+    return {"object texts", Bind, Report, Fill};
 }
 
 }  // namespace composition::detail

@@ -43,6 +43,8 @@ struct Binder {
     const char* name;
     void (*bind)(const RootOptions& options, SavedSlots& saved);
     void (*report)(std::vector<SeamState>& out);
+    // Fills the engine's own contexts, before bind; what it must undo beyond them goes to saved.
+    void (*fill)(Engine& engine, SavedSlots& saved) = nullptr;
 };
 
 // True when the hook holds exactly this function (not a stand-in a library started with).

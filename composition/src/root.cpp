@@ -3,6 +3,7 @@
 #include "composition/src/binders.h"
 #include "docmodel/frame_cache.h"
 #include "docmodel/velmar_doc.h"
+#include "richtext/context.h"
 
 namespace composition {
 namespace detail {
@@ -22,8 +23,13 @@ const std::vector<Binder>& Binders() {
 }  // namespace detail
 
 Engine::Engine(const RootOptions& options)
-    : frames_(std::make_shared<docmodel::FrameCache>()), saved_(std::make_unique<detail::SavedSlots>()) {
-    for (const auto& b : detail::Binders()) b.bind(options, *saved_);
+    : frames_(std::make_shared<docmodel::FrameCache>()),
+      text_(std::make_shared<richtext::TextContext>()),
+      saved_(std::make_unique<detail::SavedSlots>()) {
+    for (const auto& b : detail::Binders()) {
+        if (b.fill) b.fill(*this, *saved_);
+        if (b.bind) b.bind(options, *saved_);
+    }
 }
 
 Engine::~Engine() {
