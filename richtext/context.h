@@ -1,7 +1,8 @@
 #pragma once
 // What the rich-text engine keeps for the documents of one engine: the installed-font list and the
-// alternate faces it falls back on, the settings that name them, what the installed faces cover, and
-// the hidden container through which object texts are loaded, drawn and read. The engine owns one and
+// alternate faces it falls back on, the settings that name them, what the installed faces cover, the
+// hidden container through which object texts are loaded, drawn and read, and the host's text undo
+// its editors are given. The engine owns one and
 // gives it to the text engine of every document it makes; a font table or text engine given none keeps
 // a bare one of its own (no installed fonts, the program's default settings).
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "richtext/font_tables.h"
 #include "richtext/fwd.h"
 #include "richtext/glyph_coverage.h"
+#include "richtext/text_edit_ops.h"
 
 namespace richtext {
 
@@ -43,6 +45,9 @@ class TextContext {
 
     // Which characters the installed faces have glyphs for, by installed-font index.
     GlyphCoverageCache coverage;
+
+    // The host's text undo, given to the editor of every container made for one of its documents.
+    TextUndoSeams undo;
 
     // The hidden container every drawing of object texts borrows; made when first asked.
     ZTextContainer& SharedContainer();

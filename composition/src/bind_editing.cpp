@@ -10,7 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/services.h"
 #include "render/velmar_view.h"
-#include "richtext/text_edit_ops.h"
+#include "richtext/context.h"
 #include "shell/app_environment.h"
 
 namespace composition::detail {
@@ -42,8 +42,13 @@ void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams(platform::Services::Current()));
     saved.Set(editing::RecordUndoHook(), &editing::DiscardUndoBatch);
     saved.Set(editing::TextHostFactory(), &editing::MakeContainerTextHost);
-    saved.Set(richtext::UndoSeams(), richtext::TextUndoSeams{&editing::RecordEditorTextStep, &editing::NoEditorTextStep,
-                                                             &editing::NoEditorTextStep});
+}
+
+// The editor windows' text undo, which the engine's text context gives to every editor of its documents.
+void Fill(Engine& engine, SavedSlots& saved) {
+    const std::shared_ptr<richtext::TextContext>& text = engine.Text();
+    text->undo = {&editing::RecordEditorTextStep, &editing::NoEditorTextStep, &editing::NoEditorTextStep};
+    saved.Then([text] { text->undo = {}; });
 }
 
 void Report(std::vector<SeamState>& out) {
@@ -55,16 +60,12 @@ void Report(std::vector<SeamState>& out) {
                                              e.refreshSelectionArea && e.buildDrawPath && e.drawHandleMarks});
     out.push_back({"editing.recordUndo", BoundTo(editing::RecordUndoHook(), &editing::DiscardUndoBatch)});
     out.push_back({"editing.textHost", BoundTo(editing::TextHostFactory(), &editing::MakeContainerTextHost)});
-    const richtext::TextUndoSeams& u = richtext::UndoSeams();
-    out.push_back({"richtext.UndoSeams", BoundTo(u.recordTableCells, &editing::RecordEditorTextStep) &&
-                                             BoundTo(u.undoText, &editing::NoEditorTextStep) &&
-                                             BoundTo(u.redoText, &editing::NoEditorTextStep)});
 }
 
 }  // namespace
 
 Binder EditingBinder() {
-    return {"editing", Bind, Report};
+    return {"editing", Bind, Report, Fill};
 }
 
 }  // namespace composition::detail

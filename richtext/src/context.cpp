@@ -39,7 +39,10 @@ void TextContext::FreeFonts() {
 }
 
 ZTextContainer& TextContext::SharedContainer() {
-    if (!shared_) shared_ = std::make_unique<ZTextContainer>(nullptr, nullptr);
+    if (!shared_) {
+        shared_ = std::make_unique<ZTextContainer>(nullptr, nullptr);
+        shared_->editor().undoSeams = undo;
+    }
     return *shared_;
 }
 

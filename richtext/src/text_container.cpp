@@ -111,6 +111,7 @@ void SetCharAttribFromObjectStyle(ZCharAttrib& attrib, const docmodel::TextStyle
 
 ZTextContainer::ZTextContainer(QWidget* parent, docmodel::CVelmarDoc* drawingDoc)
     : drawingDoc_(drawingDoc), editor_(parent, kChildStyle, false) {
+    if (const TextContext* context = TextContextOf(drawingDoc)) editor_.undoSeams = context->undo;
     editor_.styleSync = 0;
     editor_.styleSyncDirty = 0;
 }
