@@ -24,8 +24,7 @@ void AcquireAlternatingLooks(benchmark::State& state) {
 BENCHMARK(AcquireAlternatingLooks)->Arg(4)->Arg(1000);
 
 void CoverageLookups(benchmark::State& state) {
-    GlyphCoverageCache& cache = GlyphCoverageCache::Instance();
-    cache.Clear();
+    GlyphCoverageCache cache;
     const std::vector<uint8_t> symbol = {0, 0, 0, 1, 0, 3, 0, 0, 0, 0, 0, 12};
     for (int key = 0; key < 200; ++key) cache.AddFromCmap(key, symbol);
     unsigned ch = 0;
@@ -33,7 +32,6 @@ void CoverageLookups(benchmark::State& state) {
         benchmark::DoNotOptimize(cache.Lookup(static_cast<int>(ch % 200), 0x20 + ch % 0x200));
         ++ch;
     }
-    cache.Clear();
 }
 BENCHMARK(CoverageLookups);
 

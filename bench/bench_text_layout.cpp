@@ -14,6 +14,7 @@
 #include "render/gdiplusfontcache.h"
 #include "render/gdipluspainter.h"
 #include "render/seams.h"
+#include "richtext/context.h"
 #include "richtext/font_tables.h"
 #include "richtext/text_doc.h"
 
@@ -29,9 +30,8 @@ struct LongText {
     LongText() {
         platform::SetFixedScreenDpi(96);
         GetScreenLogPixelsY(TRUE, nullptr);
-        FreeFontGlobals();
-        ZFontList::Build();
-        ZAlterFtObj::BuildDefaults(fonts, AlterFontListSetting(), AlterFontListEngSetting());
+        fonts.context().BuildFontList();
+        ZAlterFtObj::BuildDefaults(fonts);
         pool.SetFontTable(&fonts);
         const int gothic = fonts.AddEntryText(u"kr=NanumGothic,en=Liberation Sans");
         const int mono = fonts.AddEntryText(u"kr=NanumGothicCoding,en=Liberation Mono");
@@ -106,8 +106,8 @@ BENCHMARK(PaintOneScreenOfALongText)->Unit(benchmark::kMillisecond);
 // names: faces are read when looked up, not all at once.
 void ListInstalledFontsAndLookUpADocumentsFaces(benchmark::State& state) {
     for (auto _ : state) {
-        FreeFontGlobals();
-        ZFontList& list = ZFontList::Build();
+        TextContext context;
+        ZFontList& list = context.BuildFontList();
         for (const char* face : {"Arial", "Times New Roman", "Wingdings", "Nowhere"})
             benchmark::DoNotOptimize(list.GetLanguageBits(face));
     }
@@ -123,7 +123,6 @@ int main(int argc, char** argv) {
     platform::ToolkitApplication toolkit;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    richtext::FreeFontGlobals();
     ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
     return 0;

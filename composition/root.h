@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docmodel/fwd.h"
+#include "richtext/fwd.h"
 
 namespace editing {
 struct EditingContext;
@@ -56,10 +57,14 @@ class Engine {
     shell::ShellContext& Shell() const { return *shell_; }
     // What the editing layers of the engine's views are handed; a layer keeps it as long as it lives.
     const std::shared_ptr<editing::EditingContext>& Editing() const { return editing_; }
+    // The rich-text engine's fonts, face settings and shared container, given to the text engine of
+    // every document made while the engine lives.
+    const std::shared_ptr<richtext::TextContext>& Text() const { return text_; }
 
   private:
     platform::Services& services_;
     std::shared_ptr<docmodel::FrameCache> frames_;
+    std::shared_ptr<richtext::TextContext> text_;
     std::unique_ptr<shell::ShellContext> shell_;
     std::shared_ptr<editing::EditingContext> editing_;
     // What binding changed; dropping the engine gives it all back, last change first.

@@ -21,6 +21,7 @@
 #include "editing/properties.h"
 #include "editing/text_commands.h"
 #include "richtext/char_format.h"
+#include "richtext/context.h"
 #include "richtext/font_tables.h"
 #include "richtext/text_container.h"
 #include "fuzz/engine_root.h"
@@ -175,6 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (data[at + 4] == 0xFC && layer.GetSelectedAt(0)) layer.TrackTextCursor(layer.GetSelectedAt(0), data[at + 5] % 6 - 1, false);
         }
     }
-    richtext::FreeSharedTextContainer();
+    fuzz::EngineRoot().Text()->FreeSharedContainer();
     return 0;
 }

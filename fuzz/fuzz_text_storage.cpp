@@ -9,7 +9,6 @@
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
 #include "render/gdiplusfontcache.h"
-#include "richtext/font_tables.h"
 #include "richtext/text_container.h"
 
 namespace {
@@ -52,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!first.empty() && RoundTrip(doc, first, 120) != first) std::abort();
     }
     // Fonts end with each input, before the toolkit's exit handlers.
-    richtext::FreeFontGlobals();
     render::ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
     return 0;

@@ -12,6 +12,7 @@
 
 #include "platform/font_list.h"
 #include "render/fwd.h"
+#include "richtext/fwd.h"
 
 namespace richtext {
 
@@ -34,14 +35,13 @@ struct CObjFont {
 
 class ZFontList {
   public:
-    // The process-wide list, made on first call from the faces' names; a face's tables are read when
-    // it is first looked up (FindIndex and the lookups built on it).
-    static ZFontList& Build();
-    static ZFontList* Get();  // null before Build
-    static void Clear();
+    ZFontList() = default;
+    // A list whose rebuilding bumps `generation` (its context's, which resolved faces are kept by).
+    explicit ZFontList(uint32_t* generation) : generation_(generation) {}
     // A list over given faces (tests, or a caller with its own enumeration).
     void BuildFrom(const std::vector<platform::EnumeratedFace>& faces);
-    // A list over named faces, each described by `describe` when first looked up.
+    // A list over named faces, each described by `describe` when first looked up (FindIndex and the
+    // lookups built on it).
     void BuildFromNames(std::vector<platform::ListedFace> faces,
                         std::function<platform::EnumeratedFace(const platform::ListedFace&)> describe);
 
@@ -52,6 +52,7 @@ class ZFontList {
     // that serves no language has no bits (FindIndex does not find it).
     int count() const { return static_cast<int>(entries_.size()); }
     const CObjFont& at(int i) const;
+    bool built() const { return built_; }
 
     // The language bits enumerating a face with these character sets gives (0: it is not listed).
     static uint32_t LanguageBitsOf(const std::vector<int>& charsets, bool hasLatinA);
@@ -59,6 +60,10 @@ class ZFontList {
   private:
     void AddFace(const std::string& faceAnsi, uint32_t bit);
     void Describe(size_t i) const;
+    void Changed() {
+        if (generation_) ++*generation_;
+    }
+    uint32_t* generation_ = nullptr;
     mutable std::vector<CObjFont> entries_;  // sorted by CompareFaceNames
     // Per entry of a list built from names: the listings not read yet.
     mutable std::vector<std::vector<platform::ListedFace>> unread_;
@@ -93,7 +98,8 @@ struct ZFontFaceSet {
     void Assign(const ZFontFaceSet& o) { *this = o; }
     void SetFace1(const std::string& f) { face1 = f, validMask |= kFsFace1; }
     void SetFace2(const std::string& f) { face2 = f, validMask |= kFsFace2; }
-    void SetFaceAuto(const std::string& faceAnsi);
+    // The face for each language the installed face serves (all three when it is not installed).
+    void SetFaceAuto(const ZFontList* installed, const std::string& faceAnsi);
     std::string GetFace() const;
     void ToUtf8();
 };
@@ -126,7 +132,12 @@ class ZLanguageFtObj {
 
 class ZLanguageFontTable {
   public:
+    // A table over the context's installed fonts and alternates; without one, over a bare context of
+    // its own (no installed fonts).
     ZLanguageFontTable();
+    explicit ZLanguageFontTable(std::shared_ptr<TextContext> context);
+    TextContext& context() const { return *context_; }
+    const std::shared_ptr<TextContext>& sharedContext() const { return context_; }
     void Assign(const ZLanguageFontTable& o);
     uint16_t FindOrAdd(const ZLanguageFtObj& entry);
     const ZLanguageFtObj* At(uint16_t index) const;
@@ -155,6 +166,7 @@ class ZLanguageFontTable {
     int defaultFontIndex = -1;
 
   private:
+    std::shared_ptr<TextContext> context_;
     std::vector<ZLanguageFtObj> objects_;
     mutable std::unordered_map<uint64_t, Resolved> resolved_;
     mutable uint32_t resolvedGeneration_ = 0;
@@ -178,27 +190,17 @@ class ZLanguageFontTable {
 };
 
 // Whether a face may draw a character: installed (its index kept) and holding the glyph.
-bool IsUsableFace(render::KPainter* painter, const std::string& faceAnsi, uint16_t ch, int& keptIndex);
+bool IsUsableFace(TextContext& fonts, render::KPainter* painter, const std::string& faceAnsi, uint16_t ch,
+                  int& keptIndex);
 
 struct ZAlterFtObj {
     std::string face;  // ANSI
     mutable int fontIndex = -1;
-    // Fills the alternate lists on the first call; every table takes the last Korean alternate as
-    // its default face.
+    // Fills the table's context's alternate lists on the first call; every table takes the last
+    // Korean alternate as its default face.
     static int BuildDefaults(ZLanguageFontTable& table, const std::string& koreanList, const std::string& latinList);
+    // The same with the lists the context's settings name.
+    static int BuildDefaults(ZLanguageFontTable& table);
 };
-std::vector<ZAlterFtObj>& KoreanAlternateFonts();
-std::vector<ZAlterFtObj>& LatinAlternateFonts();
-std::string& DefaultKoreanFaceUtf8();
-// The environment's default face (ANSI), "굴림" until the settings set another.
-std::string& DefaultFaceAnsi();
-// The settings' alternate lists; the program's defaults until the settings store reads them.
-std::string& AlterFontListSetting();
-std::string& AlterFontListEngSetting();
-// Frees the process-wide lists (exit).
-void FreeFontGlobals();
-// Start-up (1) builds the installed-font list; exit (0) frees it with the other font lists and the
-// document model's globals.
-void InitUiFonts(int start);
 
 }  // namespace richtext

@@ -13,5 +13,6 @@ class ZCharFormat;
 struct ZTextColour;
 struct ZFontFaceSet;
 class ZLanguageFontTable;
+class TextContext;
 
 }  // namespace richtext

@@ -1,6 +1,6 @@
 #pragma once
 // Which characters an installed face has glyphs for, read once per face from its character map and
-// kept for the whole run.
+// kept with the installed-font list whose indices it is keyed by.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -24,7 +24,6 @@ void ParseCmapCoverage(std::span<const uint8_t> cmap, CoverageRecord& record);
 
 class GlyphCoverageCache {
   public:
-    static GlyphCoverageCache& Instance();
     // 1 or 0 for a face with a record, -1 when there is none.
     int Lookup(int key, unsigned ch) const;
     int AddRecord(render::KPainter* painter, const std::string& faceAnsi, int key);
@@ -38,7 +37,7 @@ class GlyphCoverageCache {
     std::vector<CoverageRecord> records_;  // sorted by key
 };
 
-bool FontHasGlyph(render::KPainter* painter, const std::string& faceAnsi, int key, unsigned ch);
+bool FontHasGlyph(GlyphCoverageCache& cache, render::KPainter* painter, const std::string& faceAnsi, int key, unsigned ch);
 // Fills the record from the character map of the face as the painter's device context reads it.
 void BuildCoverage(render::KPainter* painter, const std::string& faceAnsi, CoverageRecord& record);
 

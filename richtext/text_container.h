@@ -1,7 +1,8 @@
 #pragma once
 // The text container: an editor together with the defaults of the stored text form, through which an
-// object's text is loaded, placed, laid out, drawn and read. One hidden container is shared by every
-// drawing of object texts; a borrower takes it, loads one object's text, uses it and gives it back.
+// object's text is loaded, placed, laid out, drawn and read. One hidden container, its text context's,
+// is shared by every drawing of object texts; a borrower takes it, loads one object's text, uses it and
+// gives it back.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,18 +59,33 @@ class ZTextContainer {
     ZTextEdit editor_;
 };
 
-// The shared container bound to the document; null without one.
 // The object's text flags word: its inset flags (0x02 keep the width, 0x04 follow the text's size, 0x10
 // size it after the next layout); 0 without a frame record.
 uint16_t ObjectTextFlags(const docmodel::ObjectRecord& obj);
 // Whether the object's text breaks at its frame's width: all but a text that sizes its object to itself
 // without keeping the width, which grows to its lines instead, and a text marked to keep its lines whole.
 bool ObjectTextWraps(const docmodel::ObjectRecord& obj);
-ZTextContainer* GetSharedTextContainer(docmodel::CVelmarDoc* doc);
+// A borrow of the hidden container for the document: its text engine's context's, or, for a document
+// without a text engine, a container made for this borrow. Empty without a document. The borrow ends
+// (ReleaseSharedTextContainer) at Release or when it goes.
+class SharedTextBorrow {
+  public:
+    explicit SharedTextBorrow(docmodel::CVelmarDoc* doc);
+    ~SharedTextBorrow();
+    SharedTextBorrow(const SharedTextBorrow&) = delete;
+    SharedTextBorrow& operator=(const SharedTextBorrow&) = delete;
+    ZTextContainer* get() const { return container_; }
+    ZTextContainer* operator->() const { return container_; }
+    explicit operator bool() const { return container_ != nullptr; }
+    void Release();
+
+  private:
+    std::unique_ptr<ZTextContainer> own_;
+    ZTextContainer* container_ = nullptr;
+    bool borrowed_ = false;
+};
 // Ends a borrow: the text goes back to its object and the editor forgets the document.
 void ReleaseSharedTextContainer(ZTextContainer* container);
-// At exit, before the font service goes.
-void FreeSharedTextContainer();
 
 // Puts the container's editor over a document rectangle of the view: its window moves to the
 // rectangle on the device less the scroll offset (hidden while it moves when asked and shown), the

@@ -220,6 +220,8 @@ class ZTextEdit : public platform::EditWindowHandler, public platform::TextInput
     int layoutOption = 0;
     docmodel::PageRecord* page = nullptr;
     ZTextHostView* hostView = nullptr;
+    // The host's text undo, its text context's (the container's document's); unset, nothing is recorded.
+    TextUndoSeams undoSeams;
     int styleSync = 0;
     int styleSyncDirty = 0;
 

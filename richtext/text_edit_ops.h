@@ -71,7 +71,8 @@ struct ZTextUndoEntry {
 // The owned texts of selection 0, or of the caret's text without one.
 std::vector<ZTextUndoEntry> CollectUndoEntries(const ZTextView& view, const TextPos& caret);
 
-// The host page view's text undo. Unset: nothing is recorded, and undo and redo find no step (0).
+// The host page view's text undo, which an editor is given by its text context. Unset: nothing is
+// recorded, and undo and redo find no step (0).
 struct TextUndoSeams {
     std::function<void(ZTextHostView& view, const std::vector<ZTextUndoEntry>& entries, const TextPos& caret, int kind)>
         recordTableCells;
@@ -79,11 +80,10 @@ struct TextUndoSeams {
     std::function<int(ZTextHostView& view)> undoText;
     std::function<int(ZTextHostView& view)> redoText;
 };
-TextUndoSeams& UndoSeams();
-
 class ZTextUndoLink {
   public:
-    explicit ZTextUndoLink(ZTextHostView* host) : host_(host) {}
+    // The seams are the editor's, which outlives its link.
+    ZTextUndoLink(ZTextHostView* host, const TextUndoSeams* seams) : host_(host), seams_(seams) {}
     int32_t lastKind = 0;
     void Record(const std::vector<ZTextUndoEntry>& entries, const TextPos& caret, int kind);
     int CanUndo();
@@ -92,6 +92,7 @@ class ZTextUndoLink {
 
   private:
     ZTextHostView* host_;
+    const TextUndoSeams* seams_;
 };
 
 }  // namespace richtext

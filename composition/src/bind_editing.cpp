@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/services.h"
 #include "render/velmar_view.h"
-#include "richtext/text_edit_ops.h"
+#include "richtext/context.h"
 #include "shell/app_environment.h"
 #include "shell/context.h"
 
@@ -42,8 +42,10 @@ void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     docmodel::MakeToolState();
     saved.Then(docmodel::FreeToolState);
     saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams(engine.Services(), engine.Editing()));
-    saved.Set(richtext::UndoSeams(), richtext::TextUndoSeams{&editing::RecordEditorTextStep, &editing::NoEditorTextStep,
-                                                             &editing::NoEditorTextStep});
+    // The editor windows' text undo, which the engine's text context gives to every editor of its documents.
+    const std::shared_ptr<richtext::TextContext>& text = engine.Text();
+    text->undo = {&editing::RecordEditorTextStep, &editing::NoEditorTextStep, &editing::NoEditorTextStep};
+    saved.Then([text] { text->undo = {}; });
 }
 
 void Report(const Engine& engine, std::vector<SeamState>& out) {
@@ -56,10 +58,6 @@ void Report(const Engine& engine, std::vector<SeamState>& out) {
     const editing::EditingContext& context = *engine.Editing();
     out.push_back({"editing.recordUndo", BoundTo(context.recordUndo, &editing::DiscardUndoBatch)});
     out.push_back({"editing.textHost", BoundTo(context.makeTextHost, &editing::MakeContainerTextHost)});
-    const richtext::TextUndoSeams& u = richtext::UndoSeams();
-    out.push_back({"richtext.UndoSeams", BoundTo(u.recordTableCells, &editing::RecordEditorTextStep) &&
-                                             BoundTo(u.undoText, &editing::NoEditorTextStep) &&
-                                             BoundTo(u.redoText, &editing::NoEditorTextStep)});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "render/draw_context.h"
 #include "render/seams.h"
 #include "render/table_drawing.h"
+#include "richtext/context.h"
 #include "richtext/object_text.h"
 #include "richtext/object_text_format.h"
 #include "richtext/table_text.h"
@@ -45,9 +46,9 @@ void LayoutReadTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
     richtext::GrowTableRowsToTheirTexts(doc);
 }
 
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     // The shared container's fonts go before the font service does.
-    saved.Then(richtext::FreeSharedTextContainer);
+    saved.Then([text = engine.Text()] { text->FreeSharedContainer(); });
     render::ObjectTextSeams& seams = render::TextSeams();
     saved.Set(seams.drawTextBoxObject, &richtext::DrawTextBoxObject);
     saved.Set(seams.drawTextObject, &richtext::DrawTextObject);

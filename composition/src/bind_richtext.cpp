@@ -1,5 +1,6 @@
-// The rich-text engine's side of the document model: the font service and the interface fonts, each
-// document's font tables and format pool, and the face sets that stored attributes register.
+// The rich-text engine's side of the document model: the font service and the engine's installed-font
+// list, each document's font tables and format pool over the engine's text context, and the face sets
+// that stored attributes register.
 #include "composition/src/binders.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
@@ -8,15 +9,20 @@
 #include "platform/font.h"
 #include "render/gdiplusfontcache.h"
 #include "richtext/doc_text.h"
+#include "richtext/context.h"
 #include "richtext/font_tables.h"
 
 namespace composition::detail {
 
 namespace {
 
-std::unique_ptr<docmodel::DocTextServices> MakeTextServices() {
-    return std::make_unique<richtext::ZDocTextEngine>();
-}
+// Each document's text engine over the engine's text context.
+struct MakeTextServices {
+    std::shared_ptr<richtext::TextContext> text;
+    std::unique_ptr<docmodel::DocTextServices> operator()() const {
+        return std::make_unique<richtext::ZDocTextEngine>(text);
+    }
+};
 
 // An old attribute's face stands for Korean and Latin text alike.
 uint16_t AddFontFaceSet(docmodel::CVelmarDoc& doc, const std::string& face) {
@@ -31,22 +37,23 @@ uint16_t DefaultFontSet(docmodel::CVelmarDoc& doc) {
 }
 
 // The screen binder, before this one, has fixed the resolution the fonts are made at.
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     platform::InitFontService();
-    richtext::InitUiFonts(1);
-    saved.Then([] {
-        richtext::InitUiFonts(0);
+    const std::shared_ptr<richtext::TextContext>& text = engine.Text();
+    text->BuildFontList();
+    saved.Then([text] {
+        text->FreeFonts();
+        docmodel::FreeDocumentGlobals();
         render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     });
-    saved.Set(docmodel::TextServicesMaker(), MakeTextServices);
+    saved.Set(docmodel::TextServicesMaker(), MakeTextServices{text});
     saved.Set(docmodel::NativeHooks().addFontFaceSet, AddFontFaceSet);
     saved.Set(docmodel::Hooks().defaultFontSet, DefaultFontSet);
 }
 
 void Report(const Engine&, std::vector<SeamState>& out) {
-    using Maker = std::unique_ptr<docmodel::DocTextServices>();
-    out.push_back({"docmodel.TextServicesMaker", BoundTo<Maker>(docmodel::TextServicesMaker(), &MakeTextServices)});
+    out.push_back({"docmodel.TextServicesMaker", docmodel::TextServicesMaker().target<MakeTextServices>() != nullptr});
     out.push_back({"docmodel.NativeHooks.addFontFaceSet", BoundTo(docmodel::NativeHooks().addFontFaceSet, &AddFontFaceSet)});
     out.push_back({"docmodel.Hooks.defaultFontSet", BoundTo(docmodel::Hooks().defaultFontSet, &DefaultFontSet)});
 }

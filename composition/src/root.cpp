@@ -5,6 +5,7 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/context.h"
 #include "platform/services.h"
+#include "richtext/context.h"
 #include "shell/context.h"
 
 namespace composition {
@@ -27,6 +28,7 @@ const std::vector<Binder>& Binders() {
 Engine::Engine(const RootOptions& options)
     : services_(platform::Services::Current()),
       frames_(std::make_shared<docmodel::FrameCache>()),
+      text_(std::make_shared<richtext::TextContext>()),
       shell_(std::make_unique<shell::ShellContext>()),
       editing_(std::make_shared<editing::EditingContext>()),
       saved_(std::make_unique<detail::SavedSlots>()) {

@@ -1,6 +1,8 @@
-// Documents made under the root carry the text engine's font tables: stored language-font entries
-// give the file's styles their faces.
+// Documents made under the root carry the text engine's font tables over the engine's text context:
+// stored language-font entries give the file's styles their faces.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "base/kfile.h"
 #include "composition/root.h"
@@ -11,7 +13,9 @@
 #include "platform/codepage.h"
 #include "platform/dc.h"
 #include "render/gdipluspainter.h"
+#include "richtext/context.h"
 #include "richtext/doc_text.h"
+#include "richtext/text_container.h"
 #include "richtext/text_doc.h"
 
 using base::KArchive;
@@ -64,6 +68,38 @@ TEST(RichTextBinding, StoredFontEntriesGiveStylesTheirFaces) {
     ASSERT_TRUE(obj.textLayout.has_value());
     EXPECT_EQ(obj.textLayout->attr.fontSet, doc.defaultStyles().entries[0].fontIndex);
     EXPECT_EQ(richtext::FontTableOf(doc, 1)->count(), 2);
+}
+
+// Documents made while the engine lives share its text context: the installed fonts and alternates,
+// the one hidden container, the editors' text undo. Dropping the engine frees the fonts and unbinds
+// the undo; the documents keep the context.
+TEST(RichTextBinding, DocumentsShareTheEnginesTextContext) {
+    std::unique_ptr<docmodel::CVelmarDoc> first, second;
+    std::shared_ptr<richtext::TextContext> text;
+    {
+        composition::Engine root({.screenDpi = 96});
+        text = root.Text();
+        first = std::make_unique<docmodel::CVelmarDoc>();
+        second = std::make_unique<docmodel::CVelmarDoc>();
+        ASSERT_EQ(richtext::TextContextOf(first.get()), text.get());
+        ASSERT_EQ(richtext::TextContextOf(second.get()), text.get());
+        ASSERT_NE(text->fontList(), nullptr);
+        EXPECT_GT(text->fontList()->count(), 0);
+        ASSERT_FALSE(text->koreanAlternates.empty());
+        EXPECT_EQ(richtext::FontTableOf(*second)->defaultFace, text->koreanAlternates.back().face);
+        EXPECT_TRUE(text->undo.recordTableCells && text->undo.undoText && text->undo.redoText);
+        richtext::ZTextContainer* borrowed = nullptr;
+        for (docmodel::CVelmarDoc* doc : {first.get(), second.get()}) {
+            richtext::SharedTextBorrow c(doc);
+            EXPECT_EQ(c.get(), &text->SharedContainer());
+            if (borrowed) EXPECT_EQ(c.get(), borrowed);
+            borrowed = c.get();
+        }
+    }
+    EXPECT_EQ(text->fontList(), nullptr);
+    EXPECT_TRUE(text->koreanAlternates.empty());
+    EXPECT_FALSE(text->undo.recordTableCells);
+    EXPECT_EQ(richtext::TextContextOf(first.get()), text.get());
 }
 
 TEST(RichTextBinding, FaceSetsRegisterInTheWorkingTable) {

@@ -10,6 +10,7 @@
 #include "pptimport/ppt_summary.h"
 #include "render/gdipluspainter.h"
 #include "render/seams.h"
+#include "richtext/context.h"
 #include "richtext/font_tables.h"
 #include "richtext/text_doc.h"
 #include "richtext/text_layout.h"
@@ -46,15 +47,11 @@ class LayoutCorpus : public ::testing::Test {
     void SetUp() override {
         platform::SetFixedScreenDpi(96);
         GetScreenLogPixelsY(TRUE, nullptr);
-        FreeFontGlobals();
-        ZFontList::Build();
-        ZAlterFtObj::BuildDefaults(fonts_, AlterFontListSetting(), AlterFontListEngSetting());
+        fonts_.context().BuildFontList();
+        ZAlterFtObj::BuildDefaults(fonts_);
         pool_.SetFontTable(&fonts_);
     }
-    void TearDown() override {
-        pool_.SetFontTable(nullptr);
-        FreeFontGlobals();
-    }
+    void TearDown() override { pool_.SetFontTable(nullptr); }
 
     Layout Lay(KPainter& painter, const std::u16string& text, int face, int tenths, bool bold, int width) {
         ZTextEditFormatterBreakWords formatter{&pool_};

@@ -1,12 +1,16 @@
 #include "richtext/doc_text.h"
 
 #include "docmodel/velmar_doc.h"
+#include "richtext/context.h"
 
 namespace richtext {
 
-ZDocTextEngine::ZDocTextEngine() {
+ZDocTextEngine::ZDocTextEngine() : ZDocTextEngine(std::make_shared<TextContext>()) {}
+
+ZDocTextEngine::ZDocTextEngine(std::shared_ptr<TextContext> context)
+    : tables_{ZLanguageFontTable(context), ZLanguageFontTable(context)} {
     pool_.SetFontTable(&tables_[0]);
-    ZAlterFtObj::BuildDefaults(tables_[0], AlterFontListSetting(), AlterFontListEngSetting());
+    ZAlterFtObj::BuildDefaults(tables_[0]);
 }
 
 int ZDocTextEngine::AddEntryText(int which, const std::u16string& entry) {
@@ -40,7 +44,7 @@ std::array<std::string, 3> ZDocTextEngine::FacesOf(int which, int n) const {
 
 void ZDocTextEngine::ClearTable(int which) {
     // The working table keeps its defaults and the pool's pointer; only the file's table is emptied.
-    if ((which & 1) == 1) tables_[1].Assign(ZLanguageFontTable());
+    if ((which & 1) == 1) tables_[1].Assign(ZLanguageFontTable(tables_[1].sharedContext()));
 }
 
 ZLanguageFontTable* FontTableOf(docmodel::CVelmarDoc& doc, int which) {
@@ -56,6 +60,11 @@ ZCharFormatPool* PoolOf(docmodel::CVelmarDoc& doc) {
 ZTextEditFormatter* FormatterOf(docmodel::CVelmarDoc& doc) {
     auto* engine = dynamic_cast<ZDocTextEngine*>(doc.textServices());
     return engine ? &engine->formatter() : nullptr;
+}
+
+TextContext* TextContextOf(const docmodel::CVelmarDoc* doc) {
+    auto* engine = doc ? dynamic_cast<ZDocTextEngine*>(doc->textServices()) : nullptr;
+    return engine ? &engine->context() : nullptr;
 }
 
 }  // namespace richtext

@@ -4,7 +4,7 @@
 
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
-#include "richtext/glyph_coverage.h"
+#include "richtext/context.h"
 
 using render::KPainter;
 
@@ -22,11 +22,6 @@ std::string Utf8ToAnsi(const std::string& utf8) {
 }
 std::string AnsiToUtf8(const std::string& ansi) {
     return platform::FromUtf16(platform::ToUtf16(ansi, CodePage::Ansi), CodePage::Utf8);
-}
-
-std::unique_ptr<ZFontList>& ListHolder() {
-    static std::unique_ptr<ZFontList> list;
-    return list;
 }
 
 std::vector<std::string> Tokens(const std::string& text) {
@@ -80,30 +75,6 @@ int CharLanguageClass(uint16_t ch) {
 
 // Installed-font list.
 
-namespace {
-// Bumped whenever the installed-font or alternate lists change: resolved faces are then stale.
-uint32_t& FontListGeneration() {
-    static uint32_t generation = 1;
-    return generation;
-}
-}  // namespace
-
-ZFontList& ZFontList::Build() {
-    auto& list = ListHolder();
-    if (!list) list = std::make_unique<ZFontList>();
-    if (!list->built_) list->BuildFromNames(platform::ListFaces(), platform::DescribeFace);
-    return *list;
-}
-
-ZFontList* ZFontList::Get() {
-    return ListHolder().get();
-}
-
-void ZFontList::Clear() {
-    ++FontListGeneration();
-    ListHolder().reset();
-}
-
 uint32_t ZFontList::LanguageBitsOf(const std::vector<int>& charsets, bool hasLatinA) {
     uint32_t bits = 0;
     for (const CharsetLanguage& row : CharsetLanguageTable()) {
@@ -116,7 +87,7 @@ uint32_t ZFontList::LanguageBitsOf(const std::vector<int>& charsets, bool hasLat
 }
 
 void ZFontList::BuildFrom(const std::vector<platform::EnumeratedFace>& faces) {
-    ++FontListGeneration();
+    Changed();
     entries_.clear();
     unread_.clear();
     describe_ = nullptr;
@@ -129,7 +100,7 @@ void ZFontList::BuildFrom(const std::vector<platform::EnumeratedFace>& faces) {
 
 void ZFontList::BuildFromNames(std::vector<platform::ListedFace> faces,
                                std::function<platform::EnumeratedFace(const platform::ListedFace&)> describe) {
-    ++FontListGeneration();
+    Changed();
     entries_.clear();
     unread_.clear();
     describe_ = std::move(describe);
@@ -209,9 +180,8 @@ uint32_t ZFontList::GetLanguageBits(const std::string& faceAnsi) const {
 
 // Face set.
 
-void ZFontFaceSet::SetFaceAuto(const std::string& faceAnsi) {
-    const ZFontList* list = ZFontList::Get();
-    const uint32_t bits = list ? list->GetLanguageBits(faceAnsi) : 9;
+void ZFontFaceSet::SetFaceAuto(const ZFontList* installed, const std::string& faceAnsi) {
+    const uint32_t bits = installed ? installed->GetLanguageBits(faceAnsi) : 9;
     validMask = 0;
     if (bits & 0x8) face1 = faceAnsi, validMask |= kFsFace1;
     if (bits & 0x1) face2 = faceAnsi, validMask |= kFsFace2;
@@ -329,10 +299,9 @@ void ZLanguageFtObj::ToFaceSet(ZFontFaceSet& set) const {
 
 // Language font tables.
 
-ZLanguageFontTable::ZLanguageFontTable() {
-    if (DefaultKoreanFaceUtf8().empty() && !DefaultFaceAnsi().empty())
-        DefaultKoreanFaceUtf8() = AnsiToUtf8(DefaultFaceAnsi());
-}
+ZLanguageFontTable::ZLanguageFontTable() : ZLanguageFontTable(std::make_shared<TextContext>()) {}
+
+ZLanguageFontTable::ZLanguageFontTable(std::shared_ptr<TextContext> context) : context_(std::move(context)) {}
 
 void ZLanguageFontTable::Assign(const ZLanguageFontTable& o) {
     if (&o == this) return;
@@ -368,7 +337,7 @@ std::string ZLanguageFontTable::GetText(int index) const {
 uint16_t ZLanguageFontTable::AddEntryText(const std::u16string& entry) {
     ZLanguageFtObj obj;
     if (entry.empty())
-        obj.SetFace(0x8, DefaultKoreanFaceUtf8());
+        obj.SetFace(0x8, context_->DefaultKoreanFaceUtf8());
     else
         obj.Parse(entry);
     return FindOrAdd(obj);
@@ -386,12 +355,12 @@ std::string ZLanguageFontTable::FaceForChar(int faceCode, uint16_t ch, bool ansi
     return FaceForLang(faceCode, static_cast<uint32_t>(CharLanguageClass(ch)), ansi);
 }
 
-bool IsUsableFace(KPainter* painter, const std::string& faceAnsi, uint16_t ch, int& keptIndex) {
+bool IsUsableFace(TextContext& fonts, KPainter* painter, const std::string& faceAnsi, uint16_t ch, int& keptIndex) {
     if (keptIndex < 0) {
-        const ZFontList* list = ZFontList::Get();
+        const ZFontList* list = fonts.fontList();
         keptIndex = list ? list->FindIndex(faceAnsi) : -1;
     }
-    return keptIndex >= 0 && painter && FontHasGlyph(painter, faceAnsi, keptIndex, ch);
+    return keptIndex >= 0 && painter && FontHasGlyph(fonts.coverage, painter, faceAnsi, keptIndex, ch);
 }
 
 std::string ZLanguageFontTable::ResolveFace(KPainter* painter, int faceCode, uint16_t ch, int* fontIndex) const {
@@ -402,26 +371,28 @@ std::string ZLanguageFontTable::ResolveFace(KPainter* painter, int faceCode, uin
     if (ch < 32) return give(defaultFace, defaultFontIndex);
     const std::string candidate = FaceForChar(faceCode, ch, true);
     int index = -1;
-    if (!candidate.empty() && IsUsableFace(painter, candidate, ch, index)) return give(candidate, index);
+    TextContext& fonts = *context_;
+    if (!candidate.empty() && IsUsableFace(fonts, painter, candidate, ch, index)) return give(candidate, index);
     // A symbol code its face lacks is drawn in the symbol face the text names, before any alternate.
     if (ch >= 0xF000 && ch <= 0xF0FF) {
         const std::string symbol = FaceForLang(faceCode, 0x2, true);
         index = -1;
-        if (!symbol.empty() && IsUsableFace(painter, symbol, ch, index)) return give(symbol, index);
+        if (!symbol.empty() && IsUsableFace(fonts, painter, symbol, ch, index)) return give(symbol, index);
     }
-    for (const ZAlterFtObj& alt : CharLanguageClass(ch) == 8 ? KoreanAlternateFonts() : LatinAlternateFonts())
-        if (IsUsableFace(painter, alt.face, ch, alt.fontIndex)) return give(alt.face, alt.fontIndex);
+    for (const ZAlterFtObj& alt : CharLanguageClass(ch) == 8 ? fonts.koreanAlternates : fonts.latinAlternates)
+        if (IsUsableFace(fonts, painter, alt.face, ch, alt.fontIndex)) return give(alt.face, alt.fontIndex);
     if (ch >= 0xF000 && ch <= 0xF0FF) return give("Symbol", defaultFontIndex);
     return give(candidate.empty() ? defaultFace : candidate, defaultFontIndex);
 }
 
 bool ZLanguageFontTable::KeepResolvedFresh() const {
-    if (resolvedGeneration_ == FontListGeneration() && resolvedCount_ == objects_.size() &&
+    const uint32_t generation = context_->generation();
+    if (resolvedGeneration_ == generation && resolvedCount_ == objects_.size() &&
         resolvedDefault_ == defaultFace)
         return false;
     resolved_.clear();
     recent_.Clear();
-    resolvedGeneration_ = FontListGeneration();
+    resolvedGeneration_ = generation;
     resolvedCount_ = objects_.size();
     resolvedDefault_ = defaultFace;
     return true;
@@ -468,36 +439,12 @@ int ZLanguageFontTable::ResolveFontIndex(KPainter* painter, int faceCode, uint16
 
 // Alternate faces.
 
-std::vector<ZAlterFtObj>& KoreanAlternateFonts() {
-    static std::vector<ZAlterFtObj> list;
-    return list;
-}
-std::vector<ZAlterFtObj>& LatinAlternateFonts() {
-    static std::vector<ZAlterFtObj> list;
-    return list;
-}
-std::string& DefaultKoreanFaceUtf8() {
-    static std::string face;
-    return face;
-}
-std::string& DefaultFaceAnsi() {
-    static std::string face = AnsiOf(u"굴림");
-    return face;
-}
-std::string& AlterFontListSetting() {
-    static std::string list = AnsiOf(u"바탕,토브렐바탕,토브렐돋움");
-    return list;
-}
-std::string& AlterFontListEngSetting() {
-    static std::string list = AnsiOf(u"Arial,토브렐바탕,토브렐돋움");
-    return list;
-}
-
 int ZAlterFtObj::BuildDefaults(ZLanguageFontTable& table, const std::string& koreanList, const std::string& latinList) {
-    auto& korean = KoreanAlternateFonts();
+    TextContext& fonts = table.context();
+    auto& korean = fonts.koreanAlternates;
     if (korean.empty()) {
-        ++FontListGeneration();
-        auto& latin = LatinAlternateFonts();
+        fonts.ListsChanged();
+        auto& latin = fonts.latinAlternates;
         for (auto& t : Tokens(koreanList)) korean.push_back({t});
         for (auto& t : Tokens(latinList)) latin.push_back({t});
         const std::string batang = AnsiOf(u"바탕");
@@ -507,28 +454,16 @@ int ZAlterFtObj::BuildDefaults(ZLanguageFontTable& table, const std::string& kor
     // Every document's table gets the default, not only the first one's.
     if (!korean.empty()) {
         int& index = korean.back().fontIndex;
-        if (index < 0 && ZFontList::Get()) index = ZFontList::Get()->FindIndex(korean.back().face);
+        if (index < 0 && fonts.fontList()) index = fonts.fontList()->FindIndex(korean.back().face);
         table.defaultFace = korean.back().face;
         table.defaultFontIndex = index;
     }
     return 1;
 }
 
-void InitUiFonts(int start) {
-    if (start) {
-        ZFontList::Build();
-        return;
-    }
-    FreeFontGlobals();
-    docmodel::FreeDocumentGlobals();
-}
-
-void FreeFontGlobals() {
-    ++FontListGeneration();
-    KoreanAlternateFonts().clear();
-    LatinAlternateFonts().clear();
-    ZFontList::Clear();
-    GlyphCoverageCache::Instance().Clear();
+int ZAlterFtObj::BuildDefaults(ZLanguageFontTable& table) {
+    const TextContext& fonts = table.context();
+    return BuildDefaults(table, fonts.alterFontList, fonts.alterFontListEng);
 }
 
 }  // namespace richtext

@@ -75,11 +75,6 @@ void ParseCmapCoverage(std::span<const uint8_t> cmap, CoverageRecord& record) {
     }
 }
 
-GlyphCoverageCache& GlyphCoverageCache::Instance() {
-    static GlyphCoverageCache cache;
-    return cache;
-}
-
 int GlyphCoverageCache::Lookup(int key, unsigned ch) const {
     const auto k = static_cast<uint32_t>(key);
     auto it = std::lower_bound(records_.begin(), records_.end(), k,
@@ -117,8 +112,7 @@ void GlyphCoverageCache::AddFromCmap(int key, std::span<const uint8_t> cmap) {
     if (made) ParseCmapCoverage(cmap, *r);
 }
 
-bool FontHasGlyph(KPainter* painter, const std::string& faceAnsi, int key, unsigned ch) {
-    auto& cache = GlyphCoverageCache::Instance();
+bool FontHasGlyph(GlyphCoverageCache& cache, KPainter* painter, const std::string& faceAnsi, int key, unsigned ch) {
     int r = cache.Lookup(key, ch);
     if (r < 0) {
         cache.AddRecord(painter, faceAnsi, key);

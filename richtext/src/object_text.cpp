@@ -138,11 +138,11 @@ int GetObjectPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& 
     auto& obj = const_cast<docmodel::ObjectRecord&>(objIn);
     const docmodel::TextBody* body = ObjectTextBody(obj);
     if (!body || body->empty()) return 0;
-    ZTextContainer* c = GetSharedTextContainer(&doc);
+    SharedTextBorrow c(&doc);
     if (!c) return 0;
-    if (LoadObjectText(obj, obj.kind != docmodel::kTextBox, *c, -1) && c->GetTextDocMode() != 1)
+    if (LoadObjectText(obj, obj.kind != docmodel::kTextBox, *c.get(), -1) && c->GetTextDocMode() != 1)
         out = std::u16string(c->editor().GetAllTextW(false).View());
-    ReleaseSharedTextContainer(c);
+    c.Release();
     if (maxChars > 0) {
         // A title is its first line, unless that line is all but empty.
         const size_t lf = out.find(u'\n');
@@ -449,24 +449,21 @@ bool PrepareObjectText(KPainter*, docmodel::ObjectRecord& obj, bool attachedText
                        render::DrawContext& ctx, int& changed, int styleKind, int& prompt,
                        std::unique_ptr<ZObjectText>& promptText) {
     changed = prompt = 0;
-    ZTextContainer* c = borrow ? GetSharedTextContainer(ctx.document) : container;
+    SharedTextBorrow borrowed(borrow ? ctx.document : nullptr);
+    ZTextContainer* c = borrow ? borrowed.get() : container;
     if (!c) return false;
-    auto fail = [&] {
-        if (borrow) ReleaseSharedTextContainer(c);
-        return false;
-    };
     c->ResetEditorLinks();
     if (!c->owner()) c->SetOwner(ctx.document);
     if (LoadObjectText(obj, attachedText, *c, styleKind)) {
         if (c->GetTextDocMode() == 1) {
-            if (ctx.flags & kNoPromptOutput) return fail();
+            if (ctx.flags & kNoPromptOutput) return false;
             changed = 1;
         }
     } else {
         // Attached text shows no prompt.
-        if (attachedText || obj.placeholderKind == 0 || (ctx.flags & kNoPromptOutput)) return fail();
+        if (attachedText || obj.placeholderKind == 0 || (ctx.flags & kNoPromptOutput)) return false;
         promptText = BuildPrompt(obj, *c, ctx);
-        if (!promptText) return fail();
+        if (!promptText) return false;
         changed = prompt = 1;
     }
     RECT placed = device;
@@ -477,7 +474,6 @@ bool PrepareObjectText(KPainter*, docmodel::ObjectRecord& obj, bool attachedText
     const int width100 = at100.right - at100.left;
     c->PlaceEditor(placed, &width100, true, true);
     (void)zoom;
-    if (borrow) ReleaseSharedTextContainer(c);
     return true;
 }
 
@@ -594,7 +590,8 @@ void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, ren
     int changed = 0, prompt = 0;
     std::unique_ptr<ZObjectText> promptText, loaded;
     ZObjectText* live = nullptr;
-    ZTextContainer* c = GetSharedTextContainer(ctx.document);
+    SharedTextBorrow borrowed(ctx.document);
+    ZTextContainer* c = borrowed.get();
     if (c) {
         if (PrepareObjectText(&p, obj, attached, device, at100, c, 100, false, ctx, changed, -1, prompt, promptText))
             live = c->lent;
@@ -606,10 +603,7 @@ void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, ren
             live = loaded.get();
         }
     }
-    if (!live) {
-        if (c) ReleaseSharedTextContainer(c);
-        return;
-    }
+    if (!live) return;
     const int width = at100.right;
     // The zoom that takes layout pixels to the device: the device width of one inch against 96.
     const double inch = ctx.draw->DocToDeviceF(static_cast<int32_t>(kUnitsPerInch));
@@ -650,7 +644,6 @@ void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, ren
     if (!fields.empty()) live->Layout(&p, width);
     view.colourOverride = 0;
     view.scheme = nullptr;
-    if (c) ReleaseSharedTextContainer(c);
 }
 
 }  // namespace

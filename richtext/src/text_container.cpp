@@ -11,6 +11,7 @@
 #include "geometry/objectgeometry.h"
 #include "geometry/velmardraw.h"
 #include "render/gdipluspainter.h"
+#include "richtext/context.h"
 #include "richtext/doc_text.h"
 #include "richtext/paragraph.h"
 #include "richtext/text_storage.h"
@@ -20,8 +21,6 @@ using docmodel::KWString;
 namespace richtext {
 
 namespace {
-
-std::unique_ptr<ZTextContainer> g_shared;
 
 constexpr uint32_t kChildStyle = 0x40000000;
 constexpr uint32_t kWholeFormat = 0x5FF;
@@ -112,6 +111,7 @@ void SetCharAttribFromObjectStyle(ZCharAttrib& attrib, const docmodel::TextStyle
 
 ZTextContainer::ZTextContainer(QWidget* parent, docmodel::CVelmarDoc* drawingDoc)
     : drawingDoc_(drawingDoc), editor_(parent, kChildStyle, false) {
+    if (const TextContext* context = TextContextOf(drawingDoc)) editor_.undoSeams = context->undo;
     editor_.styleSync = 0;
     editor_.styleSyncDirty = 0;
 }
@@ -223,13 +223,27 @@ bool ZTextContainer::SaveXml(std::string& out) const {
 
 // The shared container.
 
-ZTextContainer* GetSharedTextContainer(docmodel::CVelmarDoc* doc) {
-    if (!doc) return nullptr;
-    if (!g_shared) g_shared = std::make_unique<ZTextContainer>(nullptr, nullptr);
-    g_shared->SetOwner(doc);
-    if (g_shared->editor().window()) g_shared->editor().window()->Show(false);
-    g_shared->RefreshEditor(false);
-    return g_shared.get();
+SharedTextBorrow::SharedTextBorrow(docmodel::CVelmarDoc* doc) {
+    if (!doc) return;
+    if (TextContext* context = TextContextOf(doc)) {
+        container_ = &context->SharedContainer();
+    } else {
+        own_ = std::make_unique<ZTextContainer>(nullptr, nullptr);
+        container_ = own_.get();
+    }
+    borrowed_ = true;
+    container_->SetOwner(doc);
+    if (container_->editor().window()) container_->editor().window()->Show(false);
+    container_->RefreshEditor(false);
+}
+
+SharedTextBorrow::~SharedTextBorrow() {
+    Release();
+}
+
+void SharedTextBorrow::Release() {
+    if (borrowed_) ReleaseSharedTextContainer(container_);
+    borrowed_ = false;
 }
 
 void ReleaseSharedTextContainer(ZTextContainer* container) {
@@ -238,8 +252,6 @@ void ReleaseSharedTextContainer(ZTextContainer* container) {
     container->lent = nullptr;
     container->ResetEditorLinks();
 }
-
-void FreeSharedTextContainer() { g_shared.reset(); }
 
 // Objects and their texts.
 

@@ -462,7 +462,7 @@ RECT ZTextEdit::ImeCaretRect() const {
 
 void ZTextEdit::RecordUndo(int kind) {
     if (!hostView || !view_ || !caret_) return;
-    if (!undoLink_) undoLink_ = std::make_unique<ZTextUndoLink>(hostView);
+    if (!undoLink_) undoLink_ = std::make_unique<ZTextUndoLink>(hostView, &undoSeams);
     // A run of typing is one step.
     if (kind == 1 && undoLink_->lastKind == 1) return;
     const std::vector<ZTextUndoEntry> entries = CollectUndoEntries(*view_, caret_->GetPosition());

@@ -322,18 +322,13 @@ std::vector<ZTextUndoEntry> CollectUndoEntries(const ZTextView& view, const Text
     return out;
 }
 
-TextUndoSeams& UndoSeams() {
-    static TextUndoSeams seams;
-    return seams;
-}
-
 void ZTextUndoLink::Record(const std::vector<ZTextUndoEntry>& entries, const TextPos& caret, int kind) {
     lastKind = kind;
-    if (host_ && UndoSeams().recordTableCells) UndoSeams().recordTableCells(*host_, entries, caret, kind);
+    if (host_ && seams_ && seams_->recordTableCells) seams_->recordTableCells(*host_, entries, caret, kind);
 }
 
-int ZTextUndoLink::CanUndo() { return host_ && UndoSeams().undoText ? UndoSeams().undoText(*host_) : 0; }
+int ZTextUndoLink::CanUndo() { return host_ && seams_ && seams_->undoText ? seams_->undoText(*host_) : 0; }
 
-int ZTextUndoLink::CanRedo() { return host_ && UndoSeams().redoText ? UndoSeams().redoText(*host_) : 0; }
+int ZTextUndoLink::CanRedo() { return host_ && seams_ && seams_->redoText ? seams_->redoText(*host_) : 0; }
 
 }  // namespace richtext

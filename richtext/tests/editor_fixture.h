@@ -29,8 +29,8 @@ struct EditorFixture {
         });
         edit->window()->Show(true);
         edit->hostView = reinterpret_cast<ZTextHostView*>(&owner);
-        UndoSeams().recordTableCells = [this](ZTextHostView&, const std::vector<ZTextUndoEntry>& entries,
-                                              const TextPos&, int kind) {
+        edit->undoSeams.recordTableCells = [this](ZTextHostView&, const std::vector<ZTextUndoEntry>& entries,
+                                                  const TextPos&, int kind) {
             if (!entries.empty() && entries[0].owner == &owner) kinds.push_back(kind);
         };
         edit->view()->settings.flags |= 0x2;
@@ -41,7 +41,6 @@ struct EditorFixture {
         edit->RelayoutAndInvalidate(true, nullptr, true);
         At(0, 0);
     }
-    ~EditorFixture() { UndoSeams() = {}; }
 
     platform::EditWindow& window() { return *edit->window(); }
     void Key(UINT vk, UINT modifiers = 0) { platform::SendEditKey(window(), vk, modifiers); }

@@ -1,11 +1,9 @@
-// Fonts and font lists go before the font service does, so that the run ends without fonts left behind.
+// Fonts go before the font service does, so that the run ends without fonts left behind.
 #include <gtest/gtest.h>
 
 #include "platform/font.h"
 #include "render/gdiplusfontcache.h"
 #include "render/seams.h"
-#include "richtext/font_tables.h"
-#include "richtext/text_container.h"
 
 namespace {
 
@@ -17,8 +15,6 @@ class FontServiceEnvironment : public ::testing::Environment {
         GetScreenLogPixelsY(TRUE, nullptr);
     }
     void TearDown() override {
-        richtext::FreeSharedTextContainer();
-        richtext::FreeFontGlobals();
         render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     }

@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "render/gdipluspainter.h"
+#include "richtext/context.h"
 #include "richtext/glyph_coverage.h"
 #include "richtext/tests/cmap_fixture.h"
 
@@ -98,24 +99,22 @@ std::vector<platform::EnumeratedFace> FakeFaces() {
 
 class FontResolver : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreeFontGlobals();
-        ZFontList::Build().BuildFrom(FakeFaces());
-    }
-    void TearDown() override { FreeFontGlobals(); }
+    void SetUp() override { fonts_->BuildFontList().BuildFrom(FakeFaces()); }
     // The glyph oracle: the Korean face covers Hangul and ASCII, Arial ASCII only.
-    static void CoverHangulAndAscii() {
+    void CoverHangulAndAscii() {
         using richtext::testing::Cmap;
-        const ZFontList& list = *ZFontList::Get();
-        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex(A(u"굴림")),
-                                                   Cmap(1, {{0x20, 0x7E, {}}, {0xAC00, 0xD7A3, {}}}));
-        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Arial"), Cmap(1, {{0x20, 0x7E, {}}}));
-        GlyphCoverageCache::Instance().AddFromCmap(list.FindIndex("Symbol"), Cmap(0, {}));
+        const ZFontList& list = *fonts_->fontList();
+        GlyphCoverageCache& coverage = fonts_->coverage;
+        coverage.AddFromCmap(list.FindIndex(A(u"굴림")), Cmap(1, {{0x20, 0x7E, {}}, {0xAC00, 0xD7A3, {}}}));
+        coverage.AddFromCmap(list.FindIndex("Arial"), Cmap(1, {{0x20, 0x7E, {}}}));
+        coverage.AddFromCmap(list.FindIndex("Symbol"), Cmap(0, {}));
     }
+
+    std::shared_ptr<TextContext> fonts_ = std::make_shared<TextContext>();
 };
 
 TEST_F(FontResolver, ListSortsFacesAndUnitesTheirLanguages) {
-    const ZFontList& list = *ZFontList::Get();
+    const ZFontList& list = *fonts_->fontList();
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.at(0).face, "Arial");
     EXPECT_EQ(list.GetLanguageBits("arial"), 0x4001u);
@@ -124,8 +123,10 @@ TEST_F(FontResolver, ListSortsFacesAndUnitesTheirLanguages) {
     EXPECT_EQ(list.GetLanguageBits("Nowhere"), 9u);
     ZFontFaceSet s;
     s.validMask = kFsSize;
-    s.SetFaceAuto("Nowhere");
+    s.SetFaceAuto(&list, "Nowhere");
     EXPECT_EQ(s.validMask, kFsFace1 | kFsFace2);
+    s.SetFaceAuto(&list, "Symbol");
+    EXPECT_EQ(s.validMask, kFsFace3);
 }
 
 TEST_F(FontResolver, NamedFacesAreReadOnceWhenFirstLookedUp) {
@@ -148,27 +149,36 @@ TEST_F(FontResolver, NamedFacesAreReadOnceWhenFirstLookedUp) {
     EXPECT_EQ(read, (std::vector<std::string>{"a1", "a2", "z", "p"}));
 }
 
-TEST_F(FontResolver, DefaultsGoToEveryTable) {
-    ZLanguageFontTable first, second;
+// Tables over one context share its alternates; a table over another context has its own, and a bare
+// context knows no installed face.
+TEST_F(FontResolver, DefaultsGoToEveryTableOfTheContext) {
+    ZLanguageFontTable first(fonts_), second(fonts_);
     ZAlterFtObj::BuildDefaults(first, A(u"바탕,굴림"), "Arial");
     ZAlterFtObj::BuildDefaults(second, "ignored", "ignored");
-    EXPECT_EQ(KoreanAlternateFonts().size(), 2u);
+    EXPECT_EQ(fonts_->koreanAlternates.size(), 2u);
     EXPECT_EQ(first.defaultFace, A(u"굴림"));
     EXPECT_EQ(second.defaultFace, A(u"굴림"));
-    EXPECT_EQ(second.defaultFontIndex, ZFontList::Get()->FindIndex(A(u"굴림")));
+    EXPECT_EQ(second.defaultFontIndex, fonts_->fontList()->FindIndex(A(u"굴림")));
 
-    FreeFontGlobals();
-    ZLanguageFontTable third;
+    ZLanguageFontTable apart;
+    ZAlterFtObj::BuildDefaults(apart);
+    EXPECT_EQ(apart.defaultFace, A(u"토브렐돋움"));  // the settings' lists, the context's own
+    EXPECT_EQ(apart.defaultFontIndex, -1);
+    EXPECT_EQ(fonts_->koreanAlternates.size(), 2u);
+
+    fonts_->FreeFonts();
+    ZLanguageFontTable third(fonts_);
     ZAlterFtObj::BuildDefaults(third, A(u"돋움"), "Times");
     EXPECT_EQ(third.defaultFace, A(u"바탕"));
-    EXPECT_EQ(LatinAlternateFonts().back().face, "Arial");
+    EXPECT_EQ(fonts_->latinAlternates.back().face, "Arial");
+    EXPECT_EQ(third.defaultFontIndex, -1);  // the list went with the fonts
 }
 
 TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
-    const ZFontList& list = *ZFontList::Get();
+    const ZFontList& list = *fonts_->fontList();
     CoverHangulAndAscii();
 
-    ZLanguageFontTable t;
+    ZLanguageFontTable t(fonts_);
     ZAlterFtObj::BuildDefaults(t, A(u"바탕,굴림"), "Arial");
     const int arialOnly = t.AddEntryText(u"en=Arial,kr=Arial");
     const int missing = t.AddEntryText(u"kr=Nowhere,en=Nowhere");
@@ -195,6 +205,11 @@ TEST_F(FontResolver, CharactersTakeTheTableFaceAnAlternateOrTheDefault) {
         }
     }
     EXPECT_EQ(t.ResolveFace(nullptr, arialOnly, u'A', nullptr), "Arial");  // no painter: nothing usable
+    // The same table over a context without installed fonts finds nothing usable either.
+    ZLanguageFontTable bare;
+    ZAlterFtObj::BuildDefaults(bare, A(u"바탕,굴림"), "Arial");
+    const int bareArial = bare.AddEntryText(u"en=Arial,kr=Arial");
+    EXPECT_EQ(bare.ResolveFace(painter, bareArial, u'가', nullptr), "Arial");
 }
 
 // The kept answers are ResolveFace's, for characters that share a place among the last ones found too,
@@ -203,7 +218,7 @@ TEST_F(FontResolver, KeptFacesAnswerAsResolvingAfresh) {
     CoverHangulAndAscii();
     platform::DeviceContext dc;
     render::KGdiPlusPainter gp(&dc, TRUE);
-    auto copy = std::make_unique<ZLanguageFontTable>();
+    auto copy = std::make_unique<ZLanguageFontTable>(fonts_);
     ZAlterFtObj::BuildDefaults(*copy, A(u"바탕,굴림"), "Arial");
     const int arial = copy->AddEntryText(u"en=Arial,kr=Arial");
     const char16_t chars[] = {u'A', char16_t(u'A' + 512), u'가', char16_t(u'가' + 512), 0xF041, u'\x0D', 0x4E00};

@@ -59,8 +59,7 @@ TEST(CmapCoverage, LyingTablesReadNothingOutsideThemselves) {
 }
 
 TEST(GlyphCoverageCache, RecordsStaySortedAndAFaceIsReadOnce) {
-    GlyphCoverageCache& cache = GlyphCoverageCache::Instance();
-    cache.Clear();
+    GlyphCoverageCache cache;
     EXPECT_EQ(cache.Lookup(7, 'A'), -1);
     const auto table = Cmap(1, {{0x20, 0x7E, {}}});
     for (int key : {7, 2, 5}) cache.AddFromCmap(key, table);
@@ -75,9 +74,8 @@ TEST(GlyphCoverageCache, RecordsStaySortedAndAFaceIsReadOnce) {
     EXPECT_EQ(cache.Lookup(29, 'A'), 1);
     EXPECT_EQ(cache.Lookup(2, 'A'), 1);
     // No painter: the face's record stays empty and answers false from then on.
-    EXPECT_FALSE(FontHasGlyph(nullptr, "Nowhere", 40, 'A'));
+    EXPECT_FALSE(FontHasGlyph(cache, nullptr, "Nowhere", 40, 'A'));
     EXPECT_EQ(cache.Lookup(40, 'A'), 0);
-    cache.Clear();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/image.h"
 #include "platform/tests/scratch.h"
 #include "render/gdipluspainter.h"
+#include "richtext/context.h"
 #include "richtext/tests/text_fixture.h"
 
 using render::KGdiPlusPainter;
@@ -187,14 +188,15 @@ TEST(ParagraphPaint, PictureBulletsDrawTheirCataloguePictureOnTheBaseline) {
 }
 
 TEST(ParagraphPaint, SymbolTableBulletsAreDrawnInTheirFace) {
-    ZFontList::Build();
+    auto installed = std::make_shared<TextContext>();
+    installed->BuildFontList();
     struct Case {
         uint16_t type, code;
         bool wingdings;
     } cases[] = {{1, 4, true}, {1, 1, false}, {5, 0x6C, true}, {5, 0x25CF, false}};
     for (const Case& c : cases) {
         Painted t(u"ab");
-        ZLanguageFontTable fonts;
+        ZLanguageFontTable fonts(installed);
         fonts.AddEntryText(u"kr=Liberation Sans,en=Liberation Sans");
         t.pool.SetFontTable(&fonts);
         t.Parag(0)->SetBulletTypeAndCode(c.type, c.code, &t.cache, &t.view);

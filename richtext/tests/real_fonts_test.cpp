@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "render/gdipluspainter.h"
 #include "richtext/char_format.h"
+#include "richtext/context.h"
 #include "richtext/font_tables.h"
 #include "richtext/glyph_coverage.h"
 
@@ -23,15 +24,13 @@ std::string A(std::u16string_view s) {
 
 class RealFonts : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FreeFontGlobals();
-        ZFontList::Build();
-    }
-    void TearDown() override { FreeFontGlobals(); }
+    void SetUp() override { fonts_->BuildFontList(); }
+
+    std::shared_ptr<TextContext> fonts_ = std::make_shared<TextContext>();
 };
 
 TEST_F(RealFonts, AliasesAreListedWithTheirFamiliesLanguages) {
-    const ZFontList& list = *ZFontList::Get();
+    const ZFontList& list = *fonts_->fontList();
     EXPECT_EQ(list.GetLanguageBits(A(u"굴림")) & 0x9u, 0x9u);
     EXPECT_TRUE(list.GetLanguageBits("Arial") & 0x1u);
     EXPECT_TRUE(list.Find("arial"));
@@ -47,7 +46,7 @@ TEST_F(RealFonts, FacesReadWhenLookedUpGiveTheListReadAtOnce) {
     ZFontList whole;
     whole.BuildFrom(platform::EnumerateFaces());
     ASSERT_GT(whole.count(), 0);
-    const ZFontList& lazy = *ZFontList::Get();
+    const ZFontList& lazy = *fonts_->fontList();
     for (int i = 0; i < whole.count(); ++i) {
         const CObjFont* found = nullptr;
         ASSERT_GE(lazy.FindIndex(whole.at(i).face, &found), 0) << whole.at(i).face;
@@ -61,8 +60,8 @@ TEST_F(RealFonts, FacesReadWhenLookedUpGiveTheListReadAtOnce) {
 TEST_F(RealFonts, ResolverUsesTheCharacterMapsOfInstalledFaces) {
     platform::DeviceContext dc;
     render::KGdiPlusPainter painter(&dc, TRUE);
-    ZLanguageFontTable t;
-    ZAlterFtObj::BuildDefaults(t, AlterFontListSetting(), AlterFontListEngSetting());
+    ZLanguageFontTable t(fonts_);
+    ZAlterFtObj::BuildDefaults(t);
     const int gulim = t.AddEntryText(u"kr=굴림,en=굴림");
     const int wingdings = t.AddEntryText(u"kr=Wingdings,en=Wingdings");
     EXPECT_EQ(t.ResolveFace(&painter, gulim, u'가', nullptr), A(u"굴림"));

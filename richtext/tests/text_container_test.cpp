@@ -26,22 +26,26 @@ std::u16string PlainOf(ZTextContainer& c) { return std::u16string(c.editor().Get
 TEST(TextContainer, FirstLoadMakesTheTextLiveAndTheNextAttachesIt) {
     docmodel::CVelmarDoc doc;
     docmodel::ObjectRecord box = Box("  first\nsecond \n");
-    ZTextContainer* c = GetSharedTextContainer(&doc);
-    ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(LoadObjectText(box, false, *c, -1));
-    EXPECT_EQ(PlainOf(*c), u"first\nsecond");
-    ZObjectText* live = c->lent;
-    ReleaseSharedTextContainer(c);
+    ZObjectText* live = nullptr;
+    {
+        SharedTextBorrow c(&doc);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(LoadObjectText(box, false, *c.get(), -1));
+        EXPECT_EQ(PlainOf(*c.get()), u"first\nsecond");
+        live = c->lent;
+        c.Release();
+        EXPECT_EQ(c->editor().view(), nullptr);
+    }
     const auto& text = box.as<docmodel::TextBoxData>()->text;
     ASSERT_TRUE(text.isLive());
     EXPECT_EQ(text.live.get(), live);
-    EXPECT_EQ(c->editor().view(), nullptr);
 
-    c = GetSharedTextContainer(&doc);
-    ASSERT_TRUE(LoadObjectText(box, false, *c, -1));
-    EXPECT_EQ(c->lent, live);
-    EXPECT_EQ(c->editor().GetTextDoc(0, 0), &live->doc());
-    ReleaseSharedTextContainer(c);
+    {
+        SharedTextBorrow c(&doc);
+        ASSERT_TRUE(LoadObjectText(box, false, *c.get(), -1));
+        EXPECT_EQ(c->lent, live);
+        EXPECT_EQ(c->editor().GetTextDoc(0, 0), &live->doc());
+    }
     // Releasing leaves the object's text with the object.
     EXPECT_EQ(std::u16string(live->doc().GetAllText(nullptr, false).View()), u"first\nsecond");
 }
@@ -49,10 +53,8 @@ TEST(TextContainer, FirstLoadMakesTheTextLiveAndTheNextAttachesIt) {
 TEST(TextContainer, BlanksLoadNothingAndNoDocumentLendsNoContainer) {
     docmodel::CVelmarDoc doc;
     docmodel::ObjectRecord box = Box(" \r\n\t ");
-    ZTextContainer* c = GetSharedTextContainer(&doc);
-    EXPECT_FALSE(LoadObjectText(box, false, *c, -1));
-    ReleaseSharedTextContainer(c);
-    EXPECT_EQ(GetSharedTextContainer(nullptr), nullptr);
+    EXPECT_FALSE(LoadObjectText(box, false, *SharedTextBorrow(&doc).get(), -1));
+    EXPECT_FALSE(SharedTextBorrow(nullptr));
 }
 
 TEST(TextContainer, PlainTextCutForTitles) {
@@ -78,7 +80,8 @@ TEST(TextContainer, PlainTextCutForTitles) {
 TEST(TextContainer, RunsSplitAtLineFeedsIntoParagraphs) {
     docmodel::CVelmarDoc doc;
     docmodel::ObjectRecord box = Box("x");
-    ZTextContainer* c = GetSharedTextContainer(&doc);
+    SharedTextBorrow borrowed(&doc);
+    ZTextContainer* c = borrowed.get();
     ASSERT_TRUE(LoadObjectText(box, false, *c, -1));
     ZTextDoc* text = c->editor().GetTextDoc(0, 0);
     ZParagFormat format;
@@ -93,7 +96,6 @@ TEST(TextContainer, RunsSplitAtLineFeedsIntoParagraphs) {
     // An empty run only sets the tail's format.
     EXPECT_EQ(AppendTextRun(*c, last, format, attrib, {}, KWString(), false, true), last);
     EXPECT_EQ(AppendTextRun(*c, nullptr, format, attrib, {}, KWString(u"z"), false, true), nullptr);
-    ReleaseSharedTextContainer(c);
 }
 
 TEST(TextContainer, StyleSizesAreTenthsTruncatedToPoints) {
@@ -185,10 +187,41 @@ TEST(ObjectTextFormat, ATableChangesItsSelectedCellsOnly) {
 }  // namespace
 }  // namespace richtext
 
+#include "richtext/context.h"
 #include "richtext/doc_text.h"
 
 namespace richtext {
 namespace {
+
+// Documents whose text engines share a context borrow its one container; a document with a text
+// engine of its own, or with none, borrows another, and reads its texts all the same.
+TEST(ObjectTextPass, DocumentsOfOneContextBorrowItsContainer) {
+    auto context = std::make_shared<TextContext>();
+    docmodel::TextServicesMaker() = [context] { return std::make_unique<ZDocTextEngine>(context); };
+    docmodel::CVelmarDoc first, second;
+    docmodel::TextServicesMaker() = [] { return std::make_unique<ZDocTextEngine>(); };
+    docmodel::CVelmarDoc own;
+    docmodel::TextServicesMaker() = nullptr;
+    docmodel::CVelmarDoc none;
+    ZTextContainer* shared = &context->SharedContainer();
+    for (docmodel::CVelmarDoc* doc : {&first, &second}) {
+        SharedTextBorrow c(doc);
+        EXPECT_EQ(c.get(), shared);
+        EXPECT_EQ(c->owner(), doc);
+    }
+    for (docmodel::CVelmarDoc* doc : {&own, &none}) {
+        SharedTextBorrow c(doc);
+        ASSERT_TRUE(c);
+        EXPECT_NE(c.get(), shared);
+        EXPECT_EQ(c->owner(), doc);
+    }
+    for (docmodel::CVelmarDoc* doc : {&first, &own, &none}) {
+        docmodel::ObjectRecord box = Box("read\nthrough");
+        std::u16string out;
+        GetObjectPlainText(*doc, box, out, -1);
+        EXPECT_EQ(out, u"read\nthrough");
+    }
+}
 
 TEST(ObjectTextPass, AReadFileMapsItsFaceCodesOnce) {
     docmodel::TextServicesMaker() = [] { return std::make_unique<ZDocTextEngine>(); };
