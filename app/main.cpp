@@ -8,6 +8,7 @@
 
 #include "composition/readers.h"
 #include "composition/root.h"
+#include "composition/viewer_show.h"
 #include "platform/event_loop.h"
 #include "platform/installer.h"
 #include "platform/services.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
 
     LoopHost host;
     shell::SystemPresentationDialog dialog;
-    shell::CPemoraViewerApp app(platform::Services::Current(), host, dialog, composition::FileReaders());
+    shell::CPemoraViewerApp app(platform::Services::Current(), host, dialog, composition::FileReaders(),
+                                composition::ViewerShow(root));
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

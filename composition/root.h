@@ -9,6 +9,10 @@
 
 #include "docmodel/fwd.h"
 
+namespace slideshow {
+class ShowContext;
+}
+
 namespace composition {
 
 namespace detail {
@@ -40,11 +44,15 @@ class Engine {
     const std::shared_ptr<docmodel::FrameCache>& Frames() const { return frames_; }
     // Gives `doc` the engine's caches; a document keeps what it was given for as long as it lives.
     void Adopt(docmodel::CVelmarDoc& doc) const;
+    // What the shows it starts share: the system's services, the program's pen colours, the pen chosen
+    // and the transitions, kept from one show to the next. Shows hold it with shared ownership.
+    const std::shared_ptr<slideshow::ShowContext>& Show() const { return show_; }
 
   private:
     std::shared_ptr<docmodel::FrameCache> frames_;
     // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
+    std::shared_ptr<slideshow::ShowContext> show_;
 };
 
 // One seam whose implementation exists, and whether it is bound right now.

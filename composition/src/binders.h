@@ -3,6 +3,7 @@
 // held before, and reports every seam it is responsible for so that the seam check sees an unbound
 // one. Unbinding is the same for all: the root gives back what was saved, last change first.
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,9 @@ Binder PptImportBinder();
 Binder ShellBinder();
 Binder ViewBinder();
 Binder EditingBinder();
-Binder SlideShowBinder();
 Binder ViewerShowBinder();
+
+// The engine's show context, with the pen colours of the program's environment.
+std::shared_ptr<slideshow::ShowContext> MakeShowContext();
 
 }  // namespace composition::detail

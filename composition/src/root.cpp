@@ -3,6 +3,7 @@
 #include "composition/src/binders.h"
 #include "docmodel/frame_cache.h"
 #include "docmodel/velmar_doc.h"
+#include "slideshow/context.h"
 
 namespace composition {
 namespace detail {
@@ -13,7 +14,7 @@ const std::vector<Binder>& Binders() {
     static const std::vector<Binder> binders = {
         ScreenBinder(),  DocHooksBinder(), NativeReadBinder(), RichTextBinder(), RenderBinder(),
         ObjectTextBinder(), CataloguesBinder(), CreationBinder(), PptImportBinder(), ShellBinder(),
-        ViewBinder(),    EditingBinder(),  SlideShowBinder(),  ViewerShowBinder(),
+        ViewBinder(),    EditingBinder(),  ViewerShowBinder(),
     };
     return binders;
 }
@@ -24,6 +25,8 @@ const std::vector<Binder>& Binders() {
 Engine::Engine(const RootOptions& options)
     : frames_(std::make_shared<docmodel::FrameCache>()), saved_(std::make_unique<detail::SavedSlots>()) {
     for (const auto& b : detail::Binders()) b.bind(options, *saved_);
+    // Once the environment has read the program's palettes.
+    show_ = detail::MakeShowContext();
 }
 
 Engine::~Engine() {
