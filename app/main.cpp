@@ -8,6 +8,7 @@
 
 #include "composition/readers.h"
 #include "composition/root.h"
+#include "composition/viewer_show.h"
 #include "platform/event_loop.h"
 #include "platform/installer.h"
 #include "shell/registration.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
 
     LoopHost host;
     shell::SystemPresentationDialog dialog;
-    shell::CPemoraViewerApp app(root.Services(), host, dialog, composition::FileReaders());
+    shell::CPemoraViewerApp app(root.Services(), host, dialog, composition::FileReaders(),
+                                composition::ViewerShow(root));
     root.Adopt(app.Document());
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

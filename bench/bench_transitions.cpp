@@ -10,8 +10,10 @@
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "slideshow/blit.h"
+#include "slideshow/context.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_show.h"
 #include "slideshow/frame_renderers.h"
@@ -32,7 +34,6 @@ using slideshow::DrawStripsTopRightStep;
 using slideshow::DrawUncoverStep;
 using slideshow::DrawWaveStep;
 using slideshow::FlyInStartPoint;
-using slideshow::GetSlideTransition;
 using slideshow::ISlideTransition;
 using slideshow::ISlideTransitionDirectional;
 using slideshow::ITransitionEngineSite;
@@ -88,8 +89,9 @@ void Register(const std::string& name, std::function<void(Site&)> frame) {
 void RegisterObject(const std::string& name, int type, int direction) {
     benchmark::RegisterBenchmark(name.c_str(), [type, direction](benchmark::State& state) {
         Site& s = Shared();
+        slideshow::SlideTransitions transitions;
         ISlideTransition* t = nullptr;
-        GetSlideTransition(&t, type);
+        transitions.GetSlideTransition(&t, type);
         for (auto _ : state) {
             state.PauseTiming();
             if (auto* d = dynamic_cast<ISlideTransitionDirectional*>(t)) d->SetDirection(direction);
@@ -123,7 +125,8 @@ void RegisterDriver(int type) {
         t.speed = 0;
         doc.SetSlideTiming(t, 0);
         doc.SetSlideTiming(t, 1);
-        auto* show = new slideshow::CSlideShow(u"bench", 0, -1, -1, false, SIZE{W, H});
+        auto context = std::make_shared<slideshow::ShowContext>(platform::Services::Current());
+        auto* show = new slideshow::CSlideShow(context, u"bench", 0, -1, -1, false, SIZE{W, H});
         show->UsePageDrawer(drawer);
         show->Start(&doc);
         show->BeginShow();

@@ -20,6 +20,10 @@ namespace shell {
 struct ShellContext;
 }
 
+namespace slideshow {
+class ShowContext;
+}
+
 namespace composition {
 
 namespace detail {
@@ -60,6 +64,9 @@ class Engine {
     // The rich-text engine's fonts, face settings and shared container, given to the text engine of
     // every document made while the engine lives.
     const std::shared_ptr<richtext::TextContext>& Text() const { return text_; }
+    // What the shows it starts share: the system's services, the program's pen colours, the pen chosen
+    // and the transitions, kept from one show to the next. Shows hold it with shared ownership.
+    const std::shared_ptr<slideshow::ShowContext>& Show() const { return show_; }
 
   private:
     platform::Services& services_;
@@ -69,6 +76,7 @@ class Engine {
     std::shared_ptr<editing::EditingContext> editing_;
     // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
+    std::shared_ptr<slideshow::ShowContext> show_;
 };
 
 // One seam whose implementation exists, and whether it is bound right now (in `engine`'s contexts or

@@ -40,8 +40,6 @@ using slideshow::DrawStripsTopRightStepGdiplus;
 using slideshow::DrawUncoverStep;
 using slideshow::DrawWaveStep;
 using slideshow::FlyStepPosition;
-using slideshow::FreeSlideTransitions;
-using slideshow::GetSlideTransition;
 using slideshow::GrowRect;
 using slideshow::ISlideTransition;
 using slideshow::ISlideTransitionDirectional;
@@ -162,14 +160,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         default: {
             static const int types[] = {12, 13, 14, 17, 18, 19, 20, 21, 22, 23};
+            slideshow::SlideTransitions transitions;
             ISlideTransition* t = nullptr;
-            if (!GetSlideTransition(&t, types[static_cast<unsigned>(extra) % 10])) break;
+            if (!transitions.GetSlideTransition(&t, types[static_cast<unsigned>(extra) % 10])) break;
             if (auto* d = dynamic_cast<ISlideTransitionDirectional*>(t)) d->SetDirection(extra & 0x100);
             t->Begin(&site);
             t->Step(k, n);
             t->Step(n, n);
             t->End();
-            if (extra & 0x200) FreeSlideTransitions();
+            if (extra & 0x200) transitions.FreeSlideTransitions();
             break;
         }
     }

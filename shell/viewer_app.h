@@ -102,14 +102,13 @@ class CPemoraViewerDoc : public docmodel::CVelmarDoc {
     std::u16string title_;
 };
 
-// How the show is reached: starts the one show window on `doc`; the window calls `ended` once it has
-// gone. The stand-in ends every show at once.
+// How the show is reached, as the program's composition hands it to the viewer: starts the one show
+// window on `doc`; the window calls `ended` once it has gone. Unset: every show ends at once.
 struct SlideShowSeam {
     std::function<void(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title,
                        std::function<void()> ended)>
         start;
 };
-SlideShowSeam& SlideShow();
 // The print dialog over the document's print options, then the print job on the printers of
 // `services` (a failed job is told in its messages); false when cancelled.
 bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOptions,
@@ -127,7 +126,8 @@ class AppHost {
 
 class CPemoraViewerView {
   public:
-    CPemoraViewerView();
+    // Shows start through `show`.
+    explicit CPemoraViewerView(SlideShowSeam show = {});
     ~CPemoraViewerView();
     void SetDocument(CPemoraViewerDoc* doc) { doc_ = doc; }
     CPemoraViewerDoc* GetDocument() const { return doc_; }
@@ -142,6 +142,7 @@ class CPemoraViewerView {
     bool OnFilePrint();
 
   private:
+    SlideShowSeam show_;
     CPemoraViewerDoc* doc_ = nullptr;
     bool showRunning_ = false;
     std::unique_ptr<CVelmarDocPrinter> printer_;
@@ -150,7 +151,7 @@ class CPemoraViewerView {
 class CPemoraViewerApp {
   public:
     CPemoraViewerApp(platform::Services& services, AppHost& host, PresentationDialog& dialog,
-                     DocumentReaders readers);
+                     DocumentReaders readers, SlideShowSeam show);
     ~CPemoraViewerApp();
 
     // The command line's shell command; false ends the program.

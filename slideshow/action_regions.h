@@ -10,6 +10,10 @@
 #include "platform/region.h"
 #include "types/wintypes.h"
 
+namespace platform {
+class Services;
+}
+
 namespace slideshow {
 
 enum : uint16_t { kTriggerTip = 1, kTriggerClick = 2 };
@@ -53,10 +57,10 @@ std::optional<std::string> MailAddressOf(std::u16string_view text);
 // Windows program or script extension.
 bool IsProgramFile(const std::filesystem::path& path);
 
-// The rehearsal clock: whole seconds on the monotonic tick since Start.
+// The rehearsal clock: whole seconds on the monotonic tick of `services` since Start.
 class CStopWatch {
   public:
-    CStopWatch();
+    explicit CStopWatch(platform::Services& services);
     void Start();
     // The seconds since Start; true when they changed (the text is formatted anew).
     bool Tick();
@@ -68,6 +72,7 @@ class CStopWatch {
     void SetElapsed(uint32_t seconds);
 
   private:
+    platform::Services& services_;
     uint32_t startTick_ = 0;
     std::u16string text_;
     uint32_t base_ = 0;

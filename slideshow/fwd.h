@@ -1,10 +1,13 @@
 #pragma once
-// Names of the show, its page drawer, host and transitions, for headers that pass them by pointer or
-// reference only.
+// Names of the show, its context, page drawer, host and transitions, for headers that pass them by
+// pointer or reference only.
 
 namespace slideshow {
 
 class CSlideShow;
+class ShowContext;
+struct PenChoice;
+class SlideTransitions;
 struct ShowSettings;
 class ShowPageDrawer;
 class PageDrawer;

@@ -1,7 +1,7 @@
 #pragma once
 // What the show works with, each as a narrow interface: the drawing of a slide (the show's own page
-// drawer, or a test's), and, bound by the composition root, the viewer that hears of the show's end and
-// owns the print and about dialogs, and the pen-colour palette of the program's environment.
+// drawer, or a test's), and the viewer that hears of the show's end and owns the print and about
+// dialogs (given to the show by whoever starts it).
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -59,11 +59,5 @@ class ShowHost {
     virtual bool RunPrintDialog(platform::Window& owner) = 0;
     virtual bool RunAboutDialog(platform::Window& owner) = 0;
 };
-
-void SetShowHost(ShowHost* host);
-ShowHost* GetShowHost();
-// The palette entries of the pen colours.
-void SetPenPalette(std::vector<docmodel::ColorEntry> entries);
-const std::vector<docmodel::ColorEntry>& GetPenPalette();
 
 }  // namespace slideshow

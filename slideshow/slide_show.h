@@ -1,7 +1,7 @@
 #pragma once
 // The full-screen window that plays a presentation: play list, slides rendered off screen, transitions
 // stepped on a timer, keys, mouse and wheel, timed advance, the pen and the show menu, and the end of the
-// show. One runs at a time (g_pSlideShow); it deletes itself after its window is gone.
+// show. One runs at a time (its context's running show); it deletes itself after its window is gone.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -74,13 +74,9 @@ enum : UINT {
     kCmdPenColourBase = 8000,
 };
 
-// Process-wide pen state, kept from one show to the next.
-extern int g_nPenStyle;
-extern std::array<COLORREF, 4> g_penColours;
-
-class CSlideShow;
-extern CSlideShow* g_pSlideShow;
 class PageDrawer;
+class ShowContext;
+class ShowHost;
 class ShowNavigation;
 class ShowBuildEffects;
 class ShowPen;
@@ -90,8 +86,9 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
   public:
     // Mode 0 from the first slide, 1 from the document's current slide, 2 rehearse. A size of 0 covers
     // the primary screen. The show owns itself from Start on: it is deleted after its window is gone.
-    CSlideShow(const std::u16string& title, int mode, int restoreKind = -1, int restoreCustomShow = -1,
-               bool embedded = false, SIZE size = {});
+    // It works with the services, pen and transitions of `context` (not null), which it shares.
+    CSlideShow(std::shared_ptr<ShowContext> context, const std::u16string& title, int mode, int restoreKind = -1,
+               int restoreCustomShow = -1, bool embedded = false, SIZE size = {});
     ~CSlideShow() override;
     CSlideShow(const CSlideShow&) = delete;
     CSlideShow& operator=(const CSlideShow&) = delete;
@@ -101,6 +98,10 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     // The show draws its slides with its own page drawer unless given another (tests, benchmarks)
     // before Start; the show does not own that one.
     void UsePageDrawer(PageDrawer& drawer) { drawer_ = &drawer; }
+    // The viewer behind the show, given before Start; without one the print and about commands do
+    // nothing and the end is told to no one but onShowEnded.
+    void UseHost(std::shared_ptr<ShowHost> host);
+    ShowContext& Context() const { return *context_; }
 
     // Play loop.
     void BeginShow();
@@ -277,6 +278,8 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
     void RunOpenAction(const std::u16string& text);
     void DrawStopWatch(platform::DeviceContext& dc);
 
+    std::shared_ptr<ShowContext> context_;
+    std::shared_ptr<ShowHost> host_;
     std::unique_ptr<platform::Window> window_;
     docmodel::CVelmarDoc* doc_ = nullptr;
     // The show's own page drawer, and the one it draws with (its own unless given another).

@@ -2,6 +2,8 @@
 // The ten slide transitions drawn by objects: each writes the site's compose bitmap from the old and new
 // slides, names the whole client area to repaint and invalidates it. One instance of each at a time.
 #include <cstdint>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "platform/region.h"
@@ -26,7 +28,7 @@ class ISlideTransitionDirectional {
 };
 
 namespace TmplUtils {
-// One static instance, made on first use and destroyed at exit.
+// One instance, kept for as long as the set of transitions that holds it.
 template <typename T>
 class OnlyOneAble {};
 // One heap instance, made on first use and deleted by FreeSlideTransitions.
@@ -54,6 +56,8 @@ class CFadeInTransition : public CDissolveTransition, public TmplUtils::OnlyOneA
 // Cells or lines revealed in a shuffled order, `total` / frames of them each frame.
 class CRevealTransition : public ISlideTransition {
   public:
+    // The orders are drawn from `random`, which goes on from one transition to the next.
+    explicit CRevealTransition(std::mt19937& random) : random_(random) {}
     int End() override;
     const std::vector<uint8_t>& Flags() const { return flags_; }
 
@@ -66,10 +70,14 @@ class CRevealTransition : public ISlideTransition {
     std::vector<uint8_t> flags_;
     std::vector<int> order_;
     size_t next_ = 0;
+
+  private:
+    std::mt19937& random_;
 };
 
 class CScatterTransition : public CRevealTransition, public TmplUtils::OnlyOneAble2<CScatterTransition> {
   public:
+    using CRevealTransition::CRevealTransition;
     int Begin(ITransitionEngineSite* site) override;
     int Step(int frame, int total) override { return StepPieces(frame, total); }
 
@@ -82,6 +90,7 @@ class CThreadTransition : public CRevealTransition,
                           public ISlideTransitionDirectional,
                           public TmplUtils::OnlyOneAble2<CThreadTransition> {
   public:
+    using CRevealTransition::CRevealTransition;
     int Begin(ITransitionEngineSite* site) override;
     int Step(int frame, int total) override { return StepPieces(frame, total); }
     void SetDirection(int vertical) override { vertical_ = vertical; }
@@ -159,9 +168,32 @@ platform::Region BuildSectorRegion(int r, int cx, int cy, double sweep, int a0, 
 // The sector's points, as the region is made of.
 std::vector<POINT> SectorPolygon(int r, int cx, int cy, double sweep, int a0, int a1);
 
-// The instance for a transition type (12-14, 17-23): 1 with `out` set, else 0 with `out` null.
-int GetSlideTransition(ISlideTransition** out, int type);
-// Deletes the scatter and thread instances; the next request makes fresh ones.
-int FreeSlideTransitions();
+// One instance of each transition object, and the one never-seeded sequence the scatter and thread
+// orders come from: the same orders on every run, going on from one transition to the next.
+class SlideTransitions {
+  public:
+    SlideTransitions();
+    ~SlideTransitions();
+    SlideTransitions(const SlideTransitions&) = delete;
+    SlideTransitions& operator=(const SlideTransitions&) = delete;
+
+    // The instance for a transition type (12-14, 17-23): 1 with `out` set, else 0 with `out` null.
+    int GetSlideTransition(ISlideTransition** out, int type);
+    // Deletes the scatter and thread instances; the next request makes fresh ones.
+    int FreeSlideTransitions();
+
+  private:
+    std::mt19937 random_;
+    CDissolveTransition dissolve_;
+    CFadeInTransition fadeIn_;
+    CBlindsTransition blinds_;
+    CBrushTransition brush_;
+    CCircularTransition circular_;
+    CDiamondTransition diamond_;
+    CClockwiseTransition clockwise_;
+    CVTypeTransition vType_;
+    std::unique_ptr<CScatterTransition> scatter_;
+    std::unique_ptr<CThreadTransition> thread_;
+};
 
 }  // namespace slideshow

@@ -2,10 +2,11 @@
 // The viewer's show: a presentation opened by the viewer plays in the full-screen show window, whose
 // end goes back to the viewer and whose menu prints through the viewer's print dialog.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "slideshow/show_seams.h"
+#include "docmodel/records.h"
 
 namespace docmodel {
 class CVelmarDoc;
@@ -13,11 +14,12 @@ class CVelmarDoc;
 
 namespace slideshow {
 
-// The viewer behind the playing show; one show at a time.
-ShowHost& ViewerShowHost();
-// Starts the show window on `doc` (bound to the viewer's shell::SlideShow().start): `ended` runs once the window has
-// gone.
-void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended);
+class ShowContext;
+
+// Starts the show window on `doc` with `context` and a host of its own for this show: the host runs the
+// print dialog over `doc` on the context's services and `ended` once the window has gone.
+void StartViewerShow(const std::shared_ptr<ShowContext>& context, docmodel::CVelmarDoc& doc, int mode,
+                     const std::u16string& title, std::function<void()> ended);
 // The show's pen colours: the pen-colour palette the environment read from "pencolor.pal". When that
 // file could not be read (which the environment has told), the 24 built-in colours keep the pens usable.
 std::vector<docmodel::ColorEntry> ShowPenColours();

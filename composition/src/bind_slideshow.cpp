@@ -1,25 +1,16 @@
-// The show's neighbour: the pen colours.
+// The show's neighbours: the system's services and the pen colours, in the context the engine's shows
+// share.
 #include "composition/src/binders.h"
+#include "platform/services.h"
+#include "slideshow/context.h"
 #include "slideshow/viewer_show.h"
-#include "slideshow/show_seams.h"
 
 namespace composition::detail {
 
-namespace {
-
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
-    saved.Then([old = slideshow::GetPenPalette()] { slideshow::SetPenPalette(old); });
-    slideshow::SetPenPalette(slideshow::ShowPenColours());
-}
-
-void Report(const Engine&, std::vector<SeamState>& out) {
-    out.push_back({"slideshow.penPalette", !slideshow::GetPenPalette().empty()});
-}
-
-}  // namespace
-
-Binder SlideShowBinder() {
-    return {"slideshow", Bind, Report};
+std::shared_ptr<slideshow::ShowContext> MakeShowContext(platform::Services& services) {
+    auto context = std::make_shared<slideshow::ShowContext>(services);
+    context->penPalette = slideshow::ShowPenColours();
+    return context;
 }
 
 }  // namespace composition::detail

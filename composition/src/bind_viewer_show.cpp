@@ -1,28 +1,18 @@
-// The viewer's show: the viewer starts the show window, which reports its end and runs the print and
-// about dialogs through the viewer's host.
-#include "composition/src/binders.h"
+// The viewer's show: the viewer starts the show window on the engine's show context; the window reports
+// its end and runs the print and about dialogs through a host of the viewer's.
+#include "composition/viewer_show.h"
+
 #include "shell/viewer_app.h"
+#include "slideshow/context.h"
 #include "slideshow/viewer_show.h"
-#include "slideshow/show_seams.h"
 
-namespace composition::detail {
+namespace composition {
 
-namespace {
-
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
-    saved.Set(slideshow::GetShowHost, slideshow::SetShowHost, &slideshow::ViewerShowHost());
-    saved.Set(shell::SlideShow().start, &slideshow::StartViewerShow);
+shell::SlideShowSeam ViewerShow(const Engine& engine) {
+    return {[context = engine.Show()](docmodel::CVelmarDoc& doc, int mode, const std::u16string& title,
+                                      std::function<void()> ended) {
+        slideshow::StartViewerShow(context, doc, mode, title, std::move(ended));
+    }};
 }
 
-void Report(const Engine&, std::vector<SeamState>& out) {
-    out.push_back({"shell.slideShow", BoundTo(shell::SlideShow().start, &slideshow::StartViewerShow)});
-    out.push_back({"slideshow.showHost", slideshow::GetShowHost() == &slideshow::ViewerShowHost()});
-}
-
-}  // namespace
-
-Binder ViewerShowBinder() {
-    return {"viewer show", Bind, Report};
-}
-
-}  // namespace composition::detail
+}  // namespace composition

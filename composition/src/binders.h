@@ -4,6 +4,7 @@
 // for so that the seam check sees an unbound one. Unbinding is the same for all: the root gives back
 // what was saved, last change first, and the contexts go with the engine.
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,8 @@ Binder PptImportBinder();
 Binder ShellBinder();
 Binder ViewBinder();
 Binder EditingBinder();
-Binder SlideShowBinder();
-Binder ViewerShowBinder();
+
+// The engine's show context, with the pen colours of the program's environment.
+std::shared_ptr<slideshow::ShowContext> MakeShowContext(platform::Services& services);
 
 }  // namespace composition::detail

@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "richtext/context.h"
 #include "shell/context.h"
+#include "slideshow/context.h"
 
 namespace composition {
 namespace detail {
@@ -17,7 +18,7 @@ const std::vector<Binder>& Binders() {
     static const std::vector<Binder> binders = {
         ScreenBinder(),  DocHooksBinder(), NativeReadBinder(), RichTextBinder(), RenderBinder(),
         ObjectTextBinder(), CataloguesBinder(), CreationBinder(), PptImportBinder(), ShellBinder(),
-        ViewBinder(),    EditingBinder(),  SlideShowBinder(),  ViewerShowBinder(),
+        ViewBinder(),    EditingBinder(),
     };
     return binders;
 }
@@ -33,6 +34,8 @@ Engine::Engine(const RootOptions& options)
       editing_(std::make_shared<editing::EditingContext>()),
       saved_(std::make_unique<detail::SavedSlots>()) {
     for (const auto& b : detail::Binders()) b.bind(*this, options, *saved_);
+    // Once the environment has read the program's palettes.
+    show_ = detail::MakeShowContext(services_);
 }
 
 Engine::~Engine() {

@@ -17,7 +17,7 @@
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/tests/scratch.h"
-#include "slideshow/show_seams.h"
+#include "slideshow/context.h"
 
 using base::KArchive;
 using base::KMemoryFile;
@@ -112,7 +112,7 @@ TEST(CatalogueBinding, ThePalettesComeFromTheirFilesAndTheCustomOneGoesToTheUser
         scope.Settings(settings).Messages(messages);
         {
             composition::Engine root({.screenDpi = 96, .programSettings = true, .programFolder = program});
-            const auto& pen = slideshow::GetPenPalette();
+            const auto& pen = root.Show()->penPalette;
             ASSERT_EQ(pen.size(), run.penColours) << run.penFile;
             EXPECT_EQ(pen[0].red, run.firstRed) << run.penFile;
             std::vector<std::u16string> boxes;

@@ -22,7 +22,6 @@
 #include "shell/app_environment.h"
 #include "shell/context.h"
 #include "shell/viewer_app.h"
-#include "slideshow/show_seams.h"
 
 namespace {
 
@@ -94,13 +93,11 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     const auto plainText = hooks.objectPlainText;
     const auto drawTextBox = render::TableSeams().drawTextBox;
     const auto guideLineShow = pptimport::GuideLineShowSetter();
-    const auto start = shell::SlideShow().start;
     hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
         return ++calls;
     };
     render::TableSeams().drawTextBox = [&](render::KPainter&, docmodel::ObjectRecord&, render::TableDrawContext&, int32_t, int32_t) { ++calls; };
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
-    shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()>) { ++calls; };
     { composition::Engine root({.screenDpi = 96}); }
 
     docmodel::CVelmarDoc doc;
@@ -108,14 +105,12 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     std::u16string text;
     hooks.objectPlainText(doc, obj, text, -1);
     pptimport::GuideLineShowSetter()(1);
-    shell::SlideShow().start(doc, 0, u"", {});
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 2);
     EXPECT_TRUE(render::TableSeams().drawTextBox);
 
     hooks.objectPlainText = plainText;
     render::TableSeams().drawTextBox = drawTextBox;
     pptimport::GuideLineShowSetter() = guideLineShow;
-    shell::SlideShow().start = start;
 }
 
 // An imported file's show-guides flag becomes the program's "GuideLineShow", which new documents take.

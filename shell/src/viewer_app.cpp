@@ -241,24 +241,19 @@ void OpenEmptyPresentation(docmodel::CVelmarDoc& doc) {
     doc.SetDefaultTextStyles();
 }
 
-SlideShowSeam& SlideShow() {
-    static SlideShowSeam seam;
-    return seam;
-}
-
-CPemoraViewerView::CPemoraViewerView() = default;
+CPemoraViewerView::CPemoraViewerView(SlideShowSeam show) : show_(std::move(show)) {}
 CPemoraViewerView::~CPemoraViewerView() = default;
 
 void CPemoraViewerView::StartSlideShow(int mode, std::function<void()> ended) {
     if (showRunning_ || !doc_) return;
-    if (!SlideShow().start) {
+    if (!show_.start) {
         // Without a show window nothing can play: the show is over at once.
         if (ended) ended();
         return;
     }
     const std::u16string title = FormatString(41563, doc_->GetTitle());
     showRunning_ = true;
-    SlideShow().start(*doc_, mode, title, [this, ended = std::move(ended)] {
+    show_.start(*doc_, mode, title, [this, ended = std::move(ended)] {
         showRunning_ = false;
         if (ended) ended();
     });
@@ -299,8 +294,8 @@ bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOpt
 }
 
 CPemoraViewerApp::CPemoraViewerApp(platform::Services& services, AppHost& host, PresentationDialog& dialog,
-                                   DocumentReaders readers)
-    : host_(host), dialog_(dialog), doc_(services, std::move(readers)) {
+                                   DocumentReaders readers, SlideShowSeam show)
+    : host_(host), dialog_(dialog), doc_(services, std::move(readers)), view_(std::move(show)) {
     view_.SetDocument(&doc_);
 }
 

@@ -53,26 +53,21 @@ class QueueHost final : public shell::AppHost {
     }
 };
 
-// Counts the shows started; each ends at once, as the stand-in does.
+// Counts the shows started through its seam; each ends at once, as an unset seam does.
 class ShowRecorder {
   public:
-    ShowRecorder() : saved_(shell::SlideShow()) {
-        shell::SlideShow().start = [this](docmodel::CVelmarDoc& doc, int mode, const std::u16string& title,
-                                          std::function<void()> ended) {
+    shell::SlideShowSeam Seam() {
+        return {[this](docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended) {
             ++shows;
             slides = doc.slides().count();
             lastTitle = title;
             EXPECT_EQ(mode, 0);
             ended();
-        };
+        }};
     }
-    ~ShowRecorder() { shell::SlideShow() = saved_; }
     int shows = 0;
     int slides = 0;
     std::u16string lastTitle;
-
-  private:
-    shell::SlideShowSeam saved_;
 };
 
 struct RoadFixture : ::testing::Test {
@@ -175,7 +170,7 @@ TEST_F(RoadFixture, Roads) {
         for (const auto& a : c.answers) dialog.answers.push_back(a && (*a)[0] == '@' ? P(a->substr(1)) : a);
         std::vector<std::string> args;
         for (const auto& a : c.args) args.push_back(a[0] == '@' ? P(a.substr(1)) : a);
-        CPemoraViewerApp app(platform::Services::Current(), host, dialog, {});
+        CPemoraViewerApp app(platform::Services::Current(), host, dialog, {}, recorder.Seam());
         EXPECT_EQ(app.RunCommandLine(shell::ParseCommandLine(args)), c.runs);
         host.Drain();
         EXPECT_EQ(recorder.shows, c.shows);
@@ -186,23 +181,22 @@ TEST_F(RoadFixture, Roads) {
 }
 
 TEST_F(RoadFixture, EmptyFileIsOneEmptySlideAndTheTitleNamesTheFile) {
-    CPemoraViewerApp app(platform::Services::Current(), host, dialog, {});
+    CPemoraViewerApp app(platform::Services::Current(), host, dialog, {}, recorder.Seam());
     ASSERT_TRUE(app.OpenAndShow(P("empty.pmx"), true));
     EXPECT_EQ(recorder.slides, 1);
     EXPECT_EQ(recorder.lastTitle, u"토브렐 슬라이드 슬라이드 쇼 - [empty.pmx]");
 }
 
 TEST_F(RoadFixture, NoSecondShowWhileOneRuns) {
-    shell::SlideShowSeam saved = shell::SlideShow();
     std::function<void()> end;
     int started = 0;
-    shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()> e) {
+    shell::SlideShowSeam show{[&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()> e) {
         ++started;
         end = std::move(e);
-    };
+    }};
     shell::CPemoraViewerDoc doc(platform::Services::Current());
     ASSERT_TRUE(doc.OnOpenDocument(P("good.pmx")));
-    shell::CPemoraViewerView view;
+    shell::CPemoraViewerView view(show);
     view.SetDocument(&doc);
     view.StartSlideShow(0, {});
     view.StartSlideShow(1, {});
@@ -212,7 +206,6 @@ TEST_F(RoadFixture, NoSecondShowWhileOneRuns) {
     EXPECT_FALSE(view.ShowRunning());
     view.StartSlideShow(1, {});
     EXPECT_EQ(started, 2);
-    shell::SlideShow() = saved;
 }
 
 TEST(ViewerRoad, SharedBackBufferGrowsOnlyWhenTooSmall) {

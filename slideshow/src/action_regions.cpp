@@ -115,17 +115,17 @@ bool IsProgramFile(const std::filesystem::path& path) {
     return n == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
 }
 
-CStopWatch::CStopWatch() : text_(u"00:00:00") {}
+CStopWatch::CStopWatch(platform::Services& services) : services_(services), text_(u"00:00:00") {}
 
 void CStopWatch::Start() {
     elapsed_ = 0;
-    startTick_ = platform::Services::Current().Time().TickCount();
+    startTick_ = services_.Time().TickCount();
     running_ = true;
 }
 
 bool CStopWatch::Tick() {
     if (!running_) return false;
-    const uint32_t seconds = TickDiff(platform::Services::Current().Time().TickCount(), startTick_) / 1000;
+    const uint32_t seconds = TickDiff(services_.Time().TickCount(), startTick_) / 1000;
     if (seconds == elapsed_) return false;
     elapsed_ = seconds;
     FormatTime(text_);

@@ -119,9 +119,4 @@ void CSlideShowZoomEffect::DrawZoomStep(RECT* q, const RECT& s, const RECT& o, i
     *q = {mix(s.left, o.left), mix(s.top, o.top), mix(s.right, o.right), mix(s.bottom, o.bottom)};
 }
 
-CSlideShowZoomEffect& CSlideShowZoomEffect::Instance() {
-    static CSlideShowZoomEffect instance;
-    return instance;
-}
-
 }  // namespace slideshow

@@ -61,7 +61,6 @@ class CSlideShowZoomEffect final : public ZoomEffectIntf {
     // An unknown variant leaves `start` as the object's rectangle.
     void ComputeZoomRect(RECT* start, const RECT& object, SIZE client, int variant) override;
     void DrawZoomStep(RECT* current, const RECT& start, const RECT& object, int step, int total) override;
-    static CSlideShowZoomEffect& Instance();
 };
 
 }  // namespace slideshow

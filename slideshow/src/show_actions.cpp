@@ -16,6 +16,7 @@
 #include "platform/services.h"
 #include "platform/strings.h"
 #include "platform/syscolors.h"
+#include "slideshow/context.h"
 #include "slideshow/page_drawer.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_show.h"
@@ -27,7 +28,6 @@
 namespace slideshow {
 
 using docmodel::ObjectRecord;
-using platform::Services;
 
 namespace {
 
@@ -156,19 +156,19 @@ ObjectRecord* CSlideShow::ExecuteActionAt(POINT point, BOOL press) {
 
 void CSlideShow::RunShellAction(const CSlideObjectAction& action) {
     const auto address = action.kind == kActionWeb ? WebAddressOf(action.text) : MailAddressOf(action.text);
-    if (address) Services::Current().Shell().OpenAddress(*address);
+    if (address) context_->Services().Shell().OpenAddress(*address);
 }
 
 void CSlideShow::RunOpenAction(const std::u16string& text) {
     if (text.empty()) return;
     if (auto web = WebAddressOf(text)) {
-        Services::Current().Shell().OpenAddress(*web);
+        context_->Services().Shell().OpenAddress(*web);
         return;
     }
     // Another scheme ("javascript:", "file:") names nothing this action opens; "C:..." is a drive.
     const size_t colon = text.find(u':');
     if (colon != std::u16string::npos && colon > 1) return;
-    std::filesystem::path path = Services::Current().Paths().Resolve(text);
+    std::filesystem::path path = context_->Services().Paths().Resolve(text);
     if (path.empty()) return;
     if (path.is_relative() && doc_) {
         const std::filesystem::path document(platform::ToUtf16(doc_->GetPathName(true).c_str()));
@@ -184,13 +184,13 @@ void CSlideShow::RunOpenAction(const std::u16string& text) {
         ask.icon = platform::MessageIcon::Warning;
         ask.noByDefault = true;
         ++m_nModalDepth;
-        const auto answer = Services::Current().Messages().Show(ask);
+        const auto answer = context_->Services().Messages().Show(ask);
         --m_nModalDepth;
-        if (answer == platform::MessageAnswer::Yes) Services::Current().Shell().RunProgram(path);
+        if (answer == platform::MessageAnswer::Yes) context_->Services().Shell().RunProgram(path);
         if (m_bEndPending && !InModal()) EndShow(m_bEndFinished);
         return;
     }
-    Services::Current().Shell().OpenDocument(path);
+    context_->Services().Shell().OpenDocument(path);
 }
 
 BOOL CSlideShow::SetActionButtonState(ObjectRecord* object, int state) {
@@ -217,7 +217,7 @@ platform::MediaPlayer* CSlideShow::Player() {
     if (!m_bPlayerMade) {
         // Made on first use; without one the show plays no media.
         m_bPlayerMade = true;
-        m_pMediaPlayer = Services::Current().Media().CreatePlayer(window_.get());
+        m_pMediaPlayer = context_->Services().Media().CreatePlayer(window_.get());
     }
     PlayPendingSound();
     return m_pMediaPlayer.get();
@@ -262,7 +262,7 @@ BOOL CSlideShow::PlayFile(const std::filesystem::path& path) {
 }
 
 std::filesystem::path CSlideShow::ResolveMediaPath(const std::u16string& path) const {
-    std::filesystem::path p = Services::Current().Paths().Resolve(path);
+    std::filesystem::path p = context_->Services().Paths().Resolve(path);
     if (p.is_relative() && !p.empty() && doc_) {
         const std::filesystem::path document(platform::ToUtf16(doc_->GetPathName(true).c_str()));
         p = document.parent_path() / p;
@@ -312,7 +312,7 @@ void CSlideShow::PlayMovie(ObjectRecord* object, const RECT& box) {
         std::u16string text(platform::LoadString(6503));
         if (const size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, shown);
         ++m_nModalDepth;
-        Services::Current().Messages().ShowText(text, 6503);
+        context_->Services().Messages().ShowText(text, 6503);
         --m_nModalDepth;
         if (m_bEndPending && !InModal()) EndShow(m_bEndFinished);
         return;
@@ -338,7 +338,7 @@ int CSlideShow::InitAnimatedPictures(int slide) {
     if (docmodel::PageRecord* page = SlidePage(slide))
         for (auto& owned : page->objects)
             if (owned && owned->kind == docmodel::kActionButton) m_animatedObjects.push_back(owned.get());
-    const uint32_t now = Services::Current().Time().TickCount();
+    const uint32_t now = context_->Services().Time().TickCount();
     for (ObjectRecord* obj : m_animatedObjects) {
         FrameTiming t;
         t.lastTick = now;
@@ -368,7 +368,7 @@ int CSlideShow::StepObjectFrame(ObjectRecord& object) {
     }
     auto* pic = object.as<docmodel::PictureData>();
     if (!pic || object.kind != docmodel::kPicture || t.count < 2) return 0;
-    const uint32_t now = Services::Current().Time().TickCount();
+    const uint32_t now = context_->Services().Time().TickCount();
     const uint32_t delay = doc_ ? docmodel::GetFrameDelay(*doc_, object, t.current) : 0;
     if (TickDiff(now, t.lastTick) < delay) return 1;
     t.lastTick = now;

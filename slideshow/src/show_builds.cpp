@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/picture_bitmap.h"
 #include "slideshow/blit.h"
+#include "slideshow/context.h"
 #include "slideshow/frame_renderers.h"
 #include "slideshow/show_seams.h"
 #include "slideshow/slide_show.h"
@@ -28,9 +29,9 @@ using platform::DeviceContext;
 
 namespace {
 
-IAnimationTiming* Timing() {
+IAnimationTiming* Timing(ShowContext& context) {
     IAnimationTiming* t = nullptr;
-    GetAnimationTiming(&t);
+    context.GetAnimationTiming(&t);
     return t;
 }
 
@@ -338,7 +339,7 @@ void ShowBuildEffects::StartEffect(const Bitmap& picture, POINT origin, int fram
     m_nCrawlTick = 0;
     m_bEffectMeasured = false;
     m_rcEffectLast = {};
-    IAnimationTiming* timing = Timing();
+    IAnimationTiming* timing = Timing(show_.Context());
     if (e.category == kEffectCells) {
         m_nEffectPeriod = 10;
     } else if (e.category == kEffectFlash) {
@@ -714,7 +715,7 @@ void ShowBuildEffects::DrawBitmapAreaGdiplus(DeviceContext& dc, const RECT& area
 
 void ShowBuildEffects::PaintBuildFrame(DeviceContext& dc, const RECT& paint) {
     // A build frame, composed on the clean background; the first fits the frames to the duration.
-    IAnimationTiming* timing = Timing();
+    IAnimationTiming* timing = Timing(show_.Context());
     const bool measure = !m_bEffectMeasured && m_nEffectCategory != 8 && m_nEffectCategory != 9;
     if (measure) timing->Restart();
     DrawBitmapAreaGdiplus(dc, paint);

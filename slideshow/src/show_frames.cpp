@@ -8,6 +8,7 @@
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "slideshow/blit.h"
+#include "slideshow/context.h"
 #include "slideshow/frame_renderers.h"
 #include "slideshow/site.h"
 #include "slideshow/slide_transitions.h"
@@ -23,9 +24,9 @@ using platform::DeviceContext;
 using platform::SRCCOPY;
 
 namespace {
-IAnimationTiming* Timing() {
+IAnimationTiming* Timing(ShowContext& context) {
     IAnimationTiming* t = nullptr;
-    GetAnimationTiming(&t);
+    context.GetAnimationTiming(&t);
     return t;
 }
 }  // namespace
@@ -41,7 +42,7 @@ void DrawBitmapAt(DeviceContext& dc, int x, int y, const Bitmap& bmp, const RECT
     dc.BitBlt(left, top, right - left, bottom - top, &src, left - x, top - y, SRCCOPY);
 }
 
-ShowFrames::ShowFrames() = default;
+ShowFrames::ShowFrames(ShowContext& context) : context_(context) {}
 ShowFrames::~ShowFrames() = default;
 
 void ShowFrames::KeepSpare(Bitmap bitmap) {
@@ -233,7 +234,7 @@ void ShowFrames::StepFrame(ITransitionEngineSite& site, platform::Window& window
 
 void ShowFrames::StepTransitionObject(ITransitionEngineSite& site, int type) {
     ISlideTransition* t = nullptr;
-    if (!GetSlideTransition(&t, type) || !t) return;
+    if (!context_.transitions.GetSlideTransition(&t, type) || !t) return;
     if (m_nFrame == 1) {
         if (auto* d = dynamic_cast<ISlideTransitionDirectional*>(t))
             d->SetDirection(m_transition.direction != 0);
@@ -256,7 +257,7 @@ void ShowFrames::StepTypeBlack(platform::Window& window) {
 }
 
 void ShowFrames::PaintTransitionFrame(DeviceContext& dc, const RECT& paint) {
-    IAnimationTiming* timing = Timing();
+    IAnimationTiming* timing = Timing(context_);
     const bool measure = !timing->IsMeasured();
     if (measure) timing->Restart();
     switch (m_transition.transition) {

@@ -20,13 +20,15 @@ class Window;
 namespace slideshow {
 
 class ITransitionEngineSite;
+class ShowContext;
 
 // The part of `bmp` at (x, y) that lies within `paint`.
 void DrawBitmapAt(platform::DeviceContext& dc, int x, int y, const platform::Bitmap& bmp, const RECT& paint);
 
 class ShowFrames {
   public:
-    ShowFrames();
+    // The transition objects and their timing are those of `context`.
+    explicit ShowFrames(ShowContext& context);
     ~ShowFrames();
     ShowFrames(const ShowFrames&) = delete;
     ShowFrames& operator=(const ShowFrames&) = delete;
@@ -77,6 +79,7 @@ class ShowFrames {
     bool m_bSplitFinalPass = false;
 
   private:
+    ShowContext& context_;
     void PaintPushFrame(platform::DeviceContext& dc);
     void PaintStripFrame(platform::DeviceContext& dc);
 };

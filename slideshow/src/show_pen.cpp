@@ -5,21 +5,20 @@
 #include "platform/dc.h"
 #include "platform/gdi.h"
 #include "platform/graphics.h"
-#include "slideshow/slide_show.h"
 
 namespace slideshow {
 
 using namespace platform;  // GDI constants
 
 void ShowPen::DrawSegment(DeviceContext& dc, POINT from, POINT to) const {
-    if (g_nPenStyle >= 0 && g_nPenStyle <= 2) {
+    if (choice_.style >= 0 && choice_.style <= 2) {
         DrawStroke(dc);
         return;
     }
     platform::Pen pen;
     pen.style = PS_GEOMETRIC | PS_SOLID;
     pen.width = 32;
-    pen.color = g_penColours[3];
+    pen.color = choice_.colours[3];
     const platform::Pen old = dc.SelectPen(pen);
     const int mix = dc.SetROP2(R2_MASKPEN);
     dc.MoveTo(from.x, from.y);
@@ -29,13 +28,13 @@ void ShowPen::DrawSegment(DeviceContext& dc, POINT from, POINT to) const {
 }
 
 void ShowPen::DrawStroke(DeviceContext& dc) const {
-    const int style = std::clamp(g_nPenStyle, 0, 3);
+    const int style = std::clamp(choice_.style, 0, 3);
     // Béziers need 1 + 3k points: the stroke shows on every third point.
     const int n = static_cast<int>(m_penPoints.size());
     if (n < 4) return;
     const int usable = 1 + 3 * ((n - 1) / 3);
     static const float widths[4] = {3, 5, 5, 32};
-    const COLORREF c = g_penColours[static_cast<size_t>(style)];
+    const COLORREF c = choice_.colours[static_cast<size_t>(style)];
     platform::GPen pen;
     const uint32_t alpha = style >= 2 ? 50 : 255;
     pen.argb = alpha << 24 | static_cast<uint32_t>(GetRValue(c)) << 16 |

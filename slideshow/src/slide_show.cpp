@@ -20,6 +20,7 @@
 #include "platform/strings.h"
 #include "render/stroke_list.h"
 #include "slideshow/blit.h"
+#include "slideshow/context.h"
 #include "slideshow/frame_renderers.h"
 #include "slideshow/page_drawer.h"
 #include "slideshow/show_seams.h"
@@ -34,10 +35,6 @@
 namespace slideshow {
 
 using namespace platform;  // GDI constants
-
-int g_nPenStyle = 0;
-std::array<COLORREF, 4> g_penColours{};
-CSlideShow* g_pSlideShow = nullptr;
 
 namespace {
 
@@ -60,11 +57,11 @@ void Put16(std::array<uint8_t, 34>& b, size_t o, uint16_t v) {
     b[o + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-uint32_t Ticks() { return platform::Services::Current().Time().TickCount(); }
+uint32_t Ticks(const ShowContext& context) { return context.Services().Time().TickCount(); }
 
-IAnimationTiming* Timing() {
+IAnimationTiming* Timing(ShowContext& context) {
     IAnimationTiming* t = nullptr;
-    GetAnimationTiming(&t);
+    context.GetAnimationTiming(&t);
     return t;
 }
 
@@ -123,30 +120,33 @@ void ShowSettings::Write(std::array<uint8_t, 34>& b) const {
 
 // ---- Creation and start
 
-CSlideShow::CSlideShow(const std::u16string& title, int mode, int restoreKind, int restoreCustomShow,
-                       bool embedded, SIZE size)
-    : ownDrawer_(std::make_unique<ShowPageDrawer>()),
+CSlideShow::CSlideShow(std::shared_ptr<ShowContext> context, const std::u16string& title, int mode,
+                       int restoreKind, int restoreCustomShow, bool embedded, SIZE size)
+    : context_(std::move(context)),
+      ownDrawer_(std::make_unique<ShowPageDrawer>()),
       drawer_(ownDrawer_.get()),
       nav_(std::make_unique<ShowNavigation>()),
       builds_(std::make_unique<ShowBuildEffects>(*this)),
-      pen_(std::make_unique<ShowPen>()),
-      frames_(std::make_unique<ShowFrames>()),
+      pen_(std::make_unique<ShowPen>(context_->pen)),
+      frames_(std::make_unique<ShowFrames>(*context_)),
       m_bEmbedded(embedded),
       m_nMode(mode),
       m_bHideIdleCursor(!embedded),
       m_nRestoreKind(restoreKind),
       m_nRestoreCustomShow(restoreCustomShow) {
     window_ = platform::Window::CreateShowWindow(this, title, size);
-    if (m_nMode == 2) m_pStopWatch = std::make_unique<CStopWatch>();
-    if (!m_bEmbedded) g_pSlideShow = this;
+    if (m_nMode == 2) m_pStopWatch = std::make_unique<CStopWatch>(context_->Services());
+    if (!m_bEmbedded) context_->running = this;
     window_->Show();
     if (m_bEmbedded) window_->SetCursor(platform::CursorKind::Arrow);
 }
 
 CSlideShow::~CSlideShow() {
-    if (!m_bEmbedded && g_pSlideShow == this) g_pSlideShow = nullptr;
+    if (!m_bEmbedded && context_->running == this) context_->running = nullptr;
     if (window_ && !window_->IsDestroyed()) window_->Destroy();
 }
+
+void CSlideShow::UseHost(std::shared_ptr<ShowHost> host) { host_ = std::move(host); }
 
 void CSlideShow::Start(docmodel::CVelmarDoc* doc) {
     doc_ = doc;
@@ -302,7 +302,7 @@ BOOL CSlideShow::IsEndSlide() const {
 }
 
 bool CSlideShow::TransitionFrameDue() const {
-    return frames_->TransitionFrameDue(Ticks());
+    return frames_->TransitionFrameDue(Ticks(*context_));
 }
 
 BOOL CSlideShow::AddHiddenObject(int32_t number) {
@@ -361,7 +361,7 @@ void CSlideShow::BeginShow() {
             doc_->customShows()[static_cast<size_t>(nav_->m_showSettings.customShow)].values[1]);
     }
     if (nav_->m_nCount <= 0) {
-        platform::Services::Current().Messages().ShowString(7247);
+        context_->Services().Messages().ShowString(7247);
         EndShow(FALSE);
         return;
     }
@@ -372,7 +372,7 @@ void CSlideShow::BeginShow() {
     nav_->m_playList.push_back(kEndSlide);
     nav_->m_nCount = static_cast<int>(nav_->m_playList.size());
     nav_->m_nCurrentSlide = nav_->m_playList[static_cast<size_t>(nav_->m_nPosition)];
-    frames_->m_dwChangeTick = Ticks();
+    frames_->m_dwChangeTick = Ticks(*context_);
     RenderSlide(nav_->m_nPosition);
     if (!m_bEmbedded) {
         window_->Show();
@@ -397,7 +397,7 @@ void CSlideShow::BuildShowList(int customShowIndex) {
     nav_->m_nCount = static_cast<int>(nav_->m_playList.size());
     nav_->m_nPosition = 0;
     nav_->m_nCurrentSlide = nav_->m_playList[0];
-    frames_->m_dwChangeTick = Ticks();
+    frames_->m_dwChangeTick = Ticks(*context_);
     RenderSlide(0);
     if (!m_bEmbedded) {
         window_->Show();
@@ -445,7 +445,7 @@ void CSlideShow::StartSlide() {
     BitBltBitmapToBitmap(&frames_->m_bmpCompose, 0, 0, &frames_->m_bmpOldSlide, 0, 0, size.cx, size.cy,
                          SRCCOPY);
     frames_->m_nFrameTotal = type == 11 ? 60 : 30;
-    IAnimationTiming* timing = Timing();
+    IAnimationTiming* timing = Timing(*context_);
     // An unknown speed keeps the timing's last length and is not held to one.
     static constexpr int kLengths[] = {3000, 1000, 500};
     frames_->m_nTransitionMs = frames_->m_transition.speed < 3 ? kLengths[frames_->m_transition.speed] : 0;
@@ -472,7 +472,7 @@ void CSlideShow::SetAdvanceTimer(BOOL on) {
         SetTransitionTimer(FALSE, 0);
         return;
     }
-    const int64_t shown = static_cast<int64_t>(static_cast<uint32_t>(Ticks() - m_dwSlideStartTick));
+    const int64_t shown = static_cast<int64_t>(static_cast<uint32_t>(Ticks(*context_) - m_dwSlideStartTick));
     int64_t delay;
     if (nav_->m_dwShowOptions & kOptionTimed)
         delay = 2000 - shown;
@@ -582,7 +582,7 @@ BOOL CSlideShow::GoToSlide(GoTo how, int index) {
     if (target == nav_->m_nPosition && nav_->m_nCount > 1) return FALSE;
     nav_->m_nPosition = target;
     nav_->m_nCurrentSlide = nav_->m_playList[static_cast<size_t>(nav_->m_nPosition)];
-    frames_->m_dwChangeTick = Ticks();
+    frames_->m_dwChangeTick = Ticks(*context_);
     RenderSlide(nav_->m_nPosition);
     frames_->m_nPaintState = 1;
     StartSlide();
@@ -722,7 +722,7 @@ void CSlideShow::PenTo(POINT point) {
     // The slide bitmap holds the drawing; the window shows it from there.
     RECT r{std::min(pen_->m_ptPenLast.x, point.x) - 40, std::min(pen_->m_ptPenLast.y, point.y) - 40,
            std::max(pen_->m_ptPenLast.x, point.x) + 40, std::max(pen_->m_ptPenLast.y, point.y) + 40};
-    if (g_nPenStyle != 3) r = {0, 0, GetClientSize().cx, GetClientSize().cy};
+    if (context_->pen.style != 3) r = {0, 0, GetClientSize().cx, GetClientSize().cy};
     window_->Invalidate(&r, false);
     pen_->m_ptPenLast = point;
 }
@@ -859,7 +859,7 @@ BOOL CSlideShow::OnCommandId(UINT id) {
         GoToSlide(GoTo::Index, static_cast<int>(id - kCmdGoToBase));
         return TRUE;
     }
-    if (id >= kCmdPenColourBase && id < kCmdPenColourBase + GetPenPalette().size()) {
+    if (id >= kCmdPenColourBase && id < kCmdPenColourBase + context_->penPalette.size()) {
         SelectPenColour(static_cast<int>(id - kCmdPenColourBase));
         return TRUE;
     }
@@ -875,7 +875,7 @@ BOOL CSlideShow::OnCommandId(UINT id) {
         case kCmdFeltTip:
         case kCmdFluorescentFeltTip:
         case kCmdHighlighter:
-            g_nPenStyle = id == kCmdPen ? 0 : static_cast<int>(id - kCmdFeltTip) + 1;
+            context_->pen.style = id == kCmdPen ? 0 : static_cast<int>(id - kCmdFeltTip) + 1;
             OnShowCommand(kCmdPen);
             return TRUE;
         case kCmdErasePen:
@@ -909,7 +909,7 @@ void CSlideShow::OnShowCommand(UINT id) {
 }
 
 void CSlideShow::OnFilePrint() {
-    ShowHost* host = GetShowHost();
+    ShowHost* host = host_.get();
     if (!host) return;
     ++m_nModalDepth;
     host->RunPrintDialog(*window_);
@@ -918,7 +918,7 @@ void CSlideShow::OnFilePrint() {
 }
 
 void CSlideShow::OnAbout() {
-    ShowHost* host = GetShowHost();
+    ShowHost* host = host_.get();
     if (!host) return;
     ++m_nModalDepth;
     host->RunAboutDialog(*window_);
@@ -928,7 +928,7 @@ void CSlideShow::OnAbout() {
 
 void CSlideShow::OnMakerWebPage() {
     const std::u16string_view address = platform::LoadString(41467);
-    platform::Services::Current().Shell().OpenAddress(platform::FromUtf16(address, platform::CodePage::Utf8));
+    context_->Services().Shell().OpenAddress(platform::FromUtf16(address, platform::CodePage::Utf8));
 }
 
 // ---- End
@@ -949,7 +949,7 @@ void CSlideShow::EndShow(BOOL finished) {
         s.customShow = m_nRestoreCustomShow;
         s.Write(doc_->showSettings());
     }
-    FreeSlideTransitions();
+    context_->transitions.FreeSlideTransitions();
     std::u16string rehearsed;
     if (finished && m_pStopWatch) {
         m_pStopWatch->Stop();
@@ -958,7 +958,7 @@ void CSlideShow::EndShow(BOOL finished) {
         rehearsed = std::u16string(platform::LoadString(41460)) + time + std::u16string(platform::LoadString(41461));
     }
     window_->Destroy();
-    if (!rehearsed.empty()) platform::Services::Current().Messages().ShowText(rehearsed, 41460);
+    if (!rehearsed.empty()) context_->Services().Messages().ShowText(rehearsed, 41460);
     // Deleted once the message that ended the show has been handled; nothing here touches it after.
     window_->DeleteLater([this] { delete this; });
 }
@@ -984,7 +984,7 @@ void CSlideShow::OnDestroy() {
         if (auto* pic = obj->as<docmodel::PictureData>()) pic->shownFrame = 0;
     m_animatedObjects.clear();
     window_->HideToolTip();
-    if (ShowHost* host = GetShowHost()) host->PostShowFinished();
+    if (ShowHost* host = host_.get()) host->PostShowFinished();
     if (onShowEnded) onShowEnded();
 }
 
@@ -1024,7 +1024,7 @@ BOOL CSlideShow::RenderSlide(int position) {
             DrawEndSlide(dc, client);
         }
         builds_->m_nBuildsDone = builds_->m_nBuildsTotal = 0;
-        m_dwSlideStartTick = Ticks();
+        m_dwSlideStartTick = Ticks(*context_);
         return FALSE;
     }
     const std::vector<int32_t> leftOut = LeftOutObjects(slide, true);
@@ -1048,7 +1048,7 @@ BOOL CSlideShow::RenderSlide(int position) {
     InitAnimatedPictures(slide);
     builds_->m_nBuildsDone = 0;
     builds_->m_nBuildsTotal = SlideAnimationCount(slide);
-    m_dwSlideStartTick = Ticks();
+    m_dwSlideStartTick = Ticks(*context_);
     return TRUE;
 }
 
@@ -1265,11 +1265,11 @@ void CSlideShow::ErasePenStrokes() {
 }
 
 void CSlideShow::SelectPenColour(int index) {
-    const auto& palette = GetPenPalette();
+    const auto& palette = context_->penPalette;
     if (palette.empty()) return;
     const docmodel::ColorEntry& entry = palette[static_cast<size_t>(index) % palette.size()];
     pen_->m_penColour = entry;
-    g_penColours[static_cast<size_t>(std::clamp(g_nPenStyle, 0, 3))] = RGB(entry.red, entry.green, entry.blue);
+    context_->pen.colours[static_cast<size_t>(std::clamp(context_->pen.style, 0, 3))] = RGB(entry.red, entry.green, entry.blue);
     pen_->m_bPenMode = true;
     SetCursorMode(28, TRUE);
 }
@@ -1353,7 +1353,7 @@ void CSlideShow::UpdateContextMenu(std::vector<platform::MenuItem>& menu, BOOL a
     }
     if (pen_->m_bPenMode) {
         static const UINT byStyle[4] = {kCmdPen, kCmdFeltTip, kCmdFluorescentFeltTip, kCmdHighlighter};
-        if (auto* m = FindItem(menu, byStyle[std::clamp(g_nPenStyle, 0, 3)])) m->checked = true;
+        if (auto* m = FindItem(menu, byStyle[std::clamp(context_->pen.style, 0, 3)])) m->checked = true;
     }
     FillGoToMenu(menu[4]);
     for (auto& m : menu[4].items) m.checked = m.id == kCmdGoToBase + static_cast<UINT>(nav_->m_nPosition);
@@ -1383,7 +1383,7 @@ void CSlideShow::FillGoToMenu(platform::MenuItem& submenu) {
 
 void CSlideShow::FillPenColourMenu(platform::MenuItem& submenu) {
     submenu.items.clear();
-    const auto& palette = GetPenPalette();
+    const auto& palette = context_->penPalette;
     for (size_t i = 0; i < palette.size(); ++i) {
         platform::MenuItem m;
         m.id = kCmdPenColourBase + static_cast<UINT>(i);

@@ -43,13 +43,6 @@ void FinishStep(ITransitionEngineSite* site) {
     site->InvalidateRect(&all);
 }
 
-// One program-wide sequence for scatter and thread, never seeded: the same orders on every run, going
-// on from one transition to the next.
-std::mt19937& RevealRandom() {
-    static std::mt19937 random;
-    return random;
-}
-
 }  // namespace
 
 int CDissolveTransition::Begin(ITransitionEngineSite* site) {
@@ -95,7 +88,7 @@ void CRevealTransition::Prepare(ITransitionEngineSite* site, int count) {
     // Drawing the hidden pieces in a shuffled order makes each frame cost exactly its quota.
     order_.resize(static_cast<size_t>(count));
     std::iota(order_.begin(), order_.end(), 0);
-    std::shuffle(order_.begin(), order_.end(), RevealRandom());
+    std::shuffle(order_.begin(), order_.end(), random_);
     next_ = 0;
 }
 
@@ -330,63 +323,50 @@ Region BuildSectorRegion(int r, int cx, int cy, double sweep, int a0, int a1) {
 
 namespace {
 
-std::unique_ptr<CScatterTransition>& ScatterInstance() {
-    static std::unique_ptr<CScatterTransition> instance;
-    return instance;
-}
-
-std::unique_ptr<CThreadTransition>& ThreadInstance() {
-    static std::unique_ptr<CThreadTransition> instance;
-    return instance;
-}
-
 template <typename T>
-ISlideTransition* OnHeap(std::unique_ptr<T>& slot) {
-    if (!slot) slot = std::make_unique<T>();
+ISlideTransition* OnHeap(std::unique_ptr<T>& slot, std::mt19937& random) {
+    if (!slot) slot = std::make_unique<T>(random);
     return slot.get();
-}
-
-template <typename T>
-ISlideTransition* Static() {
-    static T instance;
-    return &instance;
 }
 
 }  // namespace
 
-int GetSlideTransition(ISlideTransition** out, int type) {
+SlideTransitions::SlideTransitions() = default;
+SlideTransitions::~SlideTransitions() = default;
+
+int SlideTransitions::GetSlideTransition(ISlideTransition** out, int type) {
     if (!out) return 0;
     ISlideTransition* t = nullptr;
     switch (type) {
         case 12:
-            t = Static<CDissolveTransition>();
+            t = &dissolve_;
             break;
         case 13:
-            t = Static<CFadeInTransition>();
+            t = &fadeIn_;
             break;
         case 14:
-            t = OnHeap(ScatterInstance());
+            t = OnHeap(scatter_, random_);
             break;
         case 17:
-            t = OnHeap(ThreadInstance());
+            t = OnHeap(thread_, random_);
             break;
         case 18:
-            t = Static<CBlindsTransition>();
+            t = &blinds_;
             break;
         case 19:
-            t = Static<CBrushTransition>();
+            t = &brush_;
             break;
         case 20:
-            t = Static<CCircularTransition>();
+            t = &circular_;
             break;
         case 21:
-            t = Static<CDiamondTransition>();
+            t = &diamond_;
             break;
         case 22:
-            t = Static<CClockwiseTransition>();
+            t = &clockwise_;
             break;
         case 23:
-            t = Static<CVTypeTransition>();
+            t = &vType_;
             break;
         default:
             break;
@@ -395,9 +375,9 @@ int GetSlideTransition(ISlideTransition** out, int type) {
     return t ? 1 : 0;
 }
 
-int FreeSlideTransitions() {
-    ScatterInstance().reset();
-    ThreadInstance().reset();
+int SlideTransitions::FreeSlideTransitions() {
+    scatter_.reset();
+    thread_.reset();
     return 1;
 }
 

@@ -4,14 +4,6 @@
 
 namespace slideshow {
 
-namespace {
-
-platform::Clock& Clock() {
-    return platform::Services::Current().Time();
-}
-
-}  // namespace
-
 void CAnimationTimingTransition::Reset() {
     stepMs_ = 0;
     paintMs_ = 0;
@@ -24,13 +16,13 @@ void CAnimationTimingTransition::Start() {
 }
 
 void CAnimationTimingTransition::Restart() {
-    frequency_ = Clock().PerformanceFrequency();
-    start_ = Clock().PerformanceCounter();
+    frequency_ = services_.Time().PerformanceFrequency();
+    start_ = services_.Time().PerformanceCounter();
 }
 
 double CAnimationTimingTransition::ElapsedMs() const {
     if (frequency_ <= 0) return 0;
-    return double(Clock().PerformanceCounter() - start_) / double(frequency_) * 1000.0;
+    return double(services_.Time().PerformanceCounter() - start_) / double(frequency_) * 1000.0;
 }
 
 void CAnimationTimingTransition::MeasureElapsedMs() {
@@ -50,12 +42,6 @@ int CAnimationTimingTransition::FramesForDuration() {
     const double t = paintMs_ + stepMs_;
     const double divisor = kIntervalMs + t + (t < 40 ? 5 : 0);
     return divisor > 0 ? static_cast<int>(durationMs_ / divisor) : 0;
-}
-
-int GetAnimationTiming(IAnimationTiming** out) {
-    static CAnimationTimingTransition timing;
-    if (out) *out = &timing;
-    return 1;
 }
 
 }  // namespace slideshow

@@ -3,6 +3,10 @@
 // platform's performance counter.
 #include <cstdint>
 
+namespace platform {
+class Services;
+}
+
 namespace slideshow {
 
 class IAnimationTiming {
@@ -22,6 +26,8 @@ class IAnimationTiming {
 
 class CAnimationTimingTransition final : public IAnimationTiming {
   public:
+    // Measures on the clock of `services`.
+    explicit CAnimationTimingTransition(platform::Services& services) : services_(services) {}
     void Reset() override;
     void Start() override;
     void MeasureElapsedMs() override;
@@ -40,6 +46,7 @@ class CAnimationTimingTransition final : public IAnimationTiming {
     static constexpr int kIntervalMs = 10;
     double ElapsedMs() const;
 
+    platform::Services& services_;
     int64_t frequency_ = 0;
     int64_t start_ = 0;
     double stepMs_ = 0;
@@ -47,8 +54,5 @@ class CAnimationTimingTransition final : public IAnimationTiming {
     int durationMs_ = 0;
     bool measured_ = false;
 };
-
-// The process's one timing object; always succeeds.
-int GetAnimationTiming(IAnimationTiming** out);
 
 }  // namespace slideshow

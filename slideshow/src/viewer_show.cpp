@@ -4,24 +4,24 @@
 
 #include "docmodel/palettes.h"
 #include "docmodel/velmar_doc.h"
-#include "platform/services.h"
 #include "shell/about_dialog.h"
 #include "shell/page_printer.h"
 #include "shell/print_options.h"
 #include "shell/program_objects.h"
 #include "shell/viewer_app.h"
+#include "slideshow/context.h"
+#include "slideshow/show_seams.h"
 #include "slideshow/slide_show.h"
 
 namespace slideshow {
 
 namespace {
 
+// The viewer behind one show.
 class Host final : public ShowHost {
   public:
-    void Begin(docmodel::CVelmarDoc& doc, std::function<void()> ended) {
-        doc_ = &doc;
-        ended_ = std::move(ended);
-    }
+    Host(platform::Services& services, docmodel::CVelmarDoc& doc, std::function<void()> ended)
+        : services_(services), doc_(&doc), ended_(std::move(ended)) {}
     void PostShowFinished() override {
         doc_ = nullptr;
         printer_.reset();
@@ -32,31 +32,24 @@ class Host final : public ShowHost {
         if (!printer_) printer_ = std::make_unique<shell::CVelmarDocPrinter>(doc_);
         // The print options are kept in the document itself.
         shell::DocumentPrintOptions options(*doc_);
-        return shell::PrintWithDialog(*doc_, options, *printer_, platform::Services::Current());
+        return shell::PrintWithDialog(*doc_, options, *printer_, services_);
     }
     bool RunAboutDialog(platform::Window&) override { return shell::CAboutDlg().DoModal(); }
 
   private:
+    platform::Services& services_;
     docmodel::CVelmarDoc* doc_ = nullptr;
     std::function<void()> ended_;
     std::unique_ptr<shell::CVelmarDocPrinter> printer_;
 };
 
-Host& TheHost() {
-    static Host host;
-    return host;
-}
-
 }  // namespace
 
-ShowHost& ViewerShowHost() {
-    return TheHost();
-}
-
-void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended) {
-    TheHost().Begin(doc, std::move(ended));
+void StartViewerShow(const std::shared_ptr<ShowContext>& context, docmodel::CVelmarDoc& doc, int mode,
+                     const std::u16string& title, std::function<void()> ended) {
     // The show owns itself once started: its window deletes it when it is gone.
-    CSlideShow* show = std::make_unique<CSlideShow>(title, mode).release();
+    CSlideShow* show = std::make_unique<CSlideShow>(context, title, mode).release();
+    show->UseHost(std::make_shared<Host>(context->Services(), doc, std::move(ended)));
     show->Start(&doc);
 }
 

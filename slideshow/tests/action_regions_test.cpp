@@ -98,7 +98,7 @@ TEST(StopWatch, CountsMonotonicSecondsAndFormatsHoursMinutesSeconds) {
     platform::FakeClock clock;
     platform::ScopedServices scoped;
     scoped.Time(clock);
-    CStopWatch watch;
+    CStopWatch watch(platform::Services::Current());
     EXPECT_EQ(watch.Text(), u"00:00:00");
     watch.Start();
     clock.AdvanceMilliseconds(999);
@@ -162,7 +162,7 @@ TEST(BuildGeometry, FlyOutTargetsLieJustOutsideTheWindow) {
 }
 
 TEST(BuildGeometry, ZoomStartsAndSteps) {
-    CSlideShowZoomEffect& zoom = CSlideShowZoomEffect::Instance();
+    CSlideShowZoomEffect zoom;
     const RECT o{100, 100, 200, 150};
     const SIZE client{400, 300};
     struct Case {

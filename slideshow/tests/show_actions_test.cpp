@@ -291,7 +291,7 @@ TEST_F(MediaTest, TheFirstSlidesSoundStartsAfterItsFirstFrameAndKeepsItsOrder) {
         t.sound = docmodel::MediaReference{};
         t.sound->path = u"ding.wav";
         doc_->SetSlideTiming(t, 0);
-        show_ = new CSlideShow(u"show", 0, -1, -1, false, kSize);
+        show_ = new CSlideShow(context_, u"show", 0, -1, -1, false, kSize);
         show_->UsePageDrawer(drawer_);
         show_->Window().UseManualTimers(&clock_);
         show_->onShowEnded = [this] { ended_ = true; };

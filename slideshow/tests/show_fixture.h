@@ -22,6 +22,7 @@
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "slideshow/context.h"
 #include "slideshow/show_seams.h"
 
 namespace show_test {
@@ -91,14 +92,10 @@ class ShowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         scoped_.Time(clock_).Messages(messages_).Shell(shell_).Media(media_);
-        g_nPenStyle = 0;
-        g_penColours = {};
     }
     void TearDown() override {
         if (show_) show_->EndShow(FALSE);
         platform::RunEventLoopFor(0);
-        SetShowHost(nullptr);
-        SetPenPalette({});
     }
     void Slides(int n) {
         while (doc_->slides().count() < n) doc_->AppendSlide();
@@ -127,8 +124,9 @@ class ShowTest : public ::testing::Test {
         return raw;
     }
     void Begin(int mode = 0, SIZE size = kSize) {
-        show_ = new CSlideShow(u"show", mode, -1, -1, false, size);
+        show_ = new CSlideShow(context_, u"show", mode, -1, -1, false, size);
         show_->UsePageDrawer(drawer_);
+        if (host_) show_->UseHost(host_);
         show_->Window().UseManualTimers(&clock_);
         show_->onShowEnded = [this] { ended_ = true; };
         show_->onSlideShown = [this](int s) { shown_.push_back(s); };
@@ -164,6 +162,9 @@ class ShowTest : public ::testing::Test {
     platform::RecordingMediaService media_;
     platform::ScopedServices scoped_;
     TestDrawer drawer_;
+    // What the fixture's shows share (on the services above), and the host each is given, if any.
+    std::shared_ptr<ShowContext> context_ = std::make_shared<ShowContext>(platform::Services::Current());
+    std::shared_ptr<ShowHost> host_;
     std::unique_ptr<docmodel::CVelmarDoc> doc_ = std::make_unique<docmodel::CVelmarDoc>();
     CSlideShow* show_ = nullptr;
     bool ended_ = false;

@@ -103,8 +103,8 @@ TEST_F(ShowTest, TypedNumbersGoToPlayListEntries) {
 
 TEST_F(ShowTest, PastTheLastSlideComesTheEndSlideThenTheEnd) {
     Slides(2);
-    DialogHost host;
-    SetShowHost(&host);
+    auto host = std::make_shared<DialogHost>();
+    host_ = host;
     Begin();
     Keys({"Right", "Right"});
     ASSERT_TRUE(show_);
@@ -113,7 +113,7 @@ TEST_F(ShowTest, PastTheLastSlideComesTheEndSlideThenTheEnd) {
     EXPECT_EQ(ScreenAt(80, 100), RGB(0, 0, 0));
     Click(1);
     EXPECT_TRUE(ended_);
-    EXPECT_EQ(host.finished, 1);
+    EXPECT_EQ(host->finished, 1);
     EXPECT_EQ(shown_, (std::vector<int>{0, 1, kEndSlide}));
 }
 
@@ -236,12 +236,12 @@ TEST_F(ShowTest, WheelMovesOnAndBack) {
 
 TEST_F(ShowTest, EndAskedForDuringThePrintDialogWaitsForIt) {
     Slides(2);
-    DialogHost host;
-    host.during = [&] {
+    auto host = std::make_shared<DialogHost>();
+    host->during = [&] {
         show_->OnCommandId(kCmdEndShow);
         EXPECT_FALSE(ended_);
     };
-    SetShowHost(&host);
+    host_ = host;
     Begin();
     show_->OnCommandId(kCmdPrint);
     Settle();
@@ -312,7 +312,7 @@ int Changed(platform::Window& w, COLORREF background) {
 
 TEST_F(ShowTest, PenStrokesShowOnEveryThirdPointAndEraseRestoresTheSlide) {
     Slides(1);
-    SetPenPalette({docmodel::ColorEntry{255, 0, 0, 0, 1, 0, 0}, docmodel::ColorEntry{0, 0, 255, 0, 1, 0, 0}});
+    context_->penPalette = {docmodel::ColorEntry{255, 0, 0, 0, 1, 0, 0}, docmodel::ColorEntry{0, 0, 255, 0, 1, 0, 0}};
     Begin();
     Keys({"F12"});
     ASSERT_TRUE(show_->PenMode());
@@ -335,8 +335,8 @@ TEST_F(ShowTest, PenStrokesShowOnEveryThirdPointAndEraseRestoresTheSlide) {
     // The highlighter draws each segment at once, in its own colour.
     show_->OnCommandId(kCmdHighlighter);
     show_->OnCommandId(kCmdPenColourBase + 1);
-    EXPECT_EQ(g_penColours[3], RGB(0, 0, 255));
-    EXPECT_EQ(g_penColours[0], RGB(0, 0, 0));  // the pen keeps its colour
+    EXPECT_EQ(context_->pen.colours[3], RGB(0, 0, 255));
+    EXPECT_EQ(context_->pen.colours[0], RGB(0, 0, 0));  // the pen keeps its colour
     EXPECT_EQ(show_->PenColour().blue, 255);
     platform::SendMouseButton(w, 1, true, {20, 60});
     platform::SendMouseMove(w, {60, 60}, true);
@@ -571,13 +571,14 @@ TEST_F(ShowTest, AComposedFilePlaysThroughKeysToItsEnd) {
     ASSERT_EQ(docmodel::ReadNativeFile(*doc_, extras, archive, 0), 0);
     ASSERT_EQ(doc_->slides().count(), 3);
     Begin();
+    EXPECT_EQ(context_->running, show_);
     EXPECT_EQ(ScreenAt(80, 60), SlideColour(0));
     Keys({"Right", "End"});
     EXPECT_EQ(ScreenAt(80, 60), SlideColour(2));
     Keys({"Left", "Escape"});
     EXPECT_TRUE(ended_);
     EXPECT_EQ(shown_, (std::vector<int>{0, 1, 2, 1}));
-    EXPECT_EQ(g_pSlideShow, nullptr);
+    EXPECT_EQ(context_->running, nullptr);
 }
 
 TEST_F(ShowTest, EscapeLeavesThePenThenEndsTheShow) {

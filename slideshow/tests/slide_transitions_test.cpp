@@ -7,19 +7,23 @@
 
 using slideshow::CBlindsTransition;
 using slideshow::CScatterTransition;
-using slideshow::FreeSlideTransitions;
-using slideshow::GetSlideTransition;
 using slideshow::ISlideTransition;
 using slideshow::ISlideTransitionDirectional;
 using slideshow::SectorPolygon;
+using slideshow::SlideTransitions;
 
 namespace {
 
-ISlideTransition* Get(int type) {
-    ISlideTransition* t = nullptr;
-    EXPECT_EQ(GetSlideTransition(&t, type), 1) << type;
-    return t;
-}
+// Each test asks its own set of transitions, as a show asks its context's.
+class Transitions : public ::testing::Test {
+  protected:
+    ISlideTransition* Get(int type) {
+        ISlideTransition* t = nullptr;
+        EXPECT_EQ(set_.GetSlideTransition(&t, type), 1) << type;
+        return t;
+    }
+    SlideTransitions set_;
+};
 
 // SetDirection on frame 1 for directional objects, then Begin; Step on every frame; End on the last.
 void Drive(ISlideTransition* t, FakeSite& site, int from, int to, int total, int direction = 0) {
@@ -37,7 +41,7 @@ int Red(COLORREF c) {
     return GetRValue(c);
 }
 
-TEST(Transitions, DissolveAndFadeBlendAtTheFrameShare) {
+TEST_F(Transitions, DissolveAndFadeBlendAtTheFrameShare) {
     for (int type : {12, 13}) {
         FakeSite site(40, 20);
         site.oldSlide = Solid(40, 20, RGB(0, 0, 0));
@@ -67,7 +71,7 @@ int NewPixels(const FakeSite& site) {
     return n;
 }
 
-TEST(Transitions, ScatterWithFewerCellsThanFramesWaitsForTheLastFrame) {
+TEST_F(Transitions, ScatterWithFewerCellsThanFramesWaitsForTheLastFrame) {
     FakeSite site(40, 20);  // 2 cells, 30 frames: quota 0
     ISlideTransition* t = Get(14);
     Drive(t, site, 1, 29, 30);
@@ -76,7 +80,7 @@ TEST(Transitions, ScatterWithFewerCellsThanFramesWaitsForTheLastFrame) {
     EXPECT_EQ(NewPixels(site), 40 * 20);
 }
 
-TEST(Transitions, ScatterRevealsWholeCellsAndLeavesTheRemainderForTheLastFrame) {
+TEST_F(Transitions, ScatterRevealsWholeCellsAndLeavesTheRemainderForTheLastFrame) {
     FakeSite site(1024, 768);
     auto* t = static_cast<CScatterTransition*>(Get(14));
     Drive(t, site, 1, 1, 30);
@@ -91,7 +95,7 @@ TEST(Transitions, ScatterRevealsWholeCellsAndLeavesTheRemainderForTheLastFrame) 
     EXPECT_TRUE(t->Flags().empty());  // End empties the flags
 }
 
-TEST(Transitions, ThreadDirectionChoosesRowsOrColumns) {
+TEST_F(Transitions, ThreadDirectionChoosesRowsOrColumns) {
     for (int direction : {0, 1}) {
         FakeSite site(40, 20);
         ISlideTransition* t = Get(17);
@@ -116,19 +120,24 @@ TEST(Transitions, ThreadDirectionChoosesRowsOrColumns) {
     }
 }
 
-TEST(Transitions, ScatterOrderGoesOnFromOneShowToTheNext) {
-    auto revealed = [](int type) {
+TEST_F(Transitions, ScatterOrderGoesOnFromOneShowToTheNext) {
+    auto revealed = [](SlideTransitions& set) {
         FakeSite site(200, 20);
-        Drive(Get(type), site, 1, 1, 4);
+        ISlideTransition* t = nullptr;
+        EXPECT_EQ(set.GetSlideTransition(&t, 14), 1);
+        Drive(t, site, 1, 1, 4);
         return site.compose.GetBits();
     };
-    const auto first = revealed(14);
-    FreeSlideTransitions();
-    const auto second = revealed(14);
+    const auto first = revealed(set_);
+    set_.FreeSlideTransitions();
+    const auto second = revealed(set_);
     EXPECT_NE(first, second);
+    // The sequence is never seeded: another set of transitions starts it over, the same on every run.
+    SlideTransitions other;
+    EXPECT_EQ(revealed(other), first);
 }
 
-TEST(Transitions, BlindsRevealSlicesAndStartOverAfterBegin) {
+TEST_F(Transitions, BlindsRevealSlicesAndStartOverAfterBegin) {
     FakeSite site(60, 12);
     auto* t = static_cast<CBlindsTransition*>(Get(18));
     Drive(t, site, 1, 5, 10, 1);  // vertical: 6 blinds of 10, 5 columns each so far
@@ -143,7 +152,7 @@ TEST(Transitions, BlindsRevealSlicesAndStartOverAfterBegin) {
     EXPECT_EQ(NewPixels(site), 60 * 12);
 }
 
-TEST(Transitions, BrushStripsMoveInTurnAndLeaveTheRemainder) {
+TEST_F(Transitions, BrushStripsMoveInTurnAndLeaveTheRemainder) {
     FakeSite site(1024, 40);
     ISlideTransition* t = Get(19);
     Drive(t, site, 1, 1, 4, 1);  // columns of 53 pixels; d = 10
@@ -158,7 +167,7 @@ TEST(Transitions, BrushStripsMoveInTurnAndLeaveTheRemainder) {
     EXPECT_EQ(site.compose.GetPixel(1006, 5), OldAt(1006, 15));
 }
 
-TEST(Transitions, SweepsEndUnclippedAndDiamondLeavesTheCorners) {
+TEST_F(Transitions, SweepsEndUnclippedAndDiamondLeavesTheCorners) {
     for (int type : {20, 22, 23}) {
         FakeSite site(40, 20);
         Drive(Get(type), site, 1, 30, 30);
@@ -172,7 +181,7 @@ TEST(Transitions, SweepsEndUnclippedAndDiamondLeavesTheCorners) {
         EXPECT_EQ(diamond.compose.GetPixel(c.x, c.y), OldAt(c.x, c.y));
 }
 
-TEST(Transitions, ClockwiseSweepsFromTwelveOClock) {
+TEST_F(Transitions, ClockwiseSweepsFromTwelveOClock) {
     FakeSite site(40, 40);
     Drive(Get(22), site, 1, 1, 4);  // a quarter turn
     EXPECT_TRUE(ShowsNew(site.compose, 30, 10));
@@ -185,7 +194,7 @@ TEST(Transitions, ClockwiseSweepsFromTwelveOClock) {
     EXPECT_FALSE(ShowsNew(v.compose, 20, 35));
 }
 
-TEST(Transitions, SectorPolygonHasElevenPointsEndingAtTheCentre) {
+TEST_F(Transitions, SectorPolygonHasElevenPointsEndingAtTheCentre) {
     const std::vector<POINT> pts = SectorPolygon(200, 50, 50, 90, 90, 0);
     ASSERT_EQ(pts.size(), 11u);
     EXPECT_EQ(pts[0], (POINT{50, -50}));  // 90 degrees at half the radius
@@ -194,10 +203,10 @@ TEST(Transitions, SectorPolygonHasElevenPointsEndingAtTheCentre) {
     EXPECT_EQ(pts[10], (POINT{50, 50}));
 }
 
-TEST(Transitions, InstancesByTypeAndFreshHeapInstancesAfterFree) {
+TEST_F(Transitions, InstancesByTypeAndFreshHeapInstancesAfterFree) {
     for (int type : {15, 16, 99, 0, -1, 24}) {
         ISlideTransition* t = reinterpret_cast<ISlideTransition*>(0x1);
-        EXPECT_EQ(GetSlideTransition(&t, type), 0) << type;
+        EXPECT_EQ(set_.GetSlideTransition(&t, type), 0) << type;
         EXPECT_EQ(t, nullptr) << type;
     }
     for (int type : {12, 13, 14, 17, 18, 19, 20, 21, 22, 23}) {
@@ -210,7 +219,7 @@ TEST(Transitions, InstancesByTypeAndFreshHeapInstancesAfterFree) {
     auto* scatter = static_cast<CScatterTransition*>(Get(14));
     scatter->Begin(&site);
     EXPECT_EQ(scatter->Flags().size(), 2u);
-    EXPECT_EQ(FreeSlideTransitions(), 1);
+    EXPECT_EQ(set_.FreeSlideTransitions(), 1);
     EXPECT_TRUE(static_cast<CScatterTransition*>(Get(14))->Flags().empty());
 }
 

@@ -3,13 +3,13 @@
 
 #include "platform/services.h"
 #include "slides.h"
+#include "slideshow/context.h"
 #include "slideshow/src/timing.h"
 #include "slideshow/transition_frames.h"
 #include "slideshow/transition_rects.h"
 
 using slideshow::EffectTypeIsTimed;
 using slideshow::FlyInStartPoint;
-using slideshow::GetAnimationTiming;
 using slideshow::IAnimationTiming;
 using slideshow::SplitRects;
 using slideshow::StepBandTransition;
@@ -23,8 +23,9 @@ TEST(Timing, FramesFitTheDurationToTheMeasuredStepAndPaint) {
     platform::FakeClock clock;
     platform::ScopedServices scope;
     scope.Time(clock);
+    slideshow::ShowContext context(platform::Services::Current());
     IAnimationTiming* timing = nullptr;
-    ASSERT_EQ(GetAnimationTiming(&timing), 1);
+    ASSERT_EQ(context.GetAnimationTiming(&timing), 1);
     struct Case {
         int stepMs, paintMs, frames;
     };
