@@ -203,6 +203,8 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
 }
 
 const bool registered = probe::Register({"print", "print FILE OUT.pdf [--what W] [--frame] [--grey] [--range A-B] [--pages LIST] [--fit] [--copies N] [--dpi N] [--printer NAME]",
-                                         "prints a presentation into a PDF file", Run});
+                                         "prints a presentation into a PDF file", Run,
+                                         "print into a file shares the sheets out over up to 4 processes and joins their parts;\n"
+                                         "PEMORA_PRINT_PROCESSES=N sets the number.\n"});
 
 }  // namespace
