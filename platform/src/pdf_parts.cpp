@@ -153,19 +153,30 @@ struct Part {
         return true;
     }
 
-    // The object's text from after "N G obj" up to "endobj", with a stream's data as a separate piece.
-    struct Object {
-        std::string_view head;    // the dictionary or value; for a stream, up to "stream"
-        std::string_view stream;  // from "stream" to the end of "endstream", or empty
-    };
-    std::optional<Object> Get(long number) const {
+    // Where the object's value begins, after "N G obj".
+    std::optional<size_t> ValueAt(long number) const {
         const auto it = offsets.find(number);
         if (it == offsets.end()) return std::nullopt;
         size_t p = it->second;
         if (!NumberAt(bytes, p) || !NumberAt(bytes, p)) return std::nullopt;
         while (p < bytes.size() && IsSpace(bytes[p])) ++p;
         if (bytes.compare(p, 3, "obj") != 0) return std::nullopt;
-        p += 3;
+        return p + 3;
+    }
+    // An object that holds a number (a stream's length).
+    std::optional<long> NumberObject(long number) const {
+        std::optional<size_t> at = ValueAt(number);
+        return at ? NumberAt(bytes, *at) : std::nullopt;
+    }
+    // The object's text from after "N G obj" up to "endobj", with a stream's data as a separate piece.
+    struct Object {
+        std::string_view head;    // the dictionary or value; for a stream, up to "stream"
+        std::string_view stream;  // from "stream" to the end of "endstream", or empty
+    };
+    std::optional<Object> Get(long number) const {
+        const std::optional<size_t> at = ValueAt(number);
+        if (!at) return std::nullopt;
+        const size_t p = *at;
         const size_t end = bytes.find("endobj", p), start = bytes.find("stream", p);
         if (end == std::string::npos) return std::nullopt;
         Object object;
@@ -179,11 +190,7 @@ struct Part {
         if (key == std::string_view::npos) return std::nullopt;
         size_t q = key + 7;
         std::optional<long> length = NumberAt(object.head, q);
-        if (length && ReferenceFollows(object.head, q)) {
-            const std::optional<Object> held = Get(*length);
-            size_t r = 0;
-            length = held && held->stream.empty() ? NumberAt(held->head, r) : std::nullopt;
-        }
+        if (length && ReferenceFollows(object.head, q)) length = NumberObject(*length);
         size_t data = start + 6;
         if (data < bytes.size() && bytes[data] == '\r') ++data;
         if (data < bytes.size() && bytes[data] == '\n') ++data;
