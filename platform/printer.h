@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dc.h"
 
@@ -24,6 +25,9 @@ struct PrinterOptions {
     int dpi = 300;
     bool colour = true;
     std::string title;
+    // One part of a job whose sheets several processes draw, each into a PDF file of its own, that
+    // JoinPrintedParts makes into the job's file.
+    bool part = false;
 };
 
 class PrinterDevice {
@@ -65,5 +69,9 @@ class SystemPrinterService : public PrinterService {
     std::unique_ptr<PrinterDevice> Open(const PrinterOptions& options) override;
     std::optional<int> CopiesMaximum(const std::string& printerName) override;
 };
+
+// Joins the PDF files printed as parts of one job (PrinterOptions::part), their sheets in the order
+// of `parts`, into `out`. False when a part cannot be read or `out` cannot be written.
+bool JoinPrintedParts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& out);
 
 }  // namespace platform

@@ -27,9 +27,17 @@ class CVelmarDocPrinter;
 // Binds `printer` to `doc`, counts the sheets for a printer of `options` and prints each on a job
 // that `printers` opens with them; a job without a title takes the presentation's file name. The
 // number of sheets, or -1 when the printer failed (its reason in `error`). No sheets: no job.
+// With a span, only the sheets from `first`, `count` of them, go on the job (a part of a job that
+// several processes print); the number returned is still that of all sheets.
+struct SheetSpan {
+    int first = 0;
+    int count = -1;  // all from `first`
+};
 int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc,
                    const platform::PrinterOptions& options, platform::PrinterService& printers,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr, SheetSpan span = {});
+// The number of sheets PrintAllSheets prints with these options (binds `printer` to `doc`).
+int CountSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options);
 
 // The page printer over the page view's sheet drawing (masters, slides in their cells).
 class CVelmarDocPrinter : public render::CVelmarDocPrinter {

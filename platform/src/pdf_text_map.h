@@ -4,6 +4,7 @@
 // ideograph as its radical's compatibility code. Printing draws its texts as runs of positioned
 // glyphs, notes which codes the writer would pick wrongly, and mends the files' character maps at the
 // end of the job.
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,5 +31,8 @@ void NoteDrawnText(SurfaceImpl& surface, const QFont& font, const QString& text)
 // by the character drawn. False when the file cannot be read or written; a file that needs nothing
 // is left as it is.
 bool MendTextMaps(const std::string& path, const std::map<char16_t, char32_t>& drawn);
+
+// Keeps a part's wrong codes beside its file (`part` + ".text") for JoinPrintedParts.
+bool SavePartTextMap(const std::filesystem::path& part, const std::map<char16_t, char32_t>& drawn);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "platform/src/pdf_text_map.h"
 #include "platform/src/qtbridge.h"
@@ -163,6 +164,7 @@ class QtPrinterDevice : public PrinterDevice {
         surface.sheet = QSize(w, h);
         surface.jobPictures = &pictures_;
         surface.jobText = &text_;
+        surface.jobBand = &band_;
         dc_ = std::make_unique<DeviceContext>(sheet);
         dc_->SetLogPixels(dpi);
         dc_->SetPrinting(true);
@@ -174,9 +176,12 @@ class QtPrinterDevice : public PrinterDevice {
         if (!painter_ || !dc_) return false;
         SurfaceImpl& surface = *dc_->CurrentBitmap().Impl();
         surface.FlushBand();
+        // Placed, the band is all paper again: the next sheet draws on it.
+        if (!surface.image.isNull()) band_ = std::exchange(surface.image, QImage());
         surface.vector = nullptr;
         surface.jobPictures = nullptr;
         surface.jobText = nullptr;
+        surface.jobBand = nullptr;
         dc_.reset();
         ++pages_;
         return !failed_;
@@ -189,7 +194,9 @@ class QtPrinterDevice : public PrinterDevice {
         painter_.reset();
         const QString output = printer_->outputFileName();
         printer_.reset();
-        if (!failed_ && !MendTextMaps(output.toStdString(), text_)) Fail("The printed file cannot be completed.");
+        if (!failed_ && !(options_.part ? SavePartTextMap(output.toStdString(), text_)
+                                        : MendTextMaps(output.toStdString(), text_)))
+            Fail("The printed file cannot be completed.");
         if (!failed_ && queue_.dest) Submit(output.toStdString());
         spool_.reset();
         return !failed_;
@@ -262,6 +269,7 @@ class QtPrinterDevice : public PrinterDevice {
     std::string error_;
     std::unordered_map<size_t, std::vector<QImage>> pictures_;
     std::map<char16_t, char32_t> text_;
+    QImage band_;
 };
 
 }  // namespace

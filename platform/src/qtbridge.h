@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <array>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,9 @@ struct SurfaceImpl {
     // The characters a print job's text map would give wrongly, each with the one drawn: a glyph that
     // several characters share is mapped back to the lowest of them by the PDF writer.
     std::map<char16_t, char32_t>* jobText = nullptr;
+    // A print job's band of an earlier sheet, all paper again: taken instead of a fresh one, so that
+    // each sheet does not fault in and fill megabytes of new memory.
+    QImage* jobBand = nullptr;
 
     QPainter& Painter() {
         stateOwner = nullptr;
@@ -99,6 +103,10 @@ struct SurfaceImpl {
   private:
     void MakeBand() {
         if (!image.isNull() || sheet.isEmpty()) return;
+        if (jobBand && jobBand->size() == sheet && jobBand->format() == QImage::Format_ARGB32_Premultiplied) {
+            image = std::exchange(*jobBand, QImage());
+            return;
+        }
         image = QImage(sheet, QImage::Format_ARGB32_Premultiplied);
         image.fill(0xFFFFFFFFu);  // the paper
     }

@@ -100,14 +100,20 @@ SIZE SheetPixels(const platform::PrinterOptions& options) {
     return options.landscape ? SIZE{h, w} : SIZE{w, h};
 }
 
-int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc,
-                   const platform::PrinterOptions& options, platform::PrinterService& printers,
-                   std::string* error) {
+int CountSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc, const platform::PrinterOptions& options) {
     printer.SetDocument(&doc);
     const SIZE sheet = SheetPixels(options);
     printer.SetDevice(sheet.cx, sheet.cy, options.dpi > 0 ? options.dpi : 300);
-    const int sheets = printer.Paginate();
+    return printer.Paginate();
+}
+
+int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc,
+                   const platform::PrinterOptions& options, platform::PrinterService& printers,
+                   std::string* error, SheetSpan span) {
+    const int sheets = CountSheets(printer, doc, options);
     if (sheets == 0) return 0;
+    const int first = std::clamp(span.first, 0, sheets);
+    const int end = span.count < 0 ? sheets : std::clamp(first + span.count, first, sheets);
     platform::PrinterOptions job = options;
     if (job.title.empty()) job.title = platform::FromUtf16(doc.view().fileName, platform::CodePage::Utf8);
     std::unique_ptr<platform::PrinterDevice> device = printers.Open(job);
@@ -117,11 +123,19 @@ int PrintAllSheets(CVelmarDocPrinter& printer, docmodel::CVelmarDoc& doc,
         return -1;
     };
     if (!device->BeginJob()) return failed();
-    // The pictures of the slides printed are decoded on workers while the sheets before them are drawn.
-    docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), docmodel::SlidePictureItems(doc, printer.PageList()), 3,
+    // The pictures of the slides printed are decoded on workers while the sheets before them are drawn;
+    // a part of a job takes the slides of its own sheets, as far as they go evenly onto the sheets.
+    std::vector<int> slides = printer.PageList();
+    if (first > 0 || end < sheets) {
+        const size_t perSheet = std::max<size_t>(1, (slides.size() + size_t(sheets) - 1) / size_t(sheets));
+        const size_t from = std::min(slides.size(), size_t(first) * perSheet);
+        const size_t to = std::min(slides.size(), size_t(end) * perSheet);
+        slides = std::vector<int>(slides.begin() + std::ptrdiff_t(from), slides.begin() + std::ptrdiff_t(to));
+    }
+    docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), docmodel::SlidePictureItems(doc, slides), 3,
                                        docmodel::FrameCache::kDefaultBudget);
     bool ok = true;
-    for (int n = 0; n < sheets && ok; ++n) {
+    for (int n = first; n < end && ok; ++n) {
         ahead.Feed();
         platform::DeviceContext* dc = device->BeginPage();
         ok = dc != nullptr;

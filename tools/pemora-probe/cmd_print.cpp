@@ -2,10 +2,17 @@
 // [--range A-B] [--pages LIST] [--fit] [--copies N] [--dpi N] [--printer NAME]: the file printed with
 // these options, the road the print dialog's OK takes: into OUT.pdf, or on the queue NAME (the JSON
 // then names it). LIST is the dialog's page field ("1,4", "2-3"); the JSON gives the job's title.
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "composition/root.h"
 #include "composition/readers.h"
@@ -40,6 +47,66 @@ int Usage() {
                          "[--frame] [--grey] [--range A-B] [--pages LIST] [--fit] [--copies N] [--dpi N] "
                          "[--printer NAME]\n");
     return probe::kExitUsage;
+}
+
+// Prints into the PDF file of `options`: the sheets are shared out in runs over several processes,
+// each into a part file, and the parts joined, so the drawing runs on several cores; one process
+// prints them all itself. As PrintAllSheets.
+int PrintInParts(shell::CVelmarDocPrinter& sheetPrinter, shell::CPemoraViewerDoc& doc,
+                 const platform::PrinterOptions& options, std::string* error) {
+    platform::PrinterService& printers = doc.Services().Printers();
+    const int sheets = probe::SingleThreaded() ? shell::CountSheets(sheetPrinter, doc, options) : 0;
+    const int processes = sheets > 1 ? probe::ProcessesFor("PEMORA_PRINT_PROCESSES", sheets) : 1;
+    std::error_code ec;
+    const std::filesystem::path folder = options.pdfPath.string() + ".parts";
+    if (processes <= 1 || !std::filesystem::create_directory(folder, ec))
+        return shell::PrintAllSheets(sheetPrinter, doc, options, printers, error);
+    std::vector<std::filesystem::path> parts;
+    std::vector<shell::SheetSpan> spans;
+    for (int k = 0; k < processes; ++k) {
+        const int first = sheets * k / processes, end = sheets * (k + 1) / processes;
+        parts.push_back(folder / ("part-" + std::to_string(k) + ".pdf"));
+        spans.push_back({first, end - first});
+    }
+    const auto printPart = [&](int k, std::string* why) {
+        platform::PrinterOptions part = options;
+        part.pdfPath = parts[size_t(k)];
+        part.part = true;
+        return shell::PrintAllSheets(sheetPrinter, doc, part, printers, why, spans[size_t(k)]);
+    };
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::vector<pid_t> helpers;
+    for (int k = 1; k < processes; ++k) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string why;
+            const int printed = printPart(k, &why);
+            if (printed < 0) std::fprintf(stderr, "pemora-probe print: %s\n", why.c_str());
+            std::fflush(stderr);
+            ::_exit(printed == sheets ? 0 : 1);
+        }
+        helpers.push_back(pid);
+    }
+    int result = sheets;
+    // A part no helper took (one could not be started) is printed here.
+    for (int k = 0; k < processes; ++k) {
+        if (k > 0 && helpers[size_t(k - 1)] > 0) continue;
+        if (printPart(k, error) != sheets) result = -1;
+    }
+    for (const pid_t pid : helpers) {
+        if (pid <= 0) continue;
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = -1;
+    }
+    if (result >= 0 && !platform::JoinPrintedParts(parts, options.pdfPath)) {
+        if (error) *error = "The printed file cannot be completed.";
+        result = -1;
+    }
+    std::filesystem::remove_all(folder, ec);
+    return result;
 }
 
 int Run(composition::Engine& engine, const std::vector<std::string>& args) {
@@ -115,9 +182,14 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     printer.colour = !grey;
     printer.copies = copies;
     printer.title = platform::FromUtf16(doc.view().fileName, platform::CodePage::Utf8);
+    // Pictures and parts of sheets of some megabytes come and go at every sheet: kept in the heap rather
+    // than handed back to the system, the next ones are not faulted in page by page again.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     shell::CVelmarDocPrinter sheetPrinter;
     std::string error;
-    const int sheets = shell::PrintAllSheets(sheetPrinter, doc, printer, doc.Services().Printers(), &error);
+    const int sheets = queue.empty() ? PrintInParts(sheetPrinter, doc, printer, &error)
+                                     : shell::PrintAllSheets(sheetPrinter, doc, printer, doc.Services().Printers(), &error);
     if (sheets < 0) std::fprintf(stderr, "pemora-probe print: %s\n", error.empty() ? "printing failed" : error.c_str());
     const std::string damaged = probe::DamagedField(doc);
     const std::string title = probe::JsonString(printer.title);
@@ -131,6 +203,8 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
 }
 
 const bool registered = probe::Register({"print", "print FILE OUT.pdf [--what W] [--frame] [--grey] [--range A-B] [--pages LIST] [--fit] [--copies N] [--dpi N] [--printer NAME]",
-                                         "prints a presentation into a PDF file", Run});
+                                         "prints a presentation into a PDF file", Run,
+                                         "print into a file shares the sheets out over up to 4 processes and joins their parts;\n"
+                                         "PEMORA_PRINT_PROCESSES=N sets the number.\n"});
 
 }  // namespace

@@ -2,7 +2,6 @@
 // placeholder prompts), as PNG files.
 #include <fcntl.h>
 #include <malloc.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +38,9 @@ void Print(int result, const std::string& damaged, int slides, int width, int he
                 slides, width, height);
 }
 
+// PNG files compressed at once beside the drawing of one process.
+constexpr size_t kWritesInFlight = 6;
+
 struct Drawn {
     int slide;
     int width, height;  // of the image written
@@ -48,7 +50,8 @@ struct Drawn {
 // returns them with their heights. The `pictures` given and those of the next slide are decoded
 // on workers while a slide is drawn; files are written beside the drawing.
 std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::function<int()>& claim,
-                              std::vector<uint16_t> pictures, const std::string& outdir, int width) {
+                              std::vector<uint16_t> pictures, const std::string& outdir, int width,
+                              size_t writesInFlight) {
     const int slides = doc.slides().count();
     std::vector<Drawn> drawn;
     render::CVelmarView view(false);
@@ -59,8 +62,8 @@ std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::function<int
     // Files are compressed and written beside the drawing of the next slides; a few at a time bound
     // the pixels held.
     std::deque<std::future<void>> writing;
-    auto write = [&writing](platform::Bitmap rendered, std::string path, std::string name) {
-        if (writing.size() >= 6) {
+    auto write = [&writing, writesInFlight](platform::Bitmap rendered, std::string path, std::string name) {
+        if (writing.size() >= writesInFlight) {
             writing.front().get();
             writing.pop_front();
         }
@@ -91,36 +94,6 @@ std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::function<int
     }
     for (auto& w : writing) w.get();
     return drawn;
-}
-
-// How many processes draw: the slides are shared out once the document is open, so the drawing
-// runs on several cores while each process keeps its caches to itself. PEMORA_RENDER_PROCESSES
-// sets the number (1 draws everything here).
-int DrawingProcesses(int slides) {
-    if (const char* env = std::getenv("PEMORA_RENDER_PROCESSES"); env && *env) {
-        char* end = nullptr;
-        const long n = std::strtol(env, &end, 10);
-        if (end && *end == '\0' && n >= 1) return static_cast<int>(std::clamp<long>(n, 1, std::max(slides, 1)));
-    }
-    cpu_set_t cpus;
-    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    // Each drawing process keeps threads of its own busy (decoding, PNG writing), and a new process
-    // pays for its first fonts and pictures again: a few slides each at least.
-    return std::clamp(std::min(cores / 2, slides / 4), 1, 4);
-}
-
-// A process may only be split while nothing but this thread runs in it: a copy of a thread pool
-// without its threads would wait for them for ever.
-bool SingleThreaded() {
-    std::error_code ec;
-    std::filesystem::directory_iterator tasks("/proc/self/task", ec);
-    if (ec) return false;
-    int n = 0;
-    for (const auto& t : tasks) {
-        (void)t;
-        ++n;
-    }
-    return n == 1;
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -194,7 +167,9 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     std::error_code ec;
     std::filesystem::create_directories(args[1], ec);
     const int slides = doc.slides().count();
-    const int processes = SingleThreaded() ? DrawingProcesses(slides) : 1;
+    // The slides are shared out once the document is open, so the drawing runs on several cores while
+    // each process keeps its caches to itself.
+    const int processes = probe::SingleThreaded() ? probe::ProcessesFor("PEMORA_RENDER_PROCESSES", slides) : 1;
     // The processes take the next slide not yet taken from a counter they share, so a slow slide
     // holds up only the process drawing it.
     static_assert(std::atomic<int>::is_always_lock_free);
@@ -205,12 +180,15 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         // Alone, every slide's pictures are decoded ahead as far as the budget goes.
         int next = 0;
         const std::vector<Drawn> drawn =
-            DrawSlides(doc, [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width);
+            DrawSlides(doc, [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width, kWritesInFlight);
         const Drawn last = LastDrawn(drawn, width);
         Print(0, probe::DamagedField(doc), slides, last.width, last.height);
         return probe::kExitOk;
     }
     auto* counter = new (shared) std::atomic<int>(0);
+    // The files written at once are shared out too: each bitmap waiting for its file is megabytes
+    // held, and every process has writers of its own.
+    const size_t writes = std::max<size_t>(2, kWritesInFlight / size_t(processes));
     const auto claim = [counter, slides] { return std::min(counter->fetch_add(1), slides); };
 
     std::fflush(stdout);
@@ -222,7 +200,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeFds[0]);
-            const std::vector<Drawn> mine = DrawSlides(doc, claim, {}, args[1], width);
+            const std::vector<Drawn> mine = DrawSlides(doc, claim, {}, args[1], width, writes);
             const bool sent = mine.empty() || WriteAll(pipeFds[1], mine.data(), mine.size() * sizeof(Drawn));
             std::fflush(stderr);
             ::_exit(sent ? 0 : 1);
@@ -234,7 +212,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         }
         helpers.push_back({pid, pipeFds[0]});
     }
-    std::vector<Drawn> drawn = DrawSlides(doc, claim, {}, args[1], width);
+    std::vector<Drawn> drawn = DrawSlides(doc, claim, {}, args[1], width, writes);
     bool failed = false;
     for (const Helper& h : helpers) {
         const std::vector<Drawn> theirs = ReadDrawn(h.fd);

@@ -50,4 +50,12 @@ std::string JsonString(const std::string& utf8);
 // Milliseconds since the process started.
 double MsSinceProcessStart();
 
+// How many processes share `items` (slides, sheets) once the document is open: the environment
+// `variable` sets the number (1 does everything in this one), else up to 4, on half the cores, a few
+// items each at least.
+int ProcessesFor(const char* variable, int items);
+// A process may only be split while nothing but this thread runs in it: a copy of a thread pool
+// without its threads would wait for them for ever.
+bool SingleThreaded();
+
 }  // namespace probe
