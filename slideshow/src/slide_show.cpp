@@ -436,12 +436,12 @@ void CSlideShow::StartSlide() {
         return;
     }
     const SIZE size = GetClientSize();
-    frames_->m_bmpOldSlide = Bitmap(size.cx, size.cy);
+    frames_->m_bmpOldSlide = Bitmap::Screen(size.cx, size.cy);
     if (frames_->m_bWindowPainted) {
         const Bitmap screen = window_->Backing();
         BitBltBitmapToBitmap(&frames_->m_bmpOldSlide, 0, 0, &screen, 0, 0, size.cx, size.cy, SRCCOPY);
     }
-    frames_->m_bmpCompose = Bitmap(size.cx, size.cy);
+    frames_->m_bmpCompose = Bitmap::Screen(size.cx, size.cy);
     BitBltBitmapToBitmap(&frames_->m_bmpCompose, 0, 0, &frames_->m_bmpOldSlide, 0, 0, size.cx, size.cy,
                          SRCCOPY);
     frames_->m_nFrameTotal = type == 11 ? 60 : 30;
@@ -580,6 +580,7 @@ BOOL CSlideShow::GoToSlide(GoTo how, int index) {
     const int target = nav_->Target(how, index);
     nav_->m_nTypedNumber = -1;
     if (target == nav_->m_nPosition && nav_->m_nCount > 1) return FALSE;
+    frames_->m_nAheadStep = how == GoTo::Previous ? -1 : 1;
     nav_->m_nPosition = target;
     nav_->m_nCurrentSlide = nav_->m_playList[static_cast<size_t>(nav_->m_nPosition)];
     frames_->m_dwChangeTick = Ticks();
@@ -1073,17 +1074,18 @@ void CSlideShow::DrawAheadStep() {
         return;
     PageDrawer* drawer = drawer_;
     const SIZE size = GetClientSize();
-    // The slides a key goes to next: the next one, then the one before.
+    // The slide the next key goes to, the way the show last went.
+    const int step = frames_->m_nAheadStep;
     std::vector<int> wanted;
-    for (const int position : {nav_->m_nPosition + 1, nav_->m_nPosition - 1}) {
-        if (position < 0 || position >= nav_->m_nCount) continue;
+    if (const int position = nav_->m_nPosition + step; position >= 0 && position < nav_->m_nCount) {
         const int slide = nav_->m_playList[static_cast<size_t>(position)];
-        if (slide == nav_->m_nCurrentSlide) continue;
-        wanted.push_back(slide);
+        if (slide != nav_->m_nCurrentSlide) wanted.push_back(slide);
     }
-    std::erase_if(frames_->m_drawnAhead, [&](const ShowFrames::DrawnAhead& a) {
-        return std::find(wanted.begin(), wanted.end(), a.slide) == wanted.end() || a.size.cx != size.cx ||
-               a.size.cy != size.cy;
+    std::erase_if(frames_->m_drawnAhead, [&](ShowFrames::DrawnAhead& a) {
+        const bool unwanted = std::find(wanted.begin(), wanted.end(), a.slide) == wanted.end() ||
+                              a.size.cx != size.cx || a.size.cy != size.cy;
+        if (unwanted) frames_->KeepSpare(std::move(a.bitmap));
+        return unwanted;
     });
     for (const int slide : wanted) {
         std::vector<int32_t> leftOut = LeftOutObjects(slide, false);
@@ -1103,9 +1105,10 @@ void CSlideShow::DrawAheadStep() {
             m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
             return;
         }
-        // The pictures of the slide after it decode while this one is drawn.
-        const int beyond = nav_->m_nPosition + 2 < nav_->m_nCount
-                               ? nav_->m_playList[static_cast<size_t>(nav_->m_nPosition + 2)]
+        // The pictures of the slide beyond it decode while this one is drawn.
+        const int further = nav_->m_nPosition + 2 * step;
+        const int beyond = further >= 0 && further < nav_->m_nCount
+                               ? nav_->m_playList[static_cast<size_t>(further)]
                                : kEndSlide;
         DecodeAhead(beyond == kEndSlide ? std::vector<int>{slide} : std::vector<int>{slide, beyond});
         // Animated pictures start at their first frame when their slide comes up; one that the shown
@@ -1127,6 +1130,8 @@ void CSlideShow::DrawAheadStep() {
         m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
         return;
     }
+    // Nothing left to draw: a surface kept for a drawing is not held while the slide is shown.
+    frames_->m_spareBitmap = {};
 }
 
 void CSlideShow::DecodeAhead(const std::vector<int>& slides) {
@@ -1161,7 +1166,7 @@ void CSlideShow::DrawEndSlide(DeviceContext& dc, const RECT& client) {
 void CSlideShow::RenderSlideObjects(BOOL showListed, const int* objectNumbers, int count) {
     const SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};
-    if (frames_->m_bmpNewSlide.IsNull()) frames_->m_bmpNewSlide = Bitmap(size.cx, size.cy);
+    if (frames_->m_bmpNewSlide.IsNull()) frames_->m_bmpNewSlide = Bitmap::Screen(size.cx, size.cy);
     DeviceContext dc(frames_->m_bmpNewSlide);
     dc.FillSolidRect(client, RGB(0, 0, 0));
     if (!doc_ || nav_->m_nCurrentSlide < 0) return;
