@@ -17,10 +17,6 @@ class Bitmap {
     Bitmap() = default;  // the null bitmap
     // A width x height surface filled with black (transparent black when it has alpha).
     Bitmap(int width, int height, bool withAlpha = false);
-    // The same, without alpha, for a surface as large as a screen that comes and goes (the slides of a
-    // show): its pixels are a mapping of their own, given back to the system when the last copy goes,
-    // where the heap would keep them and place later blocks beside them.
-    static Bitmap Screen(int width, int height);
 
     bool IsNull() const { return !impl_; }
     int Width() const;

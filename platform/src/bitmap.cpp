@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <utility>
 
 #include <QHashFunctions>
-
-#include <sys/mman.h>
 
 #include "platform/src/qtbridge.h"
 
@@ -21,44 +18,6 @@ Bitmap::Bitmap(int width, int height, bool withAlpha) {
     if (s->image.isNull()) return;
     s->image.fill(withAlpha ? 0u : 0xFF000000u);
     impl_ = std::move(s);
-}
-
-namespace {
-
-struct Mapping {
-    void* data;
-    size_t size;
-};
-
-void Unmap(void* info) {
-    auto* m = static_cast<Mapping*>(info);
-    munmap(m->data, m->size);
-    delete m;
-}
-
-}  // namespace
-
-Bitmap Bitmap::Screen(int width, int height) {
-    // Below a few megabytes the heap hands out and takes back mappings itself.
-    constexpr int64_t kOwnMappingBytes = int64_t{4} << 20;
-    const int64_t rowBytes = int64_t{width} * 4, bytes = rowBytes * height;
-    if (width <= 0 || height <= 0 || bytes < kOwnMappingBytes || rowBytes > INT32_MAX || bytes > INT32_MAX)
-        return Bitmap(width, height);
-    void* data = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED) return Bitmap(width, height);
-    auto mapping = std::make_unique<Mapping>(Mapping{data, size_t(bytes)});
-    auto s = std::make_shared<SurfaceImpl>();
-    s->image = QImage(static_cast<uchar*>(data), width, height, qsizetype(rowBytes), QImage::Format_RGB32, Unmap,
-                      mapping.get());
-    if (s->image.isNull()) {
-        munmap(data, size_t(bytes));
-        return Bitmap(width, height);
-    }
-    (void)mapping.release();  // the image's last copy unmaps it
-    s->image.fill(0xFF000000u);
-    Bitmap b;
-    b.impl_ = std::move(s);
-    return b;
 }
 
 QImage SurfaceImpl::Shared(const QImage& picture) {

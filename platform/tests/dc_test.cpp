@@ -453,36 +453,6 @@ TEST(DcBits, RowOrder) {
     EXPECT_EQ(std::vector<uint8_t>(bottom.begin() + 4, bottom.end()), (std::vector<uint8_t>{3, 2, 1, 255}));
 }
 
-TEST(DcBits, ScreenSurfacesDrawReadAndOutliveTheirFirstHandleAsPlainOnes) {
-    // A small one and one as large as a screen, which has a mapping of its own.
-    for (const SIZE size : {SIZE{16, 12}, SIZE{1920, 1080}}) {
-        SCOPED_TRACE(size.cx);
-        Bitmap plain(size.cx, size.cy);
-        Bitmap kept;
-        {
-            Bitmap screen = Bitmap::Screen(size.cx, size.cy);
-            ASSERT_FALSE(screen.IsNull());
-            EXPECT_FALSE(screen.HasAlpha());
-            EXPECT_EQ(screen.GetBits(), plain.GetBits());  // made black alike
-            for (Bitmap* b : {&plain, &screen}) {
-                DeviceContext dc(*b);
-                dc.FillSolidRect(RECT{2, 3, 9, 7}, RGB(10, 200, 30));
-                dc.MoveTo(0, size.cy - 1);
-                dc.LineTo(size.cx, 0);
-            }
-            kept = screen;  // a copy names the same pixels
-        }
-        // The first handle is gone; the pixels stay while the copy names them.
-        EXPECT_EQ(kept.GetBits(), plain.GetBits());
-        // Blitted either way it gives the same pixels.
-        Bitmap back = Bitmap::Screen(size.cx, size.cy);
-        DeviceContext from(kept), to(back);
-        to.BitBlt(0, 0, size.cx, size.cy, &from, 0, 0, SRCCOPY);
-        EXPECT_EQ(back.GetBits(), plain.GetBits());
-    }
-    EXPECT_TRUE(Bitmap::Screen(0, 10).IsNull());
-}
-
 }  // namespace
 
 namespace {

@@ -125,7 +125,7 @@ void ShowPageDrawer::FindTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, c
     ShowPage show(doc, slide, client);
     // What the layout paints here is never shown: the surface of an earlier call serves again.
     if (scratch_.IsNull() || scratch_.Width() != client.right || scratch_.Height() != client.bottom)
-        scratch_ = platform::Bitmap::Screen(client.right, client.bottom);
+        scratch_ = platform::Bitmap(client.right, client.bottom);
     platform::DeviceContext dc(scratch_);
     render::KGdiPlusPainter painter(&dc, TRUE);
     std::vector<richtext::CSlideObjectAction> links;

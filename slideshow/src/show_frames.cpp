@@ -56,7 +56,7 @@ Bitmap ShowFrames::BlackSurface(SIZE size) {
     if (spare)
         b = std::move(m_spareBitmap);
     else
-        b = Bitmap::Screen(size.cx, size.cy);  // made black
+        b = Bitmap(size.cx, size.cy);  // made black
     m_spareBitmap = {};
     if (spare) {
         DeviceContext dc(b);
@@ -250,7 +250,7 @@ void ShowFrames::StepTypeBlack(platform::Window& window) {
         window.Invalidate(nullptr, false);
         return;
     }
-    if (m_nFrame == 1) m_bmpCompose = Bitmap::Screen(m_bmpNewSlide.Width(), m_bmpNewSlide.Height());
+    if (m_nFrame == 1) m_bmpCompose = Bitmap(m_bmpNewSlide.Width(), m_bmpNewSlide.Height());
     m_rcUpdate = {0, 0, m_bmpNewSlide.Width(), m_bmpNewSlide.Height()};
     window.Invalidate(&m_rcUpdate, false);
 }

@@ -436,12 +436,12 @@ void CSlideShow::StartSlide() {
         return;
     }
     const SIZE size = GetClientSize();
-    frames_->m_bmpOldSlide = Bitmap::Screen(size.cx, size.cy);
+    frames_->m_bmpOldSlide = Bitmap(size.cx, size.cy);
     if (frames_->m_bWindowPainted) {
         const Bitmap screen = window_->Backing();
         BitBltBitmapToBitmap(&frames_->m_bmpOldSlide, 0, 0, &screen, 0, 0, size.cx, size.cy, SRCCOPY);
     }
-    frames_->m_bmpCompose = Bitmap::Screen(size.cx, size.cy);
+    frames_->m_bmpCompose = Bitmap(size.cx, size.cy);
     BitBltBitmapToBitmap(&frames_->m_bmpCompose, 0, 0, &frames_->m_bmpOldSlide, 0, 0, size.cx, size.cy,
                          SRCCOPY);
     frames_->m_nFrameTotal = type == 11 ? 60 : 30;
@@ -1166,7 +1166,7 @@ void CSlideShow::DrawEndSlide(DeviceContext& dc, const RECT& client) {
 void CSlideShow::RenderSlideObjects(BOOL showListed, const int* objectNumbers, int count) {
     const SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};
-    if (frames_->m_bmpNewSlide.IsNull()) frames_->m_bmpNewSlide = Bitmap::Screen(size.cx, size.cy);
+    if (frames_->m_bmpNewSlide.IsNull()) frames_->m_bmpNewSlide = Bitmap(size.cx, size.cy);
     DeviceContext dc(frames_->m_bmpNewSlide);
     dc.FillSolidRect(client, RGB(0, 0, 0));
     if (!doc_ || nav_->m_nCurrentSlide < 0) return;
