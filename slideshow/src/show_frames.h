@@ -60,9 +60,6 @@ class ShowFrames {
         RECT rcSlide{};
     };
     std::vector<DrawnAhead> m_drawnAhead;
-    // The way the show last went (+1 on, -1 back): the one neighbour drawn ahead lies that way. Both
-    // neighbours would keep one more full-screen surface alive for a key seldom pressed.
-    int m_nAheadStep = 1;
     platform::Bitmap m_spareBitmap;
     // The pictures of the slides about to be shown, decoded on workers before their drawing.
     std::unique_ptr<docmodel::PictureDecodeAhead> m_decodeAhead;

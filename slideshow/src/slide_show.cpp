@@ -580,7 +580,6 @@ BOOL CSlideShow::GoToSlide(GoTo how, int index) {
     const int target = nav_->Target(how, index);
     nav_->m_nTypedNumber = -1;
     if (target == nav_->m_nPosition && nav_->m_nCount > 1) return FALSE;
-    frames_->m_nAheadStep = how == GoTo::Previous ? -1 : 1;
     nav_->m_nPosition = target;
     nav_->m_nCurrentSlide = nav_->m_playList[static_cast<size_t>(nav_->m_nPosition)];
     frames_->m_dwChangeTick = Ticks();
@@ -1074,12 +1073,13 @@ void CSlideShow::DrawAheadStep() {
         return;
     PageDrawer* drawer = drawer_;
     const SIZE size = GetClientSize();
-    // The slide the next key goes to, the way the show last went.
-    const int step = frames_->m_nAheadStep;
+    // The slides a key goes to next: the next one, then the one before.
     std::vector<int> wanted;
-    if (const int position = nav_->m_nPosition + step; position >= 0 && position < nav_->m_nCount) {
+    for (const int position : {nav_->m_nPosition + 1, nav_->m_nPosition - 1}) {
+        if (position < 0 || position >= nav_->m_nCount) continue;
         const int slide = nav_->m_playList[static_cast<size_t>(position)];
-        if (slide != nav_->m_nCurrentSlide) wanted.push_back(slide);
+        if (slide == nav_->m_nCurrentSlide) continue;
+        wanted.push_back(slide);
     }
     std::erase_if(frames_->m_drawnAhead, [&](ShowFrames::DrawnAhead& a) {
         const bool unwanted = std::find(wanted.begin(), wanted.end(), a.slide) == wanted.end() ||
@@ -1105,10 +1105,9 @@ void CSlideShow::DrawAheadStep() {
             m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
             return;
         }
-        // The pictures of the slide beyond it decode while this one is drawn.
-        const int further = nav_->m_nPosition + 2 * step;
-        const int beyond = further >= 0 && further < nav_->m_nCount
-                               ? nav_->m_playList[static_cast<size_t>(further)]
+        // The pictures of the slide after it decode while this one is drawn.
+        const int beyond = nav_->m_nPosition + 2 < nav_->m_nCount
+                               ? nav_->m_playList[static_cast<size_t>(nav_->m_nPosition + 2)]
                                : kEndSlide;
         DecodeAhead(beyond == kEndSlide ? std::vector<int>{slide} : std::vector<int>{slide, beyond});
         // Animated pictures start at their first frame when their slide comes up; one that the shown
