@@ -143,5 +143,8 @@ void DrawTextInFrame(render::KPainter& p, docmodel::ObjectRecord& obj, RECT fram
 // as drawn with the context's mapping; the number appended.
 int CollectObjectTextLinks(render::KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx,
                            std::vector<CSlideObjectAction>& out);
+// Whether CollectObjectTextLinks can find anything or change anything for `obj`: false when its text
+// holds no link and waits for no fit to itself, so that its layout can be left out.
+bool TextLinksNeedLayout(docmodel::ObjectRecord& obj);
 
 }  // namespace richtext

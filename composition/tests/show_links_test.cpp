@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "base/karchive.h"
 #include "base/kfile.h"
@@ -133,6 +135,72 @@ TEST(ShowLinks, LinkedRunsPreparedAheadAnswerAsFoundAtTheChange) {
     drawer->PrepareTextLinkRegions(doc, 0, small);
     drawer->DropPreparedTextLinks();
     EXPECT_TRUE(same(found(small), atSmall));
+}
+
+TEST(ShowLinks, OnlyTextsThatMayHoldLinksOrAwaitTheirFitAreLaidOutForTheirRegions) {
+    composition::Engine root({.screenDpi = 96});
+    // The text as stored: its live form written back to bytes, its first run marked as the link's
+    // (the link set is written; the run's mark only with a link format, which LinkFirstChars leaves out).
+    const auto store = [](docmodel::ObjectRecord& obj) {
+        docmodel::TextBody* body = richtext::ObjectTextBody(obj);
+        std::string xml;
+        ASSERT_TRUE(body->live->SaveXml(xml));
+        ASSERT_EQ(xml.find(" HL=\""), std::string::npos);
+        const size_t run = xml.find("<TEXT ");
+        ASSERT_NE(run, std::string::npos);
+        xml.insert(run + 5, " HL=\"0\"");
+        body->live.reset();
+        body->bytes.assign(xml.begin(), xml.end());
+        body->length = static_cast<int32_t>(xml.size());
+    };
+    const auto pendingFit = [](docmodel::ObjectRecord& obj) -> uint16_t* {
+        auto* data = obj.as<docmodel::TextBoxData>();
+        return data && data->frame ? &data->frame->insets.flags : nullptr;
+    };
+    const struct {
+        const char* name;
+        std::function<void(docmodel::CVelmarDoc&, docmodel::ObjectRecord&)> make;
+        bool laidOut, linked;
+    } cases[] = {
+        {"stored, no link", [](docmodel::CVelmarDoc&, docmodel::ObjectRecord&) {}, false, false},
+        {"live, no link",
+         [](docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj) {
+             docmodel::TextBody* body = richtext::ObjectTextBody(obj);
+             body->live = richtext::LoadObjectText(&doc, obj);
+             body->length = -1;
+         },
+         false, false},
+        {"live, linked", [](docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj) { LinkFirstChars(doc, obj, 3); },
+         true, true},
+        {"stored, linked",
+         [&](docmodel::CVelmarDoc& doc, docmodel::ObjectRecord& obj) {
+             LinkFirstChars(doc, obj, 3);
+             store(obj);
+         },
+         true, true},
+        {"stored, no link, awaiting its fit",
+         [&](docmodel::CVelmarDoc&, docmodel::ObjectRecord& obj) {
+             auto* data = obj.as<docmodel::TextBoxData>();
+             ASSERT_TRUE(data);
+             if (!data->frame) data->frame.emplace();
+             data->frame->insets.flags |= 0x10;
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        docmodel::CVelmarDoc doc;
+        ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
+        docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();
+        ASSERT_NO_FATAL_FAILURE(c.make(doc, box));
+        EXPECT_EQ(richtext::TextLinksNeedLayout(box), c.laidOut);
+        slideshow::ShowPageDrawer show;
+        std::vector<slideshow::PageDrawer::TextLink> links;
+        show.CollectTextLinkRegions(doc, 0, RECT{0, 0, 960, 672}, box, links);
+        EXPECT_EQ(!links.empty(), c.linked);
+        // A fit waiting for the layout is applied by it, as when the links were looked for in every text.
+        if (uint16_t* flags = pendingFit(box)) EXPECT_EQ(*flags & 0x10, 0);
+    }
 }
 
 }  // namespace

@@ -511,14 +511,20 @@ int TakeTextFromEditor(docmodel::ObjectRecord& obj, ZObjectText& text) {
     return 1;
 }
 
-void ApplyPendingTextAutoSize(docmodel::ObjectRecord& obj, ZObjectText& text) {
+// The insets whose pending fit the text's next layout applies, if any.
+docmodel::InsetBlock* PendingFitInsets(docmodel::ObjectRecord& obj) {
     docmodel::InsetBlock* insets = nullptr;
     if (auto* box = obj.as<docmodel::TextBoxData>()) {
         if (box->frame) insets = &box->frame->insets;
     } else if (obj.textLayout && !obj.textLayout->text.empty()) {
         insets = &obj.textLayout->insets;
     }
-    if (!insets || !(insets->flags & 0x10)) return;
+    return insets && (insets->flags & 0x10) ? insets : nullptr;
+}
+
+void ApplyPendingTextAutoSize(docmodel::ObjectRecord& obj, ZObjectText& text) {
+    docmodel::InsetBlock* insets = PendingFitInsets(obj);
+    if (!insets) return;
     if (insets->flags & 0x04) {
         TakeTextFromEditor(obj, text);
         geometry::FitObjectToText(obj);
@@ -651,6 +657,19 @@ void LayOutTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, ren
 void DrawTextInFrame(KPainter& p, docmodel::ObjectRecord& obj, RECT frame, render::DrawContext& ctx,
                      std::vector<CSlideObjectAction>* links) {
     LayOutTextInFrame(p, obj, frame, ctx, links, true);
+}
+
+bool TextLinksNeedLayout(docmodel::ObjectRecord& obj) {
+    const docmodel::TextBody* body = ObjectTextBody(obj);
+    if (!body || body->empty()) return false;
+    if (PendingFitInsets(obj)) return true;
+    if (body->isLive()) {
+        auto* live = dynamic_cast<ZObjectText*>(body->live.get());
+        return !live || live->doc().links().count() > 0;
+    }
+    // A stored text's links come only from its link sets.
+    const std::string_view stored(reinterpret_cast<const char*>(body->bytes.data()), body->bytes.size());
+    return stored.find("HLS") != std::string_view::npos;
 }
 
 int CollectObjectTextLinks(KPainter& p, docmodel::ObjectRecord& obj, render::DrawContext& ctx,

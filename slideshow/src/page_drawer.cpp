@@ -118,6 +118,9 @@ void ShowPageDrawer::FindTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, c
     } else if (const docmodel::TextBody* body = richtext::ObjectTextBody(object); body && !body->empty()) {
         texts.push_back(&object);
     }
+    // A text without links that waits for no fit gives no box and changes nothing: it is not laid out,
+    // and a slide of such texts needs no surface for it.
+    std::erase_if(texts, [](docmodel::ObjectRecord* text) { return !text || !richtext::TextLinksNeedLayout(*text); });
     if (texts.empty() || client.right <= 0 || client.bottom <= 0) return;
     ShowPage show(doc, slide, client);
     // What the layout paints here is never shown: the surface of an earlier call serves again.

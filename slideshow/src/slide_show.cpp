@@ -1081,9 +1081,11 @@ void CSlideShow::DrawAheadStep() {
         if (slide == nav_->m_nCurrentSlide) continue;
         wanted.push_back(slide);
     }
-    std::erase_if(frames_->m_drawnAhead, [&](const ShowFrames::DrawnAhead& a) {
-        return std::find(wanted.begin(), wanted.end(), a.slide) == wanted.end() || a.size.cx != size.cx ||
-               a.size.cy != size.cy;
+    std::erase_if(frames_->m_drawnAhead, [&](ShowFrames::DrawnAhead& a) {
+        const bool unwanted = std::find(wanted.begin(), wanted.end(), a.slide) == wanted.end() ||
+                              a.size.cx != size.cx || a.size.cy != size.cy;
+        if (unwanted) frames_->KeepSpare(std::move(a.bitmap));
+        return unwanted;
     });
     for (const int slide : wanted) {
         std::vector<int32_t> leftOut = LeftOutObjects(slide, false);
@@ -1127,6 +1129,8 @@ void CSlideShow::DrawAheadStep() {
         m_nDrawAheadTimer = window_->SetTimer(kTimerDrawAhead, 1);
         return;
     }
+    // Nothing left to draw: a surface kept for a drawing is not held while the slide is shown.
+    frames_->m_spareBitmap = {};
 }
 
 void CSlideShow::DecodeAhead(const std::vector<int>& slides) {
