@@ -58,5 +58,6 @@ int main(int argc, char** argv) {
     LoopHost host;
     shell::SystemPresentationDialog dialog;
     shell::CPemoraViewerApp app(platform::Services::Current(), host, dialog, composition::FileReaders());
+    app.View().SetRenderContext(root.Render());
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docmodel/fwd.h"
+#include "render/fwd.h"
 
 namespace composition {
 
@@ -40,9 +41,13 @@ class Engine {
     const std::shared_ptr<docmodel::FrameCache>& Frames() const { return frames_; }
     // Gives `doc` the engine's caches; a document keeps what it was given for as long as it lives.
     void Adopt(docmodel::CVelmarDoc& doc) const;
+    // What the drawing shares: the implementations the higher layers give the painters and views;
+    // the views, shows, printers and draw contexts the engine's users make are given it.
+    const std::shared_ptr<render::RenderContext>& Render() const { return render_; }
 
   private:
     std::shared_ptr<docmodel::FrameCache> frames_;
+    std::shared_ptr<render::RenderContext> render_;
     // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
 };
@@ -52,6 +57,6 @@ struct SeamState {
     std::string name;
     bool bound = false;
 };
-std::vector<SeamState> SeamReport();
+std::vector<SeamState> SeamReport(const Engine& engine);
 
 }  // namespace composition

@@ -2,9 +2,11 @@
 // The viewer's show: a presentation opened by the viewer plays in the full-screen show window, whose
 // end goes back to the viewer and whose menu prints through the viewer's print dialog.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "render/fwd.h"
 #include "slideshow/show_seams.h"
 
 namespace docmodel {
@@ -16,8 +18,9 @@ namespace slideshow {
 // The viewer behind the playing show; one show at a time.
 ShowHost& ViewerShowHost();
 // Starts the show window on `doc` (bound to the viewer's shell::SlideShow().start): `ended` runs once the window has
-// gone.
-void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended);
+// gone. The show draws, and its print command prints, with `render`.
+void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended,
+                     std::shared_ptr<render::RenderContext> render = nullptr);
 // The show's pen colours: the pen-colour palette the environment read from "pencolor.pal". When that
 // file could not be read (which the environment has told), the 24 built-in colours keep the pens usable.
 std::vector<docmodel::ColorEntry> ShowPenColours();

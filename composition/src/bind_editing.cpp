@@ -9,7 +9,7 @@
 #include "editing/undo.h"
 #include "platform/codepage.h"
 #include "platform/services.h"
-#include "render/velmar_view.h"
+#include "render/context.h"
 #include "richtext/text_edit_ops.h"
 #include "shell/app_environment.h"
 
@@ -39,20 +39,23 @@ void Bind(const RootOptions&, SavedSlots& saved) {
     if (const shell::CAppEnvironment* env = shell::TheEnvironment()) saved.Set(editing::Settings(), FromProgram(*env));
     docmodel::MakeToolState();
     saved.Then(docmodel::FreeToolState);
-    saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams(platform::Services::Current()));
+    saved.engine().Render()->editing = editing::MakeViewEditingSeams(platform::Services::Current());
     saved.Set(editing::RecordUndoHook(), &editing::DiscardUndoBatch);
     saved.Set(editing::TextHostFactory(), &editing::MakeContainerTextHost);
     saved.Set(richtext::UndoSeams(), richtext::TextUndoSeams{&editing::RecordEditorTextStep, &editing::NoEditorTextStep,
                                                              &editing::NoEditorTextStep});
 }
 
-void Report(std::vector<SeamState>& out) {
-    const render::ViewEditingSeams& e = render::EditingSeams();
-    out.push_back({"docmodel.toolState", docmodel::ToolStateMade()});
+void ReportEngine(const Engine& engine, std::vector<SeamState>& out) {
+    const render::ViewEditingSeams& e = engine.Render()->editing;
     out.push_back({"render.viewEditing", e.drawSelection && e.getSelectionOrigin && e.getSelectionFrame &&
                                              e.hasPendingTool && e.dispatchToolEvent && e.drawObjectOffset &&
                                              e.recalcAndInvalidate && e.revalidateConnector &&
                                              e.refreshSelectionArea && e.buildDrawPath && e.drawHandleMarks});
+}
+
+void Report(std::vector<SeamState>& out) {
+    out.push_back({"docmodel.toolState", docmodel::ToolStateMade()});
     out.push_back({"editing.recordUndo", BoundTo(editing::RecordUndoHook(), &editing::DiscardUndoBatch)});
     out.push_back({"editing.textHost", BoundTo(editing::TextHostFactory(), &editing::MakeContainerTextHost)});
     const richtext::TextUndoSeams& u = richtext::UndoSeams();
@@ -64,7 +67,7 @@ void Report(std::vector<SeamState>& out) {
 }  // namespace
 
 Binder EditingBinder() {
-    return {"editing", Bind, Report};
+    return {"editing", Bind, Report, ReportEngine};
 }
 
 }  // namespace composition::detail

@@ -3,7 +3,7 @@
 #include "docmodel/designs.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
-#include "render/seams.h"
+#include "render/context.h"
 #include "render/velmar_view.h"
 
 namespace composition::detail {
@@ -21,19 +21,21 @@ int ApplyPageform(docmodel::CVelmarDoc& doc, int form) {
 }
 
 void Bind(const RootOptions&, SavedSlots& saved) {
-    saved.Set(render::TemplateSeams().loadDesignTemplate, LoadDesignTemplate);
-    saved.Set(render::TemplateSeams().applyPageform, ApplyPageform);
+    render::PageTemplateSeams& templates = saved.engine().Render()->templates;
+    templates.loadDesignTemplate = LoadDesignTemplate;
+    templates.applyPageform = ApplyPageform;
 }
 
-void Report(std::vector<SeamState>& out) {
-    out.push_back({"render.templates", BoundTo(render::TemplateSeams().loadDesignTemplate, &LoadDesignTemplate) &&
-                                           BoundTo(render::TemplateSeams().applyPageform, &ApplyPageform)});
+void ReportEngine(const Engine& engine, std::vector<SeamState>& out) {
+    const render::PageTemplateSeams& templates = engine.Render()->templates;
+    out.push_back({"render.templates", BoundTo(templates.loadDesignTemplate, &LoadDesignTemplate) &&
+                                           BoundTo(templates.applyPageform, &ApplyPageform)});
 }
 
 }  // namespace
 
 Binder ViewBinder() {
-    return {"view", Bind, Report};
+    return {"view", Bind, nullptr, ReportEngine};
 }
 
 }  // namespace composition::detail

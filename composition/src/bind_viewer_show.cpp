@@ -12,11 +12,16 @@ namespace {
 void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Then(shell::ReleaseSharedBackBuffer);
     saved.Set(slideshow::GetShowHost, slideshow::SetShowHost, &slideshow::ViewerShowHost());
-    saved.Set(shell::SlideShow().start, &slideshow::StartViewerShow);
+    // The viewer's show draws with the engine's render context.
+    saved.Set(shell::SlideShow().start, [render = saved.engine().Render()](docmodel::CVelmarDoc& doc, int mode,
+                                                                           const std::u16string& title,
+                                                                           std::function<void()> ended) {
+        slideshow::StartViewerShow(doc, mode, title, std::move(ended), render);
+    });
 }
 
 void Report(std::vector<SeamState>& out) {
-    out.push_back({"shell.slideShow", BoundTo(shell::SlideShow().start, &slideshow::StartViewerShow)});
+    out.push_back({"shell.slideShow", static_cast<bool>(shell::SlideShow().start)});
     out.push_back({"slideshow.showHost", slideshow::GetShowHost() == &slideshow::ViewerShowHost()});
 }
 

@@ -13,6 +13,10 @@ namespace composition::detail {
 // What the binders changed, with what was there before.
 class SavedSlots {
   public:
+    explicit SavedSlots(Engine& engine) : engine_(engine) {}
+    // The engine being bound: binders fill its own parts (the render context) rather than slots.
+    Engine& engine() const { return engine_; }
+
     // Sets `slot` to `value`; Restore puts back what it held.
     template <class T, class V>
     void Set(T& slot, V&& value) {
@@ -36,6 +40,7 @@ class SavedSlots {
     }
 
   private:
+    Engine& engine_;
     std::vector<std::function<void()>> undo_;
 };
 
@@ -43,6 +48,8 @@ struct Binder {
     const char* name;
     void (*bind)(const RootOptions& options, SavedSlots& saved);
     void (*report)(std::vector<SeamState>& out);
+    // What it filled in the engine's own parts; none for binders that only set slots.
+    void (*reportEngine)(const Engine& engine, std::vector<SeamState>& out) = nullptr;
 };
 
 // True when the hook holds exactly this function (not a stand-in a library started with).

@@ -3,6 +3,7 @@
 #include "composition/src/binders.h"
 #include "docmodel/frame_cache.h"
 #include "docmodel/velmar_doc.h"
+#include "render/context.h"
 
 namespace composition {
 namespace detail {
@@ -22,7 +23,9 @@ const std::vector<Binder>& Binders() {
 }  // namespace detail
 
 Engine::Engine(const RootOptions& options)
-    : frames_(std::make_shared<docmodel::FrameCache>()), saved_(std::make_unique<detail::SavedSlots>()) {
+    : frames_(std::make_shared<docmodel::FrameCache>()),
+      render_(std::make_shared<render::RenderContext>()),
+      saved_(std::make_unique<detail::SavedSlots>(*this)) {
     for (const auto& b : detail::Binders()) b.bind(options, *saved_);
 }
 
@@ -34,9 +37,12 @@ void Engine::Adopt(docmodel::CVelmarDoc& doc) const {
     doc.GetBinCache().SetFrameCache(frames_);
 }
 
-std::vector<SeamState> SeamReport() {
+std::vector<SeamState> SeamReport(const Engine& engine) {
     std::vector<SeamState> out;
-    for (const auto& b : detail::Binders()) b.report(out);
+    for (const auto& b : detail::Binders()) {
+        if (b.report) b.report(out);
+        if (b.reportEngine) b.reportEngine(engine, out);
+    }
     return out;
 }
 

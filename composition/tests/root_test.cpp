@@ -27,7 +27,7 @@ namespace {
 
 TEST(EngineRoot, BindsEverySeamWhoseImplementationExists) {
     composition::Engine root({.screenDpi = 96});
-    const auto seams = composition::SeamReport();
+    const auto seams = composition::SeamReport(root);
     EXPECT_FALSE(seams.empty());
     for (const auto& seam : seams) EXPECT_TRUE(seam.bound) << seam.name;
 }
@@ -91,14 +91,12 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     int calls = 0;
     auto& hooks = docmodel::Hooks();
     const auto plainText = hooks.objectPlainText;
-    const auto drawTextBox = render::TableSeams().drawTextBox;
     const auto recordUndo = editing::RecordUndoHook();
     const auto guideLineShow = pptimport::GuideLineShowSetter();
     const auto start = shell::SlideShow().start;
     hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
         return ++calls;
     };
-    render::TableSeams().drawTextBox = [&](render::KPainter&, docmodel::ObjectRecord&, render::TableDrawContext&, int32_t, int32_t) { ++calls; };
     editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch) { ++calls; };
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()>) { ++calls; };
@@ -112,10 +110,8 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     shell::SlideShow().start(doc, 0, u"", {});
     editing::RecordUndoHook()(0, {});
     EXPECT_EQ(calls, 4);
-    EXPECT_TRUE(render::TableSeams().drawTextBox);
 
     hooks.objectPlainText = plainText;
-    render::TableSeams().drawTextBox = drawTextBox;
     editing::RecordUndoHook() = recordUndo;
     pptimport::GuideLineShowSetter() = guideLineShow;
     shell::SlideShow().start = start;

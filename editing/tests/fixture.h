@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/page_window.h"
 #include "platform/services.h"
+#include "render/context.h"
 #include "render/velmar_view.h"
 
 namespace editing::test {
@@ -59,7 +60,7 @@ struct Fixture {
         docmodel::MakeToolState();
         RecordUndoHook() = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
         TextHostFactory() = &MakeContainerTextHost;
-        render::EditingSeams() = MakeViewEditingSeams(platform::Services::Current());
+        view.Render().editing = MakeViewEditingSeams(platform::Services::Current());
         doc.Reset(0);
         const SIZE size{kWidth, kHeight};
         docmodel::CVelmarDoc::UpdatePageMetrics(*doc.slides().at(0), &size);
@@ -73,7 +74,6 @@ struct Fixture {
     }
     ~Fixture() {
         host.reset();
-        render::EditingSeams() = {};
         RecordUndoHook() = nullptr;
         TextHostFactory() = nullptr;
         docmodel::FreeToolState();

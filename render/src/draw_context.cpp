@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "geometry/velmardraw.h"
+#include "render/context.h"
 #include "render/pattern_fill.h"
 
 namespace render {
 
 using docmodel::ColorRecord;
 using docmodel::FillRecord;
+
+RenderContext& DrawContext::Render() const {
+    if (!render) render = std::make_shared<RenderContext>();
+    return *render;
+}
 
 namespace {
 

@@ -18,18 +18,23 @@ namespace {
 
 class Host final : public ShowHost {
   public:
-    void Begin(docmodel::CVelmarDoc& doc, std::function<void()> ended) {
+    void Begin(docmodel::CVelmarDoc& doc, std::function<void()> ended, std::shared_ptr<render::RenderContext> render) {
         doc_ = &doc;
         ended_ = std::move(ended);
+        render_ = std::move(render);
     }
     void PostShowFinished() override {
         doc_ = nullptr;
+        render_.reset();
         printer_.reset();
         if (auto ended = std::move(ended_)) ended();
     }
     bool RunPrintDialog(platform::Window&) override {
         if (!doc_) return false;
-        if (!printer_) printer_ = std::make_unique<shell::CVelmarDocPrinter>(doc_);
+        if (!printer_) {
+            printer_ = std::make_unique<shell::CVelmarDocPrinter>(doc_);
+            printer_->SetRenderContext(render_);
+        }
         // The print options are kept in the document itself.
         shell::DocumentPrintOptions options(*doc_);
         return shell::PrintWithDialog(*doc_, options, *printer_, platform::Services::Current());
@@ -40,6 +45,8 @@ class Host final : public ShowHost {
     docmodel::CVelmarDoc* doc_ = nullptr;
     std::function<void()> ended_;
     std::unique_ptr<shell::CVelmarDocPrinter> printer_;
+    // The render context of the show that plays: its print command prints with it.
+    std::shared_ptr<render::RenderContext> render_;
 };
 
 Host& TheHost() {
@@ -53,10 +60,11 @@ ShowHost& ViewerShowHost() {
     return TheHost();
 }
 
-void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended) {
-    TheHost().Begin(doc, std::move(ended));
+void StartViewerShow(docmodel::CVelmarDoc& doc, int mode, const std::u16string& title, std::function<void()> ended,
+                     std::shared_ptr<render::RenderContext> render) {
+    TheHost().Begin(doc, std::move(ended), render);
     // The show owns itself once started: its window deletes it when it is gone.
-    CSlideShow* show = std::make_unique<CSlideShow>(title, mode).release();
+    CSlideShow* show = std::make_unique<CSlideShow>(title, mode, -1, -1, false, SIZE{}, std::move(render)).release();
     show->Start(&doc);
 }
 

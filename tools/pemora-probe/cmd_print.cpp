@@ -116,6 +116,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     printer.copies = copies;
     printer.title = platform::FromUtf16(doc.view().fileName, platform::CodePage::Utf8);
     shell::CVelmarDocPrinter sheetPrinter;
+    sheetPrinter.SetRenderContext(engine.Render());
     std::string error;
     const int sheets = shell::PrintAllSheets(sheetPrinter, doc, printer, doc.Services().Printers(), &error);
     if (sheets < 0) std::fprintf(stderr, "pemora-probe print: %s\n", error.empty() ? "printing failed" : error.c_str());

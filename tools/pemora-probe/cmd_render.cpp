@@ -47,11 +47,13 @@ struct Drawn {
 // Draws the slides `claim` hands out (one past the last when none are left) into `outdir`, and
 // returns them with their heights. The `pictures` given and those of the next slide are decoded
 // on workers while a slide is drawn; files are written beside the drawing.
-std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::function<int()>& claim,
-                              std::vector<uint16_t> pictures, const std::string& outdir, int width) {
+std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::shared_ptr<render::RenderContext>& render,
+                              const std::function<int()>& claim, std::vector<uint16_t> pictures,
+                              const std::string& outdir, int width) {
     const int slides = doc.slides().count();
     std::vector<Drawn> drawn;
     render::CVelmarView view(false);
+    view.SetRenderContext(render);
     view.SetDocument(&doc);
     // Within the frame cache's budget.
     docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), std::move(pictures), 3,
@@ -205,7 +207,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         // Alone, every slide's pictures are decoded ahead as far as the budget goes.
         int next = 0;
         const std::vector<Drawn> drawn =
-            DrawSlides(doc, [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width);
+            DrawSlides(doc, engine.Render(), [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width);
         const Drawn last = LastDrawn(drawn, width);
         Print(0, probe::DamagedField(doc), slides, last.width, last.height);
         return probe::kExitOk;
@@ -222,7 +224,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeFds[0]);
-            const std::vector<Drawn> mine = DrawSlides(doc, claim, {}, args[1], width);
+            const std::vector<Drawn> mine = DrawSlides(doc, engine.Render(), claim, {}, args[1], width);
             const bool sent = mine.empty() || WriteAll(pipeFds[1], mine.data(), mine.size() * sizeof(Drawn));
             std::fflush(stderr);
             ::_exit(sent ? 0 : 1);
@@ -234,7 +236,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         }
         helpers.push_back({pid, pipeFds[0]});
     }
-    std::vector<Drawn> drawn = DrawSlides(doc, claim, {}, args[1], width);
+    std::vector<Drawn> drawn = DrawSlides(doc, engine.Render(), claim, {}, args[1], width);
     bool failed = false;
     for (const Helper& h : helpers) {
         const std::vector<Drawn> theirs = ReadDrawn(h.fd);

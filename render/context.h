@@ -1,0 +1,21 @@
+#pragma once
+// What the drawing of one engine shares: the implementations the higher layers give the painters and
+// the page view (object texts, cell texts, the editing layer, design templates). The engine makes one
+// and hands it to the views, shows, printers and draw contexts it makes; a draw context or view given
+// none holds a bare one of its own, which draws no text and has no editing layer.
+#include <memory>
+
+#include "render/seams.h"
+#include "render/table_drawing.h"
+#include "render/velmar_view.h"
+
+namespace render {
+
+struct RenderContext {
+    ObjectTextSeams text;
+    TableDrawSeams table;
+    ViewEditingSeams editing;
+    PageTemplateSeams templates;
+};
+
+}  // namespace render
