@@ -19,7 +19,6 @@
 
 using render::KGdiPlusPainter;
 using render::KPainter;
-using render::ZGdiplusFontCache;
 
 namespace {
 
@@ -124,7 +123,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     richtext::FreeFontGlobals();
-    ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
     return 0;
 }

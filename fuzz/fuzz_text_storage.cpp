@@ -8,7 +8,6 @@
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
-#include "render/gdiplusfontcache.h"
 #include "richtext/font_tables.h"
 #include "richtext/text_container.h"
 
@@ -53,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Fonts end with each input, before the toolkit's exit handlers.
     richtext::FreeFontGlobals();
-    render::ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
     return 0;
 }

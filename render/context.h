@@ -1,10 +1,12 @@
 #pragma once
 // What the drawing of one engine shares: the implementations the higher layers give the painters and
-// the page view (object texts, cell texts, the editing layer, design templates). The engine makes one
+// the page view (object texts, cell texts, the editing layer, design templates) and the anti-aliased
+// painters' fonts. The engine makes one
 // and hands it to the views, shows, printers and draw contexts it makes; a draw context or view given
 // none holds a bare one of its own, which draws no text and has no editing layer.
 #include <memory>
 
+#include "render/gdiplusfontcache.h"
 #include "render/seams.h"
 #include "render/table_drawing.h"
 #include "render/velmar_view.h"
@@ -16,6 +18,14 @@ struct RenderContext {
     TableDrawSeams table;
     ViewEditingSeams editing;
     PageTemplateSeams templates;
+
+    // The fonts of the painters given this context, made at the first text one draws. Emptied before
+    // the font service stops (the engine's drop does that).
+    ZGdiplusFontCache& Fonts();
+    void ClearFonts();
+
+  private:
+    std::unique_ptr<ZGdiplusFontCache> fonts_;
 };
 
 }  // namespace render

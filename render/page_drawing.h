@@ -65,6 +65,7 @@ class PageDrawState {
     // A draw context for the page, as InitDrawContext makes one, on this mapper, these fields and the
     // page's colour scheme.
     DrawContext Context();
+    const std::shared_ptr<RenderContext>& render() const { return render_; }
 
   private:
     docmodel::CVelmarDoc& doc_;

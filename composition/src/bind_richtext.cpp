@@ -6,7 +6,7 @@
 #include "docmodel/text_services.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
-#include "render/gdiplusfontcache.h"
+#include "render/context.h"
 #include "richtext/doc_text.h"
 #include "richtext/font_tables.h"
 
@@ -34,9 +34,9 @@ uint16_t DefaultFontSet(docmodel::CVelmarDoc& doc) {
 void Bind(const RootOptions&, SavedSlots& saved) {
     platform::InitFontService();
     richtext::InitUiFonts(1);
-    saved.Then([] {
+    saved.Then([render = saved.engine().Render()] {
         richtext::InitUiFonts(0);
-        render::ZGdiplusFontCache::Instance().Clear();
+        render->ClearFonts();
         platform::ShutdownFontService();
     });
     saved.Set(docmodel::TextServicesMaker(), MakeTextServices);

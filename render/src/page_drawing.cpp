@@ -245,6 +245,7 @@ std::unique_ptr<platform::Bitmap> RenderSlideToBitmap(docmodel::CVelmarDoc& doc,
     {
         platform::DeviceContext dc(*out);
         KGdiPlusPainter painter(&dc, TRUE);
+        painter.SetRenderContext(state.render());
         DrawContext ctx = state.Context();
         ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
         DrawPage(painter, doc, slide, docmodel::kSlidePage, ctx, state.page()->animationOrder);

@@ -107,6 +107,7 @@ platform::Bitmap CVelmarView::RenderPageToSurface(int page, RECT& targetRect, ui
     {
         platform::DeviceContext dc(surface);
         KGdiPlusPainter painter(&dc, TRUE);
+        painter.SetRenderContext(SharedRender());
         painter.FillSolidRect(0, 0, int(w), int(h), RGB(255, 255, 255), 0);
         state.view().scrollOriginX = state.view().scrollOriginY = 0;
         state.draw().SetClipRect(0, 0, int32_t(w), int32_t(h));
@@ -123,7 +124,10 @@ int CVelmarView::PaintShowPage(platform::DeviceContext* dc, int page, RECT& rect
     if (!document_) return 0;
     const SavedPage saved = SavePage();
     std::unique_ptr<KGdiPlusPainter> painter;
-    if (dc) painter = std::make_unique<KGdiPlusPainter>(dc, TRUE);
+    if (dc) {
+        painter = std::make_unique<KGdiPlusPainter>(dc, TRUE);
+        painter->SetRenderContext(SharedRender());
+    }
     draw_.BindViewState(&document_->view());
     document_->SetCurrentPage(page, mode);
     FitPage(rect, 0);
@@ -152,6 +156,7 @@ int CVelmarView::DrawPageToDC(platform::DeviceContext* dc, int page, RECT& rect,
                               ObjectRecord* object, bool outlineObject, ObjectRecord* overlay) {
     if (!dc) return 0;
     KGdiPlusPainter painter(dc, TRUE);
+    painter.SetRenderContext(SharedRender());
     PaintShowPageWithPainter(painter, page, rect, flags, mode, object, outlineObject, overlay, nullptr);
     painter.ReleaseOutput();
     return 0;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/font.h"
-#include "render/gdiplusfontcache.h"
 #include "render/seams.h"
 #include "richtext/font_tables.h"
 #include "richtext/text_container.h"
@@ -19,7 +18,6 @@ class FontServiceEnvironment : public ::testing::Environment {
     void TearDown() override {
         richtext::FreeSharedTextContainer();
         richtext::FreeFontGlobals();
-        render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     }
 };

@@ -32,6 +32,7 @@ RECT ShowPageDrawer::DrawPageToDC(docmodel::CVelmarDoc& doc, int slide, platform
                                   const RECT& client, uint32_t flags, std::span<const int32_t> leftOut) {
     ShowPage show(doc, slide, client, render_);
     render::KGdiPlusPainter painter(&dc, TRUE);
+    painter.SetRenderContext(render_);
     show.state.draw().SetClipRect(client.left, client.top, client.right, client.bottom);
     render::DrawContext ctx = show.state.Context();
     ctx.flags |= flags | render::kDrawSkipListed;
@@ -45,6 +46,7 @@ RECT ShowPageDrawer::DrawObjectAlone(docmodel::CVelmarDoc& doc, int slide, platf
     {
         ShowPage show(doc, slide, client, render_);
         render::KGdiPlusPainter painter(&dc, TRUE);
+        painter.SetRenderContext(render_);
         show.state.draw().SetClipRect(client.left, client.top, client.right, client.bottom);
         render::BindPageScheme(show.state.draw(), doc, show.state.page());
         render::DrawContext ctx = show.state.Context();
@@ -126,6 +128,7 @@ void ShowPageDrawer::FindTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, c
         scratch_ = platform::Bitmap(client.right, client.bottom);
     platform::DeviceContext dc(scratch_);
     render::KGdiPlusPainter painter(&dc, TRUE);
+    painter.SetRenderContext(render_);
     std::vector<richtext::CSlideObjectAction> links;
     render::BindPageScheme(show.state.draw(), doc, show.state.page());
     render::DrawContext ctx = show.state.Context();
