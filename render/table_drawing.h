@@ -60,7 +60,9 @@ int HighlightCellRange(render::KPainter& painter, const geometry::CVelmarDraw& z
 int XorCellRect(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table, RECT rect,
                 int32_t dx, int32_t dy);
 // The resize strips around a table under edit: only the GDI+ painter draws them, with the strip picture
-// the program ships; without the picture nothing is drawn (and the next call looks again).
-int DrawTableHandles(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table);
+// the program ships, kept in `render`; without the picture nothing is drawn (and the next call looks
+// again).
+int DrawTableHandles(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table,
+                     RenderContext& render);
 
 }  // namespace render

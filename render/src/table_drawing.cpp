@@ -232,10 +232,11 @@ int XorCellRect(KPainter& painter, const geometry::CVelmarDraw& zoom, const Obje
     return 1;
 }
 
-int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table) {
+int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table,
+                     RenderContext& render) {
     if (painter.GetPainterKind() != kPainterGdiPlus) return 0;
     // Loaded once and kept; a picture that is not there is looked for again on the next call.
-    static std::unique_ptr<KBitmap> strip;
+    std::unique_ptr<KBitmap>& strip = render.pictures.tableStrip;
     if (!strip) strip = LoadIconImage("Common/tableline.png", TRUE);
     const platform::Picture* picture = strip ? strip->Image() : nullptr;
     platform::Graphics* g = static_cast<KGdiPlusPainter&>(painter).GetGraphics();

@@ -907,7 +907,6 @@ TEST(Icons, ClipArtIsHiddenInShowAndPrinterOutputSoundIsNot) {
         render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
         EXPECT_EQ(sc.s.At(0, 16) != RGB(255, 255, 255), c.drawn) << c.kind << " " << c.flags;  // the icon's frame
     }
-    render::FreeRenderImages();
 }
 
 }  // namespace

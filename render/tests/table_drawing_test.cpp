@@ -205,18 +205,18 @@ TEST(TableDrawing, HandleStripsNeedTheGdiPlusPainterAndTheirPicture) {
     services.ProgramFolder(dir.path());
     auto table = Grid(2, 2);  // frame (12, 12)-(60, 48) in pixels
     Surface s;
-    EXPECT_EQ(DrawTableHandles(s.painter, s.zoom, *table), 0);
+    EXPECT_EQ(DrawTableHandles(s.painter, s.zoom, *table, *s.render), 0);
 
     Canvas canvas(120, 100);
     KGdiPlusPainter plus(&canvas.bmp);
     // No strip picture: nothing is drawn.
-    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table), 1);
+    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table, *s.render), 1);
     EXPECT_EQ(canvas.InkColumns().first, -1);
 
     // Once the picture is there the next call draws the four strips with it, outside the frame.
     const auto png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFF0000FF), false);
     dir.Write("Icons/kr/Common/tableline.png", std::string(png.begin(), png.end()));
-    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table), 1);
+    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table, *s.render), 1);
     EXPECT_EQ(canvas.bmp.GetPixel(30, 8), RGB(0, 0, 255));   // top
     EXPECT_EQ(canvas.bmp.GetPixel(30, 52), RGB(0, 0, 255));  // bottom
     EXPECT_EQ(canvas.bmp.GetPixel(8, 30), RGB(0, 0, 255));   // left
