@@ -61,5 +61,6 @@ int main(int argc, char** argv) {
     shell::CPemoraViewerApp app(root.Services(), host, dialog, composition::FileReaders(),
                                 composition::ViewerShow(root));
     root.Adopt(app.Document());
+    app.View().SetRenderContext(root.Render());
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

@@ -127,6 +127,7 @@ void BM_DrawCorpusInOneProcess(benchmark::State& state) {
                                      message) == 0)
                 continue;
             render::CVelmarView view(false);
+            view.SetRenderContext(root.Render());
             view.SetDocument(&doc);
             for (int i = 0; i < doc.slides().count(); ++i) {
                 const docmodel::PageRecord* page = doc.slides().at(i);

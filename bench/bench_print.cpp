@@ -62,6 +62,7 @@ void BM_PrintDecks(benchmark::State& state) {
             options.dpi = static_cast<int>(state.range(0));
             options.landscape = shell::WantsLandscape(doc).value_or(false);
             shell::CVelmarDocPrinter printer;
+            printer.SetRenderContext(root.Render());
             const int sheets =
                 shell::PrintAllSheets(printer, doc, options, platform::Services::Current().Printers());
             if (sheets <= 0) continue;

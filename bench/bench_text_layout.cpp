@@ -20,7 +20,6 @@
 
 using render::KGdiPlusPainter;
 using render::KPainter;
-using render::ZGdiplusFontCache;
 
 namespace {
 
@@ -123,7 +122,6 @@ int main(int argc, char** argv) {
     platform::ToolkitApplication toolkit;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
     return 0;
 }

@@ -104,7 +104,8 @@ int Soak(const std::string& file, int rounds) {
 
     bool ended = false;
     long shown = 0;
-    auto* show = new slideshow::CSlideShow(root.Show(), u"Pemora", 0, -1, -1, false, SIZE{1024, 768});  // deletes itself
+    auto* show = new slideshow::CSlideShow(root.Show(), u"Pemora", 0, -1, -1, false, SIZE{1024, 768},
+                                           root.Render());  // deletes itself
     show->onShowEnded = [&ended] { ended = true; };
     show->onSlideShown = [&shown](int) { ++shown; };
     show->Start(&doc);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docmodel/fwd.h"
+#include "render/fwd.h"
 #include "richtext/fwd.h"
 
 namespace editing {
@@ -67,10 +68,14 @@ class Engine {
     // What the shows it starts share: the system's services, the program's pen colours, the pen chosen
     // and the transitions, kept from one show to the next. Shows hold it with shared ownership.
     const std::shared_ptr<slideshow::ShowContext>& Show() const { return show_; }
+    // What the drawing shares: the implementations the higher layers give the painters and views;
+    // the views, shows, printers and draw contexts the engine's users make are given it.
+    const std::shared_ptr<render::RenderContext>& Render() const { return render_; }
 
   private:
     platform::Services& services_;
     std::shared_ptr<docmodel::FrameCache> frames_;
+    std::shared_ptr<render::RenderContext> render_;
     std::shared_ptr<richtext::TextContext> text_;
     std::unique_ptr<shell::ShellContext> shell_;
     std::shared_ptr<editing::EditingContext> editing_;

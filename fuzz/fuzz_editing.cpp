@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.view().zoomPercent = 100;
         doc.view().halfZoom = 50;
         render::CVelmarView view(true);
+        view.SetRenderContext(fuzz::EngineRoot().Render());
         view.SetDocument(&doc);
         const uint16_t kinds[] = {docmodel::kRectangle, docmodel::kTextBox, docmodel::kLine, docmodel::kPie,
                                   docmodel::kGroup,     docmodel::kTable,   docmodel::kPicture};

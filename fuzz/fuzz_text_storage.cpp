@@ -8,7 +8,6 @@
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
-#include "render/gdiplusfontcache.h"
 #include "richtext/text_container.h"
 
 namespace {
@@ -51,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!first.empty() && RoundTrip(doc, first, 120) != first) std::abort();
     }
     // Fonts end with each input, before the toolkit's exit handlers.
-    render::ZGdiplusFontCache::Instance().Clear();
     platform::ShutdownFontService();
     return 0;
 }

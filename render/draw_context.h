@@ -2,6 +2,7 @@
 // The record every object renderer receives for one drawing pass, and the colour resolution that turns
 // a stored colour record into the colour drawn under colour, greyscale and black-and-white output.
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "docmodel/records.h"
@@ -17,6 +18,8 @@ class Window;
 }
 
 namespace render {
+
+struct RenderContext;
 
 enum DrawFlag : uint32_t {
     kDrawSites = 0x1,
@@ -84,6 +87,10 @@ struct DrawContext {
     // The colour scheme the page's marked text colours follow (its own, else its master's); null:
     // none, marked colours keep their stored values.
     const docmodel::ColourScheme* scheme = nullptr;
+    // The drawing's shared implementations, as the view, show or printer that made the context holds
+    // them; null until asked, then a bare one of the context's own.
+    mutable std::shared_ptr<RenderContext> render;
+    RenderContext& Render() const;
 };
 
 inline bool IsNonColour(const DrawContext* ctx) {

@@ -11,5 +11,6 @@ class KBitmap;
 class StrokeList;
 class CVelmarView;
 struct DrawContext;
+struct RenderContext;
 
 }  // namespace render

@@ -1,6 +1,6 @@
 #pragma once
-// The fonts of the anti-aliased painters, shared by all of them: a small set kept sorted by the bytes
-// of their LOGFONT, the least used evicted first.
+// The fonts of the anti-aliased painters, shared by those given one render context: a small set kept
+// sorted by the bytes of their LOGFONT, the least used evicted first.
 #include <array>
 #include <memory>
 #include <vector>
@@ -15,7 +15,6 @@ class ZGdiplusFontCache {
     explicit ZGdiplusFontCache(int capacity = 10);
     ZGdiplusFontCache(const ZGdiplusFontCache&) = delete;
     ZGdiplusFontCache& operator=(const ZGdiplusFontCache&) = delete;
-    static ZGdiplusFontCache& Instance();
 
     // The font of the request, made on a miss. Use counts only grow.
     platform::Font GetFont(const platform::LOGFONTA& lf);

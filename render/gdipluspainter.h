@@ -11,6 +11,8 @@
 
 namespace render {
 
+struct RenderContext;
+
 class KGdiPlusPainter : public KPainter {
   public:
     explicit KGdiPlusPainter(CBitmap* image);
@@ -118,6 +120,9 @@ class KGdiPlusPainter : public KPainter {
     bool OutlineOn() const { return outlineOn_; }
     const LOGFONTA& CurrentLogFont() const { return font_; }
     void SetResolutionOverride(int dpi) { resolutionOverride_ = dpi; }
+    // The fonts the painter draws with are those of the render context it is given; given none, it
+    // keeps a cache of its own.
+    void SetRenderContext(std::shared_ptr<RenderContext> render) { render_ = std::move(render); }
 
   private:
     enum class Kind { NullPen = 0, Pen = 1, BrushOff = 2, BrushOn = 3, Clip = 5 };
@@ -140,6 +145,7 @@ class KGdiPlusPainter : public KPainter {
     platform::GPen pen_;
     uint32_t fillArgb_ = 0;
     LOGFONTA font_;
+    mutable std::shared_ptr<RenderContext> render_;
     POINT cur_{};
     uint32_t textArgb_ = 0xFF000000;
     bool fillOn_ = false;

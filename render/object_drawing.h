@@ -59,8 +59,6 @@ void StrokeTableLine(KPainter& painter, POINT from, POINT to, const LineRecord& 
 
 // Sets or clears the pressed bit of an action button's state.
 void SetActionButtonState(ObjectRecord& object, bool pressed);
-// Frees the icons kept by the object renderers; called once at exit.
-void FreeRenderImages();
 
 // Per-kind renderers.
 void DrawLineObject(KPainter& painter, ObjectRecord& object, DrawContext& ctx, int32_t dx, int32_t dy);

@@ -47,7 +47,9 @@ int DrawPage(KPainter& painter, docmodel::CVelmarDoc& doc, int pageIndex, int mo
 // using one changes nothing in the document.
 class PageDrawState {
   public:
-    PageDrawState(docmodel::CVelmarDoc& doc, int pageIndex, int mode, int resolution);
+    // `render`: the drawing's shared implementations its contexts get (null: a bare one each).
+    PageDrawState(docmodel::CVelmarDoc& doc, int pageIndex, int mode, int resolution,
+                  std::shared_ptr<RenderContext> render = nullptr);
     PageDrawState(const PageDrawState&) = delete;
     PageDrawState& operator=(const PageDrawState&) = delete;
 
@@ -63,6 +65,7 @@ class PageDrawState {
     // A draw context for the page, as InitDrawContext makes one, on this mapper, these fields and the
     // page's colour scheme.
     DrawContext Context();
+    const std::shared_ptr<RenderContext>& render() const { return render_; }
 
   private:
     docmodel::CVelmarDoc& doc_;
@@ -71,12 +74,13 @@ class PageDrawState {
     docmodel::DocViewState view_;
     geometry::CVelmarDraw draw_;
     docmodel::WStringPairList fields_;
+    std::shared_ptr<RenderContext> render_;
 };
 
 // Slide `slide` drawn the way the show draws it, on white, `width` pixels wide with the page's aspect.
 // The document's zoom, view origin and current page are restored afterwards. Null for a slide that
-// does not exist or a width that is not positive.
+// does not exist or a width that is not positive. `render` as for PageDrawState.
 std::unique_ptr<platform::Bitmap> RenderSlideToBitmap(docmodel::CVelmarDoc& doc, int slide, int width,
-                                                      uint32_t flags);
+                                                      uint32_t flags, std::shared_ptr<RenderContext> render = nullptr);
 
 }  // namespace render

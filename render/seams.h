@@ -69,6 +69,5 @@ struct ObjectTextSeams {
                       bool relayout)>
         applyParagraphChange;
 };
-ObjectTextSeams& TextSeams();
 
 }  // namespace render

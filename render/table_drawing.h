@@ -3,6 +3,7 @@
 // lines over them and the highlight of selected cells; and the resize strips of a table under edit.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "docmodel/fwd.h"
 #include "geometry/fwd.h"
@@ -20,6 +21,7 @@ class CVelmarDraw;
 namespace render {
 
 struct DrawContext;
+struct RenderContext;
 
 // What the table drawing reads of the draw context.
 struct TableDrawContext {
@@ -33,6 +35,10 @@ struct TableDrawContext {
     const docmodel::ColourScheme* scheme = nullptr;  // the scheme its texts' marked colours follow; null: none
     // The pass the table is drawn in, for its fill and line steps; null: colour output at 100 %, no clip.
     DrawContext* pass = nullptr;
+    // The drawing's shared implementations (its cell-text drawing); null until asked, then a bare one
+    // of the context's own.
+    mutable std::shared_ptr<RenderContext> render;
+    RenderContext& Render() const;
 };
 
 // The cells' text boxes, drawn by the rich-text engine above; unset, a cell's text is not drawn.
@@ -41,7 +47,6 @@ struct TableDrawSeams {
                        int32_t dy)>
         drawTextBox;
 };
-TableDrawSeams& TableSeams();
 
 // (dx, dy) moves the whole table, in document units.
 void DrawTableObject(render::KPainter& painter, const geometry::CVelmarDraw& zoom, docmodel::ObjectRecord* table,
@@ -55,7 +60,9 @@ int HighlightCellRange(render::KPainter& painter, const geometry::CVelmarDraw& z
 int XorCellRect(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table, RECT rect,
                 int32_t dx, int32_t dy);
 // The resize strips around a table under edit: only the GDI+ painter draws them, with the strip picture
-// the program ships; without the picture nothing is drawn (and the next call looks again).
-int DrawTableHandles(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table);
+// the program ships, kept in `render`; without the picture nothing is drawn (and the next call looks
+// again).
+int DrawTableHandles(render::KPainter& painter, const geometry::CVelmarDraw& zoom, const docmodel::ObjectRecord& table,
+                     RenderContext& render);
 
 }  // namespace render

@@ -30,6 +30,7 @@ class PageWindow;
 namespace render {
 
 class KBitmap;
+struct RenderContext;
 
 class CVelmarView;
 class KPageWindowHost;
@@ -55,7 +56,6 @@ struct ViewEditingSeams {
     // joined by a line.
     std::function<void(CVelmarView&, KPainter&, docmodel::ObjectRecord&)> drawHandleMarks;
 };
-ViewEditingSeams& EditingSeams();
 
 // The model's design templates and page forms; unset until the model offers them.
 struct PageTemplateSeams {
@@ -64,7 +64,6 @@ struct PageTemplateSeams {
     // Applies page form `form` to the current slide; the model's result.
     std::function<int(docmodel::CVelmarDoc&, int form)> applyPageform;
 };
-PageTemplateSeams& TemplateSeams();
 
 // The editing layer's state of one view: made by the editing layer at first use, freed with the view.
 class ViewEditingState {
@@ -95,6 +94,12 @@ class CVelmarView {
     virtual ~CVelmarView();
     CVelmarView(const CVelmarView&) = delete;
     CVelmarView& operator=(const CVelmarView&) = delete;
+
+    // The drawing's shared implementations the view and its draw contexts use: the engine's, given
+    // before the view draws, else a bare one of the view's own.
+    void SetRenderContext(std::shared_ptr<RenderContext> render) { render_ = std::move(render); }
+    const std::shared_ptr<RenderContext>& SharedRender();
+    RenderContext& Render() { return *SharedRender(); }
 
     // Binding: a null document makes a fresh one that the view owns.
     void SetDocument(docmodel::CVelmarDoc* document);
@@ -228,6 +233,7 @@ class CVelmarView {
   private:
     friend class KPageWindowHost;
     KPageWindowHost* host_ = nullptr;
+    std::shared_ptr<RenderContext> render_;
     // Last, so that it goes first: the editing state may still refer to the document.
     std::unique_ptr<ViewEditingState> editingState_;
 };
@@ -245,15 +251,20 @@ class CVelmarDocPrinter : public CVelmarView {
 // The anti-aliased painter of a printer page, at the printer's resolution (LOGPIXELSY of its DC).
 std::unique_ptr<KPainter> CreatePrinterPainter(platform::DeviceContext& dc);
 
-// Thumbnails, scaled to width x height on white; null when nothing could be rendered.
-std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option);
+// Thumbnails, scaled to width x height on white; null when nothing could be rendered. `render`: the
+// drawing's shared implementations the thumbnail's view draws with (null: a bare one).
+std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option,
+                                                  std::shared_ptr<RenderContext> render = nullptr);
 // The catalogues' previews as pictures: design `index`, or a file's first page, scaled to fit; a
 // PowerPoint file is read by `powerPoint` (none: it draws as an empty page).
-std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height);
+std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height,
+                                                      std::shared_ptr<RenderContext> render = nullptr);
 std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height,
-                                                    const docmodel::FileImporter& powerPoint);
+                                                    const docmodel::FileImporter& powerPoint,
+                                                    std::shared_ptr<RenderContext> render = nullptr);
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
-                                             int option, const docmodel::FileImporter& powerPoint);
+                                             int option, const docmodel::FileImporter& powerPoint,
+                                             std::shared_ptr<RenderContext> render = nullptr);
 
 // The page window as the viewer's view hosts it: paints through DrawPage with an anti-aliased painter,
 // sizes through OnViewSize, and keeps the window's scroll sizes and position with the document's.

@@ -12,6 +12,7 @@
 
 #include "docmodel/file_reader.h"
 #include "docmodel/velmar_doc.h"
+#include "render/fwd.h"
 #include "shell/print_options.h"
 
 namespace platform {
@@ -131,6 +132,8 @@ class CPemoraViewerView {
     ~CPemoraViewerView();
     void SetDocument(CPemoraViewerDoc* doc) { doc_ = doc; }
     CPemoraViewerDoc* GetDocument() const { return doc_; }
+    // What the view's printer draws with: the engine's render context, given before the first print.
+    void SetRenderContext(std::shared_ptr<render::RenderContext> render);
     // Mode 0 from the first slide, 1 from the current one, 2 rehearsal. Nothing while a show runs.
     // `ended` runs when the show has gone.
     void StartSlideShow(int mode, std::function<void()> ended);
@@ -146,6 +149,7 @@ class CPemoraViewerView {
     CPemoraViewerDoc* doc_ = nullptr;
     bool showRunning_ = false;
     std::unique_ptr<CVelmarDocPrinter> printer_;
+    std::shared_ptr<render::RenderContext> render_;
 };
 
 class CPemoraViewerApp {

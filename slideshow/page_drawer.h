@@ -2,6 +2,7 @@
 // The show's page drawer: a slide, or one object of it, drawn fitted into the show's client area, and
 // where its objects and linked texts answer clicks. Every call draws the slide it is given; the
 // document's current page, zoom and build lists stay as they are.
+#include <memory>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -15,6 +16,8 @@ constexpr uint32_t kShowPageFlags = render::kDrawSites | render::kDrawShow;
 
 class ShowPageDrawer final : public PageDrawer {
   public:
+    // The slides are drawn with `render` (null: a bare render context each).
+    explicit ShowPageDrawer(std::shared_ptr<render::RenderContext> render = nullptr) : render_(std::move(render)) {}
     RECT DrawPageToDC(docmodel::CVelmarDoc& doc, int slide, platform::DeviceContext& dc, const RECT& client,
                       uint32_t flags, std::span<const int32_t> leftOut) override;
     RECT DrawObjectAlone(docmodel::CVelmarDoc& doc, int slide, platform::DeviceContext& dc, const RECT& client,
@@ -31,6 +34,7 @@ class ShowPageDrawer final : public PageDrawer {
                              docmodel::ObjectRecord& object, std::vector<TextLink>& out);
     // Where texts are laid out for their links: one surface for every call of a size, not one each.
     platform::Bitmap scratch_;
+    std::shared_ptr<render::RenderContext> render_;
     // What PrepareTextLinkRegions found, each taken once; the slides of the last two preparations.
     struct Prepared {
         const docmodel::CVelmarDoc* doc = nullptr;

@@ -14,6 +14,7 @@
 
 #include "docmodel/page_record.h"
 #include "docmodel/fwd.h"
+#include "render/fwd.h"
 #include "platform/bitmap.h"
 #include "platform/image.h"
 #include "platform/media.h"
@@ -86,9 +87,11 @@ class CSlideShow final : public platform::WindowHandler, public ITransitionEngin
   public:
     // Mode 0 from the first slide, 1 from the document's current slide, 2 rehearse. A size of 0 covers
     // the primary screen. The show owns itself from Start on: it is deleted after its window is gone.
-    // It works with the services, pen and transitions of `context` (not null), which it shares.
+    // It works with the services, pen and transitions of `context` (not null), which it shares. Its
+    // slides are drawn with `render` (null: a bare render context, which draws no text).
     CSlideShow(std::shared_ptr<ShowContext> context, const std::u16string& title, int mode, int restoreKind = -1,
-               int restoreCustomShow = -1, bool embedded = false, SIZE size = {});
+               int restoreCustomShow = -1, bool embedded = false, SIZE size = {},
+               std::shared_ptr<render::RenderContext> render = nullptr);
     ~CSlideShow() override;
     CSlideShow(const CSlideShow&) = delete;
     CSlideShow& operator=(const CSlideShow&) = delete;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docmodel/records.h"
+#include "render/fwd.h"
 
 namespace docmodel {
 class CVelmarDoc;
@@ -17,9 +18,11 @@ namespace slideshow {
 class ShowContext;
 
 // Starts the show window on `doc` with `context` and a host of its own for this show: the host runs the
-// print dialog over `doc` on the context's services and `ended` once the window has gone.
+// print dialog over `doc` on the context's services and `ended` once the window has gone. The show
+// draws, and its print command prints, with `render`.
 void StartViewerShow(const std::shared_ptr<ShowContext>& context, docmodel::CVelmarDoc& doc, int mode,
-                     const std::u16string& title, std::function<void()> ended);
+                     const std::u16string& title, std::function<void()> ended,
+                     std::shared_ptr<render::RenderContext> render = nullptr);
 // The show's pen colours: the pen-colour palette the environment read from "pencolor.pal". When that
 // file could not be read (which the environment has told), the 24 built-in colours keep the pens usable.
 std::vector<docmodel::ColorEntry> ShowPenColours();

@@ -9,6 +9,7 @@
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
 #include "render/gradient_fill.h"
+#include "render/context.h"
 #include "render/kbitmap.h"
 #include "render/velmar_view.h"
 
@@ -20,27 +21,30 @@ bool SaveThumbnail(const platform::Picture& picture, const std::filesystem::path
     return render::SaveCatalogueThumbnail(picture, path) != 0;
 }
 
-// A file's preview reads PowerPoint files with the reader the root hands down.
-std::optional<platform::Picture> FilePreview(const std::filesystem::path& file, int width, int height) {
-    return render::FilePreviewPicture(file, width, height, FileReaders().powerPoint);
+// The previews draw with the engine's render context; a file's reads PowerPoint files with the reader
+// the root hands down.
+docmodel::CatalogueRenderer PreviewsOf(std::shared_ptr<render::RenderContext> render) {
+    return {[render](int index, int width, int height) {
+                return render::DesignPreviewPicture(index, width, height, render);
+            },
+            [render](const std::filesystem::path& file, int width, int height) {
+                return render::FilePreviewPicture(file, width, height, FileReaders().powerPoint, render);
+            },
+            SaveThumbnail};
 }
 
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
-    saved.Set(docmodel::CatalogueRenderers(),
-              docmodel::CatalogueRenderer{render::DesignPreviewPicture, FilePreview, SaveThumbnail});
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
+    saved.Set(docmodel::CatalogueRenderers(), PreviewsOf(engine.Render()));
     saved.Set(docmodel::PresetPreviews(), render::GradientPresetPreview);
     saved.Set(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour);
 }
 
 void Report(const Engine&, std::vector<SeamState>& out) {
-    using Design = std::optional<platform::Picture>(int, int, int);
-    using File = std::optional<platform::Picture>(const std::filesystem::path&, int, int);
     using Save = bool(const platform::Picture&, const std::filesystem::path&);
     using Preset = std::optional<platform::Picture>(const docmodel::FillRecord&, int, int);
     out.push_back({"docmodel.patternColour", BoundTo(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour)});
     out.push_back({"docmodel.catalogueRenderers",
-                   BoundTo<Design>(docmodel::CatalogueRenderers().design, &render::DesignPreviewPicture) &&
-                       BoundTo<File>(docmodel::CatalogueRenderers().file, &FilePreview) &&
+                   docmodel::CatalogueRenderers().design && docmodel::CatalogueRenderers().file &&
                        BoundTo<Save>(docmodel::CatalogueRenderers().save, &SaveThumbnail)});
     out.push_back({"docmodel.presetPreviews", BoundTo<Preset>(docmodel::PresetPreviews(), &render::GradientPresetPreview)});
 }

@@ -7,6 +7,7 @@
 #include "editing/editing_layer.h"
 #include "platform/codepage.h"
 #include "platform/services.h"
+#include "render/context.h"
 #include "render/velmar_view.h"
 #include "richtext/context.h"
 #include "shell/app_environment.h"
@@ -41,7 +42,7 @@ void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     context.makeTextHost = &editing::MakeContainerTextHost;
     docmodel::MakeToolState();
     saved.Then(docmodel::FreeToolState);
-    saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams(engine.Services(), engine.Editing()));
+    engine.Render()->editing = editing::MakeViewEditingSeams(engine.Services(), engine.Editing());
     // The editor windows' text undo, which the engine's text context gives to every editor of its documents.
     const std::shared_ptr<richtext::TextContext>& text = engine.Text();
     text->undo = {&editing::RecordEditorTextStep, &editing::NoEditorTextStep, &editing::NoEditorTextStep};
@@ -49,7 +50,7 @@ void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
 }
 
 void Report(const Engine& engine, std::vector<SeamState>& out) {
-    const render::ViewEditingSeams& e = render::EditingSeams();
+    const render::ViewEditingSeams& e = engine.Render()->editing;
     out.push_back({"docmodel.toolState", docmodel::ToolStateMade()});
     out.push_back({"render.viewEditing", e.drawSelection && e.getSelectionOrigin && e.getSelectionFrame &&
                                              e.hasPendingTool && e.dispatchToolEvent && e.drawObjectOffset &&

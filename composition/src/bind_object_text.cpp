@@ -4,6 +4,7 @@
 #include "docmodel/char_format.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
+#include "render/context.h"
 #include "render/draw_context.h"
 #include "render/seams.h"
 #include "render/table_drawing.h"
@@ -14,7 +15,6 @@
 #include "richtext/text_container.h"
 
 using render::TableDrawContext;
-using render::TableSeams;
 
 using render::KPainter;
 
@@ -49,23 +49,24 @@ void LayoutReadTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
 void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     // The shared container's fonts go before the font service does.
     saved.Then([text = engine.Text()] { text->FreeSharedContainer(); });
-    render::ObjectTextSeams& seams = render::TextSeams();
-    saved.Set(seams.drawTextBoxObject, &richtext::DrawTextBoxObject);
-    saved.Set(seams.drawTextObject, &richtext::DrawTextObject);
-    saved.Set(seams.drawAttachedText, &richtext::DrawAttachedText);
-    saved.Set(seams.drawTextFrameObject, DrawTextFrameObject);
-    saved.Set(seams.drawSimpleText, &richtext::DrawTextObject);
-    saved.Set(seams.applyParagraphChange, &richtext::ApplyParagraphChange);
-    saved.Set(seams.drawPlainTextLines, DrawPlainTextLines);
+    render::RenderContext& render = *engine.Render();
+    render::ObjectTextSeams& seams = render.text;
+    seams.drawTextBoxObject = &richtext::DrawTextBoxObject;
+    seams.drawTextObject = &richtext::DrawTextObject;
+    seams.drawAttachedText = &richtext::DrawAttachedText;
+    seams.drawTextFrameObject = DrawTextFrameObject;
+    seams.drawSimpleText = &richtext::DrawTextObject;
+    seams.applyParagraphChange = &richtext::ApplyParagraphChange;
+    seams.drawPlainTextLines = DrawPlainTextLines;
+    render.table.drawTextBox = &richtext::DrawCellTextBox;
     saved.Set(docmodel::TextSeams().layoutObjectText, &richtext::LayoutObjectText);
     saved.Set(docmodel::TextSeams().applyParagraphChange, ApplyParagraphChange);
     saved.Set(docmodel::NativeHooks().layoutObjectTexts, LayoutReadTexts);
     saved.Set(docmodel::Hooks().objectPlainText, &richtext::GetObjectPlainText);
-    saved.Set(TableSeams().drawTextBox, &richtext::DrawCellTextBox);
 }
 
-void Report(const Engine&, std::vector<SeamState>& out) {
-    const render::ObjectTextSeams& seams = render::TextSeams();
+void Report(const Engine& engine, std::vector<SeamState>& out) {
+    const render::ObjectTextSeams& seams = engine.Render()->text;
     out.push_back({"render.TextSeams.drawTextBoxObject", BoundTo(seams.drawTextBoxObject, &richtext::DrawTextBoxObject)});
     out.push_back({"render.TextSeams.drawTextObject", BoundTo(seams.drawTextObject, &richtext::DrawTextObject)});
     out.push_back({"render.TextSeams.drawAttachedText", BoundTo(seams.drawAttachedText, &richtext::DrawAttachedText)});
@@ -74,6 +75,8 @@ void Report(const Engine&, std::vector<SeamState>& out) {
     out.push_back({"render.TextSeams.applyParagraphChange",
                    BoundTo(seams.applyParagraphChange, &richtext::ApplyParagraphChange)});
     out.push_back({"render.TextSeams.drawPlainTextLines", BoundTo(seams.drawPlainTextLines, &DrawPlainTextLines)});
+    out.push_back({"render.table.drawTextBox",
+                   BoundTo(engine.Render()->table.drawTextBox, &richtext::DrawCellTextBox)});
     out.push_back({"docmodel.TextSeams.layoutObjectText",
                    BoundTo(docmodel::TextSeams().layoutObjectText, &richtext::LayoutObjectText)});
     out.push_back({"docmodel.TextSeams.applyParagraphChange",
@@ -82,7 +85,6 @@ void Report(const Engine&, std::vector<SeamState>& out) {
                    BoundTo(docmodel::NativeHooks().layoutObjectTexts, &LayoutReadTexts)});
     out.push_back({"docmodel.Hooks.objectPlainText",
                    BoundTo(docmodel::Hooks().objectPlainText, &richtext::GetObjectPlainText)});
-    out.push_back({"render.table.drawTextBox", BoundTo(TableSeams().drawTextBox, &richtext::DrawCellTextBox)});
 }
 
 }  // namespace

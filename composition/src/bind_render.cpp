@@ -1,10 +1,11 @@
-// The renderer's side of the model: the colour that stands for a fill, and the icons the object
-// renderers keep. The vector-pattern library the motif fills
+// The renderer's side of the model: the colour that stands for a fill, and the program pictures the
+// engine's render context keeps. The vector-pattern library the motif fills
 // draw from is one of the environment's program-wide objects (bind_shell.cpp).
 #include "composition/src/binders.h"
 #include "docmodel/doc_hooks.h"
 #include "geometry/velmardraw.h"
 #include "platform/services.h"
+#include "render/context.h"
 #include "render/fill_helpers.h"
 #include "render/object_drawing.h"
 #include "render/pattern_fill.h"
@@ -20,9 +21,9 @@ bool FillSolidColour(const docmodel::FillRecord& fill, docmodel::ColorRecord& ou
     return true;
 }
 
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
-    // The icons the object renderers keep go last, after every seam that may draw them.
-    saved.Then(render::FreeRenderImages);
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
+    // The pictures the renderers keep go last, after every seam that may draw them.
+    saved.Then([render = engine.Render()] { render->pictures = {}; });
     saved.Set(docmodel::Hooks().fillSolidColour, FillSolidColour);
 }
 

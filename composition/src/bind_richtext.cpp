@@ -7,7 +7,7 @@
 #include "docmodel/text_services.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
-#include "render/gdiplusfontcache.h"
+#include "render/context.h"
 #include "richtext/doc_text.h"
 #include "richtext/context.h"
 #include "richtext/font_tables.h"
@@ -41,10 +41,10 @@ void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     platform::InitFontService();
     const std::shared_ptr<richtext::TextContext>& text = engine.Text();
     text->BuildFontList();
-    saved.Then([text] {
+    saved.Then([text, render = engine.Render()] {
         text->FreeFonts();
         docmodel::FreeDocumentGlobals();
-        render::ZGdiplusFontCache::Instance().Clear();
+        render->ClearFonts();
         platform::ShutdownFontService();
     });
     saved.Set(docmodel::TextServicesMaker(), MakeTextServices{text});

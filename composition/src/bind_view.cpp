@@ -3,7 +3,7 @@
 #include "docmodel/designs.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
-#include "render/seams.h"
+#include "render/context.h"
 #include "render/velmar_view.h"
 
 namespace composition::detail {
@@ -20,14 +20,16 @@ int ApplyPageform(docmodel::CVelmarDoc& doc, int form) {
     return docmodel::ApplyPageform(doc, form, -1);
 }
 
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
-    saved.Set(render::TemplateSeams().loadDesignTemplate, LoadDesignTemplate);
-    saved.Set(render::TemplateSeams().applyPageform, ApplyPageform);
+void Bind(Engine& engine, const RootOptions&, SavedSlots&) {
+    render::PageTemplateSeams& templates = engine.Render()->templates;
+    templates.loadDesignTemplate = LoadDesignTemplate;
+    templates.applyPageform = ApplyPageform;
 }
 
-void Report(const Engine&, std::vector<SeamState>& out) {
-    out.push_back({"render.templates", BoundTo(render::TemplateSeams().loadDesignTemplate, &LoadDesignTemplate) &&
-                                           BoundTo(render::TemplateSeams().applyPageform, &ApplyPageform)});
+void Report(const Engine& engine, std::vector<SeamState>& out) {
+    const render::PageTemplateSeams& templates = engine.Render()->templates;
+    out.push_back({"render.templates", BoundTo(templates.loadDesignTemplate, &LoadDesignTemplate) &&
+                                           BoundTo(templates.applyPageform, &ApplyPageform)});
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 namespace composition {
 
 shell::SlideShowSeam ViewerShow(const Engine& engine) {
-    return {[context = engine.Show()](docmodel::CVelmarDoc& doc, int mode, const std::u16string& title,
+    return {[context = engine.Show(), render = engine.Render()](docmodel::CVelmarDoc& doc, int mode, const std::u16string& title,
                                       std::function<void()> ended) {
-        slideshow::StartViewerShow(context, doc, mode, title, std::move(ended));
+        slideshow::StartViewerShow(context, doc, mode, title, std::move(ended), render);
     }};
 }
 

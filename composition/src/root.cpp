@@ -5,6 +5,7 @@
 #include "docmodel/velmar_doc.h"
 #include "editing/context.h"
 #include "platform/services.h"
+#include "render/context.h"
 #include "richtext/context.h"
 #include "shell/context.h"
 #include "slideshow/context.h"
@@ -29,10 +30,11 @@ const std::vector<Binder>& Binders() {
 Engine::Engine(const RootOptions& options)
     : services_(platform::Services::Current()),
       frames_(std::make_shared<docmodel::FrameCache>()),
+      render_(std::make_shared<render::RenderContext>()),
       text_(std::make_shared<richtext::TextContext>()),
       shell_(std::make_unique<shell::ShellContext>()),
       editing_(std::make_shared<editing::EditingContext>()),
-      saved_(std::make_unique<detail::SavedSlots>()) {
+      saved_(std::make_unique<detail::SavedSlots>(*this)) {
     for (const auto& b : detail::Binders()) b.bind(*this, options, *saved_);
     // Once the environment has read the program's palettes.
     show_ = detail::MakeShowContext(services_);

@@ -21,7 +21,8 @@ namespace {
 
 // A page view over a one-slide document in an offscreen window.
 struct ComposedView {
-    ComposedView() {
+    explicit ComposedView(const composition::Engine& engine) {
+        view.SetRenderContext(engine.Render());
         doc.Reset(0);
         doc.SetCurrentPage(0, docmodel::kSlidePage);
         view.SetDocument(&doc);
@@ -38,7 +39,7 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
     {
         composition::Engine root({.screenDpi = 96});
         EXPECT_TRUE(docmodel::ToolStateMade());
-        ComposedView composed;
+        ComposedView composed(root);
         docmodel::CVelmarDoc& doc = composed.doc;
         render::CVelmarView& view = composed.view;
         view.DoZoom(31);  // the zoom asks for the selection and places the editor again
@@ -65,7 +66,7 @@ TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
     composition::Engine root({.screenDpi = 96});
     std::vector<editing::UndoBatch> recorded;
     root.Editing()->recordUndo = [&](int32_t, editing::UndoBatch b) { recorded.push_back(std::move(b)); };
-    ComposedView composed;
+    ComposedView composed(root);
     docmodel::CVelmarDoc& doc = composed.doc;
     render::CVelmarView& view = composed.view;
     docmodel::ObjectPtr box = docmodel::CreateDrawObject(0);

@@ -35,6 +35,7 @@ struct Session {
         doc.Reset(0);
         doc.SetCurrentPage(0, docmodel::kSlidePage);
         doc.view().dpi = 96;
+        view.SetRenderContext(root.Render());
         view.SetDocument(&doc);
         host = std::make_unique<render::KPageWindowHost>(view, *window);
     }

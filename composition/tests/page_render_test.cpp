@@ -76,7 +76,7 @@ TEST(PageRender, AComposedFileDrawsItsShapesTableFillsAndPicturesThroughTheRoot)
     KMemoryFile file(bytes);
     KArchive archive(file, KArchive::load);
     ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0, nullptr), 0);
-    auto bmp = render::RenderSlideToBitmap(doc, 1, 960, 0);
+    auto bmp = render::RenderSlideToBitmap(doc, 1, 960, 0, root.Render());
     ASSERT_NE(bmp, nullptr);
     EXPECT_EQ(bmp->Width(), 960);
     EXPECT_EQ(bmp->Height(), 672);
@@ -87,7 +87,7 @@ TEST(PageRender, AComposedFileDrawsItsShapesTableFillsAndPicturesThroughTheRoot)
     EXPECT_NE(cell, RGB(255, 255, 255));
     EXPECT_NE(cell, RGB(0, 0, 0));
     EXPECT_EQ(bmp->GetPixel(7 * 96 + 48, 144), RGB(0, 160, 0));
-    EXPECT_EQ(render::RenderSlideToBitmap(doc, 2, 960, 0), nullptr);  // no such slide
+    EXPECT_EQ(render::RenderSlideToBitmap(doc, 2, 960, 0, root.Render()), nullptr);  // no such slide
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ struct Printed {
 };
 
 // The file printed as the dialog's OK prints it, into a PDF at `dpi`.
-void Print(shell::CPemoraViewerDoc& doc, int what, int dpi, Printed& out) {
+void Print(const composition::Engine& engine, shell::CPemoraViewerDoc& doc, int what, int dpi, Printed& out) {
     const char* tmp = std::getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/pemora-print-XXXXXX";
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
@@ -124,6 +124,7 @@ void Print(shell::CPemoraViewerDoc& doc, int what, int dpi, Printed& out) {
     options.dpi = dpi;
     options.landscape = shell::WantsLandscape(doc).value_or(false);
     shell::CVelmarDocPrinter printer;
+    printer.SetRenderContext(engine.Render());
     out.pages = shell::PrintAllSheets(printer, doc, options, platform::Services::Current().Printers());
 }
 
@@ -146,7 +147,7 @@ struct PrintAgreement : ::testing::Test {
     void PrintedText(shell::CPemoraViewerDoc& doc, const char* file, int what, std::u16string& text) {
         ASSERT_TRUE(Open(doc, file));
         Printed printed;
-        Print(doc, what, 150, printed);
+        Print(root, doc, what, 150, printed);
         ASSERT_GT(printed.pages, 0);
         text = platform::ToUtf16(Shell("pdftotext -enc UTF-8 '" + printed.pdf.string() + "' - 2>/dev/null"),
                                  platform::CodePage::Utf8);
@@ -167,14 +168,15 @@ TEST_F(PrintAgreement, PrintedSlidesMatchTheDrawnSlidesAtEveryResolution) {
         std::vector<Grey> drawn;
         for (int i = 0; i < slides; ++i) {
             const SIZE extent = doc.GetPageExtent(i, docmodel::kSlidePage);
-            auto bitmap = render::RenderSlideToBitmap(doc, i, static_cast<int>(std::lround(extent.cx * 96.0 / 16384)), 0);
+            auto bitmap = render::RenderSlideToBitmap(doc, i, static_cast<int>(std::lround(extent.cx * 96.0 / 16384)), 0,
+                                                      root.Render());
             ASSERT_NE(bitmap, nullptr);
             drawn.push_back(FromBitmap(*bitmap));
         }
         for (int dpi : {150, 300, 600}) {
             SCOPED_TRACE(std::string(file) + " at " + std::to_string(dpi) + " dpi");
             Printed printed;
-            Print(doc, 0, dpi, printed);
+            Print(root, doc, 0, dpi, printed);
             ASSERT_EQ(printed.pages, slides);
             Shell("pdftoppm -r 96 -gray '" + printed.pdf.string() + "' '" + (printed.dir / "page").string() + "'");
             std::vector<fs::path> pages;

@@ -91,12 +91,10 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     int calls = 0;
     auto& hooks = docmodel::Hooks();
     const auto plainText = hooks.objectPlainText;
-    const auto drawTextBox = render::TableSeams().drawTextBox;
     const auto guideLineShow = pptimport::GuideLineShowSetter();
     hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
         return ++calls;
     };
-    render::TableSeams().drawTextBox = [&](render::KPainter&, docmodel::ObjectRecord&, render::TableDrawContext&, int32_t, int32_t) { ++calls; };
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     { composition::Engine root({.screenDpi = 96}); }
 
@@ -106,10 +104,8 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     hooks.objectPlainText(doc, obj, text, -1);
     pptimport::GuideLineShowSetter()(1);
     EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(render::TableSeams().drawTextBox);
 
     hooks.objectPlainText = plainText;
-    render::TableSeams().drawTextBox = drawTextBox;
     pptimport::GuideLineShowSetter() = guideLineShow;
 }
 

@@ -53,7 +53,7 @@ TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
     composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
-    slideshow::ShowPageDrawer show;
+    slideshow::ShowPageDrawer show(root.Render());
     slideshow::PageDrawer* drawer = &show;
     docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();  // "Pemora", 1 to 4 inches across
     const RECT client{0, 0, 960, 672};
@@ -106,7 +106,7 @@ TEST(ShowLinks, LinkedRunsPreparedAheadAnswerAsFoundAtTheChange) {
     composition::Engine root({.screenDpi = 96});
     docmodel::CVelmarDoc doc;
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
-    slideshow::ShowPageDrawer show;
+    slideshow::ShowPageDrawer show(root.Render());
     slideshow::PageDrawer* drawer = &show;
     docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();
     LinkFirstChars(doc, box, 3);
@@ -194,13 +194,39 @@ TEST(ShowLinks, OnlyTextsThatMayHoldLinksOrAwaitTheirFitAreLaidOutForTheirRegion
         docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();
         ASSERT_NO_FATAL_FAILURE(c.make(doc, box));
         EXPECT_EQ(richtext::TextLinksNeedLayout(box), c.laidOut);
-        slideshow::ShowPageDrawer show;
+        slideshow::ShowPageDrawer show(root.Render());
         std::vector<slideshow::PageDrawer::TextLink> links;
         show.CollectTextLinkRegions(doc, 0, RECT{0, 0, 960, 672}, box, links);
         EXPECT_EQ(!links.empty(), c.linked);
         // A fit waiting for the layout is applied by it, as when the links were looked for in every text.
         if (uint16_t* flags = pendingFit(box)) EXPECT_EQ(*flags & 0x10, 0);
     }
+}
+
+// The show's drawer draws texts with the render context it is given; one given none has no text
+// drawing, and the rest of the slide is the same.
+TEST(ShowLinks, TheShowDrawsTextsWithTheEnginesRenderContextOnly) {
+    composition::Engine root({.screenDpi = 96});
+    docmodel::CVelmarDoc doc;
+    ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
+    const RECT client{0, 0, 960, 672};
+    auto draw = [&](slideshow::ShowPageDrawer& drawer) {
+        platform::Bitmap slide(960, 672);
+        platform::DeviceContext dc(slide);
+        drawer.DrawPageToDC(doc, 0, dc, client, 0x401, {});
+        return slide;
+    };
+    slideshow::ShowPageDrawer engines(root.Render()), bare;
+    const platform::Bitmap withText = draw(engines), without = draw(bare);
+    docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();
+    const RECT area = engines.ObjectRegion(doc, 0, client, box).Box();
+    int inBox = 0, outside = 0;
+    for (int y = 0; y < 672; ++y)
+        for (int x = 0; x < 960; ++x)
+            if (withText.GetPixel(x, y) != without.GetPixel(x, y))
+                ++(x >= area.left && x < area.right && y >= area.top && y < area.bottom ? inBox : outside);
+    EXPECT_GT(inBox, 0);
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

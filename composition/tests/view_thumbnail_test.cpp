@@ -78,7 +78,8 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
         const auto path = folder / c.name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         auto thumb =
-            render::RenderFileThumbnail(path.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint);
+            render::RenderFileThumbnail(path.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint,
+                                        root.Render());
         ASSERT_NE(thumb, nullptr);
         EXPECT_EQ(thumb->GetSize().cx, 160);
         EXPECT_EQ(thumb->GetSize().cy, 120);
@@ -109,6 +110,7 @@ TEST(PageWindow, PaintsAComposedPresentationAtFitZoomWithFrameAndShadow) {
     doc.view().dpi = 96;
     auto window = platform::PageWindow::Create(520, 430);
     render::CVelmarView view(true);
+    view.SetRenderContext(root.Render());
     view.SetDocument(&doc);
     render::KPageWindowHost host(view, *window);
     EXPECT_EQ(doc.view().zoomPercent, 50);  // 480 x 360 pixels fit 480 x 390

@@ -181,7 +181,7 @@ void EditingLayer::DrawEditedTableHandles(KPainter& painter, docmodel::ObjectRec
             !t->cells[static_cast<size_t>(editCell)].content)
             return;
     }
-    render::DrawTableHandles(painter, view_.draw(), table);
+    render::DrawTableHandles(painter, view_.draw(), table, view_.Render());
 }
 
 void EditingLayer::DrawObjectMarks(KPainter& painter, docmodel::ObjectRecord& object) {

@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/page_window.h"
 #include "platform/services.h"
+#include "render/context.h"
 #include "render/velmar_view.h"
 
 namespace editing::test {
@@ -61,7 +62,7 @@ struct Fixture {
         docmodel::MakeToolState();
         context->recordUndo = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
         context->makeTextHost = &MakeContainerTextHost;
-        render::EditingSeams() = MakeViewEditingSeams(platform::Services::Current(), context);
+        view.Render().editing = MakeViewEditingSeams(platform::Services::Current(), context);
         doc.Reset(0);
         const SIZE size{kWidth, kHeight};
         docmodel::CVelmarDoc::UpdatePageMetrics(*doc.slides().at(0), &size);
@@ -75,7 +76,6 @@ struct Fixture {
     }
     ~Fixture() {
         host.reset();
-        render::EditingSeams() = {};
         docmodel::FreeToolState();
     }
 

@@ -3,12 +3,27 @@
 #include <algorithm>
 
 #include "geometry/velmardraw.h"
+#include "render/context.h"
 #include "render/pattern_fill.h"
 
 namespace render {
 
 using docmodel::ColorRecord;
 using docmodel::FillRecord;
+
+ZGdiplusFontCache& RenderContext::Fonts() {
+    if (!fonts_) fonts_ = std::make_unique<ZGdiplusFontCache>();
+    return *fonts_;
+}
+
+void RenderContext::ClearFonts() {
+    if (fonts_) fonts_->Clear();
+}
+
+RenderContext& DrawContext::Render() const {
+    if (!render) render = std::make_shared<RenderContext>();
+    return *render;
+}
 
 namespace {
 

@@ -8,11 +8,6 @@ ZGdiplusFontCache::ZGdiplusFontCache(int capacity) : capacity_(std::max(1, capac
     platform::InitFontService();
 }
 
-ZGdiplusFontCache& ZGdiplusFontCache::Instance() {
-    static ZGdiplusFontCache cache;
-    return cache;
-}
-
 platform::Font ZGdiplusFontCache::GetFont(const platform::LOGFONTA& lf) {
     const auto key = platform::LogFontBytes(lf);
     for (Entry* e : recent_)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "render/context.h"
 #include "render/gdiplusfontcache.h"
 #include "render/kbitmap.h"
 #include "render/src/picture_drawing.h"
@@ -250,7 +251,8 @@ POINT KGdiPlusPainter::SetViewportOrg(int x, int y) {
 }
 
 platform::Font KGdiPlusPainter::CachedFont() const {
-    return ZGdiplusFontCache::Instance().GetFont(font_);
+    if (!render_) render_ = std::make_shared<RenderContext>();
+    return render_->Fonts().GetFont(font_);
 }
 
 int KGdiPlusPainter::GetTextAscent() {

@@ -12,6 +12,7 @@
 #include "geometry/presetshade.h"
 #include "geometry/transform.h"
 #include "geometry/velmardraw.h"
+#include "render/context.h"
 #include "render/src/object_render_impl.h"
 #include "render/src/line_drawing.h"
 #include "render/painter.h"
@@ -204,6 +205,8 @@ TableDrawContext TableContextOf(const DrawContext& ctx) {
     t.shadowColour = ColorRefOf(ctx.overrideColour);
     t.pageFields = ctx.pageFields;
     t.scheme = ctx.scheme;
+    ctx.Render();
+    t.render = ctx.render;
     return t;
 }
 
@@ -227,6 +230,7 @@ void InTablePass(const TableDrawContext& table, Step step) {
     draw.SetClipRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
     DrawContext fallback;
     fallback.draw = &draw;
+    fallback.render = table.render;
     step(fallback);
 }
 
@@ -278,7 +282,7 @@ int DrawObjectByKind(KPainter& p, ObjectRecord& object, DrawContext& ctx, int32_
     if (object.kind == docmodel::kGroup && geometry::HasTransform(geometry::Get(object.transform)))
         return DrawTransformedGroup(p, object, ctx, dx, dy, argument);
     int result = 1;
-    auto& text = TextSeams();
+    auto& text = ctx.Render().text;
     switch (object.kind) {
         case docmodel::kLine: DrawLineObject(p, object, ctx, dx, dy); break;
         case docmodel::kRectangle: DrawRectangleObject(p, object, ctx, dx, dy); break;
@@ -323,7 +327,7 @@ int DrawObjectByKind(KPainter& p, ObjectRecord& object, DrawContext& ctx, int32_
 int DrawObjectWireframe(KPainter& p, ObjectRecord* object, DrawContext& ctx, int32_t dx, int32_t dy) {
     if (!object || !ctx.draw) return 1;
     if (!ctx.draw->IsAreaVisible(ObjectDeviceRect(*object, *ctx.draw, dx, dy))) return 1;
-    auto& text = TextSeams();
+    auto& text = ctx.Render().text;
     switch (object->kind) {
         case docmodel::kGroup: {
             const int r = DrawGroup(p, *object, ctx, dx, dy, true);

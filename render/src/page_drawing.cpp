@@ -82,8 +82,10 @@ const docmodel::ColourScheme* BindPageScheme(geometry::CVelmarDraw& draw, docmod
 
 void InitDrawContext(docmodel::CVelmarDoc& doc, DrawContext& ctx) {
     geometry::CVelmarDraw* draw = ctx.draw;
+    std::shared_ptr<RenderContext> render = std::move(ctx.render);
     ctx = DrawContext{};
     ctx.draw = draw;
+    ctx.render = std::move(render);
     ctx.displayFlags = doc.viewGrid().displayFlags;
     ctx.gradientStep = (ctx.displayFlags & 2) ? 1 : 0;
     ctx.displayOption = doc.viewGrid().words[2];
@@ -174,8 +176,14 @@ int DrawPage(KPainter& p, docmodel::CVelmarDoc& doc, int pageIndex, int mode, Dr
     return 1;
 }
 
-PageDrawState::PageDrawState(docmodel::CVelmarDoc& doc, int pageIndex, int mode, int resolution)
-    : doc_(doc), index_(pageIndex), mode_(mode), page_(PageAt(doc, pageIndex, mode)), view_(doc.view()) {
+PageDrawState::PageDrawState(docmodel::CVelmarDoc& doc, int pageIndex, int mode, int resolution,
+                             std::shared_ptr<RenderContext> render)
+    : doc_(doc),
+      index_(pageIndex),
+      mode_(mode),
+      page_(PageAt(doc, pageIndex, mode)),
+      view_(doc.view()),
+      render_(std::move(render)) {
     if (page_) docmodel::CVelmarDoc::TakePageMetrics(view_, *page_);
     draw_.BindViewState(&view_);
     draw_.SetResolution(resolution);
@@ -207,6 +215,7 @@ RECT PageDrawState::PageRect() const {
 DrawContext PageDrawState::Context() {
     DrawContext ctx;
     ctx.draw = &draw_;
+    ctx.render = render_;
     InitDrawContext(doc_, ctx);
     if (mode_ == docmodel::kSlidePage) {
         ctx.slideIndex = index_;
@@ -218,9 +227,10 @@ DrawContext PageDrawState::Context() {
 }
 
 std::unique_ptr<platform::Bitmap> RenderSlideToBitmap(docmodel::CVelmarDoc& doc, int slide, int width,
-                                                      uint32_t flags) {
+                                                      uint32_t flags, std::shared_ptr<RenderContext> render) {
     if (width <= 0 || !doc.slides().at(slide)) return nullptr;
-    PageDrawState state(doc, slide, docmodel::kSlidePage, doc.view().dpi > 0 ? doc.view().dpi : 96);
+    PageDrawState state(doc, slide, docmodel::kSlidePage, doc.view().dpi > 0 ? doc.view().dpi : 96,
+                        std::move(render));
     const SIZE extent = state.extent();
     // A page of absurd proportions gets no bitmap rather than one too large to make.
     const double aspectHeight = extent.cx > 0 ? double(width) * extent.cy / extent.cx : 0;
@@ -235,6 +245,7 @@ std::unique_ptr<platform::Bitmap> RenderSlideToBitmap(docmodel::CVelmarDoc& doc,
     {
         platform::DeviceContext dc(*out);
         KGdiPlusPainter painter(&dc, TRUE);
+        painter.SetRenderContext(state.render());
         DrawContext ctx = state.Context();
         ctx.flags |= flags | kDrawPageBitmap | kDrawPageBitmapText;
         DrawPage(painter, doc, slide, docmodel::kSlidePage, ctx, state.page()->animationOrder);

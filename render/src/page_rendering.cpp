@@ -22,6 +22,7 @@
 #include "render/kbitmap.h"
 #include "render/object_drawing.h"
 #include "render/page_drawing.h"
+#include "render/context.h"
 #include "render/seams.h"
 #include "render/velmar_view.h"
 
@@ -64,9 +65,9 @@ void CVelmarView::ZoomPageTo(SIZE extent, const RECT& target, int zoom) {
 }
 
 void CVelmarView::DrawOutline(KPainter& painter, ObjectRecord& object) {
-    if (EditingSeams().drawHandleMarks) return EditingSeams().drawHandleMarks(*this, painter, object);
+    if (Render().editing.drawHandleMarks) return Render().editing.drawHandleMarks(*this, painter, object);
     std::vector<POINT> points;
-    if (!EditingSeams().buildDrawPath || EditingSeams().buildDrawPath(*this, object, points) < 2) return;
+    if (!Render().editing.buildDrawPath || Render().editing.buildDrawPath(*this, object, points) < 2) return;
     DocToDevicePoints(points);
     painter.Polyline(points.data(), static_cast<int>(points.size()));
 }
@@ -87,7 +88,7 @@ platform::Bitmap CVelmarView::RenderPageToSurface(int page, RECT& targetRect, ui
         page = document_->GetCurrentPageIndex(false);
         mode = static_cast<int>(document_->GetPageMode());
     }
-    PageDrawState state(*document_, page, mode, draw_.GetResolution());
+    PageDrawState state(*document_, page, mode, draw_.GetResolution(), SharedRender());
     if (!state.page()) return {};
     const SIZE extent = state.extent();
     if (targetRect.right - targetRect.left == 0 || targetRect.bottom - targetRect.top == 0)
@@ -106,6 +107,7 @@ platform::Bitmap CVelmarView::RenderPageToSurface(int page, RECT& targetRect, ui
     {
         platform::DeviceContext dc(surface);
         KGdiPlusPainter painter(&dc, TRUE);
+        painter.SetRenderContext(SharedRender());
         painter.FillSolidRect(0, 0, int(w), int(h), RGB(255, 255, 255), 0);
         state.view().scrollOriginX = state.view().scrollOriginY = 0;
         state.draw().SetClipRect(0, 0, int32_t(w), int32_t(h));
@@ -122,7 +124,10 @@ int CVelmarView::PaintShowPage(platform::DeviceContext* dc, int page, RECT& rect
     if (!document_) return 0;
     const SavedPage saved = SavePage();
     std::unique_ptr<KGdiPlusPainter> painter;
-    if (dc) painter = std::make_unique<KGdiPlusPainter>(dc, TRUE);
+    if (dc) {
+        painter = std::make_unique<KGdiPlusPainter>(dc, TRUE);
+        painter->SetRenderContext(SharedRender());
+    }
     draw_.BindViewState(&document_->view());
     document_->SetCurrentPage(page, mode);
     FitPage(rect, 0);
@@ -151,6 +156,7 @@ int CVelmarView::DrawPageToDC(platform::DeviceContext* dc, int page, RECT& rect,
                               ObjectRecord* object, bool outlineObject, ObjectRecord* overlay) {
     if (!dc) return 0;
     KGdiPlusPainter painter(dc, TRUE);
+    painter.SetRenderContext(SharedRender());
     PaintShowPageWithPainter(painter, page, rect, flags, mode, object, outlineObject, overlay, nullptr);
     painter.ReleaseOutput();
     return 0;
@@ -219,7 +225,7 @@ int SheetMasterKind(uint32_t printFlags) {
 
 void CVelmarDocPrinter::FitSlideRect(RECT& rect, const RECT& frameRect, uint32_t printFlags, int resolution) {
     if (!document_) return;
-    PageDrawState state(*document_, 0, SheetMasterKind(printFlags), resolution);
+    PageDrawState state(*document_, 0, SheetMasterKind(printFlags), resolution, SharedRender());
     state.Fit(frameRect, (printFlags & 0x10000000) ? 100 : 0);
     state.draw().DocToDeviceRect(rect);
 }
@@ -228,7 +234,7 @@ int CVelmarDocPrinter::PrintSheetMaster(KPainter& painter, const RECT& frameRect
                                         int sheetIndex) {
     if (!document_) return 1;
     const int kind = SheetMasterKind(printFlags);
-    PageDrawState state(*document_, 0, kind, draw_.GetResolution());
+    PageDrawState state(*document_, 0, kind, draw_.GetResolution(), SharedRender());
     state.Fit(frameRect, (printFlags & 0x10000000) ? 100 : 0);
     const RECT page = state.PageRect();
     initialised_ = 1;
@@ -262,7 +268,7 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
         else
             slot.right = slot.left + static_cast<LONG>(std::trunc(0.45 * (slotRect.right - slotRect.left)));
     }
-    PageDrawState state(*document_, slide, docmodel::kSlidePage, draw_.GetResolution());
+    PageDrawState state(*document_, slide, docmodel::kSlidePage, draw_.GetResolution(), SharedRender());
     state.Fit(slot, (printFlags & 0x10001000) == 0x1000 ? 100 : 0);
     initialised_ = 1;
     const RECT page = state.PageRect();
@@ -349,8 +355,8 @@ int CVelmarDocPrinter::PrintNotesOrHandout(KPainter& painter, int slide, const R
                 const int resolution = draw_.GetResolution();
                 const int pitch = static_cast<int>(std::trunc(resolution * 120 * (1.0 / 720) * 1.1 + 0.5));
                 const std::string face = platform::FromUtf16(u"굴림");
-                if (TextSeams().drawPlainTextLines)
-                    TextSeams().drawPlainTextLines(painter, lines, inner, face.c_str(), 120, pitch);
+                if (Render().text.drawPlainTextLines)
+                    Render().text.drawPlainTextLines(painter, lines, inner, face.c_str(), 120, pitch);
             }
             painter.Rectangle(&area);
         } else {
@@ -395,12 +401,14 @@ bool GoesToImport(const std::u16string& path) {
 
 }  // namespace
 
-std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option) {
+std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option,
+                                                  std::shared_ptr<RenderContext> render) {
     docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
     std::string name;
     if (!catalogues || catalogues->designs.GetItemTitle(index, name) <= 0) return nullptr;
     // An empty document takes the design on every slide and the title-and-body form on its slide.
     CVelmarView view(false);
+    view.SetRenderContext(std::move(render));
     view.SetDocument(nullptr);
     docmodel::CVelmarDoc& doc = *view.document();
     doc.Reset(0);
@@ -410,8 +418,10 @@ std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int heig
 }
 
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
-                                             int option, const docmodel::FileImporter& powerPoint) {
+                                             int option, const docmodel::FileImporter& powerPoint,
+                                             std::shared_ptr<RenderContext> render) {
     CVelmarView view(false);
+    view.SetRenderContext(std::move(render));
     view.SetDocument(nullptr);
     docmodel::CVelmarDoc& doc = *view.document();
     const int readFlags = (page & 0xFFFF) | 0x100000;
@@ -448,14 +458,16 @@ std::optional<platform::Picture> PictureOf(std::unique_ptr<KBitmap> bitmap) {
 
 }  // namespace
 
-std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height) {
-    return PictureOf(RenderCatalogueThumbnail(index, width, height, 0, 1));
+std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height,
+                                                      std::shared_ptr<RenderContext> render) {
+    return PictureOf(RenderCatalogueThumbnail(index, width, height, 0, 1, std::move(render)));
 }
 
 std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height,
-                                                    const docmodel::FileImporter& powerPoint) {
+                                                    const docmodel::FileImporter& powerPoint,
+                                                    std::shared_ptr<RenderContext> render) {
     return PictureOf(RenderFileThumbnail(platform::ToUtf16(file.string(), platform::CodePage::Utf8), width, height, 0, 1,
-                                         powerPoint));
+                                         powerPoint, std::move(render)));
 }
 
 }  // namespace render

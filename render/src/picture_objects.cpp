@@ -15,6 +15,7 @@
 #include "platform/image.h"
 #include "platform/metafile.h"
 #include "platform/picture_bitmap.h"
+#include "render/context.h"
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
 #include "render/object_drawing.h"
@@ -379,14 +380,6 @@ void DrawItemThumbnail(KPainter& p, docmodel::CVelmarContentsList& catalogue, co
 
 namespace {
 
-struct Icons {
-    std::unique_ptr<KBitmap> clipArt, audio, video;
-};
-Icons& KeptIcons() {
-    static Icons icons;
-    return icons;
-}
-
 KBitmap* Icon(std::unique_ptr<KBitmap>& slot, const char* name) {
     // An icon that cannot be loaded is looked for again next time.
     if (!slot) slot = LoadIconImage(name, TRUE);
@@ -403,7 +396,7 @@ void DrawIcon(KPainter& p, KBitmap* icon, ObjectRecord& obj, DrawContext& ctx, i
 }  // namespace
 
 void DrawObjectIcon(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx, int32_t dy) {
-    auto& icons = KeptIcons();
+    auto& icons = ctx.Render().pictures;
     if (obj.kind == docmodel::kClipArt) {
         if (ctx.flags & (kDrawPrinter | kDrawShow)) return;
         DrawIcon(p, Icon(icons.clipArt, "Dialogue/MultiMedia/clipart_object.png"), obj, ctx, dx, dy);
@@ -436,13 +429,6 @@ void DrawOleObject(KPainter& p, ObjectRecord& obj, DrawContext& ctx, int32_t dx,
     const RECT r = DeviceRectOf(obj.rect, *ctx.draw, dx, dy);
     if (!ctx.draw->IsAreaVisible(r)) return;
     if (const int32_t id = docmodel::OleItemId(obj); id > 0) DrawMetafileObject(p, id, r, ctx);
-}
-
-void FreeRenderImages() {
-    auto& icons = KeptIcons();
-    icons.clipArt.reset();
-    icons.audio.reset();
-    icons.video.reset();
 }
 
 }  // namespace render

@@ -12,10 +12,3 @@ int GetScreenLogPixelsY(BOOL refresh, platform::DeviceContext* dc) {
     g_screenLogPixelsY = dc ? dc->GetDeviceCaps(platform::LOGPIXELSY) : platform::ScreenLogPixelsY();
     return g_screenLogPixelsY;
 }
-
-namespace render {
-ObjectTextSeams& TextSeams() {
-    static ObjectTextSeams seams;
-    return seams;
-}
-}  // namespace render

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/picture_bitmap.h"
 #include "render/gdipluspainter.h"
+#include "render/context.h"
 #include "render/kbitmap.h"
 #include "render/object_drawing.h"
 
@@ -107,7 +108,7 @@ void DrawCellText(KPainter& painter, ObjectRecord& table, TableCell& cell, Table
         context.flags |= kTextRelayout;
         cell.flags &= static_cast<uint16_t>(~geometry::TC_TEXT_DIRTY);
     }
-    if (TableSeams().drawTextBox) TableSeams().drawTextBox(painter, box, context, dx, dy);
+    if (const auto& draw = context.Render().table.drawTextBox) draw(painter, box, context, dx, dy);
     context.flags = saved;
 }
 
@@ -151,9 +152,9 @@ void DrawCellLines(KPainter& painter, const geometry::CVelmarDraw& zoom, const O
 
 }  // namespace
 
-TableDrawSeams& TableSeams() {
-    static TableDrawSeams seams;
-    return seams;
+RenderContext& TableDrawContext::Render() const {
+    if (!render) render = std::make_shared<RenderContext>();
+    return *render;
 }
 
 void DrawTableObject(KPainter& painter, const geometry::CVelmarDraw& zoom, ObjectRecord* table,
@@ -231,10 +232,11 @@ int XorCellRect(KPainter& painter, const geometry::CVelmarDraw& zoom, const Obje
     return 1;
 }
 
-int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table) {
+int DrawTableHandles(KPainter& painter, const geometry::CVelmarDraw& zoom, const ObjectRecord& table,
+                     RenderContext& render) {
     if (painter.GetPainterKind() != kPainterGdiPlus) return 0;
     // Loaded once and kept; a picture that is not there is looked for again on the next call.
-    static std::unique_ptr<KBitmap> strip;
+    std::unique_ptr<KBitmap>& strip = render.pictures.tableStrip;
     if (!strip) strip = LoadIconImage("Common/tableline.png", TRUE);
     const platform::Picture* picture = strip ? strip->Image() : nullptr;
     platform::Graphics* g = static_cast<KGdiPlusPainter&>(painter).GetGraphics();

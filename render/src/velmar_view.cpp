@@ -8,6 +8,7 @@
 #include "geometry/objectgeometry.h"
 #include "platform/clipboard_formats.h"
 #include "platform/page_window.h"
+#include "render/context.h"
 #include "render/page_drawing.h"
 
 namespace render {
@@ -38,11 +39,6 @@ int64_t FitZoom(int64_t available, int64_t extent, int dpi) {
 
 }  // namespace
 
-ViewEditingSeams& EditingSeams() {
-    static ViewEditingSeams seams;
-    return seams;
-}
-
 CVelmarView::CVelmarView(bool withSelection) {
     if (g_clipboardFormats.data == 0)
         g_clipboardFormats = {platform::RegisterClipboardFormat("Quillora3CFData"),
@@ -52,6 +48,11 @@ CVelmarView::CVelmarView(bool withSelection) {
 }
 
 CVelmarView::~CVelmarView() = default;
+
+const std::shared_ptr<RenderContext>& CVelmarView::SharedRender() {
+    if (!render_) render_ = std::make_shared<RenderContext>();
+    return render_;
+}
 
 void CVelmarView::SetDocument(CVelmarDoc* document) {
     ownedDocument_.reset();
@@ -84,6 +85,7 @@ void CVelmarView::PrepareDrawContext(DrawContext& ctx) {
     if (!document_) return;
     BindPalette();
     ctx.draw = &draw_;
+    ctx.render = SharedRender();
     InitDrawContext(*document_, ctx);
     if (viewWindow_) {
         const POINT scroll = viewWindow_->ScrollPosition();
@@ -165,7 +167,7 @@ void CVelmarView::DrawPage(KPainter& painter, const RECT& updateRect) {
     DrawContext ctx;
     PrepareDrawContext(ctx);
     DrawCurrentPage(painter, *document_, ctx);
-    if (EditingSeams().drawSelection) EditingSeams().drawSelection(*this, painter);
+    if (Render().editing.drawSelection) Render().editing.drawSelection(*this, painter);
 }
 
 void CVelmarView::DrawPageFrame(KPainter& painter, int page, int withShadow, const RECT&) {
@@ -231,7 +233,7 @@ bool CVelmarView::PopZoom() {
     UpdateViewScroll(zoomMode_ != 0, &point);
     InvalidateAll(true);
     UpdateRulers(3);
-    if (EditingSeams().dispatchToolEvent) EditingSeams().dispatchToolEvent(*this, 1408);
+    if (Render().editing.dispatchToolEvent) Render().editing.dispatchToolEvent(*this, 1408);
     return true;
 }
 
@@ -245,7 +247,7 @@ void CVelmarView::DoZoom(int command, const void* argument) {
     const int64_t availW = clientWidth_ - kFitMargin, availH = clientHeight_ - kFitMargin;
     enum class Centre { Selection, Window, Page } centre = Centre::Selection;
     int64_t zoom = current;
-    ViewEditingSeams& seams = EditingSeams();
+    ViewEditingSeams& seams = Render().editing;
     switch (command) {
         case 31:
         case 32:
@@ -411,19 +413,19 @@ int CVelmarView::ApplyPageSetup() {
 // The editing layer's calls.
 
 void CVelmarView::DrawObjectOffset(KPainter& painter, ObjectRecord& object, DrawContext& ctx, POINT delta) {
-    if (EditingSeams().drawObjectOffset) EditingSeams().drawObjectOffset(*this, painter, object, ctx, delta);
+    if (Render().editing.drawObjectOffset) Render().editing.drawObjectOffset(*this, painter, object, ctx, delta);
 }
 
 void CVelmarView::RecalcAndInvalidate(ObjectRecord& object, int withHandles) {
-    if (EditingSeams().recalcAndInvalidate) EditingSeams().recalcAndInvalidate(*this, object, withHandles);
+    if (Render().editing.recalcAndInvalidate) Render().editing.recalcAndInvalidate(*this, object, withHandles);
 }
 
 void CVelmarView::RevalidateConnector(ObjectRecord& object) {
-    if (EditingSeams().revalidateConnector) EditingSeams().revalidateConnector(*this, object);
+    if (Render().editing.revalidateConnector) Render().editing.revalidateConnector(*this, object);
 }
 
 void CVelmarView::RefreshSelectionArea(const RECT& rect) {
-    if (EditingSeams().refreshSelectionArea) EditingSeams().refreshSelectionArea(*this, rect);
+    if (Render().editing.refreshSelectionArea) Render().editing.refreshSelectionArea(*this, rect);
 }
 
 }  // namespace render

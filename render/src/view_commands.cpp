@@ -13,6 +13,7 @@
 #include "geometry/objectmove.h"
 #include "geometry/objecttransform.h"
 #include "geometry/table.h"
+#include "render/context.h"
 #include "render/seams.h"
 #include "render/velmar_view.h"
 
@@ -47,15 +48,10 @@ std::vector<ObjectRecord*> SelectedCellTexts(ObjectRecord& table) {
 
 }  // namespace
 
-PageTemplateSeams& TemplateSeams() {
-    static PageTemplateSeams seams;
-    return seams;
-}
-
 int CVelmarView::ApplyDesignTemplate(bool allSlides, const std::u16string& path, bool refresh, const int* slides,
                                      int count) {
-    if (!document_ || !TemplateSeams().loadDesignTemplate) return 0;
-    auto& load = TemplateSeams().loadDesignTemplate;
+    if (!document_ || !Render().templates.loadDesignTemplate) return 0;
+    auto& load = Render().templates.loadDesignTemplate;
     const bool list = !allSlides && slides && count > 0;
     if (allSlides)
         load(*document_, path, -1);
@@ -71,8 +67,8 @@ int CVelmarView::ApplyDesignTemplate(bool allSlides, const std::u16string& path,
 }
 
 int CVelmarView::ApplyPageForm(int form, bool refresh) {
-    if (!document_ || !TemplateSeams().applyPageform) return 0;
-    const int result = TemplateSeams().applyPageform(*document_, form);
+    if (!document_ || !Render().templates.applyPageform) return 0;
+    const int result = Render().templates.applyPageform(*document_, form);
     if (refresh) {
         InvalidateAll(true);
         OnObjectsChanged(true, -1, true, true);
@@ -176,7 +172,7 @@ void CVelmarView::MoveObject(ObjectRecord& object, const ObjectPlacement& placem
 }
 
 void CVelmarView::ApplyToTableCells(ObjectRecord& table, const std::array<uint8_t, 40>& property) {
-    const auto& apply = TextSeams().applyParagraphChange;
+    const auto& apply = Render().text.applyParagraphChange;
     if (!document_ || !apply) return;
     for (ObjectRecord* box : SelectedCellTexts(table)) apply(*document_, *box, property, true);
 }
@@ -186,7 +182,7 @@ void CVelmarView::SetTableCellBorders(ObjectRecord& table, const geometry::Table
 }
 
 void CVelmarView::ApplyToTextCells(ObjectRecord& object, uint16_t alignment) {
-    const auto& apply = TextSeams().applyParagraphChange;
+    const auto& apply = Render().text.applyParagraphChange;
     if (!document_ || !apply) return;
     // A change record of the flag word alone.
     std::array<uint8_t, 40> change{};

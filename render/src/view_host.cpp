@@ -17,6 +17,7 @@ KPageWindowHost::KPageWindowHost(CVelmarView& view, platform::PageWindow& window
     window_.SetPaintHandler([this](platform::DeviceContext& dc, const RECT& update) {
         FollowWindowScroll();
         KGdiPlusPainter painter(&dc, TRUE);
+        painter.SetRenderContext(view_.SharedRender());
         painter.SetTextAlign(platform::TA_BASELINE);
         view_.DrawPage(painter, update);
         painter.ReleaseOutput();

@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/font.h"
-#include "render/gdiplusfontcache.h"
 
 namespace {
 
 class FontServiceEnvironment : public ::testing::Environment {
   public:
     void TearDown() override {
-        render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     }
 };

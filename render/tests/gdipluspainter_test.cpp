@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "render/context.h"
 #include "render/gdiplusfontcache.h"
 #include "render/gdipluspainter.h"
 #include "testsupport.h"
@@ -156,6 +157,31 @@ platform::LOGFONTA Height(int h) {
     lf.lfHeight = h;
     platform::SetFaceName(lf, "Arial");
     return lf;
+}
+
+// Painters given one render context draw with its fonts; a painter given none keeps its own.
+TEST(GdiplusFontCache, PaintersGivenOneRenderContextShareItsFonts) {
+    const auto shared = std::make_shared<render::RenderContext>();
+    Image a, b, alone;
+    a.p.SetRenderContext(shared);
+    b.p.SetRenderContext(shared);
+    auto measure = [](KGdiPlusPainter& p) {
+        platform::LOGFONTA lf = Height(-14);
+        p.SelectFontIndirect(&lf, 100);
+        SIZE size;
+        EXPECT_TRUE(p.GetTextExtent(u"ab", 2, &size));
+        return p.CurrentLogFont();
+    };
+    const platform::LOGFONTA font = measure(a.p);
+    const int once = shared->Fonts().UseCount(font);
+    ASSERT_GT(once, 0);
+    measure(b.p);
+    EXPECT_EQ(shared->Fonts().UseCount(font), 2 * once);
+    measure(alone.p);
+    EXPECT_EQ(shared->Fonts().UseCount(font), 2 * once);
+    EXPECT_EQ(shared->Fonts().Count(), 1);
+    shared->ClearFonts();
+    EXPECT_EQ(shared->Fonts().Count(), 0);
 }
 
 TEST(GdiplusFontCache, EvictsTheLeastUsedWithTheLowestKey) {

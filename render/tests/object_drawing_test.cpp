@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/support/metafile_writer.h"
+#include "render/context.h"
 #include "render/picture_objects.h"
 #include "render/object_drawing.h"
 #include "render/seams.h"
@@ -59,21 +60,20 @@ struct Scene {
     }
 };
 
-// Records where attached texts are handed to the text drawing.
+// Records where attached texts are handed to the text drawing of a draw context.
 struct TextRecorder {
     std::vector<RECT> frames;
-    TextRecorder() {
-        render::TextSeams().drawAttachedText = [this](KPainter&, ObjectRecord&, const RECT& f, DrawContext&) {
+    explicit TextRecorder(DrawContext& ctx) {
+        ctx.Render().text.drawAttachedText = [this](KPainter&, ObjectRecord&, const RECT& f, DrawContext&) {
             frames.push_back(f);
         };
     }
-    ~TextRecorder() { render::TextSeams().drawAttachedText = nullptr; }
 };
 
 TEST(ObjectDispatch, KindsWithoutRendererDrawNothingButTheirText) {
     for (uint16_t kind : {5, 11, 14, 19, 23}) {
         Scene sc;
-        TextRecorder texts;
+        TextRecorder texts(sc.ctx);
         ObjectRecord obj;
         obj.setKind(kind);
         obj.rect = obj.bounds = obj.frame = {10, 10, 30, 30};
@@ -86,7 +86,7 @@ TEST(ObjectDispatch, KindsWithoutRendererDrawNothingButTheirText) {
 
 TEST(ObjectDispatch, TextUnderEditIsLeftOutExceptOnPageBitmaps) {
     Scene sc;
-    TextRecorder texts;
+    TextRecorder texts(sc.ctx);
     auto obj = Rect({10, 10, 30, 30}, RGB(255, 0, 0));
     AddText(*obj);
     sc.ctx.objectState = 2;
@@ -369,7 +369,7 @@ TEST(GroupFills, KeysOfOtherTypesTurnSolid) {
 
 TEST(Arrays, CellsAreDrawnRowByRowAndNestedArraysShareOneBudget) {
     Scene sc;
-    TextRecorder texts;
+    TextRecorder texts(sc.ctx);
     ObjectRecord array;
     array.setKind(docmodel::kArray);
     array.rect = array.bounds = array.frame = {0, 0, 60, 60};
@@ -907,7 +907,6 @@ TEST(Icons, ClipArtIsHiddenInShowAndPrinterOutputSoundIsNot) {
         render::DrawObject(sc.s.p(), &obj, sc.ctx, 0, 0);
         EXPECT_EQ(sc.s.At(0, 16) != RGB(255, 255, 255), c.drawn) << c.kind << " " << c.flags;  // the icon's frame
     }
-    render::FreeRenderImages();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fill_support.h"
 #include "geometry/velmardraw.h"
 #include "platform/bitmap.h"
+#include "render/context.h"
 #include "render/object_drawing.h"
 #include "render/page_drawing.h"
 #include "render/seams.h"
@@ -123,16 +124,15 @@ TEST(PagePass, AStopRequestEndsThePass) {
     d.slide->objects.push_back(Box(2, 1, RGB(0, 255, 0)));
     docmodel::InitTextLayout(*d.slide->objects[0]);
     d.slide->objects[0]->textLayout->text.bytes = {'x'};
-    render::TextSeams().drawAttachedText = [](render::KPainter&, ObjectRecord&, const RECT&, render::DrawContext& ctx) {
+    PageSurface s(d.doc);
+    s.ctx.Render().text.drawAttachedText = [](render::KPainter&, ObjectRecord&, const RECT&, render::DrawContext& ctx) {
         ctx.stopRequested = 1;
     };
-    PageSurface s(d.doc);
     EXPECT_EQ(render::DrawPageObjects(s.painter, d.doc, s.ctx, *d.slide, nullptr), 0);
     EXPECT_EQ(s.canvas.bmp.GetPixel(96 + 48, 96 + 48), RGB(255, 0, 0));
     EXPECT_EQ(s.canvas.bmp.GetPixel(2 * 96 + 48, 96 + 48), RGB(255, 255, 255));
     // Already stopped: nothing more is drawn.
     EXPECT_EQ(render::DrawPageObjects(s.painter, d.doc, s.ctx, *d.slide, nullptr), 1);
-    render::TextSeams().drawAttachedText = nullptr;
 }
 
 TEST(PagePass, ShowOutputSkipsAnimatedObjects) {

@@ -15,6 +15,7 @@
 #include "platform/tests/picture_fixtures.h"
 #include "render/gdipluspainter.h"
 #include "render/kbitmap.h"
+#include "render/context.h"
 #include "render/velmar_view.h"
 #include "testsupport.h"
 #include "view_support.h"
@@ -27,9 +28,11 @@ namespace {
 
 using render::CVelmarView;
 
+// The view's render context with the test's editing layer.
 struct Editing {
-    Editing() { render::EditingSeams() = TestEditingSeams(); }
-    ~Editing() { render::EditingSeams() = {}; }
+    std::shared_ptr<render::RenderContext> render = std::make_shared<render::RenderContext>();
+    Editing() { render->editing = TestEditingSeams(); }
+    void Give(render::CVelmarView& view) const { view.SetRenderContext(render); }
 };
 
 COLORREF PixelOf(const KBitmap& b, int x, int y) {
@@ -82,6 +85,7 @@ TEST(PageRendering, EveryEntryPointLeavesPageModeZoomAndHistoryAsFound) {
         SCOPED_TRACE(what);
         TwoSlides d;
         render::CVelmarDocPrinter view;
+        editing.Give(view);
         view.SetDocument(&d.doc);
         Canvas c(320, 420);
         KGdiPlusPainter painter(&c.dc, TRUE);
@@ -191,6 +195,7 @@ TEST(ShowPainting, OneObjectAloneAndAnOverlayOneUnitOff) {
     d.AddRect({16384, 16384, 32768, 32768}, RGB(255, 0, 0));
     docmodel::ObjectRecord* blue = d.AddRect({65536, 16384, 81920, 32768}, RGB(0, 0, 255));
     CVelmarView view(false);
+    editing.Give(view);
     view.SetDocument(&d.doc);
     {
         Canvas c(720, 540);
@@ -391,6 +396,7 @@ TEST(PageCommands, FreehandStrokeClosesWithinFourPixels) {
     for (const Case& c : {Case{4, 4, true}, Case{5, 0, false}, Case{0, 5, false}}) {
         ViewDoc d;
         CVelmarView view(false);
+        editing.Give(view);
         view.SetDocument(&d.doc);
         d.doc.view().zoomPercent = 100;
         d.doc.view().halfZoom = 50;
@@ -412,6 +418,7 @@ TEST(PageCommands, FittedStrokeStaysWithinItsBuffer) {
     Editing editing;
     ViewDoc d;
     CVelmarView view(false);
+    editing.Give(view);
     view.SetDocument(&d.doc);
     // A zigzag whose every corner would break into its own curve.
     std::vector<POINT> stroke;
@@ -425,6 +432,7 @@ TEST(PageCommands, KeepAspectResizeScalesTheOtherSide) {
     Editing editing;
     ViewDoc d;
     CVelmarView view(false);
+    editing.Give(view);
     view.SetDocument(&d.doc);
     docmodel::ObjectRecord* obj = d.AddRect({0, 0, 99, 49}, RGB(0, 0, 0));  // 100 x 50 units
     render::ObjectPlacement placement;

@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "platform/tests/picture_fixtures.h"
 #include "platform/tests/scratch.h"
+#include "render/context.h"
 #include "render/draw_context.h"
 #include "render/gdipluspainter.h"
 #include "render/table_drawing.h"
@@ -16,7 +17,6 @@ using render::DrawTableHandles;
 using render::DrawTableObject;
 using render::HighlightCellRange;
 using render::TableDrawContext;
-using render::TableSeams;
 
 using render::KGdiPlusPainter;
 using render::KPainter;
@@ -66,6 +66,7 @@ struct Surface {
     Canvas canvas{120, 100};
     KPainter painter{&canvas.dc, FALSE};
     geometry::CVelmarDraw zoom;
+    std::shared_ptr<render::RenderContext> render = std::make_shared<render::RenderContext>();
     Surface() {
         zoom.SetResolution(96);
         zoom.SetClipRect(0, 0, 120, 100);
@@ -74,6 +75,7 @@ struct Surface {
     void Draw(docmodel::ObjectRecord& table, uint32_t flags = 0) {
         TableDrawContext context;
         context.flags = flags;
+        context.render = render;
         DrawTableObject(painter, zoom, &table, context, 0, 0);
     }
 };
@@ -186,13 +188,12 @@ TEST(TableDrawing, DirtyTextIsLaidOutOnce) {
     cell.content->setKind(15);
     cell.flags |= geometry::TC_TEXT_DIRTY;
     int relayouts = 0;
-    TableSeams().drawTextBox = [&](KPainter&, docmodel::ObjectRecord&, TableDrawContext& context, int32_t, int32_t) {
+    Surface s;
+    s.render->table.drawTextBox = [&](KPainter&, docmodel::ObjectRecord&, TableDrawContext& context, int32_t, int32_t) {
         relayouts += (context.flags & 0x80000000u) ? 1 : 0;
     };
-    Surface s;
     s.Draw(*table);
     s.Draw(*table);
-    TableSeams().drawTextBox = nullptr;
     EXPECT_EQ(relayouts, 1);
     EXPECT_EQ(cell.flags & geometry::TC_TEXT_DIRTY, 0);
     EXPECT_EQ(cell.content->rect, (RECT{kOrigin + kCellW, kOrigin, kOrigin + 2 * kCellW, kOrigin + kCellH}));
@@ -204,18 +205,18 @@ TEST(TableDrawing, HandleStripsNeedTheGdiPlusPainterAndTheirPicture) {
     services.ProgramFolder(dir.path());
     auto table = Grid(2, 2);  // frame (12, 12)-(60, 48) in pixels
     Surface s;
-    EXPECT_EQ(DrawTableHandles(s.painter, s.zoom, *table), 0);
+    EXPECT_EQ(DrawTableHandles(s.painter, s.zoom, *table, *s.render), 0);
 
     Canvas canvas(120, 100);
     KGdiPlusPainter plus(&canvas.bmp);
     // No strip picture: nothing is drawn.
-    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table), 1);
+    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table, *s.render), 1);
     EXPECT_EQ(canvas.InkColumns().first, -1);
 
     // Once the picture is there the next call draws the four strips with it, outside the frame.
     const auto png = fixtures::Png(2, 2, std::vector<uint32_t>(4, 0xFF0000FF), false);
     dir.Write("Icons/kr/Common/tableline.png", std::string(png.begin(), png.end()));
-    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table), 1);
+    EXPECT_EQ(DrawTableHandles(plus, s.zoom, *table, *s.render), 1);
     EXPECT_EQ(canvas.bmp.GetPixel(30, 8), RGB(0, 0, 255));   // top
     EXPECT_EQ(canvas.bmp.GetPixel(30, 52), RGB(0, 0, 255));  // bottom
     EXPECT_EQ(canvas.bmp.GetPixel(8, 30), RGB(0, 0, 255));   // left

@@ -1,3 +1,4 @@
+#include "render/context.h"
 #include "render/velmar_view.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@ namespace {
 
 using render::CVelmarView;
 
+// The view's render context with the test's editing layer.
 struct Editing {
-    Editing() { render::EditingSeams() = TestEditingSeams(); }
-    ~Editing() { render::EditingSeams() = {}; }
+    std::shared_ptr<render::RenderContext> render = std::make_shared<render::RenderContext>();
+    Editing() { render->editing = TestEditingSeams(); }
+    void Give(render::CVelmarView& view) const { view.SetRenderContext(render); }
 };
 
 // The fit zoom of the test page into a client of w x h: the smaller of the two axes, 40 pixels kept.
@@ -30,6 +33,7 @@ TEST(PageView, WindowFitsThePageAndPaintsFrameAndShadowOnTheirPixels) {
     d.AddRect({16384, 16384, 32768, 32768}, RGB(255, 0, 0));
     auto window = platform::PageWindow::Create(400, 340);
     CVelmarView view(true);
+    editing.Give(view);
     view.SetDocument(&d.doc);
     render::KPageWindowHost host(view, *window);
     EXPECT_TRUE(view.initialised());
@@ -91,6 +95,7 @@ TEST(PageView, ScrolledPaintMovesThePageOnce) {
     d.AddRect({81920 - 8192, 61440 - 8192, 81920 + 16384, 61440 + 8192}, RGB(255, 0, 0));
     auto window = platform::PageWindow::Create(300, 240);
     CVelmarView view(true);
+    editing.Give(view);
     view.SetDocument(&d.doc);
     render::KPageWindowHost host(view, *window);
     const int32_t zoom = 100;
@@ -143,6 +148,7 @@ TEST(PageView, ZoomCommands) {
         SCOPED_TRACE(c.what);
         ViewDoc d;
         CVelmarView view(true);
+        editing.Give(view);
         view.SetDocument(&d.doc);
         view.SetClientSize(400, 300);
         d.doc.view().zoomPercent = c.start;
@@ -167,6 +173,7 @@ TEST(PageView, FortyPixelWindowAndResizeReapplyTheMode) {
     Editing editing;
     ViewDoc d;
     CVelmarView view(true);
+    editing.Give(view);
     view.SetDocument(&d.doc);
     const int before = d.doc.view().zoomPercent;
     view.SetClientSize(40, 40);

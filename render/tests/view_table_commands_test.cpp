@@ -5,6 +5,7 @@
 
 #include "docmodel/object_ops.h"
 #include "geometry/table.h"
+#include "render/context.h"
 #include "render/seams.h"
 #include "render/velmar_view.h"
 #include "view_support.h"
@@ -32,25 +33,24 @@ docmodel::ObjectPtr TextTable() {
     return table;
 }
 
-// Records which objects got which change record.
+// Records which objects got which change record, through the view's text seams.
 struct RecordedChanges {
     std::vector<std::pair<const ObjectRecord*, std::array<uint8_t, 40>>> calls;
-    RecordedChanges() {
-        TextSeams().applyParagraphChange = [this](docmodel::CVelmarDoc&, ObjectRecord& obj,
+    explicit RecordedChanges(CVelmarView& view) {
+        view.Render().text.applyParagraphChange = [this](docmodel::CVelmarDoc&, ObjectRecord& obj,
                                                   const std::array<uint8_t, 40>& change, bool relayout) {
             EXPECT_TRUE(relayout);
             calls.emplace_back(&obj, change);
             return 1;
         };
     }
-    ~RecordedChanges() { TextSeams().applyParagraphChange = nullptr; }
 };
 
 TEST(PageViewTableCommands, AlignmentGoesToTheTextsOfTheSelectedCellsOrOfTheObject) {
     ViewDoc d;
     CVelmarView view(false);
     view.SetDocument(&d.doc);
-    RecordedChanges recorded;
+    RecordedChanges recorded(view);
     auto table = TextTable();
     auto& cells = table->as<docmodel::TableData>()->cells;
 

@@ -16,6 +16,7 @@ void DrawCellTextBox(render::KPainter& p, docmodel::ObjectRecord& box, render::T
     ctx.flags = 0;
     ctx.pageFields = table.pageFields;
     ctx.scheme = table.scheme;
+    ctx.render = table.render;
     if (table.flags & 0x80) {
         ctx.flags |= render::kDrawOverride;
         ctx.overrideColour.entry.red = static_cast<uint8_t>(table.shadowColour & 0xFF);

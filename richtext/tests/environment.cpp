@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/font.h"
-#include "render/gdiplusfontcache.h"
 #include "render/seams.h"
 
 namespace {
@@ -15,7 +14,6 @@ class FontServiceEnvironment : public ::testing::Environment {
         GetScreenLogPixelsY(TRUE, nullptr);
     }
     void TearDown() override {
-        render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     }
 };

@@ -443,6 +443,7 @@ int CVelmarDocPrinter::DrawSheet(platform::DeviceContext& dc, int n) {
     const int savedResolution = draw_.SetResolution(dpi_);
     {
         render::KGdiPlusPainter painter(&dc, FALSE);
+        painter.SetRenderContext(SharedRender());
         RECT clip{0, 0, width_, height_};
         if (flags_ & kMasterSheets) PrintSheetMasterOnPaper(painter, n);
         if (!(flags_ & kPrintOutline)) {

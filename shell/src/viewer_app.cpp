@@ -259,9 +259,18 @@ void CPemoraViewerView::StartSlideShow(int mode, std::function<void()> ended) {
     });
 }
 
+void CPemoraViewerView::SetRenderContext(std::shared_ptr<render::RenderContext> render) {
+    render_ = std::move(render);
+    if (printer_) printer_->SetRenderContext(render_);
+}
+
 CVelmarDocPrinter& CPemoraViewerView::Printer() {
-    if (!printer_) printer_ = std::make_unique<CVelmarDocPrinter>(doc_);
-    else printer_->SetDocument(doc_);
+    if (!printer_) {
+        printer_ = std::make_unique<CVelmarDocPrinter>(doc_);
+        printer_->SetRenderContext(render_);
+    } else {
+        printer_->SetDocument(doc_);
+    }
     return *printer_;
 }
 

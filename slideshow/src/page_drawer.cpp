@@ -18,8 +18,9 @@ namespace {
 
 // The show's mapping of a slide: the page fitted into the client area at the document's resolution.
 struct ShowPage {
-    ShowPage(docmodel::CVelmarDoc& doc, int slide, const RECT& client)
-        : state(doc, slide, docmodel::kSlidePage, doc.view().dpi > 0 ? doc.view().dpi : 96) {
+    ShowPage(docmodel::CVelmarDoc& doc, int slide, const RECT& client,
+             std::shared_ptr<render::RenderContext> render)
+        : state(doc, slide, docmodel::kSlidePage, doc.view().dpi > 0 ? doc.view().dpi : 96, std::move(render)) {
         state.Fit(client, 0);
     }
     render::PageDrawState state;
@@ -29,8 +30,9 @@ struct ShowPage {
 
 RECT ShowPageDrawer::DrawPageToDC(docmodel::CVelmarDoc& doc, int slide, platform::DeviceContext& dc,
                                   const RECT& client, uint32_t flags, std::span<const int32_t> leftOut) {
-    ShowPage show(doc, slide, client);
+    ShowPage show(doc, slide, client, render_);
     render::KGdiPlusPainter painter(&dc, TRUE);
+    painter.SetRenderContext(render_);
     show.state.draw().SetClipRect(client.left, client.top, client.right, client.bottom);
     render::DrawContext ctx = show.state.Context();
     ctx.flags |= flags | render::kDrawSkipListed;
@@ -42,8 +44,9 @@ RECT ShowPageDrawer::DrawPageToDC(docmodel::CVelmarDoc& doc, int slide, platform
 RECT ShowPageDrawer::DrawObjectAlone(docmodel::CVelmarDoc& doc, int slide, platform::DeviceContext& dc,
                                      const RECT& client, docmodel::ObjectRecord& object) {
     {
-        ShowPage show(doc, slide, client);
+        ShowPage show(doc, slide, client, render_);
         render::KGdiPlusPainter painter(&dc, TRUE);
+        painter.SetRenderContext(render_);
         show.state.draw().SetClipRect(client.left, client.top, client.right, client.bottom);
         render::BindPageScheme(show.state.draw(), doc, show.state.page());
         render::DrawContext ctx = show.state.Context();
@@ -56,7 +59,7 @@ RECT ShowPageDrawer::DrawObjectAlone(docmodel::CVelmarDoc& doc, int slide, platf
 
 platform::Region ShowPageDrawer::ObjectRegion(docmodel::CVelmarDoc& doc, int slide, const RECT& client,
                                               const docmodel::ObjectRecord& object) {
-    ShowPage show(doc, slide, client);
+    ShowPage show(doc, slide, client, render_);
     platform::Region region;
     geometry::GetObjectRegion(object, region, 0, 0, show.state.draw());
     if (region.IsEmpty()) {
@@ -122,12 +125,13 @@ void ShowPageDrawer::FindTextLinkRegions(docmodel::CVelmarDoc& doc, int slide, c
     // and a slide of such texts needs no surface for it.
     std::erase_if(texts, [](docmodel::ObjectRecord* text) { return !text || !richtext::TextLinksNeedLayout(*text); });
     if (texts.empty() || client.right <= 0 || client.bottom <= 0) return;
-    ShowPage show(doc, slide, client);
+    ShowPage show(doc, slide, client, render_);
     // What the layout paints here is never shown: the surface of an earlier call serves again.
     if (scratch_.IsNull() || scratch_.Width() != client.right || scratch_.Height() != client.bottom)
         scratch_ = platform::Bitmap(client.right, client.bottom);
     platform::DeviceContext dc(scratch_);
     render::KGdiPlusPainter painter(&dc, TRUE);
+    painter.SetRenderContext(render_);
     std::vector<richtext::CSlideObjectAction> links;
     render::BindPageScheme(show.state.draw(), doc, show.state.page());
     render::DrawContext ctx = show.state.Context();

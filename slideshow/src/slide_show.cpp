@@ -121,9 +121,10 @@ void ShowSettings::Write(std::array<uint8_t, 34>& b) const {
 // ---- Creation and start
 
 CSlideShow::CSlideShow(std::shared_ptr<ShowContext> context, const std::u16string& title, int mode,
-                       int restoreKind, int restoreCustomShow, bool embedded, SIZE size)
+                       int restoreKind, int restoreCustomShow, bool embedded, SIZE size,
+                       std::shared_ptr<render::RenderContext> render)
     : context_(std::move(context)),
-      ownDrawer_(std::make_unique<ShowPageDrawer>()),
+      ownDrawer_(std::make_unique<ShowPageDrawer>(std::move(render))),
       drawer_(ownDrawer_.get()),
       nav_(std::make_unique<ShowNavigation>()),
       builds_(std::make_unique<ShowBuildEffects>(*this)),

@@ -187,6 +187,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     shell::CVelmarDocPrinter sheetPrinter;
+    sheetPrinter.SetRenderContext(engine.Render());
     std::string error;
     const int sheets = queue.empty() ? PrintInParts(sheetPrinter, doc, printer, &error)
                                      : shell::PrintAllSheets(sheetPrinter, doc, printer, doc.Services().Printers(), &error);

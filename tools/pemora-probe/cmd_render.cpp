@@ -49,12 +49,13 @@ struct Drawn {
 // Draws the slides `claim` hands out (one past the last when none are left) into `outdir`, and
 // returns them with their heights. The `pictures` given and those of the next slide are decoded
 // on workers while a slide is drawn; files are written beside the drawing.
-std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::function<int()>& claim,
-                              std::vector<uint16_t> pictures, const std::string& outdir, int width,
-                              size_t writesInFlight) {
+std::vector<Drawn> DrawSlides(docmodel::CVelmarDoc& doc, const std::shared_ptr<render::RenderContext>& render,
+                              const std::function<int()>& claim, std::vector<uint16_t> pictures,
+                              const std::string& outdir, int width, size_t writesInFlight) {
     const int slides = doc.slides().count();
     std::vector<Drawn> drawn;
     render::CVelmarView view(false);
+    view.SetRenderContext(render);
     view.SetDocument(&doc);
     // Within the frame cache's budget.
     docmodel::PictureDecodeAhead ahead(doc.GetBinCache(), std::move(pictures), 3,
@@ -180,7 +181,8 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         // Alone, every slide's pictures are decoded ahead as far as the budget goes.
         int next = 0;
         const std::vector<Drawn> drawn =
-            DrawSlides(doc, [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width, kWritesInFlight);
+            DrawSlides(doc, engine.Render(), [&next] { return next++; }, docmodel::SlidePictureItems(doc), args[1], width,
+                       kWritesInFlight);
         const Drawn last = LastDrawn(drawn, width);
         Print(0, probe::DamagedField(doc), slides, last.width, last.height);
         return probe::kExitOk;
@@ -200,7 +202,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(pipeFds[0]);
-            const std::vector<Drawn> mine = DrawSlides(doc, claim, {}, args[1], width, writes);
+            const std::vector<Drawn> mine = DrawSlides(doc, engine.Render(), claim, {}, args[1], width, writes);
             const bool sent = mine.empty() || WriteAll(pipeFds[1], mine.data(), mine.size() * sizeof(Drawn));
             std::fflush(stderr);
             ::_exit(sent ? 0 : 1);
@@ -212,7 +214,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         }
         helpers.push_back({pid, pipeFds[0]});
     }
-    std::vector<Drawn> drawn = DrawSlides(doc, claim, {}, args[1], width, writes);
+    std::vector<Drawn> drawn = DrawSlides(doc, engine.Render(), claim, {}, args[1], width, writes);
     bool failed = false;
     for (const Helper& h : helpers) {
         const std::vector<Drawn> theirs = ReadDrawn(h.fd);

@@ -107,7 +107,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
 
     std::vector<int> shown;
     bool ended = false;
-    auto* show = new slideshow::CSlideShow(engine.Show(), u"Pemora", 0, -1, -1, false, size);
+    auto* show = new slideshow::CSlideShow(engine.Show(), u"Pemora", 0, -1, -1, false, size, engine.Render());
     show->onShowEnded = [&ended] { ended = true; };
     double firstFrameMs = -1;
     int framesPainted = 0;
