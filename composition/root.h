@@ -38,11 +38,15 @@ class Engine {
 
     // One memory budget over the decoded pictures of every document given it.
     const std::shared_ptr<docmodel::FrameCache>& Frames() const { return frames_; }
+    // The document model's context the engine fills: documents made with it (and the documents made
+    // from those) work with the engine's services, defaults and tool state.
+    const std::shared_ptr<docmodel::Context>& Docs() const { return docs_; }
     // Gives `doc` the engine's caches; a document keeps what it was given for as long as it lives.
     void Adopt(docmodel::CVelmarDoc& doc) const;
 
   private:
     std::shared_ptr<docmodel::FrameCache> frames_;
+    std::shared_ptr<docmodel::Context> docs_;
     // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
 };
@@ -52,6 +56,6 @@ struct SeamState {
     std::string name;
     bool bound = false;
 };
-std::vector<SeamState> SeamReport();
+std::vector<SeamState> SeamReport(const Engine& engine);
 
 }  // namespace composition

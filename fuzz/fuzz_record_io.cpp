@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "docmodel/default_properties.h"
+#include "docmodel/environment.h"
 #include "docmodel/record_io.h"
 
 using namespace docmodel;
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         ByteReader in(bytes);
-        CDefaultPropertyManager defaults;
+        const DocEnvironment env;
+        CDefaultPropertyManager defaults(env);
         defaults.Read(in);
         ByteReader again(bytes);
         CRecentColorManager colours;

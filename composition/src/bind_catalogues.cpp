@@ -5,7 +5,6 @@
 #include "composition/src/binders.h"
 #include "docmodel/catalogues.h"
 #include "docmodel/designs.h"
-#include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
 #include "render/gradient_fill.h"
@@ -20,27 +19,25 @@ bool SaveThumbnail(const platform::Picture& picture, const std::filesystem::path
     return render::SaveCatalogueThumbnail(picture, path) != 0;
 }
 
-// A file's preview reads PowerPoint files with the reader the root hands down.
-std::optional<platform::Picture> FilePreview(const std::filesystem::path& file, int width, int height) {
-    return render::FilePreviewPicture(file, width, height, FileReaders().powerPoint);
-}
-
-void Bind(const RootOptions&, SavedSlots& saved) {
-    saved.Set(docmodel::CatalogueRenderers(),
-              docmodel::CatalogueRenderer{render::DesignPreviewPicture, FilePreview, SaveThumbnail});
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
+    // The previews draw documents made in the engine's context while it lives; a file's preview reads
+    // PowerPoint files with the reader the root hands down.
+    const std::weak_ptr<docmodel::Context> docs = engine.Docs();
+    auto design = [docs](int index, int width, int height) {
+        return render::DesignPreviewPicture(index, width, height, docs.lock());
+    };
+    auto file = [docs](const std::filesystem::path& path, int width, int height) {
+        return render::FilePreviewPicture(path, width, height, FileReaders().powerPoint, docs.lock());
+    };
+    saved.Set(docmodel::CatalogueRenderers(), docmodel::CatalogueRenderer{design, file, SaveThumbnail});
     saved.Set(docmodel::PresetPreviews(), render::GradientPresetPreview);
-    saved.Set(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour);
 }
 
-void Report(std::vector<SeamState>& out) {
-    using Design = std::optional<platform::Picture>(int, int, int);
-    using File = std::optional<platform::Picture>(const std::filesystem::path&, int, int);
+void Report(const Engine&, std::vector<SeamState>& out) {
     using Save = bool(const platform::Picture&, const std::filesystem::path&);
     using Preset = std::optional<platform::Picture>(const docmodel::FillRecord&, int, int);
-    out.push_back({"docmodel.patternColour", BoundTo(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour)});
     out.push_back({"docmodel.catalogueRenderers",
-                   BoundTo<Design>(docmodel::CatalogueRenderers().design, &render::DesignPreviewPicture) &&
-                       BoundTo<File>(docmodel::CatalogueRenderers().file, &FilePreview) &&
+                   docmodel::CatalogueRenderers().design && docmodel::CatalogueRenderers().file &&
                        BoundTo<Save>(docmodel::CatalogueRenderers().save, &SaveThumbnail)});
     out.push_back({"docmodel.presetPreviews", BoundTo<Preset>(docmodel::PresetPreviews(), &render::GradientPresetPreview)});
 }

@@ -1,8 +1,7 @@
-// The editing layer: the tool state made at start and freed at exit, the page view's editing seams,
+// The editing layer (its tool state is the engine's document context's): the page view's editing seams,
 // the undo recorder, the in-place text host, the editor window's text undo, and the layer's settings
 // block filled from the program's settings (bound before).
 #include "composition/src/binders.h"
-#include "docmodel/default_properties.h"
 #include "editing/editing_layer.h"
 #include "editing/settings.h"
 #include "editing/text_host.h"
@@ -35,10 +34,8 @@ editing::EditingSettings FromProgram(const shell::CAppEnvironment& env) {
     return e;
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     if (const shell::CAppEnvironment* env = shell::TheEnvironment()) saved.Set(editing::Settings(), FromProgram(*env));
-    docmodel::MakeToolState();
-    saved.Then(docmodel::FreeToolState);
     saved.Set(render::EditingSeams(), editing::MakeViewEditingSeams(platform::Services::Current()));
     saved.Set(editing::RecordUndoHook(), &editing::DiscardUndoBatch);
     saved.Set(editing::TextHostFactory(), &editing::MakeContainerTextHost);
@@ -46,9 +43,8 @@ void Bind(const RootOptions&, SavedSlots& saved) {
                                                              &editing::NoEditorTextStep});
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     const render::ViewEditingSeams& e = render::EditingSeams();
-    out.push_back({"docmodel.toolState", docmodel::ToolStateMade()});
     out.push_back({"render.viewEditing", e.drawSelection && e.getSelectionOrigin && e.getSelectionFrame &&
                                              e.hasPendingTool && e.dispatchToolEvent && e.drawObjectOffset &&
                                              e.recalcAndInvalidate && e.revalidateConnector &&

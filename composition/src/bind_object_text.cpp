@@ -2,8 +2,7 @@
 // texts of table cells.
 #include "composition/src/binders.h"
 #include "docmodel/char_format.h"
-#include "docmodel/doc_hooks.h"
-#include "docmodel/native_reader.h"
+#include "docmodel/context.h"
 #include "render/draw_context.h"
 #include "render/seams.h"
 #include "render/table_drawing.h"
@@ -45,7 +44,7 @@ void LayoutReadTexts(docmodel::CVelmarDoc& doc, int fontMapping) {
     richtext::GrowTableRowsToTheirTexts(doc);
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     // The shared container's fonts go before the font service does.
     saved.Then(richtext::FreeSharedTextContainer);
     render::ObjectTextSeams& seams = render::TextSeams();
@@ -56,15 +55,17 @@ void Bind(const RootOptions&, SavedSlots& saved) {
     saved.Set(seams.drawSimpleText, &richtext::DrawTextObject);
     saved.Set(seams.applyParagraphChange, &richtext::ApplyParagraphChange);
     saved.Set(seams.drawPlainTextLines, DrawPlainTextLines);
-    saved.Set(docmodel::TextSeams().layoutObjectText, &richtext::LayoutObjectText);
-    saved.Set(docmodel::TextSeams().applyParagraphChange, ApplyParagraphChange);
-    saved.Set(docmodel::NativeHooks().layoutObjectTexts, LayoutReadTexts);
-    saved.Set(docmodel::Hooks().objectPlainText, &richtext::GetObjectPlainText);
+    docmodel::Context& docs = *engine.Docs();
+    docs.text.layoutObjectText = &richtext::LayoutObjectText;
+    docs.text.applyParagraphChange = ApplyParagraphChange;
+    docs.native.layoutObjectTexts = LayoutReadTexts;
+    docs.hooks.objectPlainText = &richtext::GetObjectPlainText;
     saved.Set(TableSeams().drawTextBox, &richtext::DrawCellTextBox);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine& engine, std::vector<SeamState>& out) {
     const render::ObjectTextSeams& seams = render::TextSeams();
+    const docmodel::Context& docs = *engine.Docs();
     out.push_back({"render.TextSeams.drawTextBoxObject", BoundTo(seams.drawTextBoxObject, &richtext::DrawTextBoxObject)});
     out.push_back({"render.TextSeams.drawTextObject", BoundTo(seams.drawTextObject, &richtext::DrawTextObject)});
     out.push_back({"render.TextSeams.drawAttachedText", BoundTo(seams.drawAttachedText, &richtext::DrawAttachedText)});
@@ -74,13 +75,13 @@ void Report(std::vector<SeamState>& out) {
                    BoundTo(seams.applyParagraphChange, &richtext::ApplyParagraphChange)});
     out.push_back({"render.TextSeams.drawPlainTextLines", BoundTo(seams.drawPlainTextLines, &DrawPlainTextLines)});
     out.push_back({"docmodel.TextSeams.layoutObjectText",
-                   BoundTo(docmodel::TextSeams().layoutObjectText, &richtext::LayoutObjectText)});
+                   BoundTo(docs.text.layoutObjectText, &richtext::LayoutObjectText)});
     out.push_back({"docmodel.TextSeams.applyParagraphChange",
-                   BoundTo(docmodel::TextSeams().applyParagraphChange, &ApplyParagraphChange)});
+                   BoundTo(docs.text.applyParagraphChange, &ApplyParagraphChange)});
     out.push_back({"docmodel.NativeHooks.layoutObjectTexts",
-                   BoundTo(docmodel::NativeHooks().layoutObjectTexts, &LayoutReadTexts)});
+                   BoundTo(docs.native.layoutObjectTexts, &LayoutReadTexts)});
     out.push_back({"docmodel.Hooks.objectPlainText",
-                   BoundTo(docmodel::Hooks().objectPlainText, &richtext::GetObjectPlainText)});
+                   BoundTo(docs.hooks.objectPlainText, &richtext::GetObjectPlainText)});
     out.push_back({"render.table.drawTextBox", BoundTo(TableSeams().drawTextBox, &richtext::DrawCellTextBox)});
 }
 

@@ -13,9 +13,9 @@ namespace detail {
 
 namespace {
 
-void Bind(const RootOptions&, SavedSlots&) {}
+void Bind(Engine&, const RootOptions&, SavedSlots&) {}
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     // The converter stores texts through its own storage sink unless a test puts another in.
     out.push_back({"pptimport.textSink", pptimport::CurrentPptTextSink() != nullptr});
 }

@@ -2,7 +2,7 @@
 // renderers keep. The vector-pattern library the motif fills
 // draw from is one of the environment's program-wide objects (bind_shell.cpp).
 #include "composition/src/binders.h"
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "geometry/velmardraw.h"
 #include "platform/services.h"
 #include "render/fill_helpers.h"
@@ -20,14 +20,14 @@ bool FillSolidColour(const docmodel::FillRecord& fill, docmodel::ColorRecord& ou
     return true;
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     // The icons the object renderers keep go last, after every seam that may draw them.
     saved.Then(render::FreeRenderImages);
-    saved.Set(docmodel::Hooks().fillSolidColour, FillSolidColour);
+    engine.Docs()->hooks.fillSolidColour = FillSolidColour;
 }
 
-void Report(std::vector<SeamState>& out) {
-    out.push_back({"docmodel.fillSolidColour", BoundTo(docmodel::Hooks().fillSolidColour, &FillSolidColour)});
+void Report(const Engine& engine, std::vector<SeamState>& out) {
+    out.push_back({"docmodel.fillSolidColour", BoundTo(engine.Docs()->hooks.fillSolidColour, &FillSolidColour)});
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The rich-text engine's side of the document model: the font service and the interface fonts, each
 // document's font tables and format pool, and the face sets that stored attributes register.
 #include "composition/src/binders.h"
-#include "docmodel/doc_hooks.h"
-#include "docmodel/native_reader.h"
-#include "docmodel/text_services.h"
+#include "docmodel/context.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
 #include "render/gdiplusfontcache.h"
@@ -31,7 +29,7 @@ uint16_t DefaultFontSet(docmodel::CVelmarDoc& doc) {
 }
 
 // The screen binder, before this one, has fixed the resolution the fonts are made at.
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     platform::InitFontService();
     richtext::InitUiFonts(1);
     saved.Then([] {
@@ -39,16 +37,18 @@ void Bind(const RootOptions&, SavedSlots& saved) {
         render::ZGdiplusFontCache::Instance().Clear();
         platform::ShutdownFontService();
     });
-    saved.Set(docmodel::TextServicesMaker(), MakeTextServices);
-    saved.Set(docmodel::NativeHooks().addFontFaceSet, AddFontFaceSet);
-    saved.Set(docmodel::Hooks().defaultFontSet, DefaultFontSet);
+    docmodel::Context& docs = *engine.Docs();
+    docs.textServices = MakeTextServices;
+    docs.native.addFontFaceSet = AddFontFaceSet;
+    docs.hooks.defaultFontSet = DefaultFontSet;
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine& engine, std::vector<SeamState>& out) {
     using Maker = std::unique_ptr<docmodel::DocTextServices>();
-    out.push_back({"docmodel.TextServicesMaker", BoundTo<Maker>(docmodel::TextServicesMaker(), &MakeTextServices)});
-    out.push_back({"docmodel.NativeHooks.addFontFaceSet", BoundTo(docmodel::NativeHooks().addFontFaceSet, &AddFontFaceSet)});
-    out.push_back({"docmodel.Hooks.defaultFontSet", BoundTo(docmodel::Hooks().defaultFontSet, &DefaultFontSet)});
+    const docmodel::Context& docs = *engine.Docs();
+    out.push_back({"docmodel.TextServicesMaker", BoundTo<Maker>(docs.textServices, &MakeTextServices)});
+    out.push_back({"docmodel.NativeHooks.addFontFaceSet", BoundTo(docs.native.addFontFaceSet, &AddFontFaceSet)});
+    out.push_back({"docmodel.Hooks.defaultFontSet", BoundTo(docs.hooks.defaultFontSet, &DefaultFontSet)});
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "composition/src/binders.h"
 #include "docmodel/catalogues.h"
-#include "docmodel/environment.h"
+#include "docmodel/context.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "pptimport/ppt_convert.h"
@@ -22,9 +22,8 @@ struct ShellState {
     std::unique_ptr<shell::CAppEnvironment> environment;
 };
 
-void Bind(const RootOptions& options, SavedSlots& saved) {
+void Bind(Engine& engine, const RootOptions& options, SavedSlots& saved) {
     saved.Set(shell::ProgramObjectsMaker(), &shell::MakeProgramObjects);
-    saved.Then([doc = docmodel::Environment()] { docmodel::Environment() = doc; });
 
     auto state = std::make_shared<ShellState>();
     if (options.programSettings) {
@@ -33,8 +32,9 @@ void Bind(const RootOptions& options, SavedSlots& saved) {
         state->scratch = std::make_unique<platform::MemorySettingsStore>();
         state->store = state->scratch.get();
     }
-    state->environment = std::make_unique<shell::CAppEnvironment>(platform::Services::Current(),
-                                                                  *state->store, docmodel::Environment());
+    docmodel::Context& docs = *engine.Docs();
+    state->environment = std::make_unique<shell::CAppEnvironment>(platform::Services::Current(), *state->store,
+                                                                  docs.environment, &docs.hooks);
     shell::CAppEnvironment& env = *state->environment;
     saved.Then([state] {
         state->environment->SaveProgramSettings();
@@ -50,9 +50,9 @@ void Bind(const RootOptions& options, SavedSlots& saved) {
     saved.Set(pptimport::GuideLineShowSetter(), [&env](uint16_t value) { env.SetGuideLineShow(value); });
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine& engine, std::vector<SeamState>& out) {
     shell::CAppEnvironment* env = shell::TheEnvironment();
-    out.push_back({"docmodel.environment", env && &env->doc() == &docmodel::Environment()});
+    out.push_back({"docmodel.environment", env && &env->doc() == &engine.Docs()->environment});
     out.push_back({"shell.programObjects",
                    shell::ProgramObjectsMaker() == &shell::MakeProgramObjects && env && env->programObjects()});
     out.push_back({"docmodel.catalogues", docmodel::CurrentCatalogues() != nullptr});

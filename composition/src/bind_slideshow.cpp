@@ -7,12 +7,12 @@ namespace composition::detail {
 
 namespace {
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     saved.Then([old = slideshow::GetPenPalette()] { slideshow::SetPenPalette(old); });
     slideshow::SetPenPalette(slideshow::ShowPenColours());
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     out.push_back({"slideshow.penPalette", !slideshow::GetPenPalette().empty()});
 }
 

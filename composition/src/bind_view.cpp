@@ -20,12 +20,12 @@ int ApplyPageform(docmodel::CVelmarDoc& doc, int form) {
     return docmodel::ApplyPageform(doc, form, -1);
 }
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     saved.Set(render::TemplateSeams().loadDesignTemplate, LoadDesignTemplate);
     saved.Set(render::TemplateSeams().applyPageform, ApplyPageform);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     out.push_back({"render.templates", BoundTo(render::TemplateSeams().loadDesignTemplate, &LoadDesignTemplate) &&
                                            BoundTo(render::TemplateSeams().applyPageform, &ApplyPageform)});
 }

@@ -9,13 +9,13 @@ namespace composition::detail {
 
 namespace {
 
-void Bind(const RootOptions&, SavedSlots& saved) {
+void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
     saved.Then(shell::ReleaseSharedBackBuffer);
     saved.Set(slideshow::GetShowHost, slideshow::SetShowHost, &slideshow::ViewerShowHost());
     saved.Set(shell::SlideShow().start, &slideshow::StartViewerShow);
 }
 
-void Report(std::vector<SeamState>& out) {
+void Report(const Engine&, std::vector<SeamState>& out) {
     out.push_back({"shell.slideShow", BoundTo(shell::SlideShow().start, &slideshow::StartViewerShow)});
     out.push_back({"slideshow.showHost", slideshow::GetShowHost() == &slideshow::ViewerShowHost()});
 }

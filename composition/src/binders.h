@@ -41,8 +41,9 @@ class SavedSlots {
 
 struct Binder {
     const char* name;
-    void (*bind)(const RootOptions& options, SavedSlots& saved);
-    void (*report)(std::vector<SeamState>& out);
+    // Fills the engine's contexts and binds what is still process-wide.
+    void (*bind)(Engine& engine, const RootOptions& options, SavedSlots& saved);
+    void (*report)(const Engine& engine, std::vector<SeamState>& out);
 };
 
 // True when the hook holds exactly this function (not a stand-in a library started with).

@@ -1,6 +1,7 @@
 #include "composition/root.h"
 
 #include "composition/src/binders.h"
+#include "docmodel/context.h"
 #include "docmodel/frame_cache.h"
 #include "docmodel/velmar_doc.h"
 
@@ -22,8 +23,10 @@ const std::vector<Binder>& Binders() {
 }  // namespace detail
 
 Engine::Engine(const RootOptions& options)
-    : frames_(std::make_shared<docmodel::FrameCache>()), saved_(std::make_unique<detail::SavedSlots>()) {
-    for (const auto& b : detail::Binders()) b.bind(options, *saved_);
+    : frames_(std::make_shared<docmodel::FrameCache>()),
+      docs_(std::make_shared<docmodel::Context>()),
+      saved_(std::make_unique<detail::SavedSlots>()) {
+    for (const auto& b : detail::Binders()) b.bind(*this, options, *saved_);
 }
 
 Engine::~Engine() {
@@ -34,9 +37,9 @@ void Engine::Adopt(docmodel::CVelmarDoc& doc) const {
     doc.GetBinCache().SetFrameCache(frames_);
 }
 
-std::vector<SeamState> SeamReport() {
+std::vector<SeamState> SeamReport(const Engine& engine) {
     std::vector<SeamState> out;
-    for (const auto& b : detail::Binders()) b.report(out);
+    for (const auto& b : detail::Binders()) b.report(engine, out);
     return out;
 }
 

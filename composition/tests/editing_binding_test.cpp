@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "composition/root.h"
+#include "docmodel/context.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A page view over a one-slide document in an offscreen window.
 struct ComposedView {
-    ComposedView() {
+    explicit ComposedView(std::shared_ptr<docmodel::Context> context) : doc(std::move(context)) {
         doc.Reset(0);
         doc.SetCurrentPage(0, docmodel::kSlidePage);
         view.SetDocument(&doc);
@@ -36,8 +37,7 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
     platform::SetFixedScreenDpi(96);
     {
         composition::Engine root({.screenDpi = 96});
-        EXPECT_TRUE(docmodel::ToolStateMade());
-        ComposedView composed;
+        ComposedView composed(root.Docs());
         docmodel::CVelmarDoc& doc = composed.doc;
         render::CVelmarView& view = composed.view;
         view.DoZoom(31);  // the zoom asks for the selection and places the editor again
@@ -46,6 +46,7 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvCurrentObject, 0, nullptr), 0);
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvPlaceEditor, 0, nullptr), 0);
         EXPECT_EQ(layer.selectionCount(), 0);
+        EXPECT_EQ(&layer.tools(), &root.Docs()->tools) << "the tools' state is the engine's";
         // A delete on a selection reaches the root's recorder, which frees the snapshots it gets.
         docmodel::ObjectPtr box = docmodel::CreateDrawObject(0);
         box->setKind(docmodel::kRectangle);
@@ -56,7 +57,6 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvDelete, 0, nullptr), 1);
         EXPECT_TRUE(doc.currentPage()->objects.empty());
     }
-    EXPECT_FALSE(docmodel::ToolStateMade()) << "the root frees the tool state at exit";
 }
 
 TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
@@ -64,7 +64,7 @@ TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {
     composition::Engine root({.screenDpi = 96});
     std::vector<editing::UndoBatch> recorded;
     editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch b) { recorded.push_back(std::move(b)); };
-    ComposedView composed;
+    ComposedView composed(root.Docs());
     docmodel::CVelmarDoc& doc = composed.doc;
     render::CVelmarView& view = composed.view;
     docmodel::ObjectPtr box = docmodel::CreateDrawObject(0);

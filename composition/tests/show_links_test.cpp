@@ -49,7 +49,7 @@ void ReadSample(docmodel::CVelmarDoc& doc) {
 
 TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
     slideshow::ShowPageDrawer show;
     slideshow::PageDrawer* drawer = &show;
@@ -102,7 +102,7 @@ TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
 
 TEST(ShowLinks, LinkedRunsPreparedAheadAnswerAsFoundAtTheChange) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
     slideshow::ShowPageDrawer show;
     slideshow::PageDrawer* drawer = &show;

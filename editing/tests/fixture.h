@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "docmodel/context.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -56,7 +57,6 @@ struct Fixture {
     explicit Fixture(int width = 1100, int height = 900) {
         services.Messages(messages);
         platform::SetFixedScreenDpi(96);
-        docmodel::MakeToolState();
         RecordUndoHook() = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
         TextHostFactory() = &MakeContainerTextHost;
         render::EditingSeams() = MakeViewEditingSeams(platform::Services::Current());
@@ -76,11 +76,10 @@ struct Fixture {
         render::EditingSeams() = {};
         RecordUndoHook() = nullptr;
         TextHostFactory() = nullptr;
-        docmodel::FreeToolState();
     }
 
     EditingLayer& layer() { return Layer(view, platform::Services::Current()); }
-    docmodel::DrawToolState& tools() { return docmodel::ToolState(); }
+    docmodel::DrawToolState& tools() { return doc.context().tools; }
 
     void SetZoom(int zoom) {
         doc.view().zoomPercent = zoom;

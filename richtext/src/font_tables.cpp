@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "richtext/glyph_coverage.h"
 
@@ -520,7 +519,6 @@ void InitUiFonts(int start) {
         return;
     }
     FreeFontGlobals();
-    docmodel::FreeDocumentGlobals();
 }
 
 void FreeFontGlobals() {

@@ -300,8 +300,8 @@ bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOpt
 }
 
 CPemoraViewerApp::CPemoraViewerApp(platform::Services& services, AppHost& host, PresentationDialog& dialog,
-                                   DocumentReaders readers)
-    : host_(host), dialog_(dialog), doc_(services, std::move(readers)) {
+                                   DocumentReaders readers, std::shared_ptr<docmodel::Context> context)
+    : host_(host), dialog_(dialog), doc_(services, std::move(readers), std::move(context)) {
     view_.SetDocument(&doc_);
 }
 
