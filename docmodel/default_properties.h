@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "docmodel/byte_cursor.h"
-#include "docmodel/object_ops.h"
 #include "docmodel/fwd.h"
+#include "docmodel/object_ops.h"
+#include "platform/byte_cursor.h"
 
 namespace docmodel {
 
@@ -24,7 +24,7 @@ class CDefaultPropertyManager {
     ColorRecord GetTextColorDefaults() const;
     void InitTextBlock(ObjectRecord& obj) const;
     // Resets, then reads the stored block; the bytes read (0 with `ok` false when it is cut short).
-    size_t Read(ByteReader& in, bool* ok = nullptr);
+    size_t Read(platform::ByteReader& in, bool* ok = nullptr);
 
     bool hasFill() const { return hasFill_ != 0; }
     bool hasLine() const { return hasLine_ != 0; }
@@ -44,7 +44,7 @@ class CRecentColorManager {
   public:
     virtual ~CRecentColorManager() = default;
     // Empties the list, then reads the value, the count and the colours; returns the count read.
-    int32_t Read(ByteReader& in);
+    int32_t Read(platform::ByteReader& in);
     const std::vector<COLORREF>& colours() const { return colours_; }
     uint32_t value() const { return value_; }
     void Add(COLORREF c) { colours_.push_back(c); }

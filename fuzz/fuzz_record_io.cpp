@@ -9,6 +9,8 @@
 #include "docmodel/record_io.h"
 
 using namespace docmodel;
+using platform::ByteReader;
+using platform::ByteWriter;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);

@@ -8,6 +8,8 @@
 
 namespace docmodel {
 
+using platform::ByteReader;
+
 void CDefaultPropertyManager::ResetToSettings() {
     const DocEnvironment& env = env_;
     CopyFillData(fill_, env.defaultFill);

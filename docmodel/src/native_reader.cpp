@@ -4,16 +4,18 @@
 #include <cstring>
 #include <limits>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/context.h"
 #include "docmodel/designs.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
 #include "docmodel/src/image_list.h"
 #include "docmodel/src/old_pictures.h"
+#include "platform/byte_cursor.h"
 #include "platform/codepage.h"
 
 namespace docmodel {
+
+using platform::ByteReader;
 
 void NativeFileExtras::Reset() {
     header = {};

@@ -20,6 +20,8 @@
 
 namespace docmodel {
 
+using platform::ByteReader;
+
 namespace {
 
 constexpr int32_t kInch = 0x4000;

@@ -6,6 +6,7 @@
 #include "image_builder.h"
 
 using namespace docmodel;
+using platform::ByteReader;
 
 TEST(DefaultProperties, WithoutABlockTheSettingsDecide) {
     DocEnvironment env;

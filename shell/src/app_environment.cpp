@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
+#include "platform/byte_cursor.h"
 #include "platform/codepage.h"
 #include "shell/settings_registry.h"
 #include "shell/src/default_records.h"
@@ -14,6 +14,8 @@
 namespace shell {
 
 using namespace docmodel;
+using platform::ByteReader;
+using platform::ByteWriter;
 
 namespace {
 

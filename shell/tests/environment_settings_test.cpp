@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/record_io.h"
+#include "platform/byte_cursor.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "scratch.h"

@@ -32,7 +32,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         if (auto blob = lib.PackPage(i)) {
             docmodel::BlobHead head;
             docmodel::ReadBlobHead(*blob, head);
-            docmodel::ByteReader in(std::span<const uint8_t>(*blob).subspan(docmodel::kBlobHeadSize));
+            platform::ByteReader in(std::span<const uint8_t>(*blob).subspan(docmodel::kBlobHeadSize));
             std::vector<docmodel::ObjectPtr> restored;
             for (uint32_t n = 0; n < head.count; ++n) {
                 auto obj = docmodel::CreateDrawObject240();
