@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     LoopHost host;
     shell::SystemPresentationDialog dialog;
     shell::CPemoraViewerApp app(root.Services(), host, dialog, composition::FileReaders(),
-                                composition::ViewerShow(root));
+                                composition::ViewerShow(root), root.Docs());
     root.Adopt(app.Document());
     app.View().SetRenderContext(root.Render());
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;

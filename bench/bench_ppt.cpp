@@ -120,7 +120,7 @@ void BM_DrawCorpusInOneProcess(benchmark::State& state) {
     size_t drawn = 0;
     for (auto _ : state) {
         for (const auto& f : files) {
-            docmodel::CVelmarDoc doc;
+            docmodel::CVelmarDoc doc(root.Docs());
             int error = 0;
             docmodel::ReadMessage message;
             if (doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(f, {}, error), f, 0,

@@ -91,7 +91,7 @@ void Round(slideshow::CSlideShow& show, int slides, int round) {
 
 int Soak(const std::string& file, int rounds) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     int error = 0;
     docmodel::ReadMessage message;
     if (doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(file, {}, error), file, 0,

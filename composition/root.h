@@ -56,6 +56,9 @@ class Engine {
     platform::Services& Services() const { return services_; }
     // One memory budget over the decoded pictures of every document given it.
     const std::shared_ptr<docmodel::FrameCache>& Frames() const { return frames_; }
+    // The document model's context the engine fills: documents made with it (and the documents made
+    // from those) work with the engine's services, defaults and tool state.
+    const std::shared_ptr<docmodel::Context>& Docs() const { return docs_; }
     // Gives `doc` the engine's caches; a document keeps what it was given for as long as it lives.
     void Adopt(docmodel::CVelmarDoc& doc) const;
     // The shell's part: the running program's environment.
@@ -75,6 +78,7 @@ class Engine {
   private:
     platform::Services& services_;
     std::shared_ptr<docmodel::FrameCache> frames_;
+    std::shared_ptr<docmodel::Context> docs_;
     std::shared_ptr<render::RenderContext> render_;
     std::shared_ptr<richtext::TextContext> text_;
     std::unique_ptr<shell::ShellContext> shell_;

@@ -150,7 +150,8 @@ class CVelmarClipShape : public CVelmarContentsList {
   public:
     explicit CVelmarClipShape(const std::filesystem::path& programFolder);
     void ParseListLine(const std::string& line, int index) override;
-    int Select(int index);
+    // Opens library `index`, read in `context` (null: the one it was read in, else a bare one).
+    int Select(int index, const std::shared_ptr<Context>& context = nullptr);
     std::optional<std::vector<uint8_t>> GetObjectBlob(int page);
 
   private:
@@ -171,7 +172,8 @@ class CVelmarClipart {
     virtual ~CVelmarClipart() = default;
 
     void ScanFolder();
-    int Select(int index);
+    // Opens library `index`, read in `context` (null: the one it was read in, else a bare one).
+    int Select(int index, const std::shared_ptr<Context>& context = nullptr);
     std::optional<std::vector<uint8_t>> GetObjectBlob(int page);
     int count() const { return static_cast<int>(entries_.size()); }
     const Entry* entry(int i) const;

@@ -65,7 +65,6 @@ struct ObjectTextSeams {
     std::function<int(CVelmarDoc& doc, ObjectRecord& obj, const std::array<uint8_t, 40>& change)>
         applyParagraphChange;
 };
-ObjectTextSeams& TextSeams();
 
 // Where laid-out text of textWidth x textHeight sits in a frame of frameWidth x frameHeight, all in
 // document units: vertically at the top (paragraph flag 0x08, or an empty editor), else at the bottom,

@@ -1,7 +1,7 @@
 #pragma once
 // What the document model reads of the application environment: default records for new documents
 // and objects, the user texts of a new summary, the working font entries, the running object number.
-// The shell fills this one process-wide block at start-up.
+// The application environment fills it in the engine's context at start-up (docmodel/context.h).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,7 +34,6 @@ struct DocEnvironment {
     // The date field codes the settings know (a set's prefix and a 1-based pattern number); empty
     // means every code of the built-in pattern sets.
     std::vector<std::u16string> dateFieldCodes;
-    int32_t objectCounter = 1;  // running object numbers; never reset
     int32_t screenDpi = 96;
     // The page properties given to a document's first page (a 10 x 7.5 inch screen page until the
     // shell loads its settings).
@@ -45,7 +44,5 @@ struct DocEnvironment {
         return p;
     }();
 };
-
-DocEnvironment& Environment();
 
 }  // namespace docmodel

@@ -66,6 +66,10 @@ using ObjectPtr = std::unique_ptr<ObjectRecord>;
 using ObjectChain = std::vector<ObjectPtr>;
 
 class CVelmarDoc;
+struct Context;
+struct DocEnvironment;
+struct DocHooks;
+struct DrawToolState;
 struct PageRecord;
 struct ColourScheme;
 struct HeaderFooterRecord;

@@ -54,7 +54,7 @@ struct NativeFileExtras {
     void Reset();
 };
 
-// Steps that later subsystems provide; unset means the step is not done yet.
+// Steps that later subsystems provide, in the document's context; unset means the step is not done yet.
 struct NativeReadHooks {
     // Frame and bounds of an object from its data, after reading.
     std::function<void(ObjectRecord& obj)> recomputeGeometry;
@@ -66,7 +66,6 @@ struct NativeReadHooks {
     // language fonts with mapping mode 1, taken as they are with 0.
     std::function<void(CVelmarDoc& doc, int fontMapping)> layoutObjectTexts;
 };
-NativeReadHooks& NativeHooks();
 
 // Reads a whole file into `doc`: 0, or kNativeReadFailed / kNativeNotOurs / kNativeTooNew. On failure
 // the document keeps what was read so far.

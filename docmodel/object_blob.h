@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/fwd.h"
+#include "platform/byte_cursor.h"
 #include "types/wintypes.h"
 
 namespace docmodel {
@@ -26,7 +26,7 @@ struct BlobHead {
     uint32_t byteCount = 0;  // bytes after the head; 0 when there are no trailing chunks
     RECT box;
 };
-void WriteBlobHead(ByteWriter& out, const BlobHead& head);
+void WriteBlobHead(platform::ByteWriter& out, const BlobHead& head);
 // False when the 36 bytes are not there or the magic is not a blob's.
 bool ReadBlobHead(std::span<const uint8_t> blob, BlobHead& head);
 
@@ -37,12 +37,12 @@ using ConnectionMap = std::vector<const ObjectRecord*>;
 void AddToConnectionMap(ConnectionMap& map, const ObjectRecord& obj);
 
 // Bytes written. The scaled form multiplies the object's geometry by percent / 100.
-size_t StoreDrawObject(ByteWriter& out, const ConnectionMap* map, const ObjectRecord& obj);
-size_t StoreDrawObjectScaled(ByteWriter& out, const ConnectionMap* map, const ObjectRecord& obj, int percent);
+size_t StoreDrawObject(platform::ByteWriter& out, const ConnectionMap* map, const ObjectRecord& obj);
+size_t StoreDrawObjectScaled(platform::ByteWriter& out, const ConnectionMap* map, const ObjectRecord& obj, int percent);
 // What StoreDrawObject writes for obj; 0 for kinds that are never stored.
 size_t GetStoredObjectSize(const ObjectRecord& obj);
 // A fill's 64 bytes and its owned data; the size of both.
-void StoreFillRecord(ByteWriter& out, const FillRecord& fill);
+void StoreFillRecord(platform::ByteWriter& out, const FillRecord& fill);
 size_t GetStoredFillSize(const FillRecord& fill);
 // The owned data a fill stores: 160 for a gradient with stops, the picture bytes of a picture fill.
 size_t FillOwnedDataSize(const FillRecord& fill);
@@ -51,7 +51,7 @@ size_t FillOwnedDataSize(const FillRecord& fill);
 // message "Unknown Object Data in Restore Object") for a kind that cannot be restored or a stored
 // object that runs past the blob. The counter goes up per object, members included. Stored object
 // references come back as numbers (map positions), never as objects.
-size_t RestoreDrawObject(ObjectRecord& obj, ByteReader& in, int* counter);
+size_t RestoreDrawObject(ObjectRecord& obj, platform::ByteReader& in, int* counter);
 
 // Turns the map positions of restored objects into objects: `order` is the restored objects as a
 // connection map lists them; a position outside it becomes none.

@@ -16,14 +16,14 @@
 
 namespace docmodel {
 
-// What object creation needs of the geometry layer; unset, the step is left out.
+// What object creation needs of the geometry layer, in the document's context; unset, the step is left
+// out.
 struct CreationHooks {
     // The default adjust values of a preset shape type.
     std::function<void(int shapeType, std::array<int32_t, 8>& adjust)> presetDefaults;
     // Frame, bounds and text area of an object from its data.
     std::function<void(ObjectRecord& obj)> updateGeometry;
 };
-CreationHooks& Creation();
 
 constexpr int kClassActionButton = 100;
 constexpr int kClassPresetShape = 31;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "docmodel/fwd.h"
 #include "docmodel/records.h"
 
 namespace docmodel {
@@ -116,7 +117,7 @@ RECT GetPointListBounds(const PointList& list);
 void ScalePointList(PointList& list, int width, int height);
 
 // Text.
-void InitTextLayout(ObjectRecord& obj);
+void InitTextLayout(ObjectRecord& obj, const DocEnvironment& env);
 void FreeTextLayout(ObjectRecord& obj);
 bool GetTextStorageXml(const ZTextContainer* container, std::string& out);
 // The live container when the text is held as one, else null with the stored bytes in `out`.

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "docmodel/byte_cursor.h"
-#include "docmodel/page_record.h"
 #include "docmodel/fwd.h"
+#include "docmodel/page_record.h"
+#include "platform/byte_cursor.h"
 
 namespace docmodel {
 
@@ -63,72 +63,72 @@ struct ObjectSlots {
     uint32_t next = 0;  // chained form only
 };
 
-void ReadColorEntry(ByteReader& in, ColorEntry& out);
-void WriteColorEntry(ByteWriter& out, const ColorEntry& c);
-void ReadColorRecord(ByteReader& in, ColorRecord& out);
-void WriteColorRecord(ByteWriter& out, const ColorRecord& c);
-void ReadLineRecord(ByteReader& in, LineRecord& out);
-void WriteLineRecord(ByteWriter& out, const LineRecord& l);
+void ReadColorEntry(platform::ByteReader& in, ColorEntry& out);
+void WriteColorEntry(platform::ByteWriter& out, const ColorEntry& c);
+void ReadColorRecord(platform::ByteReader& in, ColorRecord& out);
+void WriteColorRecord(platform::ByteWriter& out, const ColorRecord& c);
+void ReadLineRecord(platform::ByteReader& in, LineRecord& out);
+void WriteLineRecord(platform::ByteWriter& out, const LineRecord& l);
 // The fill's pointer (stop table, file name or picture bytes) goes to slot->pointers[0].
-void ReadFillRecord(ByteReader& in, FillRecord& out, Slots* slot = nullptr);
-void WriteFillRecord(ByteWriter& out, const FillRecord& f, const Slots* slot = nullptr);
-void ReadGradientStops(ByteReader& in, GradientStops& out);
-void WriteGradientStops(ByteWriter& out, const GradientStops& s);
-void ReadTextAttribute(ByteReader& in, TextAttribute& out);
-void WriteTextAttribute(ByteWriter& out, const TextAttribute& a);
-void ReadInsetBlock(ByteReader& in, InsetBlock& out);
-void WriteInsetBlock(ByteWriter& out, const InsetBlock& b);
+void ReadFillRecord(platform::ByteReader& in, FillRecord& out, Slots* slot = nullptr);
+void WriteFillRecord(platform::ByteWriter& out, const FillRecord& f, const Slots* slot = nullptr);
+void ReadGradientStops(platform::ByteReader& in, GradientStops& out);
+void WriteGradientStops(platform::ByteWriter& out, const GradientStops& s);
+void ReadTextAttribute(platform::ByteReader& in, TextAttribute& out);
+void WriteTextAttribute(platform::ByteWriter& out, const TextAttribute& a);
+void ReadInsetBlock(platform::ByteReader& in, InsetBlock& out);
+void WriteInsetBlock(platform::ByteWriter& out, const InsetBlock& b);
 // Text pointer in pointers[0]; the stored text length is kept in `text.length`.
-void ReadTextLayout(ByteReader& in, TextLayoutRecord& out, Slots* slot = nullptr);
-void WriteTextLayout(ByteWriter& out, const TextLayoutRecord& t, const Slots* slot = nullptr);
+void ReadTextLayout(platform::ByteReader& in, TextLayoutRecord& out, Slots* slot = nullptr);
+void WriteTextLayout(platform::ByteWriter& out, const TextLayoutRecord& t, const Slots* slot = nullptr);
 // Shadow pointer in pointers[0].
-void ReadTransform(ByteReader& in, ObjectTransform& out, Slots* slot = nullptr);
-void WriteTransform(ByteWriter& out, const ObjectTransform& t, const Slots* slot = nullptr);
+void ReadTransform(platform::ByteReader& in, ObjectTransform& out, Slots* slot = nullptr);
+void WriteTransform(platform::ByteWriter& out, const ObjectTransform& t, const Slots* slot = nullptr);
 // Item pointer in pointers[0], item count in counts[0].
-void ReadShadow(ByteReader& in, ShadowRecord& out, Slots* slot = nullptr);
-void WriteShadow(ByteWriter& out, const ShadowRecord& s, const Slots* slot = nullptr);
+void ReadShadow(platform::ByteReader& in, ShadowRecord& out, Slots* slot = nullptr);
+void WriteShadow(platform::ByteWriter& out, const ShadowRecord& s, const Slots* slot = nullptr);
 // Sites pointer in pointers[0], connections pointer in pointers[1]; rooms in counts[0] and counts[1].
-void ReadLinkInfo(ByteReader& in, LinkInfo& out, Slots* slot = nullptr);
-void WriteLinkInfo(ByteWriter& out, const LinkInfo& l, const Slots* slot = nullptr);
+void ReadLinkInfo(platform::ByteReader& in, LinkInfo& out, Slots* slot = nullptr);
+void WriteLinkInfo(platform::ByteWriter& out, const LinkInfo& l, const Slots* slot = nullptr);
 // Object references are read as stored numbers.
-void ReadLinkEntry(ByteReader& in, LinkEntry& out);
-void WriteLinkEntry(ByteWriter& out, const LinkEntry& e);
-void ReadConnectorEnd(ByteReader& in, ConnectorEnd& out);
-void WriteConnectorEnd(ByteWriter& out, const ConnectorEnd& e);
+void ReadLinkEntry(platform::ByteReader& in, LinkEntry& out);
+void WriteLinkEntry(platform::ByteWriter& out, const LinkEntry& e);
+void ReadConnectorEnd(platform::ByteReader& in, ConnectorEnd& out);
+void WriteConnectorEnd(platform::ByteWriter& out, const ConnectorEnd& e);
 // Path pointer in pointers[0], data pointer in pointers[1].
-void ReadMediaReference(ByteReader& in, MediaReference& out, Slots* slot = nullptr);
-void WriteMediaReference(ByteWriter& out, const MediaReference& m, const Slots* slot = nullptr);
-void ReadActionEntry(ByteReader& in, ActionEntry& out, Slots* mediaSlot = nullptr);
-void WriteActionEntry(ByteWriter& out, const ActionEntry& e, const Slots* mediaSlot = nullptr);
-void ReadEffectRecord(ByteReader& in, ObjectEffectRecord& out);
-void WriteEffectRecord(ByteWriter& out, const ObjectEffectRecord& e);
-void ReadPathPoint(ByteReader& in, PathPoint& out);
-void WritePathPoint(ByteWriter& out, const PathPoint& p);
-void ReadTextStyle(ByteReader& in, TextStyleRecord& out);
-void WriteTextStyle(ByteWriter& out, const TextStyleRecord& s);
+void ReadMediaReference(platform::ByteReader& in, MediaReference& out, Slots* slot = nullptr);
+void WriteMediaReference(platform::ByteWriter& out, const MediaReference& m, const Slots* slot = nullptr);
+void ReadActionEntry(platform::ByteReader& in, ActionEntry& out, Slots* mediaSlot = nullptr);
+void WriteActionEntry(platform::ByteWriter& out, const ActionEntry& e, const Slots* mediaSlot = nullptr);
+void ReadEffectRecord(platform::ByteReader& in, ObjectEffectRecord& out);
+void WriteEffectRecord(platform::ByteWriter& out, const ObjectEffectRecord& e);
+void ReadPathPoint(platform::ByteReader& in, PathPoint& out);
+void WritePathPoint(platform::ByteWriter& out, const PathPoint& p);
+void ReadTextStyle(platform::ByteReader& in, TextStyleRecord& out);
+void WriteTextStyle(platform::ByteWriter& out, const TextStyleRecord& s);
 // Palette pointer in pointers[0], pixels in pointers[1]; palette count in counts[0].
-void ReadPictureFrame(ByteReader& in, PictureFrame& out, Slots* slot = nullptr);
-void WritePictureFrame(ByteWriter& out, const PictureFrame& f);
-void ReadTextFrame(ByteReader& in, TextFrameRecord& out);
-void WriteTextFrame(ByteWriter& out, const TextFrameRecord& f);
+void ReadPictureFrame(platform::ByteReader& in, PictureFrame& out, Slots* slot = nullptr);
+void WritePictureFrame(platform::ByteWriter& out, const PictureFrame& f);
+void ReadTextFrame(platform::ByteReader& in, TextFrameRecord& out);
+void WriteTextFrame(platform::ByteWriter& out, const TextFrameRecord& f);
 // Content pointer in pointers[0]; the fill's pointer in pointers[1].
-void ReadTableCell(ByteReader& in, TableCell& out, Slots* slot = nullptr);
-void WriteTableCell(ByteWriter& out, const TableCell& c);
+void ReadTableCell(platform::ByteReader& in, TableCell& out, Slots* slot = nullptr);
+void WriteTableCell(platform::ByteWriter& out, const TableCell& c);
 // A 16-bit-unit path buffer, up to its first zero.
-void ReadPathBuffer(ByteReader& in, std::u16string& out);
-void WritePathBuffer(ByteWriter& out, const std::u16string& path);
+void ReadPathBuffer(platform::ByteReader& in, std::u16string& out);
+void WritePathBuffer(platform::ByteWriter& out, const std::u16string& path);
 
 // The object image: 240 bytes, or 256 with the chained form.
-void ReadObjectRecord(ByteReader& in, ObjectRecord& out, bool chained, ObjectSlots* slots = nullptr);
-void WriteObjectRecord(ByteWriter& out, const ObjectRecord& obj, bool chained,
+void ReadObjectRecord(platform::ByteReader& in, ObjectRecord& out, bool chained, ObjectSlots* slots = nullptr);
+void WriteObjectRecord(platform::ByteWriter& out, const ObjectRecord& obj, bool chained,
                        const ObjectSlots* slots = nullptr);
 
-void ReadPageProperties(ByteReader& in, PageProperties& out, Slots* fillSlot = nullptr);
-void WritePageProperties(ByteWriter& out, const PageProperties& p);
+void ReadPageProperties(platform::ByteReader& in, PageProperties& out, Slots* fillSlot = nullptr);
+void WritePageProperties(platform::ByteWriter& out, const PageProperties& p);
 // The page image. Pointer slots in place order: first object, timing sound, colour records, note,
 // animation order, header/footer, run-time object, text styles; counts: object count, colour count,
 // note length, animation length, text style count.
-void ReadPageRecord(ByteReader& in, PageRecord& out, Slots* slots = nullptr);
-void WritePageRecord(ByteWriter& out, const PageRecord& page);
+void ReadPageRecord(platform::ByteReader& in, PageRecord& out, Slots* slots = nullptr);
+void WritePageRecord(platform::ByteWriter& out, const PageRecord& page);
 
 }  // namespace docmodel

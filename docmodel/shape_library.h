@@ -18,7 +18,7 @@ inline int GetPageCount(CVelmarDoc& doc) { return doc.slides().count(); }
 
 class CVelmarShape : public CVelmarDoc {
   public:
-    CVelmarShape() = default;
+    explicit CVelmarShape(std::shared_ptr<Context> context = nullptr) : CVelmarDoc(std::move(context)) {}
     ~CVelmarShape() override = default;
 
     // Closes the previous library and reads this one; the page count.

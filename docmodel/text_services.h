@@ -21,8 +21,8 @@ class ZTextContainer {
 
 // The document's two language font tables (0: the working table that character formats index,
 // 1: the file's table filled from its stored entries) and its character-format pool. The text engine
-// makes them for each document through the maker installed at start-up; without one a document has
-// none and every font index is 0.
+// makes them for each document through the maker in the document's context; without one a document
+// has none and every font index is 0.
 class DocTextServices {
   public:
     virtual ~DocTextServices() = default;
@@ -42,6 +42,5 @@ class DocTextServices {
     virtual void ClearTable(int which) = 0;
 };
 
-std::function<std::unique_ptr<DocTextServices>()>& TextServicesMaker();
 
 }  // namespace docmodel

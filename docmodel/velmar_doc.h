@@ -90,7 +90,9 @@ enum PageKind { kSlidePage = 1, kTitleOrSlideMaster = 2, kNotesMaster = 3, kHand
 
 class CVelmarDoc {
   public:
-    CVelmarDoc();
+    // A document works in `context` (the engine's, or its parent document's); without one, in a bare
+    // context of its own.
+    explicit CVelmarDoc(std::shared_ptr<Context> context = nullptr);
     virtual ~CVelmarDoc();
     CVelmarDoc(const CVelmarDoc&) = delete;
     CVelmarDoc& operator=(const CVelmarDoc&) = delete;
@@ -100,6 +102,11 @@ class CVelmarDoc {
     void ResetSummary();
     int Reset(int withMasters);
     void SelectFirstSlide();
+
+    // The services, defaults and tool state the document works with; shared with the documents made
+    // from it.
+    Context& context() const { return *context_; }
+    const std::shared_ptr<Context>& sharedContext() const { return context_; }
 
     // Pictures, sounds and movies of the document.
     CVelmarDocBinCache& GetBinCache() { return binCache_; }
@@ -163,14 +170,15 @@ class CVelmarDoc {
     // current page.
     void ApplyBackground(bool all, uint16_t flags, const FillRecord& fill, const int* list, int count);
     void ApplyPaperToMasterPages(int first, int end, int orientation);
-    static void ResizePageContents(PageRecord& page, SIZE size);
-    static void ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old);
+    void ResizePageContents(PageRecord& page, SIZE size) const;
+    void ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old) const;
     static int SetPageFormByte(const std::vector<ObjectRecord*>& objects, uint8_t value);
 
     // Page arrays and metrics.
     static int EnsurePageCapacity(PageSet& set, int n);
     int InitPage(int index, int master);
-    static void UpdatePageMetrics(PageRecord& page, const SIZE* size);
+    // The page takes `size`, else its paper's size as `hooks` know it (null: it keeps its size).
+    static void UpdatePageMetrics(PageRecord& page, const SIZE* size, const DocHooks* hooks = nullptr);
     int SetPageSetup(int index, const PageProperties& props);
     int SetCurrentPageSetup(const PageProperties& props);
     int SetPageSizeAll(int16_t paper, int16_t orientation, int32_t width, int32_t height);
@@ -308,8 +316,10 @@ class CVelmarDoc {
     int AddDocumentFields(WStringPairList& list);
     int AddDocumentFields(WStringPairList& list, int slide);
     std::u16string ExpandField(std::u16string_view code) const;
-    // A field code's value among `fields`, for a page drawn with fields of its own.
-    static std::u16string ExpandField(std::u16string_view code, const WStringPairList& fields);
+    // A field code's value among `fields`, for a page drawn with fields of its own; date codes are
+    // those `env` knows (null: every code of the built-in pattern sets).
+    static std::u16string ExpandField(std::u16string_view code, const WStringPairList& fields,
+                                      const DocEnvironment* env);
     static int SetHeaderFooter(PageRecord* page, const HeaderFooterRecord* record);
     WStringPairList& fields() { return fields_; }
 
@@ -382,6 +392,7 @@ class CVelmarDoc {
     void ApplyDefaultLayout();
     void ShowMessage(const std::string& text) const;
 
+    std::shared_ptr<Context> context_;
     std::unique_ptr<DocTextServices> text_;
     std::array<std::vector<int16_t>, 2> fontMap_;  // by direction; empty: no cache
     PageSet slides_;
@@ -445,9 +456,5 @@ ObjectRecord* FindObjectAt(const PageRecord& page, int i);
 ObjectRecord* FindObjectById(const PageRecord& page, int32_t id);
 ObjectRecord* FindPrevObject(const PageRecord& page, const ObjectRecord* obj);
 int RemoveConnectorLink(ObjectRecord& obj, const ObjectRecord* connector);
-
-// The program-wide prompt texts taken from placeholders (kinds 1..4); freed at program end.
-const std::optional<std::string>& PromptText(int kind);
-void FreeDocumentGlobals();
 
 }  // namespace docmodel

@@ -118,6 +118,8 @@ class EditingLayer final : public render::ViewEditingState {
     // Hands a batch to the context's recorder (dropped without one).
     void RecordUndo(UndoBatch batch);
     docmodel::CVelmarDoc* document() const { return view_.document(); }
+    // The tool state of the document's context; a layer without a document keeps one of its own.
+    docmodel::DrawToolState& tools() const;
     // The tools' tracking values while they track on this view (press, feedback, paths in progress,
     // the point editor).
     ToolTracking& tracking() { return *tracking_; }
@@ -375,6 +377,7 @@ class EditingLayer final : public render::ViewEditingState {
     platform::Services& services_;
     std::shared_ptr<EditingContext> context_;
     std::unique_ptr<ToolTracking> tracking_;
+    mutable std::unique_ptr<docmodel::DrawToolState> ownTools_;
     EditingHost* host_ = nullptr;
     Grid grid_;
     bool gridSet_ = false;

@@ -20,7 +20,7 @@ namespace {
 void RestoreAll(std::span<const uint8_t> blob) {
     docmodel::BlobHead head;
     if (!docmodel::ReadBlobHead(blob, head)) return;
-    docmodel::ByteReader in(blob.subspan(docmodel::kBlobHeadSize));
+    platform::ByteReader in(blob.subspan(docmodel::kBlobHeadSize));
     std::vector<docmodel::ObjectPtr> objects;
     for (uint32_t i = 0; i < head.count && in.remaining() > 0; ++i) {
         auto obj = docmodel::CreateDrawObject240();
@@ -32,7 +32,7 @@ void RestoreAll(std::span<const uint8_t> blob) {
     for (auto& o : objects) docmodel::CollectMapOrder(order, *o);
     docmodel::ResolveBlobReferences(order);
     for (auto& o : objects) {
-        docmodel::ByteWriter w;
+        platform::ByteWriter w;
         docmodel::StoreDrawObject(w, nullptr, *o);
     }
 }

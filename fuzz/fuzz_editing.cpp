@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "docmodel/context.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_create.h"
 #include "docmodel/object_ops.h"
@@ -77,10 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::ScopedServices services;
     services.Messages(messages);
     // Each input starts from a fresh tool state and leaves no shared text container to the next.
-    docmodel::FreeToolState();
-    docmodel::MakeToolState();
+    fuzz::EngineRoot().Docs()->tools = docmodel::DrawToolState{};
     {
-        docmodel::CVelmarDoc doc;
+        docmodel::CVelmarDoc doc(fuzz::EngineRoot().Docs());
         doc.Reset(0);
         doc.SetCurrentPage(0, docmodel::kSlidePage);
         doc.view().zoomPercent = 100;
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const uint16_t code = static_cast<uint16_t>(1325 + data[at] % 120);
             const uint32_t flags = static_cast<uint32_t>(data[at + 1]) << 16;
             POINT p{data[at + 2] * 4, data[at + 3] * 4};
-            if (data[at + 4] == 0xFF) docmodel::ToolState().toolMode = data[at + 5] % 25;
+            if (data[at + 4] == 0xFF) doc.context().tools.toolMode = data[at + 5] % 25;
             const bool record = code == editing::kEvReflow || code == editing::kEvApplyAttribute ||
                                 code == editing::kEvReadFormat || code == editing::kEvReadLayoutWord ||
                                 code == editing::kEvInsertString || code == editing::kEvFont ||

@@ -17,7 +17,7 @@ namespace {
 int ReadOne(const uint8_t* data, size_t size) {
     KMemoryFile file(std::span<const uint8_t>(data, size));
     KArchive archive(file, KArchive::load);
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(fuzz::EngineRoot().Docs());
     docmodel::NativeFileExtras extras;
     const int result = docmodel::ReadNativeFile(doc, extras, archive, 0);
     if (result != 0 && result != docmodel::kNativeReadFailed && result != docmodel::kNativeNotOurs &&

@@ -5,9 +5,12 @@
 #include <cstdlib>
 
 #include "docmodel/default_properties.h"
+#include "docmodel/environment.h"
 #include "docmodel/record_io.h"
 
 using namespace docmodel;
+using platform::ByteReader;
+using platform::ByteWriter;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
@@ -37,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         ByteReader in(bytes);
-        CDefaultPropertyManager defaults;
+        const DocEnvironment env;
+        CDefaultPropertyManager defaults(env);
         defaults.Read(in);
         ByteReader again(bytes);
         CRecentColorManager colours;

@@ -37,6 +37,9 @@ struct TableViewContext {
     docmodel::CVelmarDoc* document = nullptr;
     // The style that line commands give (the editor's current line).
     const docmodel::LineRecord* currentLine = nullptr;
+    // The document's environment: the lines new cell edges take and the current line by default;
+    // null takes the model's bare defaults.
+    const docmodel::DocEnvironment* environment = nullptr;
     // Height in document units of a text box's laid-out text; unset reads its stored text box.
     std::function<int32_t(const ObjectRecord& textBox)> textHeight;
     // Lays a cell's text out again in its new frame; unset keeps the stored layout.
@@ -46,6 +49,7 @@ struct TableViewContext {
     int32_t DocToPixels(int32_t units) const;
     void DocToDeviceRect(RECT& r) const;
     docmodel::LineRecord CurrentLine() const;
+    docmodel::LineRecord DefaultLine() const;
     int32_t TextHeight(const ObjectRecord& textBox) const;
 };
 

@@ -251,19 +251,24 @@ class CVelmarDocPrinter : public CVelmarView {
 // The anti-aliased painter of a printer page, at the printer's resolution (LOGPIXELSY of its DC).
 std::unique_ptr<KPainter> CreatePrinterPainter(platform::DeviceContext& dc);
 
-// Thumbnails, scaled to width x height on white; null when nothing could be rendered. `render`: the
-// drawing's shared implementations the thumbnail's view draws with (null: a bare one).
+// Thumbnails, scaled to width x height on white; null when nothing could be rendered. The document
+// drawn is made in `context` (null: a bare one); `render`: the drawing's shared implementations the
+// thumbnail's view draws with (null: a bare one).
 std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option,
+                                                  const std::shared_ptr<docmodel::Context>& context,
                                                   std::shared_ptr<RenderContext> render = nullptr);
 // The catalogues' previews as pictures: design `index`, or a file's first page, scaled to fit; a
 // PowerPoint file is read by `powerPoint` (none: it draws as an empty page).
 std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height,
+                                                      const std::shared_ptr<docmodel::Context>& context,
                                                       std::shared_ptr<RenderContext> render = nullptr);
 std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height,
                                                     const docmodel::FileImporter& powerPoint,
+                                                    const std::shared_ptr<docmodel::Context>& context,
                                                     std::shared_ptr<RenderContext> render = nullptr);
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
                                              int option, const docmodel::FileImporter& powerPoint,
+                                             const std::shared_ptr<docmodel::Context>& context,
                                              std::shared_ptr<RenderContext> render = nullptr);
 
 // The page window as the viewer's view hosts it: paints through DrawPage with an anti-aliased painter,

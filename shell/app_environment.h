@@ -75,9 +75,10 @@ std::string SharedTemplateFolderOf(std::string_view parent);
 class CAppEnvironment {
   public:
     // The document-facing part of the environment lives in the model's block, which the
-    // environment fills. The program's folders and messages are those of `services`.
+    // environment fills. The program's folders and messages are those of `services`; the default
+    // page's paper size is the one `hooks` knows (null: none).
     CAppEnvironment(platform::Services& services, platform::SettingsStore& store,
-                    docmodel::DocEnvironment& doc);
+                    docmodel::DocEnvironment& doc, const docmodel::DocHooks* hooks = nullptr);
     ~CAppEnvironment();
     CAppEnvironment(const CAppEnvironment&) = delete;
     CAppEnvironment& operator=(const CAppEnvironment&) = delete;
@@ -161,6 +162,7 @@ class CAppEnvironment {
     platform::Services& services_;
     platform::SettingsStore& store_;
     docmodel::DocEnvironment& doc_;
+    const docmodel::DocHooks* hooks_;
     int systemLevel_ = 3;
     IntSettings ints_;
     TextSettings texts_;

@@ -83,8 +83,10 @@ void OpenEmptyPresentation(docmodel::CVelmarDoc& doc);
 // printers are those of `services`.
 class CPemoraViewerDoc : public docmodel::CVelmarDoc {
   public:
-    explicit CPemoraViewerDoc(platform::Services& services, DocumentReaders readers = {})
-        : services_(services), printOptions_(*this), readers_(std::move(readers)) {}
+    explicit CPemoraViewerDoc(platform::Services& services, DocumentReaders readers = {},
+                              std::shared_ptr<docmodel::Context> context = nullptr)
+        : docmodel::CVelmarDoc(std::move(context)), services_(services), printOptions_(*this),
+          readers_(std::move(readers)) {}
     // Opens `path` once and hands the file to the reader its kind asks for; shows messages 41446 and
     // 41582 (or the reader's) on failure, 41582 also before a file cut short is played. A PowerPoint
     // file without slides fails and says nothing.
@@ -154,8 +156,10 @@ class CPemoraViewerView {
 
 class CPemoraViewerApp {
   public:
+    // The document works in `context` (the engine's; null: a bare one).
     CPemoraViewerApp(platform::Services& services, AppHost& host, PresentationDialog& dialog,
-                     DocumentReaders readers, SlideShowSeam show);
+                     DocumentReaders readers, SlideShowSeam show,
+                     std::shared_ptr<docmodel::Context> context = nullptr);
     ~CPemoraViewerApp();
 
     // The command line's shell command; false ends the program.

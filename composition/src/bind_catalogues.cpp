@@ -5,7 +5,6 @@
 #include "composition/src/binders.h"
 #include "docmodel/catalogues.h"
 #include "docmodel/designs.h"
-#include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
 #include "render/gradient_fill.h"
@@ -21,28 +20,26 @@ bool SaveThumbnail(const platform::Picture& picture, const std::filesystem::path
     return render::SaveCatalogueThumbnail(picture, path) != 0;
 }
 
-// The previews draw with the engine's render context; a file's reads PowerPoint files with the reader
-// the root hands down.
-docmodel::CatalogueRenderer PreviewsOf(std::shared_ptr<render::RenderContext> render) {
-    return {[render](int index, int width, int height) {
-                return render::DesignPreviewPicture(index, width, height, render);
+// The previews draw documents made in the engine's context while it lives, with the engine's render
+// context; a file's preview reads PowerPoint files with the reader the root hands down.
+docmodel::CatalogueRenderer PreviewsOf(std::weak_ptr<docmodel::Context> docs, std::shared_ptr<render::RenderContext> render) {
+    return {[docs, render](int index, int width, int height) {
+                return render::DesignPreviewPicture(index, width, height, docs.lock(), render);
             },
-            [render](const std::filesystem::path& file, int width, int height) {
-                return render::FilePreviewPicture(file, width, height, FileReaders().powerPoint, render);
+            [docs, render](const std::filesystem::path& file, int width, int height) {
+                return render::FilePreviewPicture(file, width, height, FileReaders().powerPoint, docs.lock(), render);
             },
             SaveThumbnail};
 }
 
 void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
-    saved.Set(docmodel::CatalogueRenderers(), PreviewsOf(engine.Render()));
+    saved.Set(docmodel::CatalogueRenderers(), PreviewsOf(engine.Docs(), engine.Render()));
     saved.Set(docmodel::PresetPreviews(), render::GradientPresetPreview);
-    saved.Set(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour);
 }
 
 void Report(const Engine&, std::vector<SeamState>& out) {
     using Save = bool(const platform::Picture&, const std::filesystem::path&);
     using Preset = std::optional<platform::Picture>(const docmodel::FillRecord&, int, int);
-    out.push_back({"docmodel.patternColour", BoundTo(docmodel::Hooks().patternColour, &docmodel::CataloguePatternColour)});
     out.push_back({"docmodel.catalogueRenderers",
                    docmodel::CatalogueRenderers().design && docmodel::CatalogueRenderers().file &&
                        BoundTo<Save>(docmodel::CatalogueRenderers().save, &SaveThumbnail)});

@@ -1,6 +1,6 @@
 // Object creation's use of the geometry layer: preset defaults and recomputed geometry.
 #include "composition/src/binders.h"
-#include "docmodel/object_create.h"
+#include "docmodel/context.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/presetshape.h"
 
@@ -18,15 +18,16 @@ void UpdateGeometry(docmodel::ObjectRecord& obj) {
     geometry::UpdateObjectGeometry(obj, true, true);
 }
 
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
-    docmodel::CreationHooks& hooks = docmodel::Creation();
-    saved.Set(hooks.presetDefaults, PresetDefaults);
-    saved.Set(hooks.updateGeometry, UpdateGeometry);
+void Bind(Engine& engine, const RootOptions&, SavedSlots&) {
+    docmodel::CreationHooks& hooks = engine.Docs()->creation;
+    hooks.presetDefaults = PresetDefaults;
+    hooks.updateGeometry = UpdateGeometry;
 }
 
-void Report(const Engine&, std::vector<SeamState>& out) {
-    out.push_back({"docmodel.creation.presetDefaults", BoundTo(docmodel::Creation().presetDefaults, &PresetDefaults)});
-    out.push_back({"docmodel.creation.updateGeometry", BoundTo(docmodel::Creation().updateGeometry, &UpdateGeometry)});
+void Report(const Engine& engine, std::vector<SeamState>& out) {
+    const docmodel::CreationHooks& hooks = engine.Docs()->creation;
+    out.push_back({"docmodel.creation.presetDefaults", BoundTo(hooks.presetDefaults, &PresetDefaults)});
+    out.push_back({"docmodel.creation.updateGeometry", BoundTo(hooks.updateGeometry, &UpdateGeometry)});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The document model's geometry services: the paper table of the geometry math, and object move and
 // resize.
 #include "composition/src/binders.h"
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objectmove.h"
 #include "geometry/paper.h"
@@ -23,14 +23,14 @@ void MoveResizeObject(docmodel::ObjectRecord& obj, const RECT& edgeChange) {
     geometry::ResizeObject(obj, edgeChange, frame);
 }
 
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
-    docmodel::DocHooks& hooks = docmodel::Hooks();
-    saved.Set(hooks.paperSize, PaperSize);
-    saved.Set(hooks.moveResizeObject, MoveResizeObject);
+void Bind(Engine& engine, const RootOptions&, SavedSlots&) {
+    docmodel::DocHooks& hooks = engine.Docs()->hooks;
+    hooks.paperSize = PaperSize;
+    hooks.moveResizeObject = MoveResizeObject;
 }
 
-void Report(const Engine&, std::vector<SeamState>& out) {
-    const docmodel::DocHooks& hooks = docmodel::Hooks();
+void Report(const Engine& engine, std::vector<SeamState>& out) {
+    const docmodel::DocHooks& hooks = engine.Docs()->hooks;
     out.push_back({"docmodel.paperSize", BoundTo(hooks.paperSize, &PaperSize)});
     out.push_back({"docmodel.moveResizeObject", BoundTo(hooks.moveResizeObject, &MoveResizeObject)});
 }

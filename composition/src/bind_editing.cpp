@@ -1,8 +1,7 @@
-// The editing layer: the tool state made at start and freed at exit, the page view's editing seams, the
-// editor window's text undo, and the engine's editing context the layers share: the undo recorder, the
+// The editing layer (its tool state is the engine's document context's): the page view's editing seams,
+// the editor window's text undo, and the engine's editing context the layers share: the undo recorder, the
 // in-place text host and the settings filled from the program's settings (bound before).
 #include "composition/src/binders.h"
-#include "docmodel/default_properties.h"
 #include "editing/context.h"
 #include "editing/editing_layer.h"
 #include "platform/codepage.h"
@@ -40,8 +39,6 @@ void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     if (const shell::CAppEnvironment* env = engine.Shell().environment.get()) context.settings = FromProgram(*env);
     context.recordUndo = &editing::DiscardUndoBatch;
     context.makeTextHost = &editing::MakeContainerTextHost;
-    docmodel::MakeToolState();
-    saved.Then(docmodel::FreeToolState);
     engine.Render()->editing = editing::MakeViewEditingSeams(engine.Services(), engine.Editing());
     // The editor windows' text undo, which the engine's text context gives to every editor of its documents.
     const std::shared_ptr<richtext::TextContext>& text = engine.Text();
@@ -51,7 +48,6 @@ void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
 
 void Report(const Engine& engine, std::vector<SeamState>& out) {
     const render::ViewEditingSeams& e = engine.Render()->editing;
-    out.push_back({"docmodel.toolState", docmodel::ToolStateMade()});
     out.push_back({"render.viewEditing", e.drawSelection && e.getSelectionOrigin && e.getSelectionFrame &&
                                              e.hasPendingTool && e.dispatchToolEvent && e.drawObjectOffset &&
                                              e.recalcAndInvalidate && e.revalidateConnector &&

@@ -2,7 +2,7 @@
 // their cell texts placed on their cells and their frame grown to the grid, and the polylines of old
 // files their geometry rebuilt from their points.
 #include "composition/src/binders.h"
-#include "docmodel/native_reader.h"
+#include "docmodel/context.h"
 #include "geometry/objectgeometry.h"
 
 namespace composition::detail {
@@ -19,14 +19,14 @@ void RederivePolyline(docmodel::ObjectRecord& obj) {
     geometry::UpdateObjectGeometry(obj, false, false);
 }
 
-void Bind(Engine&, const RootOptions&, SavedSlots& saved) {
-    docmodel::NativeReadHooks& hooks = docmodel::NativeHooks();
-    saved.Set(hooks.recomputeGeometry, RecomputeGeometry);
-    saved.Set(hooks.rederivePolyline, RederivePolyline);
+void Bind(Engine& engine, const RootOptions&, SavedSlots&) {
+    docmodel::NativeReadHooks& hooks = engine.Docs()->native;
+    hooks.recomputeGeometry = RecomputeGeometry;
+    hooks.rederivePolyline = RederivePolyline;
 }
 
-void Report(const Engine&, std::vector<SeamState>& out) {
-    const docmodel::NativeReadHooks& hooks = docmodel::NativeHooks();
+void Report(const Engine& engine, std::vector<SeamState>& out) {
+    const docmodel::NativeReadHooks& hooks = engine.Docs()->native;
     out.push_back({"native.recomputeGeometry", BoundTo(hooks.recomputeGeometry, &RecomputeGeometry)});
     out.push_back({"native.rederivePolyline", BoundTo(hooks.rederivePolyline, &RederivePolyline)});
 }

@@ -2,8 +2,7 @@
 // texts of table cells.
 #include "composition/src/binders.h"
 #include "docmodel/char_format.h"
-#include "docmodel/doc_hooks.h"
-#include "docmodel/native_reader.h"
+#include "docmodel/context.h"
 #include "render/context.h"
 #include "render/draw_context.h"
 #include "render/seams.h"
@@ -59,14 +58,16 @@ void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     seams.applyParagraphChange = &richtext::ApplyParagraphChange;
     seams.drawPlainTextLines = DrawPlainTextLines;
     render.table.drawTextBox = &richtext::DrawCellTextBox;
-    saved.Set(docmodel::TextSeams().layoutObjectText, &richtext::LayoutObjectText);
-    saved.Set(docmodel::TextSeams().applyParagraphChange, ApplyParagraphChange);
-    saved.Set(docmodel::NativeHooks().layoutObjectTexts, LayoutReadTexts);
-    saved.Set(docmodel::Hooks().objectPlainText, &richtext::GetObjectPlainText);
+    docmodel::Context& docs = *engine.Docs();
+    docs.text.layoutObjectText = &richtext::LayoutObjectText;
+    docs.text.applyParagraphChange = ApplyParagraphChange;
+    docs.native.layoutObjectTexts = LayoutReadTexts;
+    docs.hooks.objectPlainText = &richtext::GetObjectPlainText;
 }
 
 void Report(const Engine& engine, std::vector<SeamState>& out) {
     const render::ObjectTextSeams& seams = engine.Render()->text;
+    const docmodel::Context& docs = *engine.Docs();
     out.push_back({"render.TextSeams.drawTextBoxObject", BoundTo(seams.drawTextBoxObject, &richtext::DrawTextBoxObject)});
     out.push_back({"render.TextSeams.drawTextObject", BoundTo(seams.drawTextObject, &richtext::DrawTextObject)});
     out.push_back({"render.TextSeams.drawAttachedText", BoundTo(seams.drawAttachedText, &richtext::DrawAttachedText)});
@@ -78,13 +79,13 @@ void Report(const Engine& engine, std::vector<SeamState>& out) {
     out.push_back({"render.table.drawTextBox",
                    BoundTo(engine.Render()->table.drawTextBox, &richtext::DrawCellTextBox)});
     out.push_back({"docmodel.TextSeams.layoutObjectText",
-                   BoundTo(docmodel::TextSeams().layoutObjectText, &richtext::LayoutObjectText)});
+                   BoundTo(docs.text.layoutObjectText, &richtext::LayoutObjectText)});
     out.push_back({"docmodel.TextSeams.applyParagraphChange",
-                   BoundTo(docmodel::TextSeams().applyParagraphChange, &ApplyParagraphChange)});
+                   BoundTo(docs.text.applyParagraphChange, &ApplyParagraphChange)});
     out.push_back({"docmodel.NativeHooks.layoutObjectTexts",
-                   BoundTo(docmodel::NativeHooks().layoutObjectTexts, &LayoutReadTexts)});
+                   BoundTo(docs.native.layoutObjectTexts, &LayoutReadTexts)});
     out.push_back({"docmodel.Hooks.objectPlainText",
-                   BoundTo(docmodel::Hooks().objectPlainText, &richtext::GetObjectPlainText)});
+                   BoundTo(docs.hooks.objectPlainText, &richtext::GetObjectPlainText)});
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // engine's render context keeps. The vector-pattern library the motif fills
 // draw from is one of the environment's program-wide objects (bind_shell.cpp).
 #include "composition/src/binders.h"
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "geometry/velmardraw.h"
 #include "platform/services.h"
 #include "render/context.h"
@@ -24,11 +24,11 @@ bool FillSolidColour(const docmodel::FillRecord& fill, docmodel::ColorRecord& ou
 void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     // The pictures the renderers keep go last, after every seam that may draw them.
     saved.Then([render = engine.Render()] { render->pictures = {}; });
-    saved.Set(docmodel::Hooks().fillSolidColour, FillSolidColour);
+    engine.Docs()->hooks.fillSolidColour = FillSolidColour;
 }
 
-void Report(const Engine&, std::vector<SeamState>& out) {
-    out.push_back({"docmodel.fillSolidColour", BoundTo(docmodel::Hooks().fillSolidColour, &FillSolidColour)});
+void Report(const Engine& engine, std::vector<SeamState>& out) {
+    out.push_back({"docmodel.fillSolidColour", BoundTo(engine.Docs()->hooks.fillSolidColour, &FillSolidColour)});
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 // list, each document's font tables and format pool over the engine's text context, and the face sets
 // that stored attributes register.
 #include "composition/src/binders.h"
-#include "docmodel/doc_hooks.h"
-#include "docmodel/native_reader.h"
-#include "docmodel/text_services.h"
+#include "docmodel/context.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/font.h"
 #include "render/context.h"
@@ -43,19 +41,20 @@ void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
     text->BuildFontList();
     saved.Then([text, render = engine.Render()] {
         text->FreeFonts();
-        docmodel::FreeDocumentGlobals();
         render->ClearFonts();
         platform::ShutdownFontService();
     });
-    saved.Set(docmodel::TextServicesMaker(), MakeTextServices{text});
-    saved.Set(docmodel::NativeHooks().addFontFaceSet, AddFontFaceSet);
-    saved.Set(docmodel::Hooks().defaultFontSet, DefaultFontSet);
+    docmodel::Context& docs = *engine.Docs();
+    docs.textServices = MakeTextServices{text};
+    docs.native.addFontFaceSet = AddFontFaceSet;
+    docs.hooks.defaultFontSet = DefaultFontSet;
 }
 
-void Report(const Engine&, std::vector<SeamState>& out) {
-    out.push_back({"docmodel.TextServicesMaker", docmodel::TextServicesMaker().target<MakeTextServices>() != nullptr});
-    out.push_back({"docmodel.NativeHooks.addFontFaceSet", BoundTo(docmodel::NativeHooks().addFontFaceSet, &AddFontFaceSet)});
-    out.push_back({"docmodel.Hooks.defaultFontSet", BoundTo(docmodel::Hooks().defaultFontSet, &DefaultFontSet)});
+void Report(const Engine& engine, std::vector<SeamState>& out) {
+    const docmodel::Context& docs = *engine.Docs();
+    out.push_back({"docmodel.TextServicesMaker", docs.textServices.target<MakeTextServices>() != nullptr});
+    out.push_back({"docmodel.NativeHooks.addFontFaceSet", BoundTo(docs.native.addFontFaceSet, &AddFontFaceSet)});
+    out.push_back({"docmodel.Hooks.defaultFontSet", BoundTo(docs.hooks.defaultFontSet, &DefaultFontSet)});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "composition/src/binders.h"
 #include "docmodel/catalogues.h"
-#include "docmodel/environment.h"
+#include "docmodel/context.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "pptimport/ppt_convert.h"
@@ -19,7 +19,6 @@ namespace composition::detail {
 namespace {
 
 void Bind(Engine& engine, const RootOptions& options, SavedSlots& saved) {
-    saved.Then([doc = docmodel::Environment()] { docmodel::Environment() = doc; });
 
     shell::ShellContext& state = engine.Shell();
     if (options.programSettings) {
@@ -28,8 +27,9 @@ void Bind(Engine& engine, const RootOptions& options, SavedSlots& saved) {
         state.scratch = std::make_unique<platform::MemorySettingsStore>();
         state.store = state.scratch.get();
     }
+    docmodel::Context& docs = *engine.Docs();
     state.environment = std::make_unique<shell::CAppEnvironment>(engine.Services(), *state.store,
-                                                                 docmodel::Environment());
+                                                                 docs.environment, &docs.hooks);
     shell::CAppEnvironment& env = *state.environment;
     saved.Then([&state] {
         state.environment->SaveProgramSettings();
@@ -47,7 +47,7 @@ void Bind(Engine& engine, const RootOptions& options, SavedSlots& saved) {
 
 void Report(const Engine& engine, std::vector<SeamState>& out) {
     shell::CAppEnvironment* env = engine.Shell().environment.get();
-    out.push_back({"docmodel.environment", env && &env->doc() == &docmodel::Environment()});
+    out.push_back({"docmodel.environment", env && &env->doc() == &engine.Docs()->environment});
     out.push_back({"shell.programObjects", env && env->programObjects()});
     out.push_back({"docmodel.catalogues", docmodel::CurrentCatalogues() != nullptr});
     out.push_back({"pptimport.guideLineShow", env && static_cast<bool>(pptimport::GuideLineShowSetter())});

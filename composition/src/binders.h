@@ -48,6 +48,7 @@ class SavedSlots {
 
 struct Binder {
     const char* name;
+    // Fills the engine's contexts and binds what is still process-wide.
     void (*bind)(Engine& engine, const RootOptions& options, SavedSlots& saved);
     void (*report)(const Engine& engine, std::vector<SeamState>& out);
 };

@@ -1,6 +1,7 @@
 #include "composition/root.h"
 
 #include "composition/src/binders.h"
+#include "docmodel/context.h"
 #include "docmodel/frame_cache.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/context.h"
@@ -30,6 +31,7 @@ const std::vector<Binder>& Binders() {
 Engine::Engine(const RootOptions& options)
     : services_(platform::Services::Current()),
       frames_(std::make_shared<docmodel::FrameCache>()),
+      docs_(std::make_shared<docmodel::Context>()),
       render_(std::make_shared<render::RenderContext>()),
       text_(std::make_shared<richtext::TextContext>()),
       shell_(std::make_unique<shell::ShellContext>()),

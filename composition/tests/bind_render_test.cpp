@@ -22,10 +22,13 @@ TEST(RenderBinding, TheModelTakesTheRenderersFillColour) {
     const auto before = doc.ResolveObjectColour(*line, &hatch);
     {
         composition::Engine root({.screenDpi = 96});
-        const auto bound = doc.ResolveObjectColour(*line, &hatch);
+        docmodel::CVelmarDoc engineDoc(root.Docs());
+        engineDoc.Reset(0);
+        const auto bound = engineDoc.ResolveObjectColour(*line, &hatch);
         EXPECT_EQ(bound.entry.red, 255);
         EXPECT_EQ(bound.entry.green, 255);
         EXPECT_EQ(bound.entry.blue, 255);
+        EXPECT_EQ(doc.ResolveObjectColour(*line, &hatch), before) << "a document outside the engine keeps its own";
     }
     EXPECT_EQ(doc.ResolveObjectColour(*line, &hatch), before);
 }

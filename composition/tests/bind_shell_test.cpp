@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "composition/root.h"
-#include "docmodel/environment.h"
+#include "docmodel/context.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/screen.h"
 #include "platform/font.h"
@@ -49,12 +49,13 @@ TEST(ShellBinding, StartAndExitReadAndWriteTheProfile) {
     {
         composition::Engine root({.screenDpi = 96, .programSettings = true});
         ASSERT_NE(root.Shell().environment, nullptr);
-        EXPECT_EQ(docmodel::Environment().dimension, 2);
-        EXPECT_EQ(docmodel::Environment().userName, u"김토브");
-        EXPECT_EQ(docmodel::Environment().defaultLine1.width, 170);
+        const docmodel::DocEnvironment& env = root.Docs()->environment;
+        EXPECT_EQ(env.dimension, 2);
+        EXPECT_EQ(env.userName, u"김토브");
+        EXPECT_EQ(env.defaultLine1.width, 170);
 
         // A new document takes the environment's author and grid.
-        docmodel::CVelmarDoc doc;
+        docmodel::CVelmarDoc doc(root.Docs());
         ASSERT_EQ(doc.Reset(1), 1);
         EXPECT_EQ(doc.info().author, u"김토브");
         EXPECT_EQ(doc.viewGrid().words[0], 2);
@@ -71,7 +72,7 @@ TEST(ShellBinding, OneScreenResolution) {
     composition::Engine root({.screenDpi = 120});
     EXPECT_EQ(GetScreenLogPixelsY(FALSE, nullptr), 120);
     EXPECT_EQ(geometry::GetScreenLogPixelsY(), 120);
-    EXPECT_EQ(docmodel::Environment().screenDpi, 120);
+    EXPECT_EQ(root.Docs()->environment.screenDpi, 120);
     // A refresh of the one cache is what geometry sees.
     platform::SetFixedScreenDpi(144);
     GetScreenLogPixelsY(TRUE, nullptr);

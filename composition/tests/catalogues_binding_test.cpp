@@ -9,6 +9,7 @@
 #include "base/kfile.h"
 #include "composition/root.h"
 #include "docmodel/catalogues.h"
+#include "docmodel/context.h"
 #include "docmodel/designs.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/palettes.h"
@@ -27,7 +28,7 @@ namespace {
 using native_test::ComposedPage;
 using native_test::FileComposer;
 
-std::vector<int> MasterObjectCountsOfAnOldFile() {
+std::vector<int> MasterObjectCountsOfAnOldFile(const std::shared_ptr<docmodel::Context>& context = nullptr) {
     FileComposer old;
     old.version = 777;
     old.slides = {ComposedPage{}};
@@ -37,7 +38,7 @@ std::vector<int> MasterObjectCountsOfAnOldFile() {
     const std::vector<uint8_t> bytes = old.Build();
     KMemoryFile file(bytes);
     KArchive archive(file, KArchive::load);
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(context);
     docmodel::NativeFileExtras extras;
     EXPECT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0), 0);
     std::vector<int> counts;
@@ -51,7 +52,7 @@ TEST(CatalogueBinding, OldFilesMastersTakeTheBasicLayouts) {
     native_test::WriteBytes(program / "basic.mas", native_test::FourMasters(true));
     {
         composition::Engine root({.screenDpi = 96, .programFolder = program});
-        EXPECT_EQ(MasterObjectCountsOfAnOldFile(), (std::vector<int>{2, 3, 4}));
+        EXPECT_EQ(MasterObjectCountsOfAnOldFile(root.Docs()), (std::vector<int>{2, 3, 4}));
         ASSERT_NE(docmodel::CurrentCatalogues(), nullptr);
         ASSERT_NE(docmodel::Designs().currentPalette, nullptr);
         EXPECT_EQ(docmodel::Designs().currentPalette->GetCount(), 24);
@@ -63,7 +64,7 @@ TEST(CatalogueBinding, OldFilesMastersTakeTheBasicLayouts) {
     {
         // Without "basic.mas" the masters stay as they were rebuilt.
         composition::Engine root({.screenDpi = 96, .programFolder = dir.path() / "elsewhere"});
-        EXPECT_EQ(MasterObjectCountsOfAnOldFile(), (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(MasterObjectCountsOfAnOldFile(root.Docs()), (std::vector<int>{0, 0, 0}));
     }
 }
 
@@ -154,7 +155,7 @@ TEST(CatalogueBinding, NewDocumentsTakeTheBasicMastersAndThePalette) {
     const auto program = dir.path() / "program";
     native_test::WriteBytes(program / "basic.mas", native_test::FourMasters(true));
     composition::Engine root({.screenDpi = 96, .programFolder = program});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     doc.Reset(1);
     ASSERT_EQ(doc.masters().count(), 3);
     EXPECT_EQ(doc.masters().at(0)->objectCount(), 2);

@@ -61,7 +61,7 @@ TEST(DamagedPptRoad, SaysOnceThatTheFileIsDamagedAndPlaysWhatWasRead) {
         platform::RecordingMessageSink messages;
         platform::ScopedServices scope;
         scope.Messages(messages);
-        shell::CPemoraViewerDoc doc(platform::Services::Current(), readers);
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), readers, root.Docs());
         handed = 0;
         EXPECT_EQ(doc.OnOpenDocument(path), c.opens);
         EXPECT_EQ(handed, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "composition/root.h"
+#include "docmodel/context.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -21,7 +22,7 @@ namespace {
 
 // A page view over a one-slide document in an offscreen window.
 struct ComposedView {
-    explicit ComposedView(const composition::Engine& engine) {
+    explicit ComposedView(const composition::Engine& engine) : doc(engine.Docs()) {
         view.SetRenderContext(engine.Render());
         doc.Reset(0);
         doc.SetCurrentPage(0, docmodel::kSlidePage);
@@ -38,7 +39,6 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
     platform::SetFixedScreenDpi(96);
     {
         composition::Engine root({.screenDpi = 96});
-        EXPECT_TRUE(docmodel::ToolStateMade());
         ComposedView composed(root);
         docmodel::CVelmarDoc& doc = composed.doc;
         render::CVelmarView& view = composed.view;
@@ -48,6 +48,7 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvCurrentObject, 0, nullptr), 0);
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvPlaceEditor, 0, nullptr), 0);
         EXPECT_EQ(layer.selectionCount(), 0);
+        EXPECT_EQ(&layer.tools(), &root.Docs()->tools) << "the tools' state is the engine's";
         // A delete on a selection reaches the root's recorder, which frees the snapshots it gets.
         docmodel::ObjectPtr box = docmodel::CreateDrawObject(0);
         box->setKind(docmodel::kRectangle);
@@ -58,7 +59,6 @@ TEST(EditingBinding, TheViewersViewAnswersItsQueriesWithNothingSelected) {
         EXPECT_EQ(layer.DispatchToolEvent(editing::kEvDelete, 0, nullptr), 1);
         EXPECT_TRUE(doc.currentPage()->objects.empty());
     }
-    EXPECT_FALSE(docmodel::ToolStateMade()) << "the root frees the tool state at exit";
 }
 
 TEST(EditingBinding, TypingInPlaceRecordsTheEditorsStepWithTheLayer) {

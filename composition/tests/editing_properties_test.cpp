@@ -67,7 +67,7 @@ struct Session {
 
     composition::Engine root{{.screenDpi = 96}};
     std::vector<editing::UndoBatch> undo;
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc{root.Docs()};
     std::unique_ptr<platform::PageWindow> window = platform::PageWindow::Create(800, 600);
     render::CVelmarView view{true};
     std::unique_ptr<render::KPageWindowHost> host;

@@ -93,7 +93,7 @@ TEST(NativeGeometry, FramesAndBoundsAreRecomputedByKind) {
     group.Set32(72, 300);
     group.Set32(76, 300);
     chunks.push_back(group);
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     const auto objs = ReadObjects(doc, 801, std::move(chunks));
     ASSERT_EQ(objs.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -111,7 +111,7 @@ TEST(NativeGeometry, FramesAndBoundsAreRecomputedByKind) {
 TEST(NativeGeometry, OldPolylinesGetTheirRectangleFromTheirPoints) {
     composition::Engine root({.screenDpi = 96});
     for (uint16_t version : {779, 801}) {
-        docmodel::CVelmarDoc doc;
+        docmodel::CVelmarDoc doc(root.Docs());
         const auto objs = ReadObjects(doc, version, {Path()});
         ASSERT_EQ(objs.size(), 1u) << version;
         // Newer files keep the rectangle they store; the frame follows it either way.

@@ -70,7 +70,7 @@ std::vector<uint8_t> ComposedFile() {
 
 TEST(PageRender, AComposedFileDrawsItsShapesTableFillsAndPicturesThroughTheRoot) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     docmodel::NativeFileExtras extras;
     const auto bytes = ComposedFile();
     KMemoryFile file(bytes);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(PptImportBinding, AFileThatCannotBeReadLeavesTheConvertersMessage) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     docmodel::ReadMessage message;
     // No file could be opened: the reader says so in its own words, and nothing is shown yet.
     EXPECT_EQ(doc.ImportPowerPoint(composition::FileReaders().powerPoint, {}, "/nowhere/gone.ppt", 0, message), 0);

@@ -13,7 +13,7 @@
 
 #include "composition/readers.h"
 #include "composition/root.h"
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "platform/codepage.h"
 #include "platform/printer.h"
 #include "platform/services.h"
@@ -162,7 +162,7 @@ const char* const kAgreementFiles[] = {"apache-tika/testPPT_various.ppt", "apach
 // centred: the printer's resolution changes nothing of what is seen.
 TEST_F(PrintAgreement, PrintedSlidesMatchTheDrawnSlidesAtEveryResolution) {
     for (const char* file : kAgreementFiles) {
-        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), root.Docs());
         ASSERT_TRUE(Open(doc, file)) << file;
         const int slides = doc.slides().count();
         std::vector<Grey> drawn;
@@ -219,7 +219,7 @@ TEST_F(PrintAgreement, PrintedTextsCanBeFound) {
                  {"format-corpus/unc-+oxford2001.ppt", 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " printing " + std::to_string(c.what));
-        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), root.Docs());
         std::u16string printed;
         ASSERT_NO_FATAL_FAILURE(PrintedText(doc, c.file, c.what, printed));
         const std::string text = WithoutSpace(printed);
@@ -236,8 +236,8 @@ TEST_F(PrintAgreement, PrintedTextsCanBeFound) {
                 expected.push_back(title);
             } else {
                 for (const auto& object : doc.slides().at(i)->objects)
-                    if (std::u16string t; docmodel::Hooks().objectPlainText) {
-                        docmodel::Hooks().objectPlainText(doc, *object, t, -1);
+                    if (std::u16string t; doc.context().hooks.objectPlainText) {
+                        doc.context().hooks.objectPlainText(doc, *object, t, -1);
                         expected.push_back(t);
                     }
             }
@@ -273,7 +273,7 @@ TEST_F(PrintAgreement, PrintedTextIsTheDrawnCharacters) {
                  {"alfresco-community-repo/TestPresentation2.ppt", 7, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " printing " + std::to_string(c.what));
-        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders());
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), root.Docs());
         std::u16string text;
         ASSERT_NO_FATAL_FAILURE(PrintedText(doc, c.file, c.what, text));
         EXPECT_NE(text.find(u' '), std::u16string::npos);

@@ -6,7 +6,7 @@
 
 #include "base/kfile.h"
 #include "composition/root.h"
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/tests/support/native_composer.h"
 #include "docmodel/velmar_doc.h"
@@ -49,7 +49,7 @@ TEST(RichTextBinding, StoredFontEntriesGiveStylesTheirFaces) {
     native_test::Put16(f.styleBytes, 308 + 148, 0);
     const std::vector<uint8_t> bytes = f.Build();
 
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     // The working table already holds an entry: file numbers must not be taken as working ones.
     uint32_t scripts = 0;
     doc.AddFontFaceSet({"Other", "Other", ""}, 0x3000000, 0, scripts);
@@ -104,18 +104,18 @@ TEST(RichTextBinding, DocumentsShareTheEnginesTextContext) {
 
 TEST(RichTextBinding, FaceSetsRegisterInTheWorkingTable) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     uint32_t scripts = 0;
     // Mixed faces are left out; the face bits used are reported.
     const int n = doc.AddFontFaceSet({U8(u"굴림"), "Arial", "Symbol"}, 0x7000000, 0x4000000, scripts);
     EXPECT_EQ(scripts, 0x3000000u);
     EXPECT_EQ(richtext::FontTableOf(doc)->GetText(n), U8(u"kr=굴림,en=Arial"));
     // Old attributes register their one face for both scripts; the empty set has its own entry.
-    const uint16_t old = docmodel::NativeHooks().addFontFaceSet(doc, U8(u"굴림"));
+    const uint16_t old = doc.context().native.addFontFaceSet(doc, U8(u"굴림"));
     EXPECT_EQ(richtext::FontTableOf(doc)->GetText(old), U8(u"kr=굴림,en=굴림"));
-    const uint16_t empty = docmodel::Hooks().defaultFontSet(doc);
+    const uint16_t empty = doc.context().hooks.defaultFontSet(doc);
     EXPECT_EQ(richtext::FontTableOf(doc)->GetText(empty), "");
-    EXPECT_EQ(docmodel::Hooks().defaultFontSet(doc), empty);
+    EXPECT_EQ(doc.context().hooks.defaultFontSet(doc), empty);
     // A document's format pool works over its working table.
     ASSERT_NE(richtext::PoolOf(doc), nullptr);
     EXPECT_EQ(richtext::PoolOf(doc)->fontTable(), richtext::FontTableOf(doc));
@@ -123,7 +123,7 @@ TEST(RichTextBinding, FaceSetsRegisterInTheWorkingTable) {
 
 TEST(RichTextBinding, DocumentsLayTheirTextsOutWithTheirOwnFormatter) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     richtext::ZTextEditFormatter* formatter = richtext::FormatterOf(doc);
     ASSERT_NE(formatter, nullptr);
     EXPECT_EQ(formatter->pool(), richtext::PoolOf(doc));

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "docmodel/bin_cache.h"
+#include "docmodel/context.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/records.h"
@@ -63,9 +64,11 @@ TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
         *platform::CalendarToFileTime({.year = 2024, .month = 3, .day = 7, .hour = 12}));
     platform::ScopedServices services;
     services.Time(clock);
+    std::shared_ptr<docmodel::Context> kept;
     {
         composition::Engine root({.screenDpi = 96});
-        auto& hooks = docmodel::Hooks();
+        kept = root.Docs();
+        auto& hooks = root.Docs()->hooks;
         int32_t w = 0, h = 0;
         ASSERT_TRUE(hooks.paperSize(9, 1, w, h));  // A4, turned
         EXPECT_EQ(w, 191577);
@@ -80,32 +83,27 @@ TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
         EXPECT_EQ(rect.rect, (RECT{10, 20, 210, 320}));
         EXPECT_EQ(rect.frame, rect.rect);
     }
+    // What documents were given stays with them; a document made outside an engine has the stand-ins.
     int32_t w = 0, h = 0;
-    EXPECT_FALSE(docmodel::Hooks().paperSize(9, 1, w, h));
-    EXPECT_FALSE(docmodel::Hooks().moveResizeObject);
-    EXPECT_FALSE(docmodel::NativeHooks().recomputeGeometry);
+    EXPECT_TRUE(kept->hooks.paperSize(9, 1, w, h));
+    docmodel::CVelmarDoc bare;
+    EXPECT_FALSE(bare.context().hooks.paperSize(9, 1, w, h));
+    EXPECT_FALSE(bare.context().hooks.moveResizeObject);
+    EXPECT_FALSE(bare.context().native.recomputeGeometry);
+    EXPECT_FALSE(bare.context().textServices);
 }
 
 // What a seam held before the root is given back when the root goes, whoever put it there.
 TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     int calls = 0;
-    auto& hooks = docmodel::Hooks();
-    const auto plainText = hooks.objectPlainText;
     const auto guideLineShow = pptimport::GuideLineShowSetter();
-    hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
-        return ++calls;
-    };
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     { composition::Engine root({.screenDpi = 96}); }
 
     docmodel::CVelmarDoc doc;
-    docmodel::ObjectRecord obj;
-    std::u16string text;
-    hooks.objectPlainText(doc, obj, text, -1);
     pptimport::GuideLineShowSetter()(1);
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 1);
 
-    hooks.objectPlainText = plainText;
     pptimport::GuideLineShowSetter() = guideLineShow;
 }
 
@@ -120,14 +118,14 @@ TEST(EngineRoot, AnImportSetsTheProgramsGuideSetting) {
     composition::Engine root({.screenDpi = 96});
     ASSERT_TRUE(root.Shell().environment);
     EXPECT_EQ(root.Shell().environment->ints().guideLineShow, 0);
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     int error = 0;
     docmodel::ReadMessage message;
     ASSERT_GT(doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(path, {}, error), path, 0,
                                    message),
               0);
     EXPECT_EQ(root.Shell().environment->ints().guideLineShow, 1);
-    docmodel::CVelmarDoc fresh;
+    docmodel::CVelmarDoc fresh(root.Docs());
     EXPECT_EQ(fresh.viewGrid().tailWords[1], 1);
 }
 

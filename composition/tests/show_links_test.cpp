@@ -51,7 +51,7 @@ void ReadSample(docmodel::CVelmarDoc& doc) {
 
 TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
     slideshow::ShowPageDrawer show(root.Render());
     slideshow::PageDrawer* drawer = &show;
@@ -104,7 +104,7 @@ TEST(ShowLinks, ObjectRegionsAndLinkedRunsLieWhereTheSlideDrawsThem) {
 
 TEST(ShowLinks, LinkedRunsPreparedAheadAnswerAsFoundAtTheChange) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
     slideshow::ShowPageDrawer show(root.Render());
     slideshow::PageDrawer* drawer = &show;

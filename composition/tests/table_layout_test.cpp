@@ -36,7 +36,7 @@ std::vector<uint8_t> TableFile(const std::string& cellText = "cell") {
 
 TEST(TableLayout, CellTextsSitOnTheirCellsAfterReading) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     docmodel::NativeFileExtras extras;
     const auto bytes = TableFile("");  // empty texts: the cells keep their stored heights
     KMemoryFile file(bytes);
@@ -69,7 +69,7 @@ TEST(TableLayout, RowsGrowToTheTextsOfTheirCells) {
     page.objects = {t};
     f.slides = {page};
     const auto bytes = f.Build();
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     docmodel::NativeFileExtras extras;
     KMemoryFile file(bytes);
     KArchive archive(file, KArchive::load);

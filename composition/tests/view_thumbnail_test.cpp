@@ -79,7 +79,7 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         auto thumb =
             render::RenderFileThumbnail(path.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint,
-                                        root.Render());
+                                        root.Docs(), root.Render());
         ASSERT_NE(thumb, nullptr);
         EXPECT_EQ(thumb->GetSize().cx, 160);
         EXPECT_EQ(thumb->GetSize().cy, 120);
@@ -88,13 +88,14 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
         EXPECT_EQ(PixelOf(*thumb, 60, 60), RGB(255, 255, 255));
     }
     EXPECT_EQ(render::RenderFileThumbnail((folder / "missing.pmx").u16string(), 160, 120, 0, 1,
-                                          composition::FileReaders().powerPoint),
+                                          composition::FileReaders().powerPoint, root.Docs()),
               nullptr);
     // A file cut short draws what was read of it.
     const auto cut = folder / "cut.pmx";
     std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 8);
     auto partial =
-        render::RenderFileThumbnail(cut.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint);
+        render::RenderFileThumbnail(cut.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint,
+                                    root.Docs());
     ASSERT_NE(partial, nullptr);
     EXPECT_EQ(PixelOf(*partial, 24, 24), RGB(255, 0, 0));
     std::filesystem::remove_all(folder);
@@ -104,7 +105,7 @@ TEST(PageWindow, PaintsAComposedPresentationAtFitZoomWithFrameAndShadow) {
     composition::Engine root({.screenDpi = 96});
     KMemoryFile file(RedSquareFile());
     KArchive archive(file, KArchive::load);
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     docmodel::NativeFileExtras extras;
     ASSERT_EQ(docmodel::ReadNativeFile(doc, extras, archive, 0), 0);
     doc.view().dpi = 96;
@@ -127,7 +128,7 @@ TEST(PageWindow, PaintsAComposedPresentationAtFitZoomWithFrameAndShadow) {
 }
 
 TEST(FileThumbnail, CatalogueThumbnailsWaitForDesignTemplates) {
-    EXPECT_EQ(render::RenderCatalogueThumbnail(0, 160, 120, 0, 1), nullptr);
+    EXPECT_EQ(render::RenderCatalogueThumbnail(0, 160, 120, 0, 1, nullptr), nullptr);
 }
 
 bool HasColour(const platform::Picture& p, COLORREF want) {

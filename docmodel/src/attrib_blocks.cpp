@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "docmodel/doc_hooks.h"
+#include "docmodel/catalogues.h"
 #include "docmodel/object_ops.h"
 
 namespace docmodel {
@@ -143,7 +143,7 @@ ColorRecord GetFillBaseColor(const FillRecord& fill) {
     if (auto* t = std::get_if<TwoColorFill>(&fill.body)) return t->first;
     if (auto* g = std::get_if<GradientFill>(&fill.body)) return g->first;
     ColorRecord c;
-    if (fill.type() == 4 && Hooks().patternColour && Hooks().patternColour(fill, c)) return c;
+    if (fill.type() == 4 && CataloguePatternColour(fill, c)) return c;
     ColorRecord white;
     MakeRgbColorEntry(white.entry, RGB(255, 255, 255));
     return white;

@@ -420,10 +420,19 @@ void CVelmarClipShape::ParseListLine(const std::string& line, int) {
     AddItem(std::string(WithoutFolder(line)), line, {}, {}, 0);
 }
 
-int CVelmarClipShape::Select(int index) {
+namespace {
+// The library document, made again when it is asked for in another context.
+void KeepLibrary(std::unique_ptr<CVelmarShape>& library, int& current, const std::shared_ptr<Context>& context) {
+    if (library && (!context || library->sharedContext() == context)) return;
+    library = std::make_unique<CVelmarShape>(context);
+    current = -1;
+}
+}  // namespace
+
+int CVelmarClipShape::Select(int index, const std::shared_ptr<Context>& context) {
     std::filesystem::path file;
     if (!GetItemFileName(index, file, true)) return 0;
-    if (!library_) library_ = std::make_unique<CVelmarShape>();
+    KeepLibrary(library_, current_, context);
     if (index != current_) {
         library_->Open(file);
         current_ = index;
@@ -465,10 +474,10 @@ const CVelmarClipart::Entry* CVelmarClipart::entry(int i) const {
     return i >= 0 && i < count() ? &entries_[static_cast<size_t>(i)] : nullptr;
 }
 
-int CVelmarClipart::Select(int index) {
+int CVelmarClipart::Select(int index, const std::shared_ptr<Context>& context) {
     const Entry* e = entry(index);
     if (!e) return 0;
-    if (!library_) library_ = std::make_unique<CVelmarShape>();
+    KeepLibrary(library_, current_, context);
     if (index != current_) {
         library_->Open(platform::FindIgnoringCase(folder_) / e->fileName);
         current_ = index;

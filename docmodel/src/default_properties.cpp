@@ -8,8 +8,10 @@
 
 namespace docmodel {
 
+using platform::ByteReader;
+
 void CDefaultPropertyManager::ResetToSettings() {
-    const DocEnvironment& env = Environment();
+    const DocEnvironment& env = env_;
     CopyFillData(fill_, env.defaultFill);
     line_ = env.defaultLine1;
     text_ = env.defaultTextAttr;
@@ -19,11 +21,11 @@ void CDefaultPropertyManager::ResetToSettings() {
 }
 
 void CDefaultPropertyManager::GetFillDefaults(FillRecord& fill) const {
-    ReplaceFillData(fill, hasFill_ ? fill_ : Environment().defaultFill, true);
+    ReplaceFillData(fill, hasFill_ ? fill_ : env_.defaultFill, true);
 }
 
 void CDefaultPropertyManager::GetLineDefaults(LineRecord& line) const {
-    line = hasLine_ ? line_ : Environment().defaultLine1;
+    line = hasLine_ ? line_ : env_.defaultLine1;
 }
 
 void CDefaultPropertyManager::GetTextAttrDefaults(TextAttribute& attr) const {
@@ -31,16 +33,16 @@ void CDefaultPropertyManager::GetTextAttrDefaults(TextAttribute& attr) const {
         attr = text_;
         attr.value12 = 0;
     } else {
-        attr = Environment().defaultTextAttr;
+        attr = env_.defaultTextAttr;
     }
 }
 
 ColorRecord CDefaultPropertyManager::GetTextColorDefaults() const {
-    return hasText_ ? textColor_ : Environment().defaultColor;
+    return hasText_ ? textColor_ : env_.defaultColor;
 }
 
 void CDefaultPropertyManager::InitTextBlock(ObjectRecord& obj) const {
-    InitTextLayout(obj);
+    InitTextLayout(obj, env_);
     if (!hasText_) return;
     obj.textLayout->attr = text_;
     obj.textLayout->color = textColor_;
@@ -103,45 +105,16 @@ int32_t CRecentColorManager::Read(ByteReader& in) {
     return count;
 }
 
-namespace {
-std::unique_ptr<DrawToolState>& ToolStateSlot() {
-    static std::unique_ptr<DrawToolState> block;
-    return block;
-}
-}  // namespace
-
-DrawToolState& ToolState() {
-    auto& slot = ToolStateSlot();
-    if (!slot) slot = std::make_unique<DrawToolState>();
-    return *slot;
-}
-
-void MakeToolState() {
-    ToolStateSlot() = std::make_unique<DrawToolState>();
-}
-
-void FreeToolState() {
-    auto& slot = ToolStateSlot();
-    if (slot) FreeEditScratchRecord(slot->scratch);
-    slot.reset();
-}
-
-bool ToolStateMade() {
-    return ToolStateSlot() != nullptr;
-}
-
-void CUndoRecorder::EndAction(int force) {
-    DrawToolState& b = ToolState();
+void CUndoRecorder::EndAction(DrawToolState& b, int force) {
     if (force == 0 && b.actionClosed == 0) return;
     b.actionClosed = 1;
-    if (b.toolMode != 0) CheckAction(kNoAction, 0, 0, 0);
+    if (b.toolMode != 0) CheckAction(b, kNoAction, 0, 0, 0);
 }
 
-int CUndoRecorder::CheckAction(int32_t key, uint16_t mode, uint16_t subType, uint16_t value) {
-    DrawToolState& b = ToolState();
+int CUndoRecorder::CheckAction(DrawToolState& b, int32_t key, uint16_t mode, uint16_t subType, uint16_t value) {
     if (b.actionKey != kNoAction && key == b.actionKey && mode == b.toolMode && subType == b.subType &&
         value == b.variant) {
-        EndAction(1);
+        EndAction(b, 1);
     } else {
         b.actionClosed = 1;
     }

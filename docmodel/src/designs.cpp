@@ -1,3 +1,4 @@
+#include "docmodel/context.h"
 #include "docmodel/designs.h"
 
 #include <algorithm>
@@ -58,11 +59,11 @@ void RemapCopiedReferences(const std::vector<const ObjectRecord*>& sources, std:
         });
 }
 
-void SetObjectFrame(ObjectRecord& obj, const RECT& to) {
+void SetObjectFrame(const CVelmarDoc& doc, ObjectRecord& obj, const RECT& to) {
     const RECT& f = obj.frame;
     const RECT change{to.left - f.left, to.top - f.top, to.right - f.right, to.bottom - f.bottom};
-    if (Hooks().moveResizeObject) {
-        Hooks().moveResizeObject(obj, change);
+    if (const auto& move = doc.context().hooks.moveResizeObject) {
+        move(obj, change);
     } else {
         obj.frame = to;
         obj.rect = to;
@@ -203,7 +204,7 @@ int AppendMasterPages(CVelmarDoc& doc, const PageRecord& prototype, int count, b
 }
 
 int LoadDesignMasters(CVelmarDoc& doc, const std::filesystem::path& path, std::string_view designName) {
-    CVelmarDoc design;
+    CVelmarDoc design(doc.sharedContext());
     NativeFileExtras extras;
     if (!ReadInto(design, extras, path)) return 0;
     PageSet& from = design.masters();
@@ -251,7 +252,7 @@ int LoadDesignMasters(CVelmarDoc& doc, const std::filesystem::path& path, std::s
 }
 
 int LoadBasicMasters(CVelmarDoc& doc, int first, int end, bool withBackground) {
-    CVelmarDoc basic;
+    CVelmarDoc basic(doc.sharedContext());
     NativeFileExtras extras;
     if (!ReadInto(basic, extras, Designs().basicMasterFile)) return 0;
     if (basic.masters().count() >= 2)
@@ -384,7 +385,7 @@ int CopyPageLayout(CVelmarDoc& doc, PageRecord& dest, const PageRecord& source, 
     }
     RemapCopiedReferences(sourceOrder, copyOrder);
     const SIZE to{dest.props.width, dest.props.height}, from{source.props.width, source.props.height};
-    CVelmarDoc::ScaleObjectsToPageSize(added, to, from);
+    doc.ScaleObjectsToPageSize(added, to, from);
     if (textList) doc.RestorePlaceholderTexts(added, textList);
     return static_cast<int>(added.size());
 }
@@ -415,7 +416,7 @@ int FitPlaceholdersToMaster(CVelmarDoc& doc, int slideIndex) {
     const PageRecord* master = doc.masters().at(slide->props.master - 1);
     if (!master) return 0;
     if (ObjectRecord* title = FindPlaceholder(*slide, true))
-        if (const ObjectRecord* mt = FindPlaceholder(*master, true)) SetObjectFrame(*title, mt->frame);
+        if (const ObjectRecord* mt = FindPlaceholder(*master, true)) SetObjectFrame(doc, *title, mt->frame);
     std::vector<const ObjectRecord*> masterBodies;
     for (const auto& obj : master->objects)
         if (obj->placeholderKind == 2 || obj->placeholderKind == 4) masterBodies.push_back(obj.get());
@@ -434,7 +435,7 @@ int FitPlaceholdersToMaster(CVelmarDoc& doc, int slideIndex) {
     auto my = [&](LONG y) { return static_cast<LONG>(m.top + std::trunc((y - u.top) * ky)); };
     for (ObjectRecord* b : bodies) {
         const RECT f = b->frame;
-        SetObjectFrame(*b, {mx(f.left), my(f.top), mx(f.right), my(f.bottom)});
+        SetObjectFrame(doc, *b, {mx(f.left), my(f.top), mx(f.right), my(f.bottom)});
     }
     return 1;
 }
@@ -450,7 +451,7 @@ int ApplyPageFormLayout(CVelmarDoc& doc, int form, int slideIndex) {
         int m = MasterForPageForm(doc, form);
         const bool found = m > 0;
         if (!found) m = FirstMasterWith(doc, 1 | 2);
-        CVelmarDoc layout;
+        CVelmarDoc layout(doc.sharedContext());
         NativeFileExtras extras;
         if (ReadInto(layout, extras, file) && layout.slides().at(0)) {
             slide->props.master = static_cast<uint16_t>(m);

@@ -13,12 +13,4 @@ std::u16string TodayString() {
     return std::u16string(text.begin(), text.end());
 }
 
-DocHooks& Hooks() {
-    static DocHooks hooks{
-        .paperSize = [](int, int, int32_t&, int32_t&) { return false; },
-        .defaultFontSet = [](CVelmarDoc&) { return uint16_t{0}; },
-    };
-    return hooks;
-}
-
 }  // namespace docmodel

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "docmodel/environment.h"
+#include "docmodel/context.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/services.h"
 
@@ -201,15 +201,15 @@ bool IsFieldName(std::u16string_view name) {
     return std::any_of(std::begin(kNames), std::end(kNames), [&](const char16_t* n) { return name == n; });
 }
 
-bool IsKnownDateCode(std::u16string_view code) {
-    const auto& codes = Environment().dateFieldCodes;
-    if (!codes.empty()) return std::find(codes.begin(), codes.end(), code) != codes.end();
-    return true;
+bool IsKnownDateCode(std::u16string_view code, const DocEnvironment* env) {
+    if (!env || env->dateFieldCodes.empty()) return true;
+    const auto& codes = env->dateFieldCodes;
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 // The settings' expansion of a date code ("KDT3": set 0, pattern 2); empty when it is none.
-std::u16string ExpandDateTimeField(std::u16string_view code) {
-    if (!IsKnownDateCode(code)) return {};
+std::u16string ExpandDateTimeField(std::u16string_view code, const DocEnvironment* env) {
+    if (!IsKnownDateCode(code, env)) return {};
     for (size_t set = 0; set < kPrefixes.size(); ++set) {
         const std::u16string_view prefix = kPrefixes[set];
         if (code.substr(0, prefix.size()) != prefix) continue;
@@ -291,7 +291,7 @@ int AddHeaderFooterFields(WStringPairList& list, const HeaderFooterRecord& recor
 int CVelmarDoc::AddDocumentFields(WStringPairList& list) { return AddDocumentFields(list, slides_.current); }
 
 int CVelmarDoc::AddDocumentFields(WStringPairList& list, int slide) {
-    const DocEnvironment& env = Environment();
+    const DocEnvironment& env = context_->environment;
     int count = 0;
     const std::pair<const char16_t*, const std::u16string*> texts[] = {
         {u"UserName", &env.userName},   {u"UserCompany", &env.userCompany}, {u"UserDepName", &env.userDepartment},
@@ -332,14 +332,15 @@ int CVelmarDoc::BuildSlideFields(int slide, WStringPairList& out) {
 
 std::u16string CVelmarDoc::ExpandField(std::u16string_view code) const {
     if (fieldsOff_) return std::u16string(code);
-    return ExpandField(code, fields_);
+    return ExpandField(code, fields_, &context_->environment);
 }
 
-std::u16string CVelmarDoc::ExpandField(std::u16string_view code, const WStringPairList& fields) {
+std::u16string CVelmarDoc::ExpandField(std::u16string_view code, const WStringPairList& fields,
+                                       const DocEnvironment* env) {
     if (code.size() <= 4) return std::u16string(code);
     const std::u16string_view name = code.substr(2, code.size() - 4);
     if (IsFieldName(name)) return std::u16string(fields.Lookup(KWString(name)).View());
-    std::u16string date = ExpandDateTimeField(name);
+    std::u16string date = ExpandDateTimeField(name, env);
     return date.empty() ? std::u16string(code) : date;
 }
 

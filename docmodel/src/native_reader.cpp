@@ -4,15 +4,18 @@
 #include <cstring>
 #include <limits>
 
-#include "docmodel/byte_cursor.h"
+#include "docmodel/context.h"
 #include "docmodel/designs.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
 #include "docmodel/src/image_list.h"
 #include "docmodel/src/old_pictures.h"
+#include "platform/byte_cursor.h"
 #include "platform/codepage.h"
 
 namespace docmodel {
+
+using platform::ByteReader;
 
 void NativeFileExtras::Reset() {
     header = {};
@@ -22,11 +25,6 @@ void NativeFileExtras::Reset() {
     compatibility = false;
     styleRemap.clear();
     styleLimit = 0;
-}
-
-NativeReadHooks& NativeHooks() {
-    static NativeReadHooks hooks;
-    return hooks;
 }
 
 namespace {
@@ -273,7 +271,7 @@ void NativeReader::ConvertOldAttribute(const std::vector<uint8_t>& old, size_t a
     for (size_t i = at + 12; i < at + kOldAttributeSize && old[i] != 0; ++i)
         face.push_back(static_cast<char>(old[i]));
     uint16_t set = 0;
-    if (NativeHooks().addFontFaceSet) set = NativeHooks().addFontFaceSet(doc_, face);
+    if (const auto& add = doc_.context().native.addFontFaceSet) set = add(doc_, face);
     Put16(img, to + 8, set);
 }
 
@@ -879,8 +877,9 @@ int NativeReader::ReadObject(uint64_t recStart, uint64_t chunkEnd, ObjectRecord&
             line->endSize = 4;
         }
     if (v_ < 775) obj.placeholderKind = 0;
-    if (v_ <= 779 && kind == 6 && NativeHooks().rederivePolyline) NativeHooks().rederivePolyline(obj);
-    if (NativeHooks().recomputeGeometry) NativeHooks().recomputeGeometry(obj);
+    const NativeReadHooks& hooks = doc_.context().native;
+    if (v_ <= 779 && kind == 6 && hooks.rederivePolyline) hooks.rederivePolyline(obj);
+    if (hooks.recomputeGeometry) hooks.recomputeGeometry(obj);
     return 0;
 }
 
@@ -1170,8 +1169,8 @@ void NativeReader::ReadTail(uint64_t position, uint64_t& stop) {
                 }
         }
     }
-    if (NativeHooks().layoutObjectTexts)
-        NativeHooks().layoutObjectTexts(doc_, fileFonts_ && doc_.textServices() ? 1 : 0);
+    if (const auto& layout = doc_.context().native.layoutObjectTexts)
+        layout(doc_, fileFonts_ && doc_.textServices() ? 1 : 0);
 }
 
 void NativeReader::RebuildOldMasters() {

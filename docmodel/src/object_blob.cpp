@@ -11,6 +11,9 @@
 
 namespace docmodel {
 
+using platform::ByteReader;
+using platform::ByteWriter;
+
 namespace {
 
 constexpr size_t kStoredActionEntrySize = kActionEntrySize - 8;  // the entry's last 8 bytes stay out

@@ -9,9 +9,8 @@
 #include "base/kstring.h"
 #include "docmodel/attrib_blocks.h"
 #include "docmodel/catalogues.h"
+#include "docmodel/context.h"
 #include "docmodel/designs.h"
-#include "docmodel/doc_hooks.h"
-#include "docmodel/environment.h"
 #include "docmodel/kwstring.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/object_blob.h"
@@ -20,6 +19,8 @@
 #include "platform/codepage.h"
 
 namespace docmodel {
+
+using platform::ByteReader;
 
 namespace {
 
@@ -40,8 +41,8 @@ ObjectPtr NewRecord(CVelmarDoc& doc, uint16_t kind) {
     return obj;
 }
 
-void UpdateGeometry(ObjectRecord& obj) {
-    if (Creation().updateGeometry) Creation().updateGeometry(obj);
+void UpdateGeometry(const CVelmarDoc& doc, ObjectRecord& obj) {
+    if (const auto& update = doc.context().creation.updateGeometry) update(obj);
 }
 
 void SetFill(ObjectRecord& obj, const FillRecord& fill, bool keepTransparency) {
@@ -88,11 +89,6 @@ std::u16string AnsiToUnits(const std::string& s) {
 }
 
 }  // namespace
-
-CreationHooks& Creation() {
-    static CreationHooks hooks;
-    return hooks;
-}
 
 ObjectPtr CreateLineObject(CVelmarDoc& doc, const RECT& rect, const LineRecord* line) {
     ObjectPtr obj = NewRecord(doc, kLine);
@@ -198,7 +194,7 @@ ObjectPtr CreateTableObject(CVelmarDoc& doc, const RECT& rect, int style, int co
     d->rows = static_cast<int16_t>(rows);
     PutPlain32(*obj, 92, static_cast<uint32_t>(width + 1));
     PutPlain32(*obj, 96, static_cast<uint32_t>(height + 1));
-    LineRecord line = Environment().defaultLine1;
+    LineRecord line = doc.context().environment.defaultLine1;
     line.width = 645;
     d->cells.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i)
@@ -279,7 +275,7 @@ void InitTextObject(CVelmarDoc& doc, ObjectRecord& obj, RECT& rect, const char* 
     if (rect.bottom == rect.top) rect.bottom = rect.top + 7200;
     obj.frame = rect;
     auto* d = obj.as<TextBoxData>();
-    d->fill = SolidOf(Environment().defaultColor);
+    d->fill = SolidOf(doc.context().environment.defaultColor);
     d->text.clear();
     d->text.length = 0;
     if (text && *text) {
@@ -288,7 +284,7 @@ void InitTextObject(CVelmarDoc& doc, ObjectRecord& obj, RECT& rect, const char* 
         d->text.bytes.resize(n + 2, 0);
         d->text.length = static_cast<int32_t>(n);
     }
-    d->attr = Environment().defaultTextAttr;
+    d->attr = doc.context().environment.defaultTextAttr;
     d->frame = TextFrameRecord{};
     doc.SetDefaultTextInsets(obj);
 }
@@ -415,7 +411,7 @@ ObjectPtr CreateObjectOfClass(CVelmarDoc& doc, int item, int classCode, const RE
     }
     if (classCode == kClassPresetShape) return CreatePresetShapeObject(doc, item, 0, rect);
     Catalogues* cats = CurrentCatalogues();
-    if (!cats || item < 0 || cats->diagrams.Select(classCode) <= 0) return nullptr;
+    if (!cats || item < 0 || cats->diagrams.Select(classCode, doc.sharedContext()) <= 0) return nullptr;
     std::optional<std::vector<uint8_t>> blob = cats->diagrams.GetObjectBlob(item);
     if (!blob) return nullptr;
     BlobHead head;
@@ -434,10 +430,10 @@ ObjectPtr CreateObjectOfClass(CVelmarDoc& doc, int item, int classCode, const RE
     }
     ApplyDefaults(doc, *result);
     MergeTrailingItems(doc, *blob, head, used, *result);
-    UpdateGeometry(*result);
-    if (rect && Hooks().moveResizeObject) {
+    UpdateGeometry(doc, *result);
+    if (const auto& move = doc.context().hooks.moveResizeObject; rect && move) {
         const RECT& f = result->frame;
-        Hooks().moveResizeObject(*result, {rect->left - f.left, rect->top - f.top, rect->right - f.right,
+        move(*result, {rect->left - f.left, rect->top - f.top, rect->right - f.right,
                                            rect->bottom - f.bottom});
     }
     return result;
@@ -488,7 +484,7 @@ void AddBuiltInButtonFace(CVelmarDoc& doc, ObjectRecord& group, int picture, con
     ObjectPtr rect = CreateRectObject(doc, face, true);
     rect->rect = rect->bounds = face;
     rect->as<RectData>()->fill = SolidOf(ColorRecord{});
-    UpdateGeometry(*rect);
+    UpdateGeometry(doc, *rect);
     AppendGroupChild(group, std::move(rect));
     const std::vector<IconOutline>* icon = ButtonIcon(picture);
     if (!icon) return;
@@ -511,7 +507,7 @@ void AddBuiltInButtonFace(CVelmarDoc& doc, ObjectRecord& group, int picture, con
         colour.kind = 1;
         path->fill = fill;
         path->line = LineRecord{};
-        UpdateGeometry(*part);
+        UpdateGeometry(doc, *part);
         AppendGroupChild(group, std::move(part));
     }
 }
@@ -527,7 +523,7 @@ ObjectPtr CreateActionButton(CVelmarDoc& doc, int item, const RECT* rect) {
     d->inner = CreateGroupObject(doc);
     Catalogues* cats = CurrentCatalogues();
     bool fromCatalogue = false;
-    if (item >= 0 && cats && cats->buttons.Select(0) > 0)
+    if (item >= 0 && cats && cats->buttons.Select(0, doc.sharedContext()) > 0)
         if (auto blob = cats->buttons.GetObjectBlob(item)) fromCatalogue = InsertObjectBlob(doc, *blob, obj.get()) > 0;
     ObjectRecord& group = *d->inner;
     // Without the catalogue's item the button still has its face and picture.
@@ -546,7 +542,7 @@ ObjectPtr CreateActionButton(CVelmarDoc& doc, int item, const RECT* rect) {
                     s->value18 = 0;
                 }
     }
-    UpdateGeometry(group);
+    UpdateGeometry(doc, group);
     const RECT r = builtIn ? GroupMembers(group)->front()->frame : group.frame;
     const int32_t dw = r.right - r.left - 1, dh = r.bottom - r.top - 1;
     const int32_t x = r.left - dw / 10, y = r.top - dh / 10;
@@ -581,10 +577,10 @@ ObjectPtr CreateActionButton(CVelmarDoc& doc, int item, const RECT* rect) {
         p->line.width = 0;
         p->line.typeCode = 0x410;
         p->line.color.entry.kind = 1;
-        UpdateGeometry(*strip);
+        UpdateGeometry(doc, *strip);
         AppendGroupChild(group, std::move(strip));
     }
-    UpdateGeometry(*obj);
+    UpdateGeometry(doc, *obj);
     return obj;
 }
 
@@ -595,7 +591,7 @@ ObjectPtr CreatePresetShapeObject(CVelmarDoc& doc, int shapeType, int16_t value,
     PutPlain16(*obj, 194, static_cast<uint16_t>(value));
     PutPlain16(*obj, 196, 0);
     d->adjust = {};
-    if (Creation().presetDefaults) Creation().presetDefaults(shapeType, d->adjust);
+    if (const auto& defaults = doc.context().creation.presetDefaults) defaults(shapeType, d->adjust);
     const RECT r = rect ? *rect : RECT{0, 0, kInch, kInch};
     d->shapeRect = r;
     const double dx = double(r.right) - r.left, dy = double(r.bottom) - r.top;
@@ -605,7 +601,7 @@ ObjectPtr CreatePresetShapeObject(CVelmarDoc& doc, int shapeType, int16_t value,
     if (angle < 0) angle += 3600.0;
     d->anchorAngle = static_cast<int16_t>(angle);
     DefaultFillLine(doc, *d);
-    UpdateGeometry(*obj);
+    UpdateGeometry(doc, *obj);
     return obj;
 }
 
@@ -647,7 +643,7 @@ ObjectPtr CreateMedia(CVelmarDoc& doc, uint16_t kind, const std::string& path, i
     play.event = 2;
     play.kind = 5;
     obj->actions = ObjectActionTable{{play}};
-    UpdateGeometry(*obj);
+    UpdateGeometry(doc, *obj);
     return obj;
 }
 }  // namespace
@@ -667,7 +663,7 @@ ObjectPtr CreatePictureObject(CVelmarDoc& doc, const std::string& path, int file
     const std::u16string units = AnsiToUnits(path);
     d->path = units.substr(0, 254);
     PutFileName(*obj, units);
-    UpdateGeometry(*obj);
+    UpdateGeometry(doc, *obj);
     return obj;
 }
 
@@ -685,7 +681,7 @@ ObjectPtr CreateOleObject(CVelmarDoc& doc, int32_t oleItem, const RECT* rect) {
     ObjectPtr obj = NewRecord(doc, kOle);
     SetOleItemId(*obj, oleItem);
     if (rect) obj->frame = *rect;
-    UpdateGeometry(*obj);
+    UpdateGeometry(doc, *obj);
     return obj;
 }
 
@@ -698,7 +694,7 @@ void ReplaceWithNewObjects(CVelmarDoc& doc, std::vector<ObjectPtr>& list, std::v
         if (!list[i]) continue;
         ObjectPtr fresh = CreateDrawObject(page->currentLayer);
         *fresh = std::move(*list[i]);
-        if (relayout) UpdateGeometry(*fresh);
+        if (relayout) UpdateGeometry(doc, *fresh);
         ObjectRecord* raw = fresh.get();
         if (!doc.AppendObject(*page, std::move(fresh))) continue;
         list[i].reset();

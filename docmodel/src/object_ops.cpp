@@ -111,8 +111,17 @@ ObjectPtr CreateDrawObject240() {
     return std::make_unique<ObjectRecord>();
 }
 
+namespace {
+// Running object numbers, one series for the process, never reset: copies of objects are numbered
+// wherever they are made, most of them (drawing, outlines, table edits) outside any document.
+int32_t& RunningObjectNumber() {
+    static int32_t next = 1;
+    return next;
+}
+}  // namespace
+
 void NumberObjects(ObjectRecord& obj) {
-    int32_t& counter = Environment().objectCounter;
+    int32_t& counter = RunningObjectNumber();
     obj.runningNumber = counter;
     counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u);
     if (auto* members = GroupMembers(obj))
@@ -598,8 +607,7 @@ void ScalePointList(PointList& list, int width, int height) {
     }
 }
 
-void InitTextLayout(ObjectRecord& obj) {
-    const DocEnvironment& env = Environment();
+void InitTextLayout(ObjectRecord& obj, const DocEnvironment& env) {
     TextLayoutRecord t;
     t.insets = {1, 1613, 806, 1613, 806};
     t.attr = env.defaultTextAttr;

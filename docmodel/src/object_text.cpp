@@ -4,17 +4,13 @@
 
 #include "docmodel/attrib_blocks.h"
 #include "docmodel/char_format.h"
+#include "docmodel/context.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "platform/font.h"
 
 namespace docmodel {
-
-ObjectTextSeams& TextSeams() {
-    static ObjectTextSeams seams;
-    return seams;
-}
 
 RECT PlaceLaidOutText(int32_t fw, int32_t fh, int32_t tw, int32_t th, uint16_t paragraphFlags, uint16_t insetFlags,
                       bool editorEmpty) {
@@ -98,8 +94,9 @@ void CVelmarDoc::MergeCharFormat(TextAttributeSet& acc, const CharFormat& format
 
 int CVelmarDoc::LayoutObjectText(ObjectRecord& obj, uint32_t changes, bool storeAlways, int caretOffset,
                                  POINT point) {
-    if (!TextSeams().layoutObjectText) return 0;
-    return TextSeams().layoutObjectText(*this, obj, changes, storeAlways, caretOffset, point);
+    const ObjectTextSeams& seams = context().text;
+    if (!seams.layoutObjectText) return 0;
+    return seams.layoutObjectText(*this, obj, changes, storeAlways, caretOffset, point);
 }
 
 int CVelmarDoc::SetObjectTextFormat(ObjectRecord& obj, const std::array<uint8_t, 40>& change, bool relayout) {
@@ -115,8 +112,9 @@ int CVelmarDoc::SetObjectTextFormat(ObjectRecord& obj, const std::array<uint8_t,
     }
     if (obj.kind != kTextBox && !obj.textLayout) return 0;
     const uint16_t mask = static_cast<uint16_t>(change[0] | change[1] << 8);
-    if (!(mask & 0x3F1E) || !TextSeams().applyParagraphChange) return 0;
-    if (!TextSeams().applyParagraphChange(*this, obj, change)) return 0;
+    const ObjectTextSeams& seams = context().text;
+    if (!(mask & 0x3F1E) || !seams.applyParagraphChange) return 0;
+    if (!seams.applyParagraphChange(*this, obj, change)) return 0;
     if (relayout) LayoutObjectText(obj, mask & 0x3F1E, false, -1, POINT{0, 0});
     return 1;
 }

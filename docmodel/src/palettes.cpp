@@ -3,12 +3,15 @@
 #include <array>
 #include <fstream>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/record_io.h"
+#include "platform/byte_cursor.h"
 #include "platform/paths.h"
 
 namespace docmodel {
+
+using platform::ByteReader;
+using platform::ByteWriter;
 
 namespace {
 

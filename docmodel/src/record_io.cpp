@@ -9,6 +9,9 @@
 
 namespace docmodel {
 
+using platform::ByteReader;
+using platform::ByteWriter;
+
 namespace {
 
 // Each record's fields are listed once, in a field list over a direction: `Load` takes every field

@@ -14,6 +14,8 @@ using base::KFile;
 
 namespace docmodel {
 
+using platform::ByteWriter;
+
 int LoadShapeLibrary(CVelmarDoc& doc, const std::filesystem::path& path) {
     KFile file;
     if (!file.OpenPath(platform::FindIgnoringCase(path), KFile::modeRead | KFile::shareDenyWrite)) {

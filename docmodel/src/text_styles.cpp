@@ -4,7 +4,7 @@
 #include <set>
 
 #include "docmodel/designs.h"
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
@@ -223,7 +223,7 @@ int CVelmarDoc::GetSlideTitle(int slide, std::u16string& text, bool whole) {
     text.clear();
     const PageRecord* page = slides_.at(slide);
     const ObjectRecord* title = page ? FindTitlePlaceholder(*page) : nullptr;
-    if (title && Hooks().objectPlainText) Hooks().objectPlainText(*this, *title, text, whole ? -1 : 32);
+    if (const auto& plain = context_->hooks.objectPlainText; title && plain) plain(*this, *title, text, whole ? -1 : 32);
     return 0;
 }
 
@@ -237,12 +237,13 @@ int CVelmarDoc::GetSlideTitleText(int slide, std::string& text, bool whole) {
 void CVelmarDoc::GetSlideBodyTexts(int slide, std::vector<std::u16string>& list, int) {
     list.clear();
     const PageRecord* page = slides_.at(slide);
-    if (!page || !Hooks().objectPlainText) return;
+    const auto& plain = context_->hooks.objectPlainText;
+    if (!page || !plain) return;
     std::vector<ObjectRecord*> bodies;
     CollectBodyPlaceholders(*page, bodies);
     for (const ObjectRecord* obj : bodies) {
         std::u16string text;
-        Hooks().objectPlainText(*this, *obj, text, -1);
+        plain(*this, *obj, text, -1);
         if (text.size() > 1) list.push_back(std::move(text));
     }
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "docmodel/catalogues.h"
+#include "docmodel/context.h"
 #include "docmodel/designs.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/environment.h"
@@ -33,21 +35,7 @@ std::u16string Cut(const std::u16string& s, size_t n) {
     return s.substr(0, std::min(n, s.size()));
 }
 
-std::array<std::optional<std::string>, 5>& PromptTexts() {
-    static std::array<std::optional<std::string>, 5> texts;
-    return texts;
-}
-
 }  // namespace
-
-const std::optional<std::string>& PromptText(int kind) {
-    static const std::optional<std::string> none;
-    return kind >= 1 && kind <= 4 ? PromptTexts()[static_cast<size_t>(kind)] : none;
-}
-
-void FreeDocumentGlobals() {
-    for (auto& t : PromptTexts()) t.reset();
-}
 
 void InitLayerTable(PageRecord& page, int count, int current,
                     const std::array<LayerEntry, kMaxLayers>& entries) {
@@ -57,11 +45,12 @@ void InitLayerTable(PageRecord& page, int count, int current,
     page.layers = entries;
 }
 
-CVelmarDoc::CVelmarDoc() {
+CVelmarDoc::CVelmarDoc(std::shared_ptr<Context> context)
+    : context_(context ? std::move(context) : std::make_shared<Context>()), defaults_(context_->environment) {
     Clear();
-    if (TextServicesMaker()) text_ = TextServicesMaker()();
+    if (context_->textServices) text_ = context_->textServices();
     if (text_)
-        for (const auto& entry : Environment().fontEntries)
+        for (const auto& entry : context_->environment.fontEntries)
             if (!entry.empty()) text_->AddEntryText(0, entry);
 }
 
@@ -130,7 +119,7 @@ void CVelmarDoc::ApplyDefaultLayout() {
 }
 
 void CVelmarDoc::Clear() {
-    const DocEnvironment& env = Environment();
+    const DocEnvironment& env = context_->environment;
     header_.fill(0);
     info_ = InfoArea{};
     summaryTimes_.fill(0);
@@ -174,7 +163,7 @@ void CVelmarDoc::Clear() {
 }
 
 void CVelmarDoc::ResetSummary() {
-    const DocEnvironment& env = Environment();
+    const DocEnvironment& env = context_->environment;
     view_.stateWord2 = 4;
     InfoArea fresh;
     fresh.head = info_.head;
@@ -269,7 +258,7 @@ void CVelmarDoc::SetCurrentSlideData(const PageProperties& props) {
     PageRecord* page = slides_.at(slides_.current);
     if (!page) return;
     page->props = props;
-    UpdatePageMetrics(*page, nullptr);
+    UpdatePageMetrics(*page, nullptr, &context_->hooks);
 }
 
 void CVelmarDoc::SetCurrentSlideField(uint16_t value) {
@@ -320,21 +309,20 @@ int32_t Trunc32(double v) {
     return static_cast<int32_t>(v);
 }
 
-void ScaleObject(ObjectRecord& obj, double rx, double ry) {
-    if (!Hooks().moveResizeObject) return;
+void ScaleObject(const DocHooks& hooks, ObjectRecord& obj, double rx, double ry) {
+    if (!hooks.moveResizeObject) return;
     const RECT& f = obj.frame;
     const RECT to{Trunc32(f.left * rx), Trunc32(f.top * ry), Trunc32(f.right * rx), Trunc32(f.bottom * ry)};
-    Hooks().moveResizeObject(obj,
-                             {to.left - f.left, to.top - f.top, to.right - f.right, to.bottom - f.bottom});
+    hooks.moveResizeObject(obj, {to.left - f.left, to.top - f.top, to.right - f.right, to.bottom - f.bottom});
 }
 }  // namespace
 
-void CVelmarDoc::ResizePageContents(PageRecord& page, SIZE size) {
+void CVelmarDoc::ResizePageContents(PageRecord& page, SIZE size) const {
     PageProperties& p = page.props;
     if (p.width != 0 && p.height != 0) {
         const double rx = static_cast<double>(size.cx) / p.width,
                      ry = static_cast<double>(size.cy) / p.height;
-        for (auto& obj : page.objects) ScaleObject(*obj, rx, ry);
+        for (auto& obj : page.objects) ScaleObject(context_->hooks, *obj, rx, ry);
     }
     p.width = size.cx;
     p.height = size.cy;
@@ -342,11 +330,11 @@ void CVelmarDoc::ResizePageContents(PageRecord& page, SIZE size) {
     page.workRect.bottom = size.cy;
 }
 
-void CVelmarDoc::ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old) {
+void CVelmarDoc::ScaleObjectsToPageSize(const std::vector<ObjectRecord*>& objects, SIZE size, SIZE old) const {
     if (size == old || old.cx == 0 || old.cy == 0) return;
     const double rx = static_cast<double>(size.cx) / old.cx, ry = static_cast<double>(size.cy) / old.cy;
     for (ObjectRecord* obj : objects)
-        if (obj) ScaleObject(*obj, rx, ry);
+        if (obj) ScaleObject(context_->hooks, *obj, rx, ry);
 }
 
 void CVelmarDoc::ApplyPaperToMasterPages(int first, int end, int orientation) {
@@ -360,7 +348,7 @@ void CVelmarDoc::ApplyPaperToMasterPages(int first, int end, int orientation) {
         master.props.orientation =
             static_cast<int16_t>(notesOrHandout ? std::max(orientation - 1, 0) : slide->props.orientation);
         int32_t w = slide->props.width, h = slide->props.height;
-        Hooks().paperSize(master.props.paperCode, master.props.orientation, w, h);
+        context_->hooks.paperSize(master.props.paperCode, master.props.orientation, w, h);
         ResizePageContents(master, {w, h});
         const SIZE size{w, h};
         UpdatePageMetrics(master, &size);
@@ -514,14 +502,14 @@ void CVelmarDoc::InitPageRecord(PageRecord& page) {
     page.colourScheme = ColourScheme{};
     page.layers[0].name = "Base Layer";
     SetCurrentLayer(0, &page, true);
-    UpdatePageMetrics(page, nullptr);
+    UpdatePageMetrics(page, nullptr, &context_->hooks);
 }
 
 int CVelmarDoc::InitPageProperties(PageSet& set, int n, const PageRecord* source) {
     PageRecord* page = set.at(n);
     if (!page) return 0;
     const PageProperties& from = source   ? source->props
-                                 : n == 0 ? Environment().defaultPage
+                                 : n == 0 ? context_->environment.defaultPage
                                           : set.at(n - 1)->props;
     PageProperties props = from;  // the background's data is duplicated, never shared
     CopyFillData(props.background, from.background);
@@ -650,7 +638,7 @@ int CVelmarDoc::AddMasterPage(uint16_t kind, int source) {
         page->props = from->props;
         CopyFillData(page->props.background, from->props.background);
     } else {
-        page->props = Environment().defaultPage;
+        page->props = context_->environment.defaultPage;
     }
     page->props.master = 0;
     page->masterKind = kind;
@@ -718,13 +706,13 @@ int CVelmarDoc::GetSlideMaster(int n) const {
 
 // Metrics.
 
-void CVelmarDoc::UpdatePageMetrics(PageRecord& page, const SIZE* size) {
+void CVelmarDoc::UpdatePageMetrics(PageRecord& page, const SIZE* size, const DocHooks* hooks) {
     PageProperties& p = page.props;
     if (size) {
         p.width = size->cx;
         p.height = size->cy;
-    } else {
-        Hooks().paperSize(p.paperCode, p.orientation, p.width, p.height);
+    } else if (hooks) {
+        hooks->paperSize(p.paperCode, p.orientation, p.width, p.height);
     }
     p.derivedWidth = p.width;
     p.derivedHeight = p.height;
@@ -739,7 +727,7 @@ int CVelmarDoc::SetPageSetup(int index, const PageProperties& props) {
     PageRecord* page = slides_.at(index);
     if (!page) return 0;
     page->props = props;
-    UpdatePageMetrics(*page, nullptr);
+    UpdatePageMetrics(*page, nullptr, &context_->hooks);
     if (page == currentPage_) {
         view_.pageMetrics = page->centreScroll;
         view_.workMetrics = page->workRect;
@@ -789,7 +777,7 @@ ColorRecord CVelmarDoc::GetFillColour(const FillRecord& fill) const {
         return c;
     }
     ColorRecord c;
-    if (fill.type() == 4 && Hooks().patternColour && Hooks().patternColour(fill, c)) return c;
+    if (fill.type() == 4 && CataloguePatternColour(fill, c)) return c;
     return white;
 }
 
@@ -917,7 +905,7 @@ void CVelmarDoc::RestorePlaceholderText(ObjectRecord& obj, IntStrList* saved) {
 }
 
 void CVelmarDoc::SetDefaultFontSet(TextAttribute& attr) {
-    attr.fontSet = Hooks().defaultFontSet(*this);
+    attr.fontSet = context_->hooks.defaultFontSet(*this);
 }
 
 ColorRecord CVelmarDoc::ResolveObjectColour(const ObjectRecord& obj, const FillRecord* fill) {
@@ -926,7 +914,7 @@ ColorRecord CVelmarDoc::ResolveObjectColour(const ObjectRecord& obj, const FillR
     if (!fill) fill = ObjectFill(obj);
     if (!fill) return GetPageBackgroundColour(-1, 0);
     ColorRecord c;
-    if (Hooks().fillSolidColour && Hooks().fillSolidColour(*fill, c)) return c;
+    if (context_->hooks.fillSolidColour && context_->hooks.fillSolidColour(*fill, c)) return c;
     return GetFillColour(*fill);
 }
 
@@ -937,7 +925,7 @@ void CVelmarDoc::RememberPromptTexts(const PageRecord& page) {
         const auto* box = obj->as<TextBoxData>();
         const int kind = obj->placeholderKind;
         if (!box || kind < 1 || kind > 4 || box->text.empty()) continue;
-        auto& slot = PromptTexts()[static_cast<size_t>(kind)];
+        auto& slot = context_->promptTexts[static_cast<size_t>(kind)];
         if (slot) continue;
         // A text read into the text engine gives its storage form.
         std::string stored;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docmodel/environment.h"
 #include "docmodel/object_ops.h"
 
 using namespace docmodel;
@@ -132,7 +133,7 @@ TEST(AttribBlocks, FillsReachTheirTargets) {
     EXPECT_EQ(box->as<TextBoxData>()->secondFill->type(), 1);
 
     // Text colour of an attached text.
-    InitTextLayout(*rect);
+    InitTextLayout(*rect, DocEnvironment{});
     ASSERT_TRUE(rect->textLayout.has_value());
     SetObjectFill(*rect, Solid(RGB(0, 200, 0)), kFillText, false);
     EXPECT_EQ(rect->textLayout->color.entry.green, 200);

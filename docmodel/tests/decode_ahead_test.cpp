@@ -7,6 +7,7 @@
 #include "docmodel/bin_cache.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "platform/tests/picture_fixtures.h"
 
 using fixtures::Bytes;
@@ -148,7 +149,7 @@ TEST(DecodeAhead, SlidePicturesInTheOrderTheDrawingMeetsThem) {
     const Bytes bytes = f.Build();
     base::KMemoryFile file(bytes);
     base::KArchive archive(file, base::KArchive::load);
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     NativeFileExtras extras;
     ASSERT_EQ(ReadNativeFile(doc, extras, archive, 0, nullptr), 0);
     EXPECT_EQ(SlidePictureItems(doc), (std::vector<uint16_t>{3, 1, 2}));

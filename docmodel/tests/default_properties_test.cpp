@@ -6,16 +6,18 @@
 #include "image_builder.h"
 
 using namespace docmodel;
+using platform::ByteReader;
 
 TEST(DefaultProperties, WithoutABlockTheSettingsDecide) {
-    Environment().defaultLine1.width = 77;
-    CDefaultPropertyManager m;
+    DocEnvironment env;
+    env.defaultLine1.width = 77;
+    CDefaultPropertyManager m(env);
     LineRecord line;
     m.GetLineDefaults(line);
     EXPECT_EQ(line.width, 77);
     FillRecord fill = FillRecord::OfType(1);
     m.GetFillDefaults(fill);
-    EXPECT_EQ(fill.type(), Environment().defaultFill.type());
+    EXPECT_EQ(fill.type(), env.defaultFill.type());
 }
 
 TEST(DefaultProperties, GradientBlockReadsItsStopTableBeforeTheLine) {
@@ -25,7 +27,8 @@ TEST(DefaultProperties, GradientBlockReadsItsStopTableBeforeTheLine) {
     img.u16(12 + 64, 40);                                   // first stop at 40 %
     img.u16(12 + 64 + 160, 1).i32(12 + 64 + 160 + 2, 500);  // the line record
     ByteReader in(img.span());
-    CDefaultPropertyManager m;
+    const DocEnvironment env;
+    CDefaultPropertyManager m(env);
     EXPECT_EQ(m.Read(in), img.bytes.size());
     LineRecord line;
     m.GetLineDefaults(line);
@@ -41,7 +44,8 @@ TEST(DefaultProperties, CutShortBlockFallsBackToTheSettings) {
     Image img(12 + 64);
     img.u32(0, 1).u16(12, 5).i32(12 + 52, 1 << 30);  // picture fill claiming a gigabyte
     ByteReader in(img.span());
-    CDefaultPropertyManager m;
+    const DocEnvironment env;
+    CDefaultPropertyManager m(env);
     bool ok = true;
     EXPECT_EQ(m.Read(in, &ok), 0u);
     EXPECT_FALSE(ok);
@@ -66,12 +70,11 @@ TEST(RecentColours, ReadKeepsTheValueAndTheColours) {
 }
 
 TEST(ToolState, TheUndoRecorderNeverClosesAnAction) {
-    DrawToolState& b = ToolState();
+    DrawToolState b;
     b.toolMode = 16;
     b.actionClosed = 0;
-    EXPECT_EQ(CUndoRecorder::CheckAction(kNoAction, 16, 0, 0), 0);
+    EXPECT_EQ(CUndoRecorder::CheckAction(b, kNoAction, 16, 0, 0), 0);
     EXPECT_EQ(b.actionClosed, 1);
-    CUndoRecorder::EndAction(1);
+    CUndoRecorder::EndAction(b, 1);
     EXPECT_EQ(b.actionKey, kNoAction);
-    b.toolMode = 0;
 }

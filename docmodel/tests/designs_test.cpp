@@ -7,6 +7,7 @@
 #include "docmodel/catalogues.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "platform/tests/scratch.h"
 
 namespace docmodel {
@@ -25,7 +26,7 @@ std::vector<ColorRecord> Colours(int n) {
 }
 
 TEST(ColourSchemes, SixtyFourEntriesMarkedWithTheirIndex) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     const auto colours = Colours(70);
     const std::string name = "A scheme name that is longer than sixty bytes, so it is cut at sixty";
@@ -67,7 +68,7 @@ TEST(DesignMasters, OnlyTheKindsADocumentLacksAreAdded) {
         {{}, {2, 1, 4, 8}, {2, 1, 3, 4}},
     };
     for (const auto& c : cases) {
-        CVelmarDoc doc;
+        CVelmarDoc doc{docmodel::testing::TestContext()};
         doc.Reset(0);
         for (uint16_t kind : c.has) doc.AddMasterPage(kind, -1);
         const int before = doc.masters().count();
@@ -83,10 +84,29 @@ TEST(DesignMasters, OnlyTheKindsADocumentLacksAreAdded) {
         // The title master follows the new slide master.
         EXPECT_EQ(doc.masters().at(before + 1)->props.master, f);
     }
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     EXPECT_EQ(LoadDesignMasters(doc, dir.path() / "missing.pmx", "x"), 0);
     EXPECT_EQ(doc.masters().count(), 0);
+}
+
+// The design's own document, read for its masters, works in the context of the document that takes them.
+TEST(DesignTemplates, TheDesignIsReadInTheTakingDocumentsContext) {
+    ScratchFolder dir;
+    const auto path = dir.path() / "ocean.dbk";
+    native_test::WriteBytes(path, native_test::FourMasters(false));
+    int read = 0;
+    auto context = docmodel::testing::TestContext();
+    context->native.recomputeGeometry = [&](ObjectRecord&) { ++read; };
+    CVelmarDoc doc{context};
+    doc.Reset(0);
+    ASSERT_GT(LoadDesignMasters(doc, path, "Ocean"), 0);
+    EXPECT_GT(read, 0);
+    const int once = read;
+    CVelmarDoc other{docmodel::testing::TestContext()};
+    other.Reset(0);
+    ASSERT_GT(LoadDesignMasters(other, path, "Ocean"), 0);
+    EXPECT_EQ(read, once) << "another document's context has steps of its own";
 }
 
 TEST(DesignTemplates, ADesignOrTheBasicMastersForTheWholeDocument) {
@@ -99,7 +119,7 @@ TEST(DesignTemplates, ADesignOrTheBasicMastersForTheWholeDocument) {
     CurrentCatalogues() = &cats;
     Designs().basicMasterFile = dir.path() / "basic.mas";
 
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(1);
     doc.SetCurrentPage(0, kNotesMaster);
     ASSERT_EQ(LoadDesignTemplate(doc, true, 0, "ocean"), 0);
@@ -140,7 +160,7 @@ TEST(PageForms, LongPlaceholderTextsAreCarriedOver) {
     Catalogues cats(program, {});
     CurrentCatalogues() = &cats;
     for (const std::string text : {"A", "Twelve bytes"}) {
-        CVelmarDoc doc;
+        CVelmarDoc doc{docmodel::testing::TestContext()};
         doc.Reset(1);
         // The document's one slide has a title placeholder that came from a page form.
         ObjectPtr box = CreateDrawObject(0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "docmodel/tests/support/test_text_services.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/services.h"
 
@@ -10,7 +11,7 @@ TEST(DocTexts, ClockStylesAndFieldsReachTheDocument) {
     platform::ScopedServices scope;
     scope.Time(clock);
 
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     EXPECT_EQ(doc.info().date, u"2004-3-7");
     doc.SetDefaultTextStyles();

@@ -4,11 +4,12 @@
 
 #include "docmodel/doc_hooks.h"
 #include "docmodel/object_ops.h"
+#include "docmodel/tests/support/test_text_services.h"
 
 using namespace docmodel;
 
 TEST(Document, ResetWithMastersMakesOneBaseSlideAndThreeMasters) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     EXPECT_EQ(doc.Reset(1), 1);
     ASSERT_EQ(doc.slides().count(), 1);
     const PageRecord& slide = *doc.slides().at(0);
@@ -46,7 +47,7 @@ TEST(Document, LayerTableIsClamped) {
 }
 
 TEST(Document, LayersAreAddedNamedMovedAndLimited) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     EXPECT_EQ(doc.AddLayer(nullptr, 0, 0), 1);
     PageRecord& page = *doc.currentPage();
@@ -74,7 +75,7 @@ TEST(Document, LayersAreAddedNamedMovedAndLimited) {
 }
 
 TEST(Document, DeletingTheOnlySlideKeepsOneEmptySlide) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     doc.AppendObject(*doc.currentPage(), CreateDrawObject(0));
     doc.DeleteSlide(0);
@@ -84,7 +85,7 @@ TEST(Document, DeletingTheOnlySlideKeepsOneEmptySlide) {
 }
 
 TEST(Document, NoPageIsReadAfterAllSlidesAreGone) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(1);
     doc.DeleteAllSlides();
     EXPECT_EQ(doc.currentPage(), nullptr);
@@ -97,7 +98,7 @@ TEST(Document, NoPageIsReadAfterAllSlidesAreGone) {
 }
 
 TEST(Document, PageArraysGrowByTwelveAndKeepTheirPages) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     EXPECT_EQ(doc.slides().capacity, 0);
     doc.AppendSlide();
     EXPECT_EQ(doc.slides().capacity, 12);
@@ -128,7 +129,7 @@ TEST(Document, PageMetricsFollowThePageSize) {
 }
 
 TEST(Document, ZoomToRectFitsCentresAndClamps) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     doc.view().dpi = 96;
     const RECT window{0, 0, 400, 400};
@@ -164,7 +165,7 @@ TEST(Document, ZoomToRectFitsCentresAndClamps) {
 }
 
 TEST(Document, PathNameAndSimpleProperties) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.SetPathName(u"C:\\dir\\" + std::u16string(300, u'x') + u".pmx");
     EXPECT_EQ(doc.view().path.size(), 254u);
     doc.SetPathName(u"C:\\slides\\talk.pmx");
@@ -174,7 +175,7 @@ TEST(Document, PathNameAndSimpleProperties) {
 }
 
 TEST(Document, FillAndBackgroundColours) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(1);
     FillRecord two = FillRecord::OfType(2);
     std::get<TwoColorFill>(two.body).first.entry = {0, 100, 255, 0, 1, 0, 0};
@@ -190,7 +191,7 @@ TEST(Document, FillAndBackgroundColours) {
 }
 
 TEST(Document, InsertedSlidesAreNamedAndBackgroundsAreNeverShared) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     FillRecord& bg = doc.slides().at(0)->props.background;
     bg = FillRecord::OfType(5);
@@ -227,7 +228,7 @@ TEST(Document, BackgroundsGoToAllSlidesAllMastersTheListedSlidesOrTheCurrentPage
         {false, false, nullptr, {true, false, false}, {false, false, false}},
     };
     for (const auto& c : cases) {
-        CVelmarDoc doc;
+        CVelmarDoc doc{docmodel::testing::TestContext()};
         doc.Reset(1);
         doc.InsertSlide(1, 0);
         doc.InsertSlide(2, 0);
@@ -247,7 +248,7 @@ TEST(Document, BackgroundsGoToAllSlidesAllMastersTheListedSlidesOrTheCurrentPage
 }
 
 TEST(Document, NotesAndPageSetupQueries) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(1);
     std::u16string note = u"발표 메모";
     doc.SlideNoteText(note, true, -1);
@@ -272,7 +273,7 @@ TEST(Document, NotesAndPageSetupQueries) {
 }
 
 TEST(Document, MastersAreAssignedAndDeleted) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(1);
     doc.AppendSlide();
     doc.AppendSlide();
@@ -298,15 +299,15 @@ TEST(Document, MastersAreAssignedAndDeleted) {
 
 TEST(Document, ResizingAPageHandsEachObjectItsEdgeChanges) {
     std::vector<RECT> changes;
-    DocHooks saved = Hooks();
-    Hooks().moveResizeObject = [&](ObjectRecord&, const RECT& change) { changes.push_back(change); };
-    Hooks().paperSize = [](int code, int orientation, int32_t& w, int32_t& h) {
+    auto context = docmodel::testing::TestContext();
+    context->hooks.moveResizeObject = [&](ObjectRecord&, const RECT& change) { changes.push_back(change); };
+    context->hooks.paperSize = [](int code, int orientation, int32_t& w, int32_t& h) {
         if (code != 9) return false;
         w = orientation == 1 ? 2000 : 500;
         h = orientation == 1 ? 500 : 2000;
         return true;
     };
-    CVelmarDoc doc;
+    CVelmarDoc doc{context};
     doc.Reset(1);
     PageRecord& master = *doc.masters().at(0);
     master.props.width = master.props.height = 1000;
@@ -316,7 +317,6 @@ TEST(Document, ResizingAPageHandsEachObjectItsEdgeChanges) {
     doc.slides().at(0)->props.paperCode = 9;
     doc.slides().at(0)->props.orientation = 1;
     doc.ApplyPaperToMasterPages(0, 3, 1);
-    Hooks() = saved;
 
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0], (RECT{100, -50, 200, -100}));
@@ -328,7 +328,7 @@ TEST(Document, ResizingAPageHandsEachObjectItsEdgeChanges) {
 }
 
 TEST(Document, PlaceholderTextsComeBackFromTheSavedList) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     auto make = [](uint8_t placeholder) {
         auto obj = CreateDrawObject(0);
@@ -361,7 +361,7 @@ TEST(Document, PlaceholderTextsComeBackFromTheSavedList) {
 }
 
 TEST(Document, ObjectColourFallsBackToThePageBackground) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     InitSolidFill(doc.currentPage()->props.background, RGB(9, 8, 7), 0);
     auto line = CreateDrawObject(0);
@@ -379,7 +379,7 @@ TEST(Document, ObjectColourFallsBackToThePageBackground) {
 }
 
 TEST(Document, ClearingAndDeletingAllSlidesEmptyTheItemCache) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(1);
     auto add = [&](uint8_t b) { return doc.GetBinCache().AddItem({b, 2, 3}, 12, 0, docmodel::KWString("a.png"), 0); };
     ASSERT_NE(add(1), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "docmodel/environment.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/services.h"
 
@@ -61,7 +62,7 @@ TEST(DateTimeField, PatternsOnTheClock) {
 
 TEST(Fields, CurrentSlideFieldsExpand) {
     ClockAt at(2004, 3, 7, 14, 5);
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     doc.SetFirstSlideNumber(5);
     doc.info().title = u"Plan";
@@ -94,7 +95,7 @@ TEST(Fields, CurrentSlideFieldsExpand) {
 }
 
 TEST(Fields, HeaderFooterRecordsAndFixedDates) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     PageRecord* slide = doc.slides().at(0);
     HeaderFooterRecord fixed = Record(0x0002);
@@ -115,16 +116,15 @@ TEST(Fields, HeaderFooterRecordsAndFixedDates) {
 }
 
 TEST(Fields, UserFieldsAndKnownDateCodes) {
-    DocEnvironment saved = Environment();
-    Environment().userFields = {{u"Room", u"101"}};
-    Environment().dateFieldCodes = {u"KDT1"};
-    CVelmarDoc doc;
+    auto context = docmodel::testing::TestContext();
+    context->environment.userFields = {{u"Room", u"101"}};
+    context->environment.dateFieldCodes = {u"KDT1"};
+    CVelmarDoc doc{context};
     ASSERT_EQ(doc.Reset(1), 1);
     doc.BuildCurrentPageFields(false);
     EXPECT_EQ(doc.fields().Lookup(KWString(u"Room")).View(), u"101");
     EXPECT_NE(doc.ExpandField(u"<<KDT1>>"), u"<<KDT1>>");
     EXPECT_EQ(doc.ExpandField(u"<<KDT2>>"), u"<<KDT2>>");  // not a code the settings know
-    Environment() = saved;
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ namespace {
 
 TEST(Fields, ClearingAndTodayReadThePlatformClock) {
     ClockAt at(2004, 3, 7, 14, 5);
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Clear();
     EXPECT_EQ(doc.clearedAt(), at.clock.Now());
     doc.ResetSummary();

@@ -5,6 +5,7 @@
 #include "docmodel/native_reader.h"
 #include "docmodel/record_io.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "docmodel/tests/support/test_text_services.h"
 
 using docmodel::CVelmarCacheItem;
 using docmodel::CVelmarDocBinCache;
@@ -25,7 +26,7 @@ using native_test::Put32;
 constexpr RECT kBox{16384, 16384, 65536, 49152};
 
 struct Opened {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     NativeFileExtras extras;
     int result = -1;
 };

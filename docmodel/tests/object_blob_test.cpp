@@ -8,6 +8,9 @@
 #include "platform/services.h"
 
 namespace docmodel {
+
+using platform::ByteReader;
+using platform::ByteWriter;
 namespace {
 
 FillRecord Gradient(int16_t stops) {

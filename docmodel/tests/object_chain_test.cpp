@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "docmodel/object_ops.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/services.h"
 
@@ -15,7 +16,7 @@ ObjectPtr Make(uint16_t kind) {
 }
 
 struct Fixture {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     PageRecord* page;
     ObjectRecord *a, *g, *b, *c, *d, *e;
     // [A, G(B, C(D)), E]
@@ -100,7 +101,7 @@ TEST(ObjectChain, PaintWordIsKeptWhole) {
 }
 
 TEST(ObjectChain, ChainHoldsAtMostNinetyThousandObjects) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     doc.Reset(0);
     PageRecord& page = *doc.currentPage();
     for (int i = 0; i < kMaxPageObjects - 1; ++i) page.objects.push_back(CreateDrawObject(0));

@@ -8,6 +8,7 @@
 #include "docmodel/catalogues.h"
 #include "docmodel/environment.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "platform/tests/scratch.h"
 #include "docmodel/object_ops.h"
 
@@ -15,7 +16,7 @@ namespace docmodel {
 namespace {
 
 struct Doc {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     Doc() { doc.Reset(0); }
 };
 

@@ -127,7 +127,7 @@ std::vector<ObjectPtr> OwningObjects() {
     first.link->siteCount = 9000;
     first.link->connections.resize(3000);  // more than 65536 bytes of 24-byte entries
     first.link->connectionCount = 3000;
-    InitTextLayout(first);
+    InitTextLayout(first, DocEnvironment{});
     first.textLayout->text.length = -1;
     first.textLayout->text.live = std::make_unique<StoredText>("<X/>");
     first.actions.emplace();

@@ -2,8 +2,8 @@
 
 #include "docmodel/char_format.h"
 #include "docmodel/object_ops.h"
-#include "docmodel/velmar_doc.h"
 #include "docmodel/tests/support/test_text_services.h"
+#include "docmodel/velmar_doc.h"
 #include "platform/font.h"
 
 using namespace docmodel;
@@ -11,7 +11,7 @@ using namespace docmodel;
 namespace {
 
 TEST(ObjectText, MergeCharFormatMarksMixedValues) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     const uint16_t fa = static_cast<uint16_t>(doc.textServices()->AddFaces({"Alpha", "", ""}));
     const uint16_t fb = static_cast<uint16_t>(doc.textServices()->AddFaces({"Beta", "", ""}));
     struct Case {
@@ -33,7 +33,7 @@ TEST(ObjectText, MergeCharFormatMarksMixedValues) {
 }
 
 TEST(ObjectText, ToCharFormatTakesOnlyKnownUnmixedAttributes) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     TextAttributeSet set;
     set.faces = {u"Alpha", u"Beta", u""};
     set.size = 240;
@@ -76,7 +76,7 @@ TEST(ObjectText, LaidOutTextPlacedInItsFrame) {
 }
 
 TEST(ObjectText, InsetsReachTextBoxesCellsAndMembers) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ObjectPtr box = CreateDrawObject(0);
     box->setKind(kTextBox);
     EXPECT_EQ(doc.SetDefaultTextInsets(*box), 1);
@@ -106,7 +106,7 @@ TEST(ObjectText, InsetsReachTextBoxesCellsAndMembers) {
 
 TEST(ObjectText, LineHeightOfAFormatAtScreenResolution) {
     platform::InitFontService();
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     CharFormat format;
     format.size = 100;  // 10 pt: 13 pixels at 96 dpi
     EXPECT_EQ(doc.GetLineHeight(format), 16);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "docmodel/object_ops.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "docmodel/velmar_doc.h"
 
 namespace {
@@ -26,7 +27,7 @@ ObjectPtr Picture(int16_t frames, bool oneAtATime) {
 }
 
 struct Doc {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     PageRecord* slide;
     Doc() {
         doc.Reset(1);

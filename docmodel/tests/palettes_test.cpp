@@ -4,12 +4,14 @@
 
 #include <fstream>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/record_io.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "platform/byte_cursor.h"
 #include "platform/tests/scratch.h"
 
 namespace docmodel {
+
+using platform::ByteWriter;
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {

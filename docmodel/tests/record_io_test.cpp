@@ -6,6 +6,8 @@
 #include "image_builder.h"
 
 using namespace docmodel;
+using platform::ByteReader;
+using platform::ByteWriter;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "docmodel/object_blob.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "platform/tests/scratch.h"
 
 using base::KArchive;
@@ -43,7 +44,7 @@ TEST(ShapeLibrary, OldAndNewPageBodiesOpen) {
         const auto path = WriteFile(dir, "lib.clb",
                                     native_test::Library(version, {{native_test::Shape(2, kBox), native_test::Shape(3, kBox)},
                                                       {native_test::Shape(1, kBox)}}));
-        CVelmarShape lib;
+        CVelmarShape lib{docmodel::testing::TestContext()};
         ASSERT_EQ(lib.Open(path), 2);
         EXPECT_EQ(lib.slides().at(0)->objectCount(), 2);
         EXPECT_EQ(lib.slides().at(1)->objectCount(), 1);
@@ -53,7 +54,7 @@ TEST(ShapeLibrary, OldAndNewPageBodiesOpen) {
 
 TEST(ShapeLibrary, RefusalsAndMissingFiles) {
     ScratchFolder dir;
-    CVelmarShape lib;
+    CVelmarShape lib{docmodel::testing::TestContext()};
     EXPECT_EQ(LoadShapeLibrary(lib, dir.path() / "missing.clb"), kNativeReadFailed);
     EXPECT_EQ(lib.Open(dir.path() / "missing.clb"), 0);
     std::vector<uint8_t> bytes = native_test::Library(514, {{native_test::Shape(2, kBox)}});
@@ -61,7 +62,7 @@ TEST(ShapeLibrary, RefusalsAndMissingFiles) {
     {
         KMemoryFile file(bytes);
         KArchive archive(file, KArchive::load);
-        CVelmarDoc doc;
+        CVelmarDoc doc{docmodel::testing::TestContext()};
         NativeFileExtras extras;
         EXPECT_EQ(ReadNativeFile(doc, extras, archive, 0), kNativeNotOurs);
     }
@@ -71,7 +72,7 @@ TEST(ShapeLibrary, RefusalsAndMissingFiles) {
     const std::vector<uint8_t> good = native_test::Library(514, {{native_test::Shape(2, kBox), Connector(1, 1)}});
     for (size_t cut = 0; cut < good.size(); cut += 97) {
         const auto p = WriteFile(dir, "cut.clb", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
-        CVelmarShape cutLib;
+        CVelmarShape cutLib{docmodel::testing::TestContext()};
         EXPECT_LE(cutLib.Open(p), 1);
         cutLib.PackPage(0);
     }
@@ -85,7 +86,7 @@ TEST(ShapeLibrary, PacksAPageWithItsConnections) {
         native_test::Library(514, {{native_test::Group(kBox, {native_test::Shape(2, {0, 0, 10, 10}), native_test::Shape(2, kBox)}),
                        Connector(2, 3)},
                       {}}));
-    CVelmarShape lib;
+    CVelmarShape lib{docmodel::testing::TestContext()};
     ASSERT_EQ(lib.Open(path), 2);
     EXPECT_FALSE(lib.PackPage(1));  // an empty page packs to nothing
     EXPECT_FALSE(lib.PackPage(2));

@@ -5,6 +5,7 @@
 
 #include "docmodel/doc_hooks.h"
 #include "docmodel/object_ops.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "docmodel/velmar_doc.h"
 
 using namespace docmodel;
@@ -19,7 +20,7 @@ NamedSlideList Show(std::u16string name, std::vector<uint32_t> slides) {
 }
 
 TEST(ShowProperties, CustomShowsAtTheirBounds) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     const NamedSlideList a = Show(u"A", {1, 2});
     EXPECT_EQ(doc.SetCustomShow(0, &a), 0);  // nothing to replace yet
     EXPECT_EQ(doc.SetCustomShow(-1, &a), 1);
@@ -37,7 +38,7 @@ TEST(ShowProperties, CustomShowsAtTheirBounds) {
 }
 
 TEST(ShowProperties, TimingsAndHiddenFlagsAtTheirBounds) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     doc.AppendSlide();  // current slide is 1
     TimingBlock t;
@@ -60,7 +61,7 @@ TEST(ShowProperties, TimingsAndHiddenFlagsAtTheirBounds) {
 }
 
 TEST(ShowProperties, AnimationOrderFollowsTheAnimatedObjects) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     PageRecord& slide = *doc.slides().at(0);
     for (int32_t id : {5, 9, 12}) {
@@ -95,7 +96,7 @@ TEST(ShowProperties, AnimationOrderFollowsTheAnimatedObjects) {
 }
 
 TEST(ShowProperties, ImportWithoutAnImporterLeavesOneSlide) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     doc.AppendSlide();
     ReadMessage message;
@@ -125,7 +126,7 @@ TEST(ShowProperties, TemporaryFilesGoWithTheDocument) {
     const auto file = dir / "one.tmp";
     std::ofstream(file) << "x";
     {
-        CVelmarDoc doc;
+        CVelmarDoc doc{docmodel::testing::TestContext()};
         doc.temporaryFiles().AddTail(docmodel::KWString(std::u16string_view(file.u16string())));
         doc.temporaryFiles().AddTail(docmodel::KWString());
     }

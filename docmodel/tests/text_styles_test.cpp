@@ -5,6 +5,7 @@
 
 #include "docmodel/catalogues.h"
 #include "docmodel/object_ops.h"
+#include "docmodel/tests/support/test_text_services.h"
 #include "docmodel/velmar_doc.h"
 #include "platform/tests/scratch.h"
 
@@ -65,7 +66,7 @@ struct TitleForms {
 
 TEST(TextStyles, LookupGoesFromSlideToMasterToDocument) {
     TitleForms forms;
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     PageRecord* slide = doc.slides().at(0);
     PageRecord* master = doc.masters().at(0);
@@ -103,7 +104,7 @@ TEST(TextStyles, LookupGoesFromSlideToMasterToDocument) {
 }
 
 TEST(TextStyles, StoreAndSetEntries) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     doc.ClearStyleEntries(nullptr);
     EXPECT_EQ(doc.StoreStyleEntry(nullptr, 5, 0, Sized(100), false), 0);
@@ -119,7 +120,7 @@ TEST(TextStyles, StoreAndSetEntries) {
 }
 
 TEST(TextStyles, DefaultStylesOfMasterAndDocument) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     doc.SetDefaultTextStyles();
     PageRecord* master = doc.masters().at(0);
@@ -153,7 +154,7 @@ ObjectPtr Placeholder(uint16_t kind, uint8_t placeholder) {
 }
 
 TEST(Placeholders, TitleBodyAndMasterCounterparts) {
-    CVelmarDoc doc;
+    CVelmarDoc doc{docmodel::testing::TestContext()};
     ASSERT_EQ(doc.Reset(1), 1);
     PageRecord& slide = *doc.slides().at(0);
     doc.AppendObject(slide, Placeholder(kRectangle, 1));

@@ -136,7 +136,7 @@ namespace {
 
 // The point editor of the view while point editing is on, else null.
 PointEditor* EditedPoints(EditingLayer& layer) {
-    if (docmodel::ToolState().toolMode != kModePointEdit) return nullptr;
+    if (layer.tools().toolMode != kModePointEdit) return nullptr;
     ToolTracking& t = layer.tracking();
     return t.pointEditor && t.pointView == &layer.view() && t.pointEditor->armed() ? t.pointEditor.get() : nullptr;
 }
@@ -145,7 +145,7 @@ PointEditor* EditedPoints(EditingLayer& layer) {
 
 int EditingLayer::NudgeSelection(uint16_t code, uint32_t flags) {
     // Point editing nudges its selected points; otherwise the selected objects move.
-    if (docmodel::ToolState().toolMode == kModePointEdit) {
+    if (tools().toolMode == kModePointEdit) {
         const PointEditor* points = EditedPoints(*this);
         if (!points || points->CountSelectedPoints() == 0) return 0;
     } else if (selCount_ == 0) {
@@ -175,7 +175,7 @@ int EditingLayer::NudgeSelection(uint16_t code, uint32_t flags) {
 int EditingLayer::MoveSelectionBy(const MoveRecord& move) {
     docmodel::CVelmarDoc* doc = document();
     if (!doc) return 0;
-    if (docmodel::ToolState().toolMode == kModePointEdit) {
+    if (tools().toolMode == kModePointEdit) {
         PointEditor* points = EditedPoints(*this);
         if (!points || move.absolute) return 0;
         points->MoveEditPoint({(move.axes & MoveRecord::kX) ? move.dx : 0, (move.axes & MoveRecord::kY) ? move.dy : 0},

@@ -49,7 +49,7 @@ void CreateObjectOfKind(EditingLayer&, int, int) {}
 
 intptr_t EditingLayer::DispatchToolEvent(uint32_t code, uint32_t argument, void* point) {
     const uint16_t event = static_cast<uint16_t>(code);
-    const uint16_t mode = docmodel::ToolState().toolMode;
+    const uint16_t mode = tools().toolMode;
     const ToolModeEntry* entry = mode < ToolModes().size() ? &ToolModes()[mode] : nullptr;
     if (event == kEvCreateDefault) {
         const int kind = entry ? entry->kind : -1;
@@ -82,14 +82,14 @@ POINT DevicePointOf(void* point) {
 }
 
 bool TableStrokeRunning(const EditingLayer& layer) {
-    const uint16_t sub = docmodel::ToolState().subType;
+    const uint16_t sub = layer.tools().subType;
     return layer.tableCellEdit && (sub == 1 || sub == 2);
 }
 
 }  // namespace
 
 intptr_t EditingLayer::OnInputEvent(uint32_t code, uint32_t argument, void* point) {
-    docmodel::DrawToolState& tools = docmodel::ToolState();
+    docmodel::DrawToolState& tools = this->tools();
     const uint16_t event = static_cast<uint16_t>(code);
     if (event >= kEvMove && event <= kEvReleaseRight && point) {
         lastHover = DevicePointOf(point);
@@ -99,7 +99,7 @@ intptr_t EditingLayer::OnInputEvent(uint32_t code, uint32_t argument, void* poin
         case kEvDelete:
             if (selCount_ > 0 && DeleteSelection() > 0) {
                 tools.SetToolSubType(0);
-                docmodel::CUndoRecorder::CheckAction(docmodel::kNoAction, 0, 0, 0);
+                docmodel::CUndoRecorder::CheckAction(tools, docmodel::kNoAction, 0, 0, 0);
                 UpdateHover(*this, lastHover, false);
                 return 1;
             }

@@ -159,7 +159,7 @@ void EditingLayer::DrawHandles(KPainter& painter, bool rebuild) {
                 h.points[k].y = pts[static_cast<size_t>(k)].y;
             }
         }
-    const bool cropMode = docmodel::ToolState().toolMode == kModeCrop;
+    const bool cropMode = tools().toolMode == kModeCrop;
     const docmodel::ObjectRecord* group = nullptr;
     for (int i = 0; i < selCount_; ++i) {
         docmodel::ObjectRecord* o = selItems_[static_cast<size_t>(i)];

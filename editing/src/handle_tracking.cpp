@@ -502,7 +502,7 @@ intptr_t OnCropTool(EditingLayer& layer, uint32_t code, uint32_t argument, void*
 int UpdateHover(EditingLayer& layer, POINT device, bool press, int preset) {
     layer.hoverTextObject = nullptr;
     if (!layer.IsEditingText()) layer.hoverTextGroup = nullptr;
-    if (docmodel::ToolState().toolMode == 23) return HoverApplyFormat(layer, device, preset);
+    if (layer.tools().toolMode == 23) return HoverApplyFormat(layer, device, preset);
     for (int i = 0; i < layer.selectionCount(); ++i) {
         docmodel::ObjectRecord* o = layer.GetSelectedAt(i);
         if (!o) continue;

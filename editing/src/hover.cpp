@@ -88,7 +88,7 @@ int HoverWithoutHandle(EditingLayer& layer, POINT device, uint32_t flags, int pr
         layer.SetCursor(code);
         return 0;
     }
-    const uint16_t mode = docmodel::ToolState().toolMode;
+    const uint16_t mode = layer.tools().toolMode;
     if (mode != kModeSelect && mode != kModeCrop) {
         layer.SetCursor(layer.toolCursor);
         return 0;

@@ -1,4 +1,5 @@
 // The page view's editing seams over the layers of its views.
+#include "docmodel/context.h"
 #include "docmodel/default_properties.h"
 #include "editing/editing_layer.h"
 #include "editing/events.h"
@@ -27,7 +28,10 @@ render::ViewEditingSeams MakeViewEditingSeams(platform::Services& services,
         return true;
     };
     // A pending action of the tool state (none in this system: its key never leaves kNoAction).
-    s.hasPendingTool = [](render::CVelmarView&) { return docmodel::ToolState().actionKey != docmodel::kNoAction; };
+    s.hasPendingTool = [](render::CVelmarView& view) {
+        const docmodel::CVelmarDoc* doc = view.document();
+        return doc && doc->context().tools.actionKey != docmodel::kNoAction;
+    };
     s.dispatchToolEvent = [&services, context](render::CVelmarView& view, int event) {
         Layer(view, services, context).DispatchToolEvent(static_cast<uint32_t>(event), 0, nullptr);
     };

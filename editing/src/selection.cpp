@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <new>
 
+#include "docmodel/context.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/page_objects.h"
 #include "docmodel/velmar_doc.h"
@@ -39,6 +40,12 @@ EditingLayer& Layer(render::CVelmarView& view, platform::Services& services,
 
 EditingLayer* FindLayer(const render::CVelmarView& view) {
     return dynamic_cast<EditingLayer*>(view.editingState());
+}
+
+docmodel::DrawToolState& EditingLayer::tools() const {
+    if (docmodel::CVelmarDoc* doc = document()) return doc->context().tools;
+    if (!ownTools_) ownTools_ = std::make_unique<docmodel::DrawToolState>();
+    return *ownTools_;
 }
 
 platform::MessageService& EditingLayer::messages() {

@@ -148,7 +148,7 @@ void EditingLayer::UpdateSelectionInfo() {
         GetSelectionTextFormat(faces);
     }
     // The text tools ask the edited text itself.
-    const uint16_t mode = docmodel::ToolState().toolMode;
+    const uint16_t mode = tools().toolMode;
     if (selCount_ == 0 && (mode == 12 || mode == 13 || mode == 19)) {
         uint16_t word = static_cast<uint16_t>(state.layoutWord);
         DispatchToolEvent(kEvReadLayoutWord, 0, &word);

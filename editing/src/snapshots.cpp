@@ -3,11 +3,11 @@
 #include <cstring>
 #include <limits>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/editing_layer.h"
+#include "platform/byte_cursor.h"
 #include "richtext/object_text.h"
 
 namespace editing {
@@ -22,12 +22,12 @@ class SnapshotWriter {
     void u32(uint32_t v) { w_.u32(v); }
     void rect(const RECT& r) { i32(r.left), i32(r.top), i32(r.right), i32(r.bottom); }
     void bytes(std::span<const uint8_t> b) { w_.bytes(b); }
-    docmodel::ByteWriter& raw() { return w_; }
+    platform::ByteWriter& raw() { return w_; }
     std::vector<uint8_t> take() { return w_.take(); }
     size_t size() const { return w_.size(); }
 
   private:
-    docmodel::ByteWriter w_;
+    platform::ByteWriter w_;
 };
 
 void WriteText(SnapshotWriter& w, const docmodel::TextBody* body) {
@@ -475,7 +475,7 @@ void EditingLayer::RecordUndoTableCells(const RECT& rect, int count,
         AttachSnapshot(e, *o, 27, cell);
         // The snapshot's rectangle is the given one, not the object's.
         if (e.data.size() >= 24) {
-            docmodel::ByteWriter w;
+            platform::ByteWriter w;
             w.i32(rect.left), w.i32(rect.top), w.i32(rect.right), w.i32(rect.bottom);
             std::copy(w.data().begin(), w.data().end(), e.data.begin() + 8);
         }

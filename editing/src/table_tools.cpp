@@ -3,6 +3,7 @@
 #include <array>
 
 #include "docmodel/attrib_blocks.h"
+#include "docmodel/context.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_create.h"
 #include "docmodel/velmar_doc.h"
@@ -28,7 +29,7 @@ namespace editing {
 class TableLayerBridge final : public geometry::TableEditingLayer {
   public:
     explicit TableLayerBridge(EditingLayer& layer) : layer_(layer) {}
-    int SubType() const override { return docmodel::ToolState().subType; }
+    int SubType() const override { return layer_.tools().subType; }
     docmodel::ObjectRecord* FindTableAt(POINT p) override {
         POINT device = p;
         layer_.view().DocToDevicePoints({&device, 1});
@@ -218,6 +219,7 @@ geometry::TableTool& ToolFor(EditingLayer& layer) {
     context.zoom = &layer.view().draw();
     context.textEditObject = layer.textEditObject();
     context.editedCell = layer.editCell;
+    context.environment = layer.document() ? &layer.document()->context().environment : nullptr;
     if (layer.editTable) tool.SetCurrentTable(layer.editTable);
     return tool;
 }

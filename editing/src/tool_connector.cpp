@@ -116,7 +116,7 @@ intptr_t OnConnectorTool(EditingLayer& layer, uint32_t code, uint32_t argument, 
                     DrawRubber(layer, false);
                     HitConnectorEnd(layer, p, c.end, c.start.object.object);
                     DrawMarker(layer, false);
-                    const auto [type, arrows] = ConnectorKind(docmodel::ToolState().subType);
+                    const auto [type, arrows] = ConnectorKind(layer.tools().subType);
                     CreateConnector(layer.view(), c.start, c.end, type, arrows);
                 } else {
                     t.press = p;

@@ -42,8 +42,8 @@ void Say(EditingLayer& layer, int id) {
     layer.messages().ShowString(static_cast<uint32_t>(id));
 }
 
-uint16_t Mode() {
-    return docmodel::ToolState().toolMode;
+uint16_t Mode(const EditingLayer& layer) {
+    return layer.tools().toolMode;
 }
 
 // The pointer with the angle constraint from the press and grid snapping of creation points.
@@ -90,9 +90,9 @@ std::vector<POINT> ArcPreview(POINT centre, SIZE radii, int start, int sweep, bo
 std::pair<int16_t, int16_t> PolygonOf(uint16_t sub);
 
 // The polygon or star of the sub-type in the device band, as the shape will be drawn.
-void DrawPolygonPreview(platform::DeviceContext& dc, const RECT& band) {
+void DrawPolygonPreview(platform::DeviceContext& dc, const RECT& band, uint16_t subType) {
     if (band.left == band.right || band.top == band.bottom) return;
-    const auto [corners, style] = PolygonOf(docmodel::ToolState().subType);
+    const auto [corners, style] = PolygonOf(subType);
     geometry::PointRunSet runs;
     geometry::GetRegularPolygonOutline(corners, style, band, runs, 0, 0);
     for (geometry::PointRun& run : runs.runs) {
@@ -108,7 +108,7 @@ void ShowCreateFeedback(EditingLayer& layer, bool show) {
     t.feedbackShown = show;
     FeedbackDC dc(layer.view());
     if (!dc) return;
-    const uint16_t mode = Mode();
+    const uint16_t mode = Mode(layer);
     const RECT band = Band(t.press, t.rubberEnd);
     if (mode == kModeLine || mode == kModeFreehand) {
         if (mode == kModeLine)
@@ -125,7 +125,7 @@ void ShowCreateFeedback(EditingLayer& layer, bool show) {
     } else if (mode >= 9 && mode <= 11) {
         DrawEllipseXor(*dc.get(), band);
     } else if (mode == 8) {
-        DrawPolygonPreview(*dc.get(), band);
+        DrawPolygonPreview(*dc.get(), band, layer.tools().subType);
     } else {
         DrawRubberRect(*dc.get(), band);
     }
@@ -212,7 +212,7 @@ RECT Normalised(POINT a, POINT b) {
 
 docmodel::ObjectRecord* CreateFor(EditingLayer& layer, uint32_t argument, const CreatePoints& pts) {
     docmodel::CVelmarDoc& doc = *layer.document();
-    const uint16_t mode = Mode(), sub = docmodel::ToolState().subType;
+    const uint16_t mode = Mode(layer), sub = layer.tools().subType;
     switch (mode) {
         case kModeLine: {
             const auto [first, second] = LineArrows(sub);
@@ -263,7 +263,7 @@ int AngleFromCentre(EditingLayer& layer, POINT device, uint32_t flags) {
 intptr_t CreationTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* point) {
     ToolTracking& t = layer.tracking();
     const POINT p = PointArg(point);
-    const uint16_t mode = Mode();
+    const uint16_t mode = Mode(layer);
     const bool arc = mode == 10 || mode == 11;
     switch (code) {
         case kEvPress:
@@ -466,7 +466,7 @@ void BuildClassPreview(EditingLayer& layer) {
     docmodel::CVelmarDoc* doc = layer.document();
     if (!doc || t.press.x == t.rubberEnd.x || t.press.y == t.rubberEnd.y) return;
     const RECT band = Normalised(ToDoc(layer, t.press), ToDoc(layer, t.rubberEnd));
-    const docmodel::DrawToolState& tools = docmodel::ToolState();
+    const docmodel::DrawToolState& tools = layer.tools();
     docmodel::ObjectPtr temp = docmodel::CreateObjectOfClass(*doc, tools.subType, tools.variant, &band);
     if (!temp) return;
     geometry::UpdateObjectGeometry(*temp, true, true);
@@ -532,7 +532,7 @@ intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* p
                     layer.TrackSelection(p, argument);
                     return 0;
                 }
-                if (Mode() != 13) {
+                if (Mode(layer) != 13) {
                     Say(layer, kMessageNoNewObject);
                     return 0;
                 }
@@ -546,7 +546,7 @@ intptr_t BandTool(EditingLayer& layer, uint32_t code, uint32_t argument, void* p
             if (band.right - band.left < kShortestClassSide) band.right = band.left + kDefaultClassSize;
             if (band.bottom - band.top < kShortestClassSide) band.bottom = band.top + kDefaultClassSize;
             if (layer.CheckLayerLocked()) return 0;
-            const docmodel::DrawToolState& tools = docmodel::ToolState();
+            const docmodel::DrawToolState& tools = layer.tools();
             return Created(layer, docmodel::AddObjectOfClass(*layer.document(), tools.subType, tools.variant, &band),
                            kMessageNoNewObject);
         }

@@ -151,7 +151,7 @@ intptr_t OnSelectTool(EditingLayer& layer, uint32_t code, uint32_t argument, voi
             layer.trackState = kStateBand;
             if (BeginTableCells(layer, code, argument, p)) return 0;
             if (layer.cursor == kCursorOverText && layer.hoverTextObject &&
-                docmodel::ToolState().toolMode == kModeSelect) {
+                layer.tools().toolMode == kModeSelect) {
                 // A press on an object's text opens it for editing.
                 docmodel::ObjectRecord* text = layer.hoverTextObject;
                 layer.SetSelection(&text, 1);

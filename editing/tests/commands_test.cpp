@@ -264,7 +264,7 @@ TEST(ToolState, OneBlockCarriesTheTableToolsModeAndThePendingAction) {
     t.toolMode = kModeTable;
     t.SetToolSubType(1);
     t.actionClosed = 0;
-    EXPECT_EQ(docmodel::CUndoRecorder::CheckAction(docmodel::kNoAction, kModeTable, 1, 0), 0);
+    EXPECT_EQ(docmodel::CUndoRecorder::CheckAction(t, docmodel::kNoAction, kModeTable, 1, 0), 0);
     EXPECT_EQ(t.actionClosed, 1);
     EXPECT_EQ(t.actionKey, docmodel::kNoAction) << "no action is ever pending";
     EXPECT_EQ(f.Send(kEvBandQuery), 28) << "the table tool reads the pen sub-type";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "docmodel/context.h"
 #include "docmodel/default_properties.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
@@ -59,7 +60,6 @@ struct Fixture {
     explicit Fixture(int width = 1100, int height = 900) {
         services.Messages(messages);
         platform::SetFixedScreenDpi(96);
-        docmodel::MakeToolState();
         context->recordUndo = [this](int32_t, UndoBatch batch) { undo.push_back(std::move(batch)); };
         context->makeTextHost = &MakeContainerTextHost;
         view.Render().editing = MakeViewEditingSeams(platform::Services::Current(), context);
@@ -76,11 +76,10 @@ struct Fixture {
     }
     ~Fixture() {
         host.reset();
-        docmodel::FreeToolState();
     }
 
     EditingLayer& layer() { return Layer(view, platform::Services::Current(), context); }
-    docmodel::DrawToolState& tools() { return docmodel::ToolState(); }
+    docmodel::DrawToolState& tools() { return doc.context().tools; }
 
     void SetZoom(int zoom) {
         doc.view().zoomPercent = zoom;

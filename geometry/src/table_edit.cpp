@@ -155,7 +155,7 @@ int InsertRowSplit(const TableViewContext& view, ObjectRecord& table, CellRange&
     ClampTableCell(table, found.x, found.y);
     const int c = found.x, r = found.y;
     int32_t y = ClampToInt(int64_t{point.y} - table.rect.top);
-    const LineRecord defaultLine = docmodel::Environment().defaultLine1;
+    const LineRecord defaultLine = view.DefaultLine();
     const bool lowerEmpty = flags & TABLE_SIDE_BOTTOM;
 
     // The part that keeps the contents: the lower part gets a copy of the span's anchor.
@@ -363,8 +363,19 @@ void TableViewContext::DocToDeviceRect(RECT& r) const {
     r = {DocToPixels(r.left), DocToPixels(r.top), DocToPixels(r.right), DocToPixels(r.bottom)};
 }
 
+namespace {
+const docmodel::DocEnvironment& EnvironmentOf(const TableViewContext& view) {
+    static const docmodel::DocEnvironment bare;
+    return view.environment ? *view.environment : bare;
+}
+}  // namespace
+
 LineRecord TableViewContext::CurrentLine() const {
-    return currentLine ? *currentLine : docmodel::Environment().defaultLine2;
+    return currentLine ? *currentLine : EnvironmentOf(*this).defaultLine2;
+}
+
+LineRecord TableViewContext::DefaultLine() const {
+    return EnvironmentOf(*this).defaultLine1;
 }
 
 int32_t TableViewContext::TextHeight(const ObjectRecord& textBox) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docmodel/environment.h"
 #include "docmodel/object_ops.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/velmardraw.h"
@@ -67,7 +68,7 @@ TEST_F(ObjectHit, HitsPerKindAndFlag) {
     for (const auto& c : cases) EXPECT_EQ(Hit(c.obj, c.p, c.flags) != 0, c.hit) << c.p.x << "," << c.p.y;
 
     // Text attached to a hollow rectangle makes its text area hit.
-    docmodel::InitTextLayout(*hollow);
+    docmodel::InitTextLayout(*hollow, docmodel::DocEnvironment{});
     EXPECT_NE(Hit(hollow, {2500, 500}, kBoth), 0);
 }
 

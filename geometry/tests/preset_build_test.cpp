@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "docmodel/environment.h"
 #include "docmodel/object_ops.h"
 #include "geometry/objectgeometry.h"
 #include "geometry/objectoutline.h"
@@ -174,7 +175,7 @@ TEST(PresetBuild, ExtrasFollowButNotTheTransform) {
     auto src = Source(3, {0, 0, 1000, 1000});
     src->transform.emplace();
     src->transform->rotation = 300;
-    docmodel::InitTextLayout(*src);
+    docmodel::InitTextLayout(*src, docmodel::DocEnvironment{});
     auto obj = CVelmarBasicShape::CreateShapeObject(src.get(), {}, false);
     ASSERT_NE(obj, nullptr);
     EXPECT_FALSE(obj->transform.has_value());

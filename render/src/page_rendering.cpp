@@ -402,15 +402,16 @@ bool GoesToImport(const std::u16string& path) {
 }  // namespace
 
 std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int height, int page, int option,
+                                                  const std::shared_ptr<docmodel::Context>& context,
                                                   std::shared_ptr<RenderContext> render) {
     docmodel::Catalogues* catalogues = docmodel::CurrentCatalogues();
     std::string name;
     if (!catalogues || catalogues->designs.GetItemTitle(index, name) <= 0) return nullptr;
     // An empty document takes the design on every slide and the title-and-body form on its slide.
+    docmodel::CVelmarDoc doc(context);
     CVelmarView view(false);
     view.SetRenderContext(std::move(render));
-    view.SetDocument(nullptr);
-    docmodel::CVelmarDoc& doc = *view.document();
+    view.SetDocument(&doc);
     doc.Reset(0);
     view.ApplyDesignTemplate(true, platform::ToUtf16(name, platform::CodePage::Utf8), false, nullptr, 0);
     view.ApplyPageForm(2, false);
@@ -419,11 +420,12 @@ std::unique_ptr<KBitmap> RenderCatalogueThumbnail(int index, int width, int heig
 
 std::unique_ptr<KBitmap> RenderFileThumbnail(const std::u16string& path, int width, int height, int page,
                                              int option, const docmodel::FileImporter& powerPoint,
+                                             const std::shared_ptr<docmodel::Context>& context,
                                              std::shared_ptr<RenderContext> render) {
+    docmodel::CVelmarDoc doc(context);
     CVelmarView view(false);
     view.SetRenderContext(std::move(render));
-    view.SetDocument(nullptr);
-    docmodel::CVelmarDoc& doc = *view.document();
+    view.SetDocument(&doc);
     const int readFlags = (page & 0xFFFF) | 0x100000;
     if (GoesToImport(path)) {
         const std::string name = platform::FromUtf16(path, platform::CodePage::Utf8);
@@ -459,15 +461,17 @@ std::optional<platform::Picture> PictureOf(std::unique_ptr<KBitmap> bitmap) {
 }  // namespace
 
 std::optional<platform::Picture> DesignPreviewPicture(int index, int width, int height,
+                                                      const std::shared_ptr<docmodel::Context>& context,
                                                       std::shared_ptr<RenderContext> render) {
-    return PictureOf(RenderCatalogueThumbnail(index, width, height, 0, 1, std::move(render)));
+    return PictureOf(RenderCatalogueThumbnail(index, width, height, 0, 1, context, std::move(render)));
 }
 
 std::optional<platform::Picture> FilePreviewPicture(const std::filesystem::path& file, int width, int height,
                                                     const docmodel::FileImporter& powerPoint,
+                                                    const std::shared_ptr<docmodel::Context>& context,
                                                     std::shared_ptr<RenderContext> render) {
     return PictureOf(RenderFileThumbnail(platform::ToUtf16(file.string(), platform::CodePage::Utf8), width, height, 0, 1,
-                                         powerPoint, std::move(render)));
+                                         powerPoint, context, std::move(render)));
 }
 
 }  // namespace render

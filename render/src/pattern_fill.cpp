@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/record_io.h"
 #include "geometry/geomath.h"
 #include "geometry/numeric.h"
 #include "geometry/velmardraw.h"
+#include "platform/byte_cursor.h"
 #include "platform/graphics.h"
 #include "render/draw_context.h"
 #include "render/fill_helpers.h"
@@ -21,7 +21,7 @@ using geometry::TruncToInt;
 // The motif fields sit at fill offsets 2..51, the fill's leading bytes; lead[0] is fill offset 2.
 MotifPattern ReadMotif(const docmodel::PictureFill& fill) {
     MotifPattern m;
-    docmodel::ByteReader in(fill.lead);
+    platform::ByteReader in(fill.lead);
     docmodel::ReadColorRecord(in, m.motif);
     docmodel::ReadColorRecord(in, m.background);
     m.kind = in.i16();
@@ -38,7 +38,7 @@ MotifPattern ReadMotif(const docmodel::PictureFill& fill) {
 }
 
 void WriteMotif(docmodel::PictureFill& fill, const MotifPattern& m) {
-    docmodel::ByteWriter out;
+    platform::ByteWriter out;
     docmodel::WriteColorRecord(out, m.motif);
     docmodel::WriteColorRecord(out, m.background);
     out.i16(m.kind);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "docmodel/context.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "geometry/curvefit.h"
@@ -178,7 +179,9 @@ void CVelmarView::ApplyToTableCells(ObjectRecord& table, const std::array<uint8_
 }
 
 void CVelmarView::SetTableCellBorders(ObjectRecord& table, const geometry::TableBorderSet& borders) {
-    geometry::SetTableCellBorders(geometry::TableViewContext{}, table, borders);
+    geometry::TableViewContext view;
+    if (document_) view.environment = &document_->context().environment;
+    geometry::SetTableCellBorders(view, table, borders);
 }
 
 void CVelmarView::ApplyToTextCells(ObjectRecord& object, uint16_t alignment) {

@@ -3,13 +3,13 @@
 
 #include "base/kfile.h"
 #include "base/paths.h"
-#include "docmodel/byte_cursor.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
 #include "geometry/bezier.h"
 #include "geometry/numeric.h"
 #include "geometry/objectoutline.h"
 #include "geometry/pathpointarray.h"
+#include "platform/byte_cursor.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/services.h"
@@ -29,10 +29,10 @@ constexpr size_t kHeaderSize = 256, kCountBlockSize = 8, kPatternRecordSize = 98
 constexpr uint16_t kCountTag = 420, kPatternTag = 422, kElementTag = 424;
 constexpr int kMaxSubpathPoints = 7950;
 
-bool ReadElements(docmodel::ByteReader& in, VectorPattern& pattern, int count, bool& damaged) {
+bool ReadElements(platform::ByteReader& in, VectorPattern& pattern, int count, bool& damaged) {
     for (int e = 0; e < count; ++e) {
         if (in.remaining() < kElementRecordSize) return damaged = true, false;
-        docmodel::ByteReader rec = in.sub(kElementRecordSize);
+        platform::ByteReader rec = in.sub(kElementRecordSize);
         if (rec.u16() != kElementTag) return damaged = true, false;
         rec.skip(4);
         VectorElement el;
@@ -53,11 +53,11 @@ bool ReadElements(docmodel::ByteReader& in, VectorPattern& pattern, int count, b
 
 PatternFileRead ReadPatternBytes(std::span<const uint8_t> bytes) {
     PatternFileRead out;
-    docmodel::ByteReader in(bytes);
-    docmodel::ByteReader header = in.sub(kHeaderSize);
+    platform::ByteReader in(bytes);
+    platform::ByteReader header = in.sub(kHeaderSize);
     header.skip(128);
     if (!header.ok() || header.u32() != kMagic) return out;
-    docmodel::ByteReader block = in.sub(kCountBlockSize);
+    platform::ByteReader block = in.sub(kCountBlockSize);
     const uint16_t tag = block.u16();
     block.skip(4);
     const int16_t count = block.i16();
@@ -74,7 +74,7 @@ PatternFileRead ReadPatternBytes(std::span<const uint8_t> bytes) {
             out.damaged = true;
             break;
         }
-        docmodel::ByteReader rec = in.sub(kPatternRecordSize);
+        platform::ByteReader rec = in.sub(kPatternRecordSize);
         const uint16_t recTag = rec.u16();
         const uint32_t length = rec.u32();
         VectorPattern pattern;

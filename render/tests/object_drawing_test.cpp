@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "docmodel/environment.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/object_create.h"
 #include "docmodel/object_ops.h"
@@ -45,7 +46,7 @@ ObjectPtr Rect(RECT r, COLORREF fill) {
 }
 
 void AddText(ObjectRecord& obj) {
-    docmodel::InitTextLayout(obj);
+    docmodel::InitTextLayout(obj, docmodel::DocEnvironment{});
     obj.textLayout->text.bytes = {'x'};
     obj.textLayout->text.length = 1;
 }

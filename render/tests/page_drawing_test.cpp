@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "docmodel/context.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "fill_support.h"
@@ -122,7 +123,7 @@ TEST(PagePass, AStopRequestEndsThePass) {
     d.slide->props.pageFlags = 0;
     d.slide->objects.push_back(Box(1, 1, RGB(255, 0, 0)));
     d.slide->objects.push_back(Box(2, 1, RGB(0, 255, 0)));
-    docmodel::InitTextLayout(*d.slide->objects[0]);
+    docmodel::InitTextLayout(*d.slide->objects[0], d.doc.context().environment);
     d.slide->objects[0]->textLayout->text.bytes = {'x'};
     PageSurface s(d.doc);
     s.ctx.Render().text.drawAttachedText = [](render::KPainter&, ObjectRecord&, const RECT&, render::DrawContext& ctx) {
@@ -171,7 +172,7 @@ TEST(PagePass, APageDrawnByItsIndexLeavesTheDocumentAsItWas) {
     render::DrawContext ctx = state.Context();
     EXPECT_EQ(ctx.slideIndex, 1);
     ASSERT_NE(ctx.pageFields, nullptr);
-    EXPECT_EQ(docmodel::CVelmarDoc::ExpandField(u"<<SlideNumber>>", *ctx.pageFields), u"2");
+    EXPECT_EQ(docmodel::CVelmarDoc::ExpandField(u"<<SlideNumber>>", *ctx.pageFields, nullptr), u"2");
     struct Case {
         std::vector<int32_t> skip;
         COLORREF want;

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/record_io.h"
 #include "fill_support.h"
+#include "platform/byte_cursor.h"
 #include "platform/messages.h"
 #include "platform/services.h"
 #include "render/fill_helpers.h"
@@ -18,7 +18,7 @@ using render::VptPatternLibrary;
 // Composes a pattern file: 256-byte header with the magic at 128, the count block, then per pattern a
 // 98-byte record and its 56-byte element records, each followed by its 10-byte points.
 struct VptComposer {
-    docmodel::ByteWriter w;
+    platform::ByteWriter w;
     explicit VptComposer(int16_t count, uint32_t magic = 0x75493ECA, uint16_t countTag = 420) {
         w.zeros(128);
         w.u32(magic);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "docmodel/velmar_doc.h"
 #include "platform/codepage.h"
 #include "richtext/context.h"
 

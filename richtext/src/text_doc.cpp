@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docmodel/context.h"
 #include "docmodel/designs.h"
 #include "docmodel/velmar_doc.h"
 #include "render/painter.h"
@@ -477,7 +478,8 @@ void ZTextDoc::DeleteSelection(int selection, ZTextEditParag* first, ZTextEditPa
 
 KWString ZTextDoc::GetFieldValue(const KWString& code, const ZTextViewSettings* view) const {
     if (view && view->pageFields)
-        return KWString(std::u16string_view(docmodel::CVelmarDoc::ExpandField(code.View(), *view->pageFields)));
+        return KWString(std::u16string_view(docmodel::CVelmarDoc::ExpandField(
+            code.View(), *view->pageFields, drawingDoc_ ? &drawingDoc_->context().environment : nullptr)));
     if (!drawingDoc_) return code;
     return KWString(std::u16string_view(drawingDoc_->ExpandField(code.View())));
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "docmodel/context.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
@@ -103,7 +104,8 @@ TEST(CharacterChange, MaskBitsMapOntoTheEngineBits) {
 // A cell text styled through the table: the selected attributes reach its laid-out runs, the others
 // stay as the run had them.
 TEST(CharacterChange, ATableCellStyleReachesTheLiveText) {
-    docmodel::TextSeams().layoutObjectText = &LayoutObjectText;
+    auto context = std::make_shared<docmodel::Context>();
+    context->text.layoutObjectText = &LayoutObjectText;
     struct Case {
         uint32_t mask;
         uint16_t flags;
@@ -118,7 +120,7 @@ TEST(CharacterChange, ATableCellStyleReachesTheLiveText) {
         {0x4000, 0, 0, false, true, 12},                    // no size in the block: the run keeps its own
     };
     for (const Case& k : cases) {
-        docmodel::CVelmarDoc doc;
+        docmodel::CVelmarDoc doc(context);
         docmodel::ObjectRecord table;
         table.setKind(docmodel::kTable);
         auto* data = table.as<docmodel::TableData>();
@@ -147,7 +149,6 @@ TEST(CharacterChange, ATableCellStyleReachesTheLiveText) {
             EXPECT_EQ(a.GetPointSize(), k.points) << k.mask;
         }
     }
-    docmodel::TextSeams() = {};
 }
 
 TEST(CharacterChange, TheTextColourComesFromTheBoxFill) {

@@ -2,6 +2,7 @@
 // texts cut for titles, runs appended across lines, and texts given to and taken from objects.
 #include <gtest/gtest.h>
 
+#include "docmodel/context.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/velmar_doc.h"
 #include "richtext/text_container.h"
@@ -154,9 +155,10 @@ namespace richtext {
 namespace {
 
 TEST(ObjectTextFormat, ATableChangesItsSelectedCellsOnly) {
-    docmodel::TextSeams().applyParagraphChange = &ApplyParagraphFormatToText;
-    docmodel::TextSeams().layoutObjectText = &LayoutObjectText;
-    docmodel::CVelmarDoc doc;
+    auto context = std::make_shared<docmodel::Context>();
+    context->text.applyParagraphChange = &ApplyParagraphFormatToText;
+    context->text.layoutObjectText = &LayoutObjectText;
+    docmodel::CVelmarDoc doc(context);
     docmodel::ObjectRecord table;
     table.setKind(docmodel::kTable);
     auto* data = table.as<docmodel::TableData>();
@@ -181,7 +183,6 @@ TEST(ObjectTextFormat, ATableChangesItsSelectedCellsOnly) {
     // No field of the change selected: nothing happens.
     change[0] = 0;
     EXPECT_EQ(doc.SetObjectTextFormat(*data->cells[2].content, change, false), 0);
-    docmodel::TextSeams() = {};
 }
 
 }  // namespace
@@ -224,9 +225,10 @@ TEST(ObjectTextPass, DocumentsOfOneContextBorrowItsContainer) {
 }
 
 TEST(ObjectTextPass, AReadFileMapsItsFaceCodesOnce) {
-    docmodel::TextServicesMaker() = [] { return std::make_unique<ZDocTextEngine>(); };
+    auto context = std::make_shared<docmodel::Context>();
+    context->textServices = [] { return std::make_unique<ZDocTextEngine>(); };
     {
-        docmodel::CVelmarDoc doc;
+        docmodel::CVelmarDoc doc(context);
         ASSERT_NE(doc.textServices(), nullptr);
         // The file's second entry is a face the working table holds elsewhere.
         doc.AddLanguageFontText(1, "kr=돋움,en=Arial");
@@ -253,7 +255,6 @@ TEST(ObjectTextPass, AReadFileMapsItsFaceCodesOnce) {
         LayoutObjectTexts(doc, 1);
         EXPECT_EQ(body.live.get(), live);
     }
-    docmodel::TextServicesMaker() = nullptr;
 }
 
 }  // namespace

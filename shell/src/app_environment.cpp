@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
+#include "platform/byte_cursor.h"
 #include "platform/codepage.h"
 #include "shell/settings_registry.h"
 #include "shell/src/default_records.h"
@@ -14,6 +14,8 @@
 namespace shell {
 
 using namespace docmodel;
+using platform::ByteReader;
+using platform::ByteWriter;
 
 namespace {
 
@@ -47,13 +49,12 @@ std::u16string Wide(const std::string& utf8) {
 }  // namespace
 
 CAppEnvironment::CAppEnvironment(platform::Services& services, platform::SettingsStore& store,
-                                 DocEnvironment& doc)
+                                 DocEnvironment& doc, const DocHooks* hooks)
     : services_(services),
       store_(store),
       doc_(doc),
+      hooks_(hooks),
       brushHistory_(kBrushHistorySize, detail::SolidOf(128, 128, 128)) {
-    // 0 would mean "not yet numbered": the count starts at 1 and, once running, is never reset.
-    if (doc_.objectCounter < 1) doc_.objectCounter = 1;
     FillDefaultRecords();
 }
 
@@ -107,7 +108,7 @@ void CAppEnvironment::LoadProgramSettings() {
     defaultPage_.orientation = 1;
     defaultPage_.background = detail::SolidOf(255, 255, 255);
     int32_t w = 0, h = 0;
-    if (Hooks().paperSize && Hooks().paperSize(125, 1, w, h)) {
+    if (hooks_ && hooks_->paperSize && hooks_->paperSize(125, 1, w, h)) {
         defaultPage_.width = w;
         defaultPage_.height = h;
     } else {

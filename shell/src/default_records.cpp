@@ -1,7 +1,7 @@
 #include "shell/src/default_records.h"
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/record_io.h"
+#include "platform/byte_cursor.h"
 
 namespace shell::detail {
 
@@ -36,7 +36,7 @@ template <size_t N>
 docmodel::FillRecord AsFill(const Image<N>& img) {
     std::array<uint8_t, docmodel::kFillRecordSize> full{};
     std::copy(img.bytes.begin(), img.bytes.end(), full.begin());
-    docmodel::ByteReader in(full);
+    platform::ByteReader in(full);
     docmodel::FillRecord f;
     docmodel::ReadFillRecord(in, f);
     return f;
@@ -50,7 +50,7 @@ docmodel::LineRecord DefaultPen() {
     img.u32(2, 170);
     img.u16(8, 576);
     img.colour(10, 0, 0, 0, kPaletteMarker, 5);
-    docmodel::ByteReader in(img.bytes);
+    platform::ByteReader in(img.bytes);
     docmodel::LineRecord line;
     docmodel::ReadLineRecord(in, line);
     return line;

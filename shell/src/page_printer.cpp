@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "docmodel/decode_ahead.h"
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "docmodel/frame_cache.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
@@ -425,7 +425,7 @@ void CVelmarDocPrinter::PrintSheetMasterOnPaper(render::KPainter& painter, int n
     docmodel::PageRecord* master = index >= 0 ? doc_->GetMasterPage(index) : nullptr;
     if (!master) return;  // no handout or notes master: none is drawn
     const int16_t code = master->props.orientation;
-    if ((code == 1) == !portrait_ || !docmodel::Hooks().paperSize) {
+    if ((code == 1) == !portrait_ || !doc_->context().hooks.paperSize) {
         PrintSheetMaster(painter, marginRect_, flags_, n);
         return;
     }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "docmodel/doc_hooks.h"
+#include "docmodel/catalogues.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 
@@ -76,8 +76,7 @@ docmodel::ColorRecord GetFillBaseColor(const docmodel::FillRecord& fill) {
     if (const auto* g = std::get_if<GradientFill>(&fill.body)) return g->first;
     ColorRecord out;
     if (std::holds_alternative<PatternFill>(fill.body)) {
-        const auto& ask = Hooks().patternColour;
-        if (ask && ask(fill, out)) return out;
+        if (CataloguePatternColour(fill, out)) return out;
         out = ColorRecord{};
     }
     out.entry.red = out.entry.green = out.entry.blue = 255;

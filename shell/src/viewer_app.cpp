@@ -303,8 +303,9 @@ bool PrintWithDialog(docmodel::CVelmarDoc& doc, IPmPrintDialogDocument& printOpt
 }
 
 CPemoraViewerApp::CPemoraViewerApp(platform::Services& services, AppHost& host, PresentationDialog& dialog,
-                                   DocumentReaders readers, SlideShowSeam show)
-    : host_(host), dialog_(dialog), doc_(services, std::move(readers)), view_(std::move(show)) {
+                                   DocumentReaders readers, SlideShowSeam show,
+                                   std::shared_ptr<docmodel::Context> context)
+    : host_(host), dialog_(dialog), doc_(services, std::move(readers), std::move(context)), view_(std::move(show)) {
     view_.SetDocument(&doc_);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "docmodel/byte_cursor.h"
 #include "docmodel/record_io.h"
+#include "platform/byte_cursor.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "scratch.h"
@@ -246,7 +246,6 @@ TEST(EnvironmentSettings, ModelBlockTakesTheLoadedDefaults) {
     EXPECT_EQ(s.doc.viewBlock[4], uint8_t(2580 & 0xFF));
     EXPECT_EQ(s.doc.viewBlock[5], uint8_t(2580 >> 8));
     EXPECT_EQ(s.doc.userCompany, u"토브");
-    EXPECT_EQ(s.doc.objectCounter, 1) << "0 would mean not yet numbered";
     EXPECT_EQ(s.doc.defaultPage.paperCode, 125);
     const auto* white = std::get_if<docmodel::SolidFill>(&s.doc.defaultPage.background.body);
     ASSERT_NE(white, nullptr);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <regex>
 
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "docmodel/tests/support/native_composer.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
@@ -25,8 +25,8 @@ namespace {
 using namespace shell;
 
 // A document of `n` empty slides with its three masters.
-std::unique_ptr<docmodel::CVelmarDoc> Slides(int n) {
-    auto doc = std::make_unique<docmodel::CVelmarDoc>();
+std::unique_ptr<docmodel::CVelmarDoc> Slides(int n, std::shared_ptr<docmodel::Context> context = nullptr) {
+    auto doc = std::make_unique<docmodel::CVelmarDoc>(std::move(context));
     doc->Reset(1);
     doc->EnsureMasterPages(false);
     while (doc->slides().count() < n) doc->AppendSlide();
@@ -276,9 +276,8 @@ TEST(PagePrinter, OutlineCountIsWhatPrints) {
 
 // Printing handouts on paper of either orientation leaves the document's masters as they were.
 TEST(PagePrinter, MastersUnchangedByPrinting) {
-    auto& hooks = docmodel::Hooks();
-    const auto savedPaper = hooks.paperSize;
-    hooks.paperSize = [](int, int orientation, int32_t& w, int32_t& h) {
+    auto context = std::make_shared<docmodel::Context>();
+    context->hooks.paperSize = [](int, int orientation, int32_t& w, int32_t& h) {
         w = orientation == 1 ? 1400 * 16 : 1000 * 16;
         h = orientation == 1 ? 1000 * 16 : 1400 * 16;
         return true;
@@ -286,7 +285,7 @@ TEST(PagePrinter, MastersUnchangedByPrinting) {
     for (int16_t orientation : {0, 1}) {
         for (bool landscapePaper : {false, true}) {
             SCOPED_TRACE(::testing::Message() << orientation << " " << landscapePaper);
-            auto doc = Slides(3);
+            auto doc = Slides(3, context);
             docmodel::PageRecord* handout = doc->GetMasterPage(doc->FindMasterPageIndex(docmodel::kHandoutMaster, 0));
             handout->props.orientation = orientation;
             handout->props.width = orientation ? 1400 * 16 : 1000 * 16;
@@ -310,7 +309,6 @@ TEST(PagePrinter, MastersUnchangedByPrinting) {
             EXPECT_EQ(handout->objects.back()->frame.right, 8000);
         }
     }
-    hooks.paperSize = savedPaper;
 }
 
 // Page `page` of a PDF as the system's rasteriser draws it at `dpi`.

@@ -2,6 +2,7 @@
 // a blob and the blob restored again, as JSON.
 #include <cstdio>
 
+#include "composition/root.h"
 #include "docmodel/object_blob.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/shape_library.h"
@@ -17,12 +18,12 @@ std::string Kinds(const std::vector<docmodel::ObjectPtr>& objects) {
     return out + "]";
 }
 
-int Run(composition::Engine&, const std::vector<std::string>& args) {
+int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     if (args.size() != 1) return probe::kExitUsage;
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;
     scope.Messages(messages);
-    docmodel::CVelmarShape lib;
+    docmodel::CVelmarShape lib(engine.Docs());
     const int result = docmodel::LoadShapeLibrary(lib, args[0]);
     std::string out = "{\"result\": " + std::to_string(result) + ", \"pages\": [";
     for (int i = 0; i < docmodel::GetPageCount(lib); ++i) {
@@ -31,7 +32,7 @@ int Run(composition::Engine&, const std::vector<std::string>& args) {
         if (auto blob = lib.PackPage(i)) {
             docmodel::BlobHead head;
             docmodel::ReadBlobHead(*blob, head);
-            docmodel::ByteReader in(std::span<const uint8_t>(*blob).subspan(docmodel::kBlobHeadSize));
+            platform::ByteReader in(std::span<const uint8_t>(*blob).subspan(docmodel::kBlobHeadSize));
             std::vector<docmodel::ObjectPtr> restored;
             for (uint32_t n = 0; n < head.count; ++n) {
                 auto obj = docmodel::CreateDrawObject240();

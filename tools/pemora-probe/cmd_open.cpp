@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "composition/root.h"
-#include "docmodel/doc_hooks.h"
+#include "docmodel/context.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
 #include "probe.h"
@@ -19,8 +19,9 @@ bool StoredPlainText(docmodel::CVelmarDoc& doc, const docmodel::ObjectRecord& o,
     if (const auto* box = o.as<docmodel::TextBoxData>()) body = &box->text;
     else if (const auto* text = o.as<docmodel::TextData>()) body = &text->text;
     else if (o.textLayout) body = &o.textLayout->text;
-    if (!body || body->empty() || !docmodel::Hooks().objectPlainText) return false;
-    docmodel::Hooks().objectPlainText(doc, o, out, -1);
+    const auto& plain = doc.context().hooks.objectPlainText;
+    if (!body || body->empty() || !plain) return false;
+    plain(doc, o, out, -1);
     return true;
 }
 
@@ -65,7 +66,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: pemora-probe open FILE\n");
         return probe::kExitUsage;
     }
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(engine.Docs());
     engine.Adopt(doc);
     const probe::Opened opened = probe::OpenPresentation(args[0], doc);
     const int result = opened.result;

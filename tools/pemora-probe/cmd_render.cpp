@@ -153,7 +153,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
         }
         width = std::stoi(w);
     }
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(engine.Docs());
     engine.Adopt(doc);
     const probe::Opened opened = probe::OpenPresentation(args[0], doc);
     if (opened.result != 0 || opened.nothing) {

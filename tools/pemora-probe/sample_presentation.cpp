@@ -7,11 +7,11 @@
 #include <string>
 
 #include "docmodel/bin_cache.h"
-#include "docmodel/byte_cursor.h"
 #include "docmodel/object_ops.h"
 #include "docmodel/record_io.h"
 #include "docmodel/records.h"
 #include "docmodel/tests/support/native_composer.h"
+#include "platform/byte_cursor.h"
 
 namespace probe {
 namespace {
@@ -85,7 +85,7 @@ ObjectChunk TextTable(RECT frame, const std::vector<std::vector<std::string>>& r
     t.Set16(88, uint16_t(nColumns));
     t.Set16(90, uint16_t(nRows));
     const int32_t w = (frame.right - frame.left) / nColumns, h = (frame.bottom - frame.top) / nRows;
-    docmodel::ByteWriter cells;
+    platform::ByteWriter cells;
     std::vector<ObjectChunk> texts;
     for (int16_t r = 0; r < nRows; ++r)
         for (int16_t c = 0; c < nColumns; ++c) {
@@ -115,7 +115,7 @@ ObjectChunk TextTable(RECT frame, const std::vector<std::vector<std::string>>& r
 
 // A click on the object opens the address; resting on it shows the address.
 ObjectChunk WithLink(ObjectChunk obj, const std::u16string& address) {
-    docmodel::ByteWriter entries;
+    platform::ByteWriter entries;
     for (const uint16_t event : {1, 2}) {
         docmodel::ActionEntry e;
         e.event = event;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "docmodel/context.h"
 #include "docmodel/text_services.h"
 #include "platform/codepage.h"
 
@@ -40,5 +41,12 @@ class TestTextServices final : public DocTextServices {
     }
     std::array<std::vector<Faces>, 2> tables_;
 };
+
+// A context whose documents get the plain font-table service; each call makes a fresh one.
+inline std::shared_ptr<Context> TestContext() {
+    auto context = std::make_shared<Context>();
+    context->textServices = [] { return std::make_unique<TestTextServices>(); };
+    return context;
+}
 
 }  // namespace docmodel::testing

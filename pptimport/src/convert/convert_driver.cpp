@@ -263,7 +263,7 @@ void ConvertPptColorScheme(const CPptDrawObjectCtrl& page, PageRecord& record, c
 void PlaceObjects(ConvertRun& run, PageRecord& record, std::vector<ObjectPtr>& list, SIZE target, SIZE source) {
     std::vector<docmodel::ObjectRecord*> raw;
     for (auto& o : list) raw.push_back(o.get());
-    if (target.cx != source.cx || target.cy != source.cy) CVelmarDoc::ScaleObjectsToPageSize(raw, target, source);
+    if (target.cx != source.cx || target.cy != source.cy) run.doc.ScaleObjectsToPageSize(raw, target, source);
     for (auto& o : list) {
         docmodel::ObjectRecord* placed = o.get();
         if (run.doc.AppendObject(record, std::move(o)) < 0) {

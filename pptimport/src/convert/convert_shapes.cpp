@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/kstring.h"
+#include "docmodel/context.h"
 #include "docmodel/native_reader.h"
 #include "docmodel/object_create.h"
 #include "docmodel/object_ops.h"
@@ -980,7 +981,7 @@ ObjectPtr ConvertTextShape(ConvertRun& run, const CPptDrawObjectCtrl& page, cons
         if (c == u'\r') c = u'\n';
     ObjectPtr obj = std::move(existing);
     if (obj) {
-        docmodel::InitTextLayout(*obj);
+        docmodel::InitTextLayout(*obj, run.doc.context().environment);
     } else {
         obj = NewObject(docmodel::kTextBox, PptRectToModel(shape.GetAnchorRect()));
         auto* d = obj->as<docmodel::TextBoxData>();
