@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/page_window.h"
 #include "platform/services.h"
+#include "render/context.h"
 #include "render/velmar_view.h"
 #include "richtext/object_text.h"
 #include "richtext/text_edit.h"
@@ -102,9 +103,9 @@ TEST(EditingBinding, LayersTheEngineMakesShareItsContextOthersKeepTheirOwn) {
     composition::Engine root({.screenDpi = 96});
     int recorded = 0;
     root.Editing()->recordUndo = [&](int32_t, editing::UndoBatch) { ++recorded; };
-    ComposedView viaEngine, alone;
+    ComposedView viaEngine(root), alone(root);
     RECT origin{};
-    render::EditingSeams().getSelectionOrigin(viaEngine.view, origin);  // the view's layer, if not yet made
+    root.Render()->editing.getSelectionOrigin(viaEngine.view, origin);  // the view's layer, if not yet made
     ASSERT_NE(editing::FindLayer(viaEngine.view), nullptr);
     editing::EditingLayer own(alone.view, root.Services());
     const struct {

@@ -79,8 +79,8 @@ TEST(RichTextBinding, DocumentsShareTheEnginesTextContext) {
     {
         composition::Engine root({.screenDpi = 96});
         text = root.Text();
-        first = std::make_unique<docmodel::CVelmarDoc>();
-        second = std::make_unique<docmodel::CVelmarDoc>();
+        first = std::make_unique<docmodel::CVelmarDoc>(root.Docs());
+        second = std::make_unique<docmodel::CVelmarDoc>(root.Docs());
         ASSERT_EQ(richtext::TextContextOf(first.get()), text.get());
         ASSERT_EQ(richtext::TextContextOf(second.get()), text.get());
         ASSERT_NE(text->fontList(), nullptr);

@@ -100,7 +100,6 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     { composition::Engine root({.screenDpi = 96}); }
 
-    docmodel::CVelmarDoc doc;
     pptimport::GuideLineShowSetter()(1);
     EXPECT_EQ(calls, 1);
 

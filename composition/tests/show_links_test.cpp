@@ -189,7 +189,7 @@ TEST(ShowLinks, OnlyTextsThatMayHoldLinksOrAwaitTheirFitAreLaidOutForTheirRegion
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        docmodel::CVelmarDoc doc;
+        docmodel::CVelmarDoc doc(root.Docs());
         ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
         docmodel::ObjectRecord& box = *doc.slides().at(0)->objects.front();
         ASSERT_NO_FATAL_FAILURE(c.make(doc, box));
@@ -207,7 +207,7 @@ TEST(ShowLinks, OnlyTextsThatMayHoldLinksOrAwaitTheirFitAreLaidOutForTheirRegion
 // drawing, and the rest of the slide is the same.
 TEST(ShowLinks, TheShowDrawsTextsWithTheEnginesRenderContextOnly) {
     composition::Engine root({.screenDpi = 96});
-    docmodel::CVelmarDoc doc;
+    docmodel::CVelmarDoc doc(root.Docs());
     ASSERT_NO_FATAL_FAILURE(ReadSample(doc));
     const RECT client{0, 0, 960, 672};
     auto draw = [&](slideshow::ShowPageDrawer& drawer) {

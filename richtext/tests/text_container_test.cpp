@@ -188,6 +188,7 @@ TEST(ObjectTextFormat, ATableChangesItsSelectedCellsOnly) {
 }  // namespace
 }  // namespace richtext
 
+#include "docmodel/context.h"
 #include "richtext/context.h"
 #include "richtext/doc_text.h"
 
@@ -198,11 +199,11 @@ namespace {
 // engine of its own, or with none, borrows another, and reads its texts all the same.
 TEST(ObjectTextPass, DocumentsOfOneContextBorrowItsContainer) {
     auto context = std::make_shared<TextContext>();
-    docmodel::TextServicesMaker() = [context] { return std::make_unique<ZDocTextEngine>(context); };
-    docmodel::CVelmarDoc first, second;
-    docmodel::TextServicesMaker() = [] { return std::make_unique<ZDocTextEngine>(); };
-    docmodel::CVelmarDoc own;
-    docmodel::TextServicesMaker() = nullptr;
+    auto shares = std::make_shared<docmodel::Context>(), owns = std::make_shared<docmodel::Context>();
+    shares->textServices = [context] { return std::make_unique<ZDocTextEngine>(context); };
+    owns->textServices = [] { return std::make_unique<ZDocTextEngine>(); };
+    docmodel::CVelmarDoc first(shares), second(shares);
+    docmodel::CVelmarDoc own(owns);
     docmodel::CVelmarDoc none;
     ZTextContainer* shared = &context->SharedContainer();
     for (docmodel::CVelmarDoc* doc : {&first, &second}) {
