@@ -57,6 +57,6 @@ int main(int argc, char** argv) {
 
     LoopHost host;
     shell::SystemPresentationDialog dialog;
-    shell::CPemoraViewerApp app(platform::Services::Current(), host, dialog, composition::FileReaders());
+    shell::CPemoraViewerApp app(platform::Services::Current(), host, dialog, composition::FileReaders(root));
     return app.RunCommandLine(shell::ParseCommandLine(arguments)) ? loop.Run() : 0;
 }

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "docmodel/fwd.h"
+#include "pptimport/fwd.h"
+
+namespace platform {
+class TemporaryFiles;
+}
 
 namespace composition {
 
@@ -40,9 +45,16 @@ class Engine {
     const std::shared_ptr<docmodel::FrameCache>& Frames() const { return frames_; }
     // Gives `doc` the engine's caches; a document keeps what it was given for as long as it lives.
     void Adopt(docmodel::CVelmarDoc& doc) const;
+    // The temporary-file service: one set of running numbers for every file the engine's users write.
+    const std::shared_ptr<platform::TemporaryFiles>& TemporaryFiles() const { return temporaryFiles_; }
+    // What every import the engine hands out (FileReaders) is given: the services, the text sink, the
+    // environment's guide setting (until the engine goes) and the temporary-file service.
+    std::shared_ptr<const pptimport::ImportContext> Imports() const { return imports_; }
 
   private:
     std::shared_ptr<docmodel::FrameCache> frames_;
+    std::shared_ptr<platform::TemporaryFiles> temporaryFiles_;
+    std::shared_ptr<pptimport::ImportContext> imports_;
     // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
 };

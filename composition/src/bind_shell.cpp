@@ -8,7 +8,6 @@
 #include "docmodel/environment.h"
 #include "platform/services.h"
 #include "platform/settings.h"
-#include "pptimport/ppt_convert.h"
 #include "shell/app_environment.h"
 #include "shell/program_objects.h"
 
@@ -47,7 +46,6 @@ void Bind(const RootOptions& options, SavedSlots& saved) {
     env.LoadProgramData(options.programFolder.empty() ? platform::Services::Current().ProgramFolder()
                                                       : options.programFolder);
     saved.Set(shell::TheEnvironment(), &env);
-    saved.Set(pptimport::GuideLineShowSetter(), [&env](uint16_t value) { env.SetGuideLineShow(value); });
 }
 
 void Report(std::vector<SeamState>& out) {
@@ -56,7 +54,6 @@ void Report(std::vector<SeamState>& out) {
     out.push_back({"shell.programObjects",
                    shell::ProgramObjectsMaker() == &shell::MakeProgramObjects && env && env->programObjects()});
     out.push_back({"docmodel.catalogues", docmodel::CurrentCatalogues() != nullptr});
-    out.push_back({"pptimport.guideLineShow", env && static_cast<bool>(pptimport::GuideLineShowSetter())});
 }
 
 }  // namespace

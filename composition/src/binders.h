@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "composition/root.h"
+#include "docmodel/file_reader.h"
 
 namespace composition::detail {
 
@@ -61,11 +62,17 @@ Binder RenderBinder();
 Binder ObjectTextBinder();
 Binder CataloguesBinder();
 Binder CreationBinder();
-Binder PptImportBinder();
 Binder ShellBinder();
 Binder ViewBinder();
 Binder EditingBinder();
 Binder SlideShowBinder();
 Binder ViewerShowBinder();
+
+// What the engine's imports are given (bind_pptimport.cpp): the services and the engine's
+// temporary-file service; once the binders have run, the environment's guide setting.
+std::shared_ptr<pptimport::ImportContext> MakeImportContext(std::shared_ptr<platform::TemporaryFiles> files);
+void GiveImportsTheEnvironment(pptimport::ImportContext& context);
+// The catalogue's file previews read PowerPoint files with the engine's reader (bind_catalogues.cpp).
+void BindFilePreviews(SavedSlots& saved, docmodel::FileImporter powerPoint);
 
 }  // namespace composition::detail

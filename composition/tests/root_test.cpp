@@ -16,7 +16,9 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/services.h"
+#include "platform/temp_files.h"
 #include "platform/tests/picture_fixtures.h"
+#include "pptimport/context.h"
 #include "pptimport/ppt_convert.h"
 #include "render/table_drawing.h"
 #include "shell/app_environment.h"
@@ -93,14 +95,12 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     const auto plainText = hooks.objectPlainText;
     const auto drawTextBox = render::TableSeams().drawTextBox;
     const auto recordUndo = editing::RecordUndoHook();
-    const auto guideLineShow = pptimport::GuideLineShowSetter();
     const auto start = shell::SlideShow().start;
     hooks.objectPlainText = [&](docmodel::CVelmarDoc&, const docmodel::ObjectRecord&, std::u16string&, int) {
         return ++calls;
     };
     render::TableSeams().drawTextBox = [&](render::KPainter&, docmodel::ObjectRecord&, render::TableDrawContext&, int32_t, int32_t) { ++calls; };
     editing::RecordUndoHook() = [&](int32_t, editing::UndoBatch) { ++calls; };
-    pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
     shell::SlideShow().start = [&](docmodel::CVelmarDoc&, int, const std::u16string&, std::function<void()>) { ++calls; };
     { composition::Engine root({.screenDpi = 96}); }
 
@@ -108,16 +108,14 @@ TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     docmodel::ObjectRecord obj;
     std::u16string text;
     hooks.objectPlainText(doc, obj, text, -1);
-    pptimport::GuideLineShowSetter()(1);
     shell::SlideShow().start(doc, 0, u"", {});
     editing::RecordUndoHook()(0, {});
-    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(calls, 3);
     EXPECT_TRUE(render::TableSeams().drawTextBox);
 
     hooks.objectPlainText = plainText;
     render::TableSeams().drawTextBox = drawTextBox;
     editing::RecordUndoHook() = recordUndo;
-    pptimport::GuideLineShowSetter() = guideLineShow;
     shell::SlideShow().start = start;
 }
 
@@ -135,12 +133,34 @@ TEST(EngineRoot, AnImportSetsTheProgramsGuideSetting) {
     docmodel::CVelmarDoc doc;
     int error = 0;
     docmodel::ReadMessage message;
-    ASSERT_GT(doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(path, {}, error), path, 0,
+    ASSERT_GT(doc.ImportPowerPoint(composition::FileReaders(root).powerPoint, platform::OpenFile(path, {}, error), path, 0,
                                    message),
               0);
     EXPECT_EQ(shell::TheEnvironment()->ints().guideLineShow, 1);
     docmodel::CVelmarDoc fresh;
     EXPECT_EQ(fresh.viewGrid().tailWords[1], 1);
+}
+
+// Every import the engine hands out is given the engine's context: its services, a text sink, the
+// environment's guide setting and one temporary-file service, which an engine of its own does not
+// share. A reader kept after the engine no longer reaches the environment that went with it.
+TEST(EngineRoot, ImportsAreGivenTheEnginesContextWhileItLives) {
+    std::shared_ptr<const pptimport::ImportContext> kept;
+    {
+        composition::Engine root({.screenDpi = 96});
+        composition::Engine other({.screenDpi = 96});
+        kept = root.Imports();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->services, &platform::Services::Current());
+        EXPECT_TRUE(kept->textSink);
+        EXPECT_TRUE(kept->guideLineShow);
+        EXPECT_EQ(kept->temporaryFiles, root.TemporaryFiles());
+        EXPECT_NE(other.TemporaryFiles(), root.TemporaryFiles());
+        EXPECT_EQ(root.TemporaryFiles()->Folder(), platform::Services::Current().TempFolder());
+        EXPECT_TRUE(composition::FileReaders(root).powerPoint);
+    }
+    EXPECT_FALSE(kept->guideLineShow);
+    EXPECT_TRUE(kept->temporaryFiles);
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ CEmbedImage::~CEmbedImage() {
     if (!path_.empty()) std::filesystem::remove(path_, ec);
 }
 
-bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> record, size_t limit) {
+bool CEmbedImage::WriteBlipFile(platform::TemporaryFiles& files, const BlipEntry&, std::span<const uint8_t> record,
+                                size_t limit) {
     path_.clear();
     size_ = 0;
     auto head = RecordHeader::Parse(record);
@@ -155,7 +156,7 @@ bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> recor
             break;
     }
     if (!data || data->empty() || data->size() > limit) return false;
-    auto path = WriteUniquePictureFile(ext, *data);
+    auto path = WriteUniquePictureFile(files, ext, *data);
     if (!path) return false;
     path_ = *path;
     size_ = data->size();
@@ -180,7 +181,7 @@ bool CImageCtrl::ExtractBlip(std::span<const uint8_t> bseBody) {
     if (entry.size <= 24) return false;
     // The record and 60 bytes past it, as far as the stream reaches.
     Bytes record = SubBytes(*pictures_, entry.offset, uint64_t(entry.size) + 60);
-    const bool ok = slot->WriteBlipFile(entry, record, kTotalLimit - written_);
+    const bool ok = slot->WriteBlipFile(*files_, entry, record, kTotalLimit - written_);
     written_ += slot->FileSize();
     return ok;
 }
