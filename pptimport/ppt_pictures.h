@@ -38,9 +38,8 @@ class CEmbedImage {
 class CImageCtrl {
   public:
     // `pictures` is the "Pictures" stream, or nothing when the file has none; the picture files are
-    // named by `files`.
-    CImageCtrl(std::shared_ptr<const std::vector<uint8_t>> pictures, std::shared_ptr<platform::TemporaryFiles> files)
-        : pictures_(std::move(pictures)), files_(std::move(files)) {}
+    // named by `files` (null: numbers of its own).
+    CImageCtrl(std::shared_ptr<const std::vector<uint8_t>> pictures, std::shared_ptr<platform::TemporaryFiles> files);
     virtual ~CImageCtrl() = default;
 
     bool Init(int32_t count);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/temp_files.h"
 #include "pptimport/ppt_page.h"
 #include "pptimport/src/records/inflate.h"
 #include "pptimport/src/records/pict_picture.h"
@@ -162,6 +163,10 @@ bool CEmbedImage::WriteBlipFile(platform::TemporaryFiles& files, const BlipEntry
     size_ = data->size();
     return true;
 }
+
+CImageCtrl::CImageCtrl(std::shared_ptr<const std::vector<uint8_t>> pictures,
+                       std::shared_ptr<platform::TemporaryFiles> files)
+    : pictures_(std::move(pictures)), files_(files ? std::move(files) : std::make_shared<platform::TemporaryFiles>()) {}
 
 bool CImageCtrl::Init(int32_t count) {
     if (hasArray_) return false;
