@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
     LoopHost host;
     shell::SystemPresentationDialog dialog;
-    shell::CPemoraViewerApp app(root.Services(), host, dialog, composition::FileReaders(),
+    shell::CPemoraViewerApp app(root.Services(), host, dialog, composition::FileReaders(root),
                                 composition::ViewerShow(root), root.Docs());
     root.Adopt(app.Document());
     app.View().SetRenderContext(root.Render());

@@ -123,7 +123,7 @@ void BM_DrawCorpusInOneProcess(benchmark::State& state) {
             docmodel::CVelmarDoc doc(root.Docs());
             int error = 0;
             docmodel::ReadMessage message;
-            if (doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(f, {}, error), f, 0,
+            if (doc.ImportPowerPoint(composition::FileReaders(root).powerPoint, platform::OpenFile(f, {}, error), f, 0,
                                      message) == 0)
                 continue;
             render::CVelmarView view(false);

@@ -32,7 +32,7 @@ std::vector<fs::path> Decks() {
     composition::Engine root;
     for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
         if (!e.is_regular_file() || e.path().extension() != ".ppt") continue;
-        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), root.Docs());
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(root), root.Docs());
         if (!doc.OnOpenDocument(e.path().string())) continue;
         const int slides = doc.slides().count();
         if (slides >= 20 && slides <= 40) decks.push_back(e.path());
@@ -53,7 +53,7 @@ void BM_PrintDecks(benchmark::State& state) {
     for (auto _ : state) {
         bytes = slides = largest = 0;
         for (const fs::path& deck : decks) {
-            shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), root.Docs());
+            shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(root), root.Docs());
             if (!doc.OnOpenDocument(deck.string())) continue;
             doc.PrintOptions().SetPrintRange(0, 0, 0);
             doc.PrintOptions().SetPrintOption(shell::kOptionWhat, 0);

@@ -94,7 +94,7 @@ int Soak(const std::string& file, int rounds) {
     docmodel::CVelmarDoc doc(root.Docs());
     int error = 0;
     docmodel::ReadMessage message;
-    if (doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(file, {}, error), file, 0,
+    if (doc.ImportPowerPoint(composition::FileReaders(root).powerPoint, platform::OpenFile(file, {}, error), file, 0,
                              message) == 0) {
         std::fprintf(stderr, "soak_show: %s does not open\n", file.c_str());
         return 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docmodel/fwd.h"
+#include "pptimport/fwd.h"
 #include "render/fwd.h"
 #include "richtext/fwd.h"
 
@@ -16,6 +17,7 @@ struct EditingContext;
 }
 namespace platform {
 class Services;
+class TemporaryFiles;
 }
 namespace shell {
 struct ShellContext;
@@ -74,6 +76,11 @@ class Engine {
     // What the drawing shares: the implementations the higher layers give the painters and views;
     // the views, shows, printers and draw contexts the engine's users make are given it.
     const std::shared_ptr<render::RenderContext>& Render() const { return render_; }
+    // The temporary-file service: one set of running numbers for every file the engine's users write.
+    const std::shared_ptr<platform::TemporaryFiles>& TemporaryFiles() const { return temporaryFiles_; }
+    // What every import the engine hands out (FileReaders) is given: the services, the text sink, the
+    // environment's guide setting (until the engine goes) and the temporary-file service.
+    std::shared_ptr<const pptimport::ImportContext> Imports() const { return imports_; }
 
   private:
     platform::Services& services_;
@@ -83,6 +90,8 @@ class Engine {
     std::shared_ptr<richtext::TextContext> text_;
     std::unique_ptr<shell::ShellContext> shell_;
     std::shared_ptr<editing::EditingContext> editing_;
+    std::shared_ptr<platform::TemporaryFiles> temporaryFiles_;
+    std::shared_ptr<pptimport::ImportContext> imports_;
     // What binding changed; dropping the engine gives it all back, last change first.
     std::unique_ptr<detail::SavedSlots> saved_;
     std::shared_ptr<slideshow::ShowContext> show_;

@@ -15,6 +15,7 @@ class PptStorage;
 class MemoryPptStorage;
 class IImportProgress;
 class PptTextSink;
+struct ImportContext;
 struct PptConvertedText;
 class SvStream;
 class ITobStream;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docmodel/file_reader.h"
+#include "pptimport/context.h"
 #include "docmodel/records.h"
 #include "types/wintypes.h"
 
@@ -78,14 +79,12 @@ struct PptConvertedText {
 };
 
 // Where converted texts go. The document's text container is not there yet, so a sink takes each
-// text; the process has one, which may be replaced (none: texts are converted and dropped).
+// text; an import is given one in its context (by default the storage-form writer below).
 class PptTextSink {
   public:
     virtual ~PptTextSink() = default;
     virtual void Store(docmodel::ObjectRecord& obj, PptConvertedText text) = 0;
 };
-// The process's sink; it starts as the storage-form writer below.
-PptTextSink*& CurrentPptTextSink();
 
 // Writes each text in the objects' text storage form (as its stored text).
 class StorageTextSink final : public PptTextSink {
@@ -95,25 +94,23 @@ class StorageTextSink final : public PptTextSink {
 // The storage form of a converted text, without a text style.
 std::string WritePptTextStorage(const PptConvertedText& text);
 
-// The program setting "GuideLineShow" that an import sets from its file; the program's environment
-// binds it. Unset, the file's value is not kept.
-std::function<void(uint16_t)>& GuideLineShowSetter();
-
 constexpr uint32_t kImportOneSlide = 0x100000;
 
 // Fills the document from the file; the number of slides converted, 0 with `message` set when the
 // file could not be opened or is too damaged to give a slide (and `messageId`, when given, set to
 // the number of the message's string; 0 without a message). With kImportOneSlide only the slide at
 // position (flags & 0xFFFF) gets its contents; the others stay empty pages. `firstSlideObjects`, when
-// given, receives the converted objects of the first slide as they were placed.
+// given, receives the converted objects of the first slide as they were placed. The import is given
+// `context`.
 int ImportPowerPointFile(docmodel::CVelmarDoc& doc, const std::string& path,
                          std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message,
-                         uint32_t flags, IImportProgress* progress, uint32_t* messageId = nullptr);
+                         uint32_t flags, IImportProgress* progress, uint32_t* messageId = nullptr,
+                         const ImportContext& context = {});
 // The same on a file already opened for reading (handed over), which `path` names in messages: the
-// reader the program's composition hands to whoever opens PowerPoint files.
+// reader the program's composition hands, with its engine's context, to whoever opens PowerPoint files.
 int ReadPowerPointFile(docmodel::CVelmarDoc& doc, platform::FileDescriptor file, const std::filesystem::path& path,
-                       int mode, docmodel::ReadMessage& message);
-// The same on an opened reader (tests, fuzzing).
+                       int mode, docmodel::ReadMessage& message, const ImportContext& context);
+// The same on an opened reader (tests, fuzzing); the import is given the reader's context.
 int ConvertPowerPoint(docmodel::CVelmarDoc& doc, CPowerPointReader& reader, const std::string& path,
                       uint32_t flags, IImportProgress* progress);
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class TemporaryFiles;
+}
+
 namespace pptimport {
 
 struct BlipEntry;
@@ -19,9 +23,10 @@ class CEmbedImage {
     CEmbedImage& operator=(const CEmbedImage&) = delete;
     virtual ~CEmbedImage();
 
-    // Writes the file of one picture record (its 8-byte head and body) and keeps its path; a picture
-    // larger than `limit` bytes is not written.
-    bool WriteBlipFile(const BlipEntry& entry, std::span<const uint8_t> record, size_t limit = SIZE_MAX);
+    // Writes the file of one picture record (its 8-byte head and body), named by `files`, and keeps its
+    // path; a picture larger than `limit` bytes is not written.
+    bool WriteBlipFile(platform::TemporaryFiles& files, const BlipEntry& entry, std::span<const uint8_t> record,
+                       size_t limit = SIZE_MAX);
     size_t FileSize() const { return size_; }
     const std::string& Path() const { return path_; }
 
@@ -32,9 +37,9 @@ class CEmbedImage {
 
 class CImageCtrl {
   public:
-    // `pictures` is the "Pictures" stream, or nothing when the file has none.
-    explicit CImageCtrl(std::shared_ptr<const std::vector<uint8_t>> pictures)
-        : pictures_(std::move(pictures)) {}
+    // `pictures` is the "Pictures" stream, or nothing when the file has none; the picture files are
+    // named by `files` (null: numbers of its own).
+    CImageCtrl(std::shared_ptr<const std::vector<uint8_t>> pictures, std::shared_ptr<platform::TemporaryFiles> files);
     virtual ~CImageCtrl() = default;
 
     bool Init(int32_t count);
@@ -52,6 +57,7 @@ class CImageCtrl {
 
   private:
     std::shared_ptr<const std::vector<uint8_t>> pictures_;
+    std::shared_ptr<platform::TemporaryFiles> files_;
     std::vector<std::unique_ptr<CEmbedImage>> entries_;
     bool hasArray_ = false;
     int32_t used_ = 0;

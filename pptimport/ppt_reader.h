@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "pptimport/context.h"
 #include "pptimport/ppt_page.h"
 #include "pptimport/ppt_pictures.h"
 #include "pptimport/ppt_storage.h"
@@ -21,6 +22,7 @@ namespace pptimport {
 
 class RecordCursor;
 struct RecordHeader;
+class TraceLog;
 
 enum OpenResult : int {
     kOpenOk = 0,
@@ -134,12 +136,24 @@ struct SoundRecord {
     std::vector<uint8_t> data;
 };
 
+// One import's reader: it holds what the import was given (its context) and, while a file is open,
+// the import's trace.
 class CPowerPointReader {
   public:
-    CPowerPointReader();
+    explicit CPowerPointReader(ImportContext context = {});
     CPowerPointReader(const CPowerPointReader&) = delete;
     CPowerPointReader& operator=(const CPowerPointReader&) = delete;
     virtual ~CPowerPointReader();
+
+    // What the import was given; it may be changed before the conversion (a test's own text sink).
+    const ImportContext& Context() const { return context_; }
+    ImportContext& Context() { return context_; }
+    // The services the import was given, or its own.
+    platform::Services& Services() const;
+    // The running numbers of the files the import writes (the context's, or its own).
+    const std::shared_ptr<platform::TemporaryFiles>& TemporaryFiles() const { return context_.temporaryFiles; }
+    // The import's trace; null while none runs (the user has not asked for one, or no file is open).
+    TraceLog* Trace() const { return trace_.get(); }
 
     int Open(const std::string& path);
     // Reads a file already opened for reading (handed over); `path` names it in messages.
@@ -245,6 +259,10 @@ class CPowerPointReader {
     void ReadShowSettings(std::span<const uint8_t> body);
     void AddGuide(int32_t type, int32_t pos);
     void AddOleObject(std::span<const uint8_t> body);
+
+    ImportContext context_;
+    mutable std::unique_ptr<platform::Services> ownServices_;
+    std::unique_ptr<TraceLog> trace_;
 
     // Open state.
     std::unique_ptr<PptStorage> storage_;

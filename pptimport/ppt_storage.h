@@ -10,6 +10,10 @@
 
 #include "platform/files.h"
 
+namespace platform {
+class TemporaryFiles;
+}
+
 namespace pptimport {
 
 // Strings and times of the summary-information property set; absent properties stay empty.
@@ -36,8 +40,10 @@ class PptStorage {
 
 // Opens a compound file read-only; null when it is not one.
 std::unique_ptr<PptStorage> OpenPptStorage(const std::string& path);
-// The same on a file already opened for reading (handed over), which `path` names.
-std::unique_ptr<PptStorage> OpenPptStorage(platform::FileDescriptor file, const std::string& path);
+// The same on a file already opened for reading (handed over), which `path` names; `files` names its
+// temporary files (null: numbers of its own).
+std::unique_ptr<PptStorage> OpenPptStorage(platform::FileDescriptor file, const std::string& path,
+                                           std::shared_ptr<platform::TemporaryFiles> files = {});
 
 // A storage of streams held in memory (fixtures, fuzzing).
 class MemoryPptStorage : public PptStorage {

@@ -15,7 +15,7 @@ namespace pptimport {
 struct CPptStyle {
     CCharInfo charInfo;
     CParaInfo paraInfo;
-    bool Parse(std::span<const uint8_t> data, size_t& pos);
+    bool Parse(std::span<const uint8_t> data, size_t& pos, TraceLog* trace = nullptr);
 };
 
 // Text types: 0 title, 1 body, 2 notes, 4 other, 5 centred body, 6 centred title, 7 half body, 8 quarter.
@@ -24,7 +24,7 @@ class CPptStyleItem {
     explicit CPptStyleItem(int32_t type) : type_(type) {}
     // Reads the levels; a level starts from the base style's level of the same number, or without a
     // base from the level before it. Returns the last level's parse result.
-    bool Parse(std::span<const uint8_t> data, const CPptStyleItem* base);
+    bool Parse(std::span<const uint8_t> data, const CPptStyleItem* base, TraceLog* trace = nullptr);
     int32_t Type() const { return type_; }
     int32_t LevelCount() const { return static_cast<int32_t>(levels_.size()); }
     const CPptStyle* GetLevel(int32_t n) const {
@@ -39,7 +39,7 @@ class CPptStyleItem {
 // Master text styles, newest first in lookups.
 class CPptStyleCtrl {
   public:
-    bool AddStyle(int32_t type, std::span<const uint8_t> data);
+    bool AddStyle(int32_t type, std::span<const uint8_t> data, TraceLog* trace = nullptr);
     const CPptStyleItem* FindStyle(int32_t type) const;
     int32_t GetMaxType() const;
 

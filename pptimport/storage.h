@@ -13,6 +13,10 @@
 #include "pptimport/storage_error.h"
 #include "pptimport/sv_stream.h"
 
+namespace platform {
+class TemporaryFiles;
+}
+
 namespace pptimport {
 
 class CompoundFile;
@@ -98,11 +102,14 @@ class CompoundStream : public CompoundBase {
 
 class CompoundStorage : public CompoundBase {
   public:
-    // The root storage of the file at `path`; an empty path makes a temporary file.
-    CompoundStorage(const std::string& path, uint16_t mode, bool direct);
+    // The root storage of the file at `path`; an empty path makes a temporary file. Temporary files
+    // and generated entry names take their numbers from `files` (null: numbers of its own).
+    CompoundStorage(const std::string& path, uint16_t mode, bool direct,
+                    std::shared_ptr<platform::TemporaryFiles> files = {});
     // The root storage of a file opened for reading, which it then owns; `path` names it. Invalid when
     // the file is not a compound file (an empty one neither).
-    CompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode);
+    CompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode,
+                    std::shared_ptr<platform::TemporaryFiles> files = {});
     ~CompoundStorage() override;
 
     std::unique_ptr<CompoundStorage> OpenStorage(std::string_view name, uint16_t mode, bool direct);
@@ -246,7 +253,7 @@ class CIStorage final : public ITobStorage {
 uint32_t OpenCompoundStorage(const std::string& path, uint16_t mode, TobPtr<ITobStorage>& out);
 // The same on a file already opened for reading (handed over); `mode` has no write bit.
 uint32_t OpenCompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode,
-                             TobPtr<ITobStorage>& out);
+                             TobPtr<ITobStorage>& out, std::shared_ptr<platform::TemporaryFiles> files = {});
 
 // Whether the file has a valid header and directory.
 bool IsCompoundFile(const std::string& path);

@@ -12,6 +12,7 @@
 namespace pptimport {
 
 class CPowerPointReader;
+class TraceLog;
 class CPptDrawObjectCtrl;
 class CPptStyleItem;
 class CTextboxStr;
@@ -92,10 +93,10 @@ struct CParaInfo {
 
     // A run: 32-bit length and 16-bit depth, then the master level of that depth as the start, then
     // the run's own fields. False when the bytes run out.
-    bool ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptStyleItem* master);
+    bool ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptStyleItem* master, TraceLog* trace = nullptr);
     // A 32-bit format mask and the fields it names, in the order files store them: the margins (0x0100
     // before 0x0400), the default tab (2 bytes), the tab-stop list, then the remaining words.
-    bool ParseMasks(std::span<const uint8_t> data, size_t& pos);
+    bool ParseMasks(std::span<const uint8_t> data, size_t& pos, TraceLog* trace = nullptr);
     // The format of a master level: everything but length, depth, offsets and extra values.
     void CopyFrom(const CParaInfo& o);
     void Clear() { setMask = 0; }
@@ -139,8 +140,9 @@ struct CCharInfo {
 
     // A run: 32-bit length, then the master level of the paragraph holding `position` as the start,
     // then the run's fields; `position` moves past the run.
-    bool ParseRun(std::span<const uint8_t> data, size_t& pos, int32_t& position, const CTextboxStr& text);
-    bool ParseMasks(std::span<const uint8_t> data, size_t& pos);
+    bool ParseRun(std::span<const uint8_t> data, size_t& pos, int32_t& position, const CTextboxStr& text,
+                  TraceLog* trace = nullptr);
+    bool ParseMasks(std::span<const uint8_t> data, size_t& pos, TraceLog* trace = nullptr);
     void CopyFrom(const CCharInfo& o);
     void Clear() { setMask = 0; }
     void Merge(const CCharInfo& src);
@@ -184,7 +186,7 @@ class CTextboxStr {
         styleTextProp.assign(body.begin(), body.end());
     }
     // Paragraph runs, then character runs; true only when they use up the body exactly.
-    bool ParseStyleTextProp(std::span<const uint8_t> body);
+    bool ParseStyleTextProp(std::span<const uint8_t> body, TraceLog* trace = nullptr);
     // Gives the target this text's type, the document's master style of that type, the characters
     // and the parsed runs. False when this text has no characters.
     bool CopyTo(CTextboxStr& target, const CPowerPointReader& reader) const;

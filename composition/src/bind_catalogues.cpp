@@ -22,18 +22,19 @@ bool SaveThumbnail(const platform::Picture& picture, const std::filesystem::path
 
 // The previews draw documents made in the engine's context while it lives, with the engine's render
 // context; a file's preview reads PowerPoint files with the reader the root hands down.
-docmodel::CatalogueRenderer PreviewsOf(std::weak_ptr<docmodel::Context> docs, std::shared_ptr<render::RenderContext> render) {
+docmodel::CatalogueRenderer PreviewsOf(std::weak_ptr<docmodel::Context> docs, std::shared_ptr<render::RenderContext> render,
+                                      docmodel::FileImporter powerPoint) {
     return {[docs, render](int index, int width, int height) {
                 return render::DesignPreviewPicture(index, width, height, docs.lock(), render);
             },
-            [docs, render](const std::filesystem::path& file, int width, int height) {
-                return render::FilePreviewPicture(file, width, height, FileReaders().powerPoint, docs.lock(), render);
+            [docs, render, powerPoint = std::move(powerPoint)](const std::filesystem::path& file, int width, int height) {
+                return render::FilePreviewPicture(file, width, height, powerPoint, docs.lock(), render);
             },
             SaveThumbnail};
 }
 
 void Bind(Engine& engine, const RootOptions&, SavedSlots& saved) {
-    saved.Set(docmodel::CatalogueRenderers(), PreviewsOf(engine.Docs(), engine.Render()));
+    saved.Set(docmodel::CatalogueRenderers(), PreviewsOf(engine.Docs(), engine.Render(), FileReaders(engine).powerPoint));
     saved.Set(docmodel::PresetPreviews(), render::GradientPresetPreview);
 }
 
@@ -50,6 +51,14 @@ void Report(const Engine&, std::vector<SeamState>& out) {
 
 Binder CataloguesBinder() {
     return {"catalogues", Bind, Report};
+}
+
+void BindFilePreviews(SavedSlots& saved, docmodel::FileImporter powerPoint) {
+    // A file's preview reads PowerPoint files with the reader the engine hands down.
+    saved.Set(docmodel::CatalogueRenderers().file,
+              [powerPoint = std::move(powerPoint)](const std::filesystem::path& file, int width, int height) {
+                  return render::FilePreviewPicture(file, width, height, powerPoint);
+              });
 }
 
 }  // namespace composition::detail

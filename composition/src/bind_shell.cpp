@@ -9,7 +9,6 @@
 #include "docmodel/context.h"
 #include "platform/services.h"
 #include "platform/settings.h"
-#include "pptimport/ppt_convert.h"
 #include "shell/app_environment.h"
 #include "shell/context.h"
 #include "shell/program_objects.h"
@@ -42,7 +41,6 @@ void Bind(Engine& engine, const RootOptions& options, SavedSlots& saved) {
     env.LoadProgramData(options.programFolder.empty() ? engine.Services().ProgramFolder()
                                                       : options.programFolder,
                         &shell::MakeProgramObjects);
-    saved.Set(pptimport::GuideLineShowSetter(), [&env](uint16_t value) { env.SetGuideLineShow(value); });
 }
 
 void Report(const Engine& engine, std::vector<SeamState>& out) {
@@ -50,7 +48,6 @@ void Report(const Engine& engine, std::vector<SeamState>& out) {
     out.push_back({"docmodel.environment", env && &env->doc() == &engine.Docs()->environment});
     out.push_back({"shell.programObjects", env && env->programObjects()});
     out.push_back({"docmodel.catalogues", docmodel::CurrentCatalogues() != nullptr});
-    out.push_back({"pptimport.guideLineShow", env && static_cast<bool>(pptimport::GuideLineShowSetter())});
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "composition/root.h"
+#include "docmodel/file_reader.h"
+#include "shell/fwd.h"
 
 namespace composition::detail {
 
@@ -69,12 +71,17 @@ Binder RenderBinder();
 Binder ObjectTextBinder();
 Binder CataloguesBinder();
 Binder CreationBinder();
-Binder PptImportBinder();
 Binder ShellBinder();
 Binder ViewBinder();
 Binder EditingBinder();
 
 // The engine's show context, with the pen colours of the program's environment.
 std::shared_ptr<slideshow::ShowContext> MakeShowContext(platform::Services& services);
+
+// What the engine's imports are given (bind_pptimport.cpp): the services and the engine's
+// temporary-file service; once the binders have run, the environment's guide setting.
+std::shared_ptr<pptimport::ImportContext> MakeImportContext(platform::Services& services,
+                                                            std::shared_ptr<platform::TemporaryFiles> files);
+void GiveImportsTheEnvironment(pptimport::ImportContext& context, shell::CAppEnvironment* env);
 
 }  // namespace composition::detail

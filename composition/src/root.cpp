@@ -1,11 +1,14 @@
 #include "composition/root.h"
 
+#include "composition/readers.h"
 #include "composition/src/binders.h"
 #include "docmodel/context.h"
 #include "docmodel/frame_cache.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/context.h"
 #include "platform/services.h"
+#include "platform/temp_files.h"
+#include "pptimport/context.h"
 #include "render/context.h"
 #include "richtext/context.h"
 #include "shell/context.h"
@@ -19,7 +22,7 @@ const std::vector<Binder>& Binders() {
     // Lower subsystems first; each later binder may rely on what the earlier ones bound.
     static const std::vector<Binder> binders = {
         ScreenBinder(),  DocHooksBinder(), NativeReadBinder(), RichTextBinder(), RenderBinder(),
-        ObjectTextBinder(), CataloguesBinder(), CreationBinder(), PptImportBinder(), ShellBinder(),
+        ObjectTextBinder(), CataloguesBinder(), CreationBinder(), ShellBinder(),
         ViewBinder(),    EditingBinder(),
     };
     return binders;
@@ -36,13 +39,18 @@ Engine::Engine(const RootOptions& options)
       text_(std::make_shared<richtext::TextContext>()),
       shell_(std::make_unique<shell::ShellContext>()),
       editing_(std::make_shared<editing::EditingContext>()),
+      temporaryFiles_(std::make_shared<platform::TemporaryFiles>(services_.TempFolder())),
+      imports_(detail::MakeImportContext(services_, temporaryFiles_)),
       saved_(std::make_unique<detail::SavedSlots>(*this)) {
     for (const auto& b : detail::Binders()) b.bind(*this, options, *saved_);
+    detail::GiveImportsTheEnvironment(*imports_, shell_->environment.get());
     // Once the environment has read the program's palettes.
     show_ = detail::MakeShowContext(services_);
 }
 
 Engine::~Engine() {
+    // The environment goes with the engine: a reader kept past it no longer reaches it.
+    imports_->guideLineShow = nullptr;
     saved_->Restore();
 }
 

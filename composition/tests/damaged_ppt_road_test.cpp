@@ -43,7 +43,7 @@ TEST(DamagedPptRoad, SaysOnceThatTheFileIsDamagedAndPlaysWhatWasRead) {
     };
     int whole = 0;
     int handed = 0;
-    shell::DocumentReaders readers = composition::FileReaders();
+    shell::DocumentReaders readers = composition::FileReaders(root);
     readers.powerPoint = [&handed, real = readers.powerPoint](docmodel::CVelmarDoc& doc, platform::FileDescriptor file,
                                                               const std::filesystem::path& path, int mode,
                                                               docmodel::ReadMessage& message) {

@@ -266,7 +266,7 @@ TEST(EditingSession, SelectTypeFormatMoveAndUndoOnARealFile) {
     Session s;
     int error = 0;
     docmodel::ReadMessage message;
-    ASSERT_NE(s.doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(path, {}, error), path, 0,
+    ASSERT_NE(s.doc.ImportPowerPoint(composition::FileReaders(s.root).powerPoint, platform::OpenFile(path, {}, error), path, 0,
                                      message),
               0);
     s.doc.SetCurrentPage(0, docmodel::kSlidePage);

@@ -162,7 +162,7 @@ const char* const kAgreementFiles[] = {"apache-tika/testPPT_various.ppt", "apach
 // centred: the printer's resolution changes nothing of what is seen.
 TEST_F(PrintAgreement, PrintedSlidesMatchTheDrawnSlidesAtEveryResolution) {
     for (const char* file : kAgreementFiles) {
-        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), root.Docs());
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(root), root.Docs());
         ASSERT_TRUE(Open(doc, file)) << file;
         const int slides = doc.slides().count();
         std::vector<Grey> drawn;
@@ -219,7 +219,7 @@ TEST_F(PrintAgreement, PrintedTextsCanBeFound) {
                  {"format-corpus/unc-+oxford2001.ppt", 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " printing " + std::to_string(c.what));
-        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), root.Docs());
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(root), root.Docs());
         std::u16string printed;
         ASSERT_NO_FATAL_FAILURE(PrintedText(doc, c.file, c.what, printed));
         const std::string text = WithoutSpace(printed);
@@ -273,7 +273,7 @@ TEST_F(PrintAgreement, PrintedTextIsTheDrawnCharacters) {
                  {"alfresco-community-repo/TestPresentation2.ppt", 7, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " printing " + std::to_string(c.what));
-        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), root.Docs());
+        shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(root), root.Docs());
         std::u16string text;
         ASSERT_NO_FATAL_FAILURE(PrintedText(doc, c.file, c.what, text));
         EXPECT_NE(text.find(u' '), std::u16string::npos);

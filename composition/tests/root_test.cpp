@@ -10,6 +10,7 @@
 #include "docmodel/context.h"
 #include "docmodel/doc_hooks.h"
 #include "docmodel/native_reader.h"
+#include "docmodel/palettes.h"
 #include "docmodel/records.h"
 #include "docmodel/velmar_doc.h"
 #include "editing/undo.h"
@@ -17,7 +18,9 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/services.h"
+#include "platform/temp_files.h"
 #include "platform/tests/picture_fixtures.h"
+#include "pptimport/context.h"
 #include "pptimport/ppt_convert.h"
 #include "render/table_drawing.h"
 #include "shell/app_environment.h"
@@ -96,14 +99,18 @@ TEST(EngineRoot, DocumentServicesComeFromTheLibrariesAndGoWithTheRoot) {
 // What a seam held before the root is given back when the root goes, whoever put it there.
 TEST(EngineRoot, TakenDownGivesBackWhatTheSeamsHeldBefore) {
     int calls = 0;
-    const auto guideLineShow = pptimport::GuideLineShowSetter();
-    pptimport::GuideLineShowSetter() = [&](uint16_t) { ++calls; };
+    auto& presets = docmodel::PresetPreviews();
+    const auto before = presets;
+    presets = [&](const docmodel::FillRecord&, int, int) {
+        ++calls;
+        return std::optional<platform::Picture>();
+    };
     { composition::Engine root({.screenDpi = 96}); }
 
-    pptimport::GuideLineShowSetter()(1);
+    presets(docmodel::FillRecord{}, 1, 1);
     EXPECT_EQ(calls, 1);
 
-    pptimport::GuideLineShowSetter() = guideLineShow;
+    presets = before;
 }
 
 // An imported file's show-guides flag becomes the program's "GuideLineShow", which new documents take.
@@ -120,12 +127,34 @@ TEST(EngineRoot, AnImportSetsTheProgramsGuideSetting) {
     docmodel::CVelmarDoc doc(root.Docs());
     int error = 0;
     docmodel::ReadMessage message;
-    ASSERT_GT(doc.ImportPowerPoint(composition::FileReaders().powerPoint, platform::OpenFile(path, {}, error), path, 0,
+    ASSERT_GT(doc.ImportPowerPoint(composition::FileReaders(root).powerPoint, platform::OpenFile(path, {}, error), path, 0,
                                    message),
               0);
     EXPECT_EQ(root.Shell().environment->ints().guideLineShow, 1);
     docmodel::CVelmarDoc fresh(root.Docs());
     EXPECT_EQ(fresh.viewGrid().tailWords[1], 1);
+}
+
+// Every import the engine hands out is given the engine's context: its services, a text sink, the
+// environment's guide setting and one temporary-file service, which an engine of its own does not
+// share. A reader kept after the engine no longer reaches the environment that went with it.
+TEST(EngineRoot, ImportsAreGivenTheEnginesContextWhileItLives) {
+    std::shared_ptr<const pptimport::ImportContext> kept;
+    {
+        composition::Engine root({.screenDpi = 96});
+        composition::Engine other({.screenDpi = 96});
+        kept = root.Imports();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->services, &platform::Services::Current());
+        EXPECT_TRUE(kept->textSink);
+        EXPECT_TRUE(kept->guideLineShow);
+        EXPECT_EQ(kept->temporaryFiles, root.TemporaryFiles());
+        EXPECT_NE(other.TemporaryFiles(), root.TemporaryFiles());
+        EXPECT_EQ(root.TemporaryFiles()->Folder(), platform::Services::Current().TempFolder());
+        EXPECT_TRUE(composition::FileReaders(root).powerPoint);
+    }
+    EXPECT_FALSE(kept->guideLineShow);
+    EXPECT_TRUE(kept->temporaryFiles);
 }
 
 }  // namespace

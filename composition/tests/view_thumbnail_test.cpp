@@ -78,7 +78,7 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
         const auto path = folder / c.name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         auto thumb =
-            render::RenderFileThumbnail(path.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint,
+            render::RenderFileThumbnail(path.u16string(), 160, 120, 0, 1, composition::FileReaders(root).powerPoint,
                                         root.Docs(), root.Render());
         ASSERT_NE(thumb, nullptr);
         EXPECT_EQ(thumb->GetSize().cx, 160);
@@ -88,13 +88,13 @@ TEST(FileThumbnail, NativeFilesAreDrawnAndPowerPointNamesGoToTheImport) {
         EXPECT_EQ(PixelOf(*thumb, 60, 60), RGB(255, 255, 255));
     }
     EXPECT_EQ(render::RenderFileThumbnail((folder / "missing.pmx").u16string(), 160, 120, 0, 1,
-                                          composition::FileReaders().powerPoint, root.Docs()),
+                                          composition::FileReaders(root).powerPoint, root.Docs()),
               nullptr);
     // A file cut short draws what was read of it.
     const auto cut = folder / "cut.pmx";
     std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 8);
     auto partial =
-        render::RenderFileThumbnail(cut.u16string(), 160, 120, 0, 1, composition::FileReaders().powerPoint,
+        render::RenderFileThumbnail(cut.u16string(), 160, 120, 0, 1, composition::FileReaders(root).powerPoint,
                                     root.Docs());
     ASSERT_NE(partial, nullptr);
     EXPECT_EQ(PixelOf(*partial, 24, 24), RGB(255, 0, 0));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/temp_files.h"
+#include "platform/tests/scratch.h"
 #include "pptimport/src/cfb/compound_file.h"
 #include "pptimport/storage.h"
 #include "pptimport/storage_listing.h"
@@ -12,6 +14,7 @@ namespace {
 using namespace pptimport;
 using cfbtest::Pattern;
 using cfbtest::TempFile;
+namespace fs = std::filesystem;
 
 constexpr uint16_t kRead = kModeRead | kModeNoCreate | kModeShareExclusive;
 constexpr uint16_t kWrite = kModeRead | kModeWrite | kModeShareExclusive;
@@ -109,6 +112,43 @@ TEST(CompoundWrite, TransactedStorageKeepsDataUntilCommitAndSpills) {
     auto sub = root.OpenStorage("T", kRead, true);
     EXPECT_EQ(ReadAll(*sub, "big"), Pattern(70000, 4));
     EXPECT_EQ(ReadAll(*sub, "small"), Pattern(30, 5));
+}
+
+bool Lists(const CompoundStorage& st, const std::u16string& name) {
+    for (const StorageEntryInfo& e : st.List())
+        if (e.name == name) return true;
+    return false;
+}
+
+// Generated entry names and spill files take their numbers from the service a storage is given:
+// two files given one service never share a generated name, and the spill files go to its folder.
+TEST(CompoundWrite, TemporaryNamesComeFromTheServiceItIsGiven) {
+    ScratchFolder scratch;
+    auto files = std::make_shared<platform::TemporaryFiles>(scratch.path());
+    const fs::path spill = scratch.path() / "~0000000.Tmp";
+    TempFile a, b;
+    {
+        CompoundStorage first(a.Path(), kModeRead | kModeWrite | kModeTruncate, true, files);
+        CompoundStorage second(b.Path(), kModeRead | kModeWrite | kModeTruncate, true, files);
+        auto one = first.OpenStream("", kWrite);
+        auto other = second.OpenStream("", kWrite);
+        ASSERT_TRUE(one->IsValid());
+        ASSERT_TRUE(other->IsValid());
+        EXPECT_TRUE(Lists(first, u"Temp Strm 1"));
+        EXPECT_TRUE(Lists(second, u"Temp Strm 2"));
+        EXPECT_FALSE(Lists(second, u"Temp Strm 1"));
+
+        auto sub = first.OpenStorage("T", kWrite, false);
+        ASSERT_TRUE(sub->IsValid());
+        WriteStream(*sub, "big", Pattern(70000, 4));
+        // Uncommitted past 32 KiB: the data waits in a spill file of the service's folder.
+        EXPECT_TRUE(fs::exists(spill));
+        EXPECT_TRUE(sub->Commit());
+    }
+    EXPECT_FALSE(fs::exists(spill));
+    CompoundStorage root(a.Path(), kModeRead, true);
+    auto sub = root.OpenStorage("T", kRead, true);
+    EXPECT_EQ(ReadAll(*sub, "big"), Pattern(70000, 4));
 }
 
 TEST(CompoundWrite, ReopeningForWritingRewritesTheDirectoryElsewhere) {

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "pptimport/src/cfb/user_temp.h"
+#include "platform/services.h"
+#include "platform/tests/scratch.h"
+#include "pptimport/ppt_reader.h"
 #include "pptimport/src/records/import_trace.h"
 
 namespace {
@@ -17,30 +19,48 @@ std::string ReadFile(const std::filesystem::path& p) {
 }
 
 TEST(ImportTrace, OffUnlessTheTmpFolderExists) {
-    std::filesystem::path folder = detail::UserTempFolder();
-    ASSERT_FALSE(folder.empty());
-    std::filesystem::remove_all(folder / "tmp");
-    EXPECT_TRUE(TracePath().empty());
-    StartTrace("file.ppt");
-    EXPECT_EQ(CurrentTrace(), nullptr);
-    TraceLine("nothing");  // no trace: nothing happens
-    EndTrace();
-    EXPECT_FALSE(std::filesystem::exists(folder / "tmp"));
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    EXPECT_TRUE(TracePath(folder.path()).empty());
+    EXPECT_EQ(StartTrace(folder.path(), "file.ppt"), nullptr);
+    TraceLine(nullptr, "nothing");  // no trace: nothing happens
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "tmp"));
 
-    std::filesystem::create_directory(folder / "tmp");
-    EXPECT_EQ(TracePath(), folder / "tmp" / "dout.txt");
-    StartTrace("file.ppt");
-    ASSERT_NE(CurrentTrace(), nullptr);
-    TraceIndent();
-    TraceLine("inner");
-    TraceOutdent();
-    CurrentTrace()->WriteValue("len", static_cast<uint16_t>(255));
-    CurrentTrace()->WriteValue("neg", static_cast<int16_t>(-1));
-    EndTrace();
-    EXPECT_EQ(CurrentTrace(), nullptr);
-    EXPECT_EQ(ReadFile(folder / "tmp" / "dout.txt"),
+    std::filesystem::create_directory(folder.path() / "tmp");
+    EXPECT_EQ(TracePath(folder.path()), folder.path() / "tmp" / "dout.txt");
+    std::unique_ptr<TraceLog> trace = StartTrace(folder.path(), "file.ppt");
+    ASSERT_NE(trace, nullptr);
+    TraceIndent(trace.get());
+    TraceLine(trace.get(), "inner");
+    TraceOutdent(trace.get());
+    trace->WriteValue("len", static_cast<uint16_t>(255));
+    trace->WriteValue("neg", static_cast<int16_t>(-1));
+    trace.reset();
+    EXPECT_EQ(ReadFile(folder.path() / "tmp" / "dout.txt"),
               "file.ppt\r\n  inner\r\nlen:(255)[0xff]\r\nneg:(-1)[0xffffffff]\r\n");
-    std::filesystem::remove_all(folder / "tmp");
+}
+
+// Each import holds its own trace in the folder of the services it was given: one import ending does
+// not end another's.
+TEST(ImportTrace, EachImportHoldsItsOwnTrace) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.path() / "tmp");
+    platform::ScopedServices scope;
+    scope.TempFolder(folder.path());
+    ImportContext context;
+    context.services = &platform::Services::Current();
+    CPowerPointReader first(context), second(context), elsewhere;
+    // An empty storage is no presentation, but the trace runs from the open on.
+    EXPECT_NE(first.OpenStorage(std::make_unique<MemoryPptStorage>(), "first.ppt"), kOpenOk);
+    EXPECT_NE(second.OpenStorage(std::make_unique<MemoryPptStorage>(), "second.ppt"), kOpenOk);
+    ASSERT_NE(first.Trace(), nullptr);
+    ASSERT_NE(second.Trace(), nullptr);
+    EXPECT_NE(first.Trace(), second.Trace());
+    first.Reset();
+    EXPECT_EQ(first.Trace(), nullptr);
+    EXPECT_NE(second.Trace(), nullptr);
+    // Given no services, an import looks in the program's own temporary folder, not in this one.
+    EXPECT_NE(elsewhere.Services().TempFolder(), folder.path());
 }
 
 class TraceFormat : public ::testing::Test {

@@ -78,14 +78,13 @@ TEST(PptConvertCorpus, EveryFileConvertsWithItsSlidesAndTexts) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".ppt" && ext != ".pps" && ext != ".pot")) continue;
         SCOPED_TRACE(entry.path().string());
-        pptimport::CPowerPointReader reader;
+        auto rec = std::make_shared<Recorder>();
+        pptimport::ImportContext context;
+        context.textSink = rec;
+        pptimport::CPowerPointReader reader(context);
         if (reader.Open(entry.path().string()) != 0) continue;
         docmodel::CVelmarDoc doc;
-        Recorder rec;
-        pptimport::PptTextSink* before = pptimport::CurrentPptTextSink();
-        pptimport::CurrentPptTextSink() = &rec;
         const int n = pptimport::ConvertPowerPoint(doc, reader, entry.path().string(), 0, nullptr);
-        pptimport::CurrentPptTextSink() = before;
         std::vector<const pptimport::CPptDrawObjectCtrl*> pages;
         for (int32_t i = 0; i < reader.GetSlideListCount(); ++i)
             if (const auto* p = reader.GetSlidePage(i)) pages.push_back(p);
@@ -99,7 +98,7 @@ TEST(PptConvertCorpus, EveryFileConvertsWithItsSlidesAndTexts) {
             std::vector<bool> fields;
             for (int32_t i = 0; i < pages[size_t(s)]->GetObjectCount(); ++i)
                 ReaderTexts(pages[size_t(s)]->GetObjectAt(i), expected, 0);
-            ConvertedTexts(doc.slides().at(s)->objects, rec, actual, fields);
+            ConvertedTexts(doc.slides().at(s)->objects, *rec, actual, fields);
             // Shapes with text and objects with text pair up in order; a field code stood for the
             // reader's first "*". Empty texts are dropped afterwards.
             for (size_t i = 0; i < actual.size() && i < expected.size(); ++i)

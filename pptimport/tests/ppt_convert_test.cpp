@@ -44,10 +44,14 @@ struct Recorder final : PptTextSink {
     void Store(docmodel::ObjectRecord& obj, PptConvertedText text) override { texts[&obj] = std::move(text); }
 };
 
+// Gives the reader's import the recorder as its text sink for the scope.
 struct SinkScope {
-    explicit SinkScope(PptTextSink* s) : before(CurrentPptTextSink()) { CurrentPptTextSink() = s; }
-    ~SinkScope() { CurrentPptTextSink() = before; }
-    PptTextSink* before;
+    SinkScope(CPowerPointReader& reader, Recorder& texts) : reader(reader), before(reader.Context().textSink) {
+        reader.Context().textSink = std::shared_ptr<PptTextSink>(&texts, [](PptTextSink*) {});
+    }
+    ~SinkScope() { reader.Context().textSink = before; }
+    CPowerPointReader& reader;
+    std::shared_ptr<PptTextSink> before;
 };
 
 // A text box; `more` holds further atoms of its text (a ruler, runs).
@@ -592,7 +596,7 @@ TEST(PptConvertFile, SlidesMastersObjectsTextsAndTransitions) {
     auto reader = OpenFile({master}, {slide1, slide2});
     CVelmarDoc doc;
     Recorder texts;
-    SinkScope scope(&texts);
+    SinkScope scope(*reader, texts);
     ASSERT_EQ(ConvertPowerPoint(doc, *reader, "/nowhere/t.ppt", 0, nullptr), 2);
     ASSERT_EQ(doc.slides().count(), 2);
     const auto* page = doc.slides().at(0);
@@ -650,7 +654,7 @@ TEST(PptConvertFile, SlideTitlesFollowTheirMastersStyleAndAnchor) {
     auto reader = OpenFile({master}, {Page(1006, SlideAtom(kMasterId), {title})});
     CVelmarDoc doc;
     Recorder texts;
-    SinkScope scope(&texts);
+    SinkScope scope(*reader, texts);
     ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
     const PptConvertedText& t = texts.texts.at(doc.slides().at(0)->objects.at(0).get());
     ASSERT_EQ(t.runs.size(), 1u);
@@ -704,7 +708,7 @@ TEST(PptConvertFile, TextsWithoutRulersHangOnlyInTheBody) {
                            {Page(1006, SlideAtom(kMasterId), {TextShape(20, u"Title", 0), TextShape(21, u"Body", 1)})});
     CVelmarDoc doc;
     Recorder texts;
-    SinkScope scope(&texts);
+    SinkScope scope(*reader, texts);
     ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
     const auto& objects = doc.slides().at(0)->objects;
     using Pairs = std::vector<std::pair<int32_t, int32_t>>;
@@ -718,7 +722,7 @@ PptConvertedText FirstSlideText(const ByteVec& master, const ByteVec& shape, CVe
                                 const ByteVec& docExtra = {}) {
     auto reader = OpenFile({master}, {Page(1006, SlideAtom(kMasterId), {shape})}, docExtra);
     Recorder texts;
-    SinkScope scope(&texts);
+    SinkScope scope(*reader, texts);
     EXPECT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
     const docmodel::PageRecord* slide = doc.slides().at(0);
     if (!slide || slide->objects.empty()) return {};
@@ -729,7 +733,7 @@ PptConvertedText FirstSlideText(const ByteVec& master, const ByteVec& shape, CVe
 PptConvertedText ConvertFirstText(CPowerPointReader& reader) {
     CVelmarDoc doc;
     Recorder texts;
-    SinkScope scope(&texts);
+    SinkScope scope(reader, texts);
     EXPECT_EQ(ConvertPowerPoint(doc, reader, "t.ppt", 0, nullptr), 1);
     const docmodel::PageRecord* slide = doc.slides().at(0);
     if (!slide || slide->objects.empty()) return {};
@@ -775,7 +779,7 @@ TEST(PptConvertFile, TextsWithoutRulersTakeMarginsAndTabStopsFromTheirStyle) {
     auto reader = OpenFile({master}, {Page(1006, SlideAtom(kMasterId), {TextShape(21, u"Body\tx", 1)})});
     CVelmarDoc doc;
     Recorder texts;
-    SinkScope scope(&texts);
+    SinkScope scope(*reader, texts);
     ASSERT_EQ(ConvertPowerPoint(doc, *reader, "t.ppt", 0, nullptr), 1);
     const PptConvertedText& t = texts.texts.at(doc.slides().at(0)->objects.at(0).get());
     using Pairs = std::vector<std::pair<int32_t, int32_t>>;

@@ -9,12 +9,14 @@
 #include <optional>
 
 #include "platform/image.h"
+#include "platform/temp_files.h"
 #include "pptimport/ppt_reader.h"
 #include "pptimport/src/records/temp_files.h"
 #include "pptimport/tests/support/ppt_builder.h"
 
 using namespace ppttest;
 using pptimport::CPowerPointReader;
+using pptimport::ImportContext;
 
 namespace {
 
@@ -62,7 +64,7 @@ struct Store {
 // A document whose picture list names `pictures` in the "Pictures" stream (sizes from the records,
 // unless given).
 Store OpenPictures(const std::vector<ByteVec>& pictures, std::vector<std::optional<uint32_t>> sizes = {},
-                   std::optional<uint16_t> announced = std::nullopt) {
+                   std::optional<uint16_t> announced = std::nullopt, const ImportContext& context = {}) {
     ByteVec stream;
     std::vector<ByteVec> entries;
     Store s;
@@ -78,7 +80,7 @@ Store OpenPictures(const std::vector<ByteVec>& pictures, std::vector<std::option
     DocStream d;
     d.AddObject(1, Document({Container(1035, {Container(0xF000, {bstore})})}));
     d.Commit();
-    s.reader = std::make_unique<CPowerPointReader>();
+    s.reader = std::make_unique<CPowerPointReader>(context);
     EXPECT_EQ(s.reader->OpenStorage(Storage(d, {{"Pictures", stream}}), "p.ppt"), 0);
     return s;
 }
@@ -434,6 +436,31 @@ TEST(PptPictures, ExistingFilesAreNotReplaced) {
     EXPECT_NE(*second.reader->GetPictureFilePath(1), folder + name);
     EXPECT_EQ(FileBytes(folder + name), (ByteVec{'k', 'e', 'e', 'p'}));
     std::filesystem::remove(folder + name);
+}
+
+// Imports given one temporary-file service draw one running number for their pictures; an import
+// counting on its own still never takes a name that another's file holds.
+TEST(PptPictures, ImportsGivenOneServiceNeverRepeatANumber) {
+    auto number = [](const Store& s) {
+        const std::string* path = s.reader->GetPictureFilePath(1);
+        return path ? std::stoi(std::filesystem::path(*path).stem().string().substr(3)) : -1;
+    };
+    ImportContext shared;
+    shared.temporaryFiles = std::make_shared<platform::TemporaryFiles>();
+    auto first = OpenPictures({Bitmap(0x46A, ByteVec(64, 1))}, {}, std::nullopt, shared);
+    auto second = OpenPictures({Bitmap(0x46A, ByteVec(64, 2))}, {}, std::nullopt, shared);
+    ASSERT_GE(number(first), 0);
+    EXPECT_GT(number(second), number(first));
+    const std::string secondPath = *second.reader->GetPictureFilePath(1);
+    // The first import has ended; the service does not give its number out again.
+    first = {};
+    auto third = OpenPictures({Bitmap(0x46A, ByteVec(64, 3))}, {}, std::nullopt, shared);
+    EXPECT_GT(number(third), number(second));
+    auto alone = OpenPictures({Bitmap(0x46A, ByteVec(64, 4))});
+    ASSERT_NE(alone.reader->GetPictureFilePath(1), nullptr);
+    EXPECT_NE(*alone.reader->GetPictureFilePath(1), secondPath);
+    EXPECT_NE(*alone.reader->GetPictureFilePath(1), *third.reader->GetPictureFilePath(1));
+    EXPECT_EQ(FileBytes(secondPath), ByteVec(64, 2));
 }
 
 TEST(PptPictures, FolderPathsTakeBothSeparators) {

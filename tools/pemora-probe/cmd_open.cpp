@@ -68,7 +68,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     }
     docmodel::CVelmarDoc doc(engine.Docs());
     engine.Adopt(doc);
-    const probe::Opened opened = probe::OpenPresentation(args[0], doc);
+    const probe::Opened opened = probe::OpenPresentation(engine, args[0], doc);
     const int result = opened.result;
     std::error_code ec;
     if (result && (probe::IsPowerPointPath(args[0]) || !std::filesystem::is_regular_file(args[0], ec))) {

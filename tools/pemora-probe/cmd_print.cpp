@@ -151,7 +151,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     platform::RecordingMessageSink messages;
     platform::ScopedServices scope;
     scope.Messages(messages);
-    shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), engine.Docs());
+    shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(engine), engine.Docs());
     engine.Adopt(doc);
     if (!doc.OnOpenDocument(args[0])) {
         // An open that fails and says nothing (a PowerPoint file without slides) prints nothing.

@@ -155,7 +155,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
     }
     docmodel::CVelmarDoc doc(engine.Docs());
     engine.Adopt(doc);
-    const probe::Opened opened = probe::OpenPresentation(args[0], doc);
+    const probe::Opened opened = probe::OpenPresentation(engine, args[0], doc);
     if (opened.result != 0 || opened.nothing) {
         // A PowerPoint file without slides draws nothing and refuses nothing.
         Print(opened.result, "", 0, width, 0);

@@ -84,7 +84,7 @@ int Run(composition::Engine& engine, const std::vector<std::string>& args) {
 
     // The viewer's open road: native files and PowerPoint files alike. Its messages become the result.
     platform::RecordingMessageSink openMessages;
-    shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(), engine.Docs());
+    shell::CPemoraViewerDoc doc(platform::Services::Current(), composition::FileReaders(engine), engine.Docs());
     engine.Adopt(doc);
     {
         platform::ScopedServices scope;

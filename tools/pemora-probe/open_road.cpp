@@ -27,7 +27,7 @@ bool IsPowerPointPath(const std::filesystem::path& path) {
     return ext == ".ppt" || ext == ".pps" || ext == ".pot";
 }
 
-Opened OpenPresentation(const std::filesystem::path& path, docmodel::CVelmarDoc& doc) {
+Opened OpenPresentation(const composition::Engine& engine, const std::filesystem::path& path, docmodel::CVelmarDoc& doc) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec) {
         shell::OpenEmptyPresentation(doc);
@@ -40,7 +40,7 @@ Opened OpenPresentation(const std::filesystem::path& path, docmodel::CVelmarDoc&
         // The import tells a failure by its message, whose number is the result; a file that opens but
         // holds no slides says nothing and gives nothing. The message still goes where it would.
         docmodel::ReadMessage message;
-        if (doc.ImportPowerPoint(composition::FileReaders().powerPoint, std::move(file), path, 0, message) != 0)
+        if (doc.ImportPowerPoint(composition::FileReaders(engine).powerPoint, std::move(file), path, 0, message) != 0)
             return {};
         if (message.text.empty()) return {0, true};
         platform::Services::Current().Messages().ShowText(platform::ToUtf16(message.text, platform::CodePage::Utf8),

@@ -38,7 +38,7 @@ struct Opened {
     int result = 0;
     bool nothing = false;
 };
-Opened OpenPresentation(const std::filesystem::path& path, docmodel::CVelmarDoc& doc);
+Opened OpenPresentation(const composition::Engine& engine, const std::filesystem::path& path, docmodel::CVelmarDoc& doc);
 // `, "damaged": true` for a document that the open read cut short, else nothing: every command
 // puts it after its result.
 std::string DamagedField(const docmodel::CVelmarDoc& doc);

@@ -542,10 +542,10 @@ bool CompoundDirEntry::CopyChainToTemp() {
     std::unique_ptr<CompoundTempStream> t;
     bool ok = true;
     if (cur) {
-        t = std::make_unique<CompoundTempStream>(16);
+        t = std::make_unique<CompoundTempStream>(16, dir_->IoManager().TemporaryFiles());
         ok = t->CopyFrom(*cur);
     } else {
-        t = std::make_unique<CompoundTempStream>(current.size);
+        t = std::make_unique<CompoundTempStream>(current.size, dir_->IoManager().TemporaryFiles());
         if (!data) OpenData(false);
         uint32_t size = current.size, done = 0;
         std::vector<uint8_t> piece(4096);

@@ -215,7 +215,8 @@ class CompoundMiniStream : public CompoundChainStream {
 class CompoundTempStream : public SvMemoryStream {
   public:
     static constexpr uint32_t kThreshold = 0x8000;
-    explicit CompoundTempStream(uint32_t initialSize);
+    // Its spill file is named by `files` (null: numbers of its own).
+    explicit CompoundTempStream(uint32_t initialSize, std::shared_ptr<platform::TemporaryFiles> files = {});
     ~CompoundTempStream() override;
     uint32_t GetSize();
     bool CopyFrom(CompoundTempStream& other);
@@ -234,6 +235,7 @@ class CompoundTempStream : public SvMemoryStream {
     uint32_t filePos_ = 0;
     std::string path_;
     std::unique_ptr<FileStream> file_;
+    std::shared_ptr<platform::TemporaryFiles> files_;
 };
 
 struct CompoundDirEntryRecord {
@@ -333,7 +335,8 @@ class CompoundDirStream : public CompoundDataStream {
 // The I/O manager: file, header, page cache and table streams of one compound file.
 class CompoundFile {
   public:
-    CompoundFile();
+    // Temporary streams and generated entry names take their numbers from `files` (null: its own).
+    explicit CompoundFile(std::shared_ptr<platform::TemporaryFiles> files = {});
     ~CompoundFile();
 
     bool OpenFile(const std::string& path, uint16_t mode);
@@ -373,6 +376,7 @@ class CompoundFile {
     uint64_t FileLength() const { return fileLength_; }
     bool Writable() const { return file_ && file_->IsWritable(); }
     uint64_t Generation() const { return generation_; }
+    const std::shared_ptr<platform::TemporaryFiles>& TemporaryFiles() const { return files_; }
     void BumpGeneration() { ++generation_; }
 
     CompoundHeader header;
@@ -396,6 +400,7 @@ class CompoundFile {
     uint64_t fileLength_ = 0;
     uint64_t generation_ = 0;
     std::unique_ptr<FileStream> file_;
+    std::shared_ptr<platform::TemporaryFiles> files_;
 };
 
 }  // namespace pptimport

@@ -4,6 +4,7 @@
 
 #include "compound_file.h"
 #include "platform/byte_cursor.h"
+#include "platform/temp_files.h"
 
 namespace pptimport {
 
@@ -96,7 +97,8 @@ void CompoundHeader::SetMasterSlot(int index, int32_t page) {
 
 // ---- CompoundFile
 
-CompoundFile::CompoundFile() {
+CompoundFile::CompoundFile(std::shared_ptr<platform::TemporaryFiles> files)
+    : files_(files ? std::move(files) : std::make_shared<platform::TemporaryFiles>()) {
     header.Init();
 }
 

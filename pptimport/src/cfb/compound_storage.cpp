@@ -3,12 +3,13 @@
 #include <filesystem>
 
 #include "compound_file.h"
+#include "platform/temp_files.h"
 #include "user_temp.h"
 
 namespace pptimport {
 namespace {
-int g_tempNameCounter = 0;  // shared by "Temp Strm %d" and "Temp Stg %d"
-int g_tempFileCounter = 0;
+// "Temp Strm %d" and "Temp Stg %d" share one running number.
+constexpr std::string_view kGeneratedNames = "compound entry name";
 
 CompoundDirEntryRecord NameRecord(std::string_view name) {
     CompoundDirEntryRecord r;
@@ -152,11 +153,12 @@ bool CompoundStream::Commit() {
 
 // ---- CompoundStorage
 
-CompoundStorage::CompoundStorage(const std::string& path, uint16_t mode, bool direct)
-    : CompoundBase(std::make_shared<CompoundFile>(), nullptr, mode), name_(path), root_(true) {
+CompoundStorage::CompoundStorage(const std::string& path, uint16_t mode, bool direct,
+                                 std::shared_ptr<platform::TemporaryFiles> files)
+    : CompoundBase(std::make_shared<CompoundFile>(std::move(files)), nullptr, mode), name_(path), root_(true) {
     bool temporary = false;
     if (name_.empty()) {
-        auto p = detail::CreateSpillFile(g_tempFileCounter);
+        auto p = detail::CreateSpillFile(*io_->TemporaryFiles());
         if (!p) {
             SetError(kErrCannotCreate);
             return;
@@ -188,8 +190,9 @@ CompoundStorage::CompoundStorage(const std::string& path, uint16_t mode, bool di
     }
 }
 
-CompoundStorage::CompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode)
-    : CompoundBase(std::make_shared<CompoundFile>(), nullptr, mode), name_(path), root_(true) {
+CompoundStorage::CompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode,
+                                 std::shared_ptr<platform::TemporaryFiles> files)
+    : CompoundBase(std::make_shared<CompoundFile>(std::move(files)), nullptr, mode), name_(path), root_(true) {
     if (!io_->AdoptFile(std::move(file), name_, mode)) {
         SetError(io_->TakeError());
         return;
@@ -224,10 +227,10 @@ CompoundStorage::~CompoundStorage() {
 }
 
 namespace {
-CompoundDirEntryRecord GeneratedName(EntryType type) {
+CompoundDirEntryRecord GeneratedName(EntryType type, platform::TemporaryFiles& files) {
     char buf[32];
     std::snprintf(buf, sizeof buf, type == EntryType::Stream ? "Temp Strm %d" : "Temp Stg %d",
-                  ++g_tempNameCounter);
+                  files.NextNumber(kGeneratedNames));
     return NameRecord(std::string_view(buf));
 }
 CompoundDirEntryRecord StoredName(const StorageEntryInfo& info) {
@@ -271,7 +274,7 @@ std::unique_ptr<CompoundStream> CompoundStorage::OpenStreamBy(const CompoundDirE
 }
 
 std::unique_ptr<CompoundStream> CompoundStorage::OpenStream(std::string_view name, uint16_t mode) {
-    CompoundDirEntryRecord rec = name.empty() ? GeneratedName(EntryType::Stream) : NameRecord(name);
+    CompoundDirEntryRecord rec = name.empty() ? GeneratedName(EntryType::Stream, *io_->TemporaryFiles()) : NameRecord(name);
     return OpenStreamBy(rec, name.empty(), mode);
 }
 
@@ -302,7 +305,7 @@ std::unique_ptr<CompoundStorage> CompoundStorage::OpenStorageBy(const CompoundDi
 
 std::unique_ptr<CompoundStorage> CompoundStorage::OpenStorage(std::string_view name, uint16_t mode,
                                                               bool direct) {
-    CompoundDirEntryRecord rec = name.empty() ? GeneratedName(EntryType::Storage) : NameRecord(name);
+    CompoundDirEntryRecord rec = name.empty() ? GeneratedName(EntryType::Storage, *io_->TemporaryFiles()) : NameRecord(name);
     return OpenStorageBy(rec, name.empty(), mode, direct, std::string(name));
 }
 
@@ -484,9 +487,10 @@ uint32_t OpenCompoundStorage(const std::string& path, uint16_t mode, TobPtr<ITob
 }
 
 uint32_t OpenCompoundStorage(platform::FileDescriptor file, const std::string& path, uint16_t mode,
-                             TobPtr<ITobStorage>& out) {
+                             TobPtr<ITobStorage>& out, std::shared_ptr<platform::TemporaryFiles> files) {
     out.Reset();
-    auto storage = std::make_unique<CompoundStorage>(std::move(file), path, static_cast<uint16_t>(mode & ~kModeWrite));
+    auto storage = std::make_unique<CompoundStorage>(std::move(file), path, static_cast<uint16_t>(mode & ~kModeWrite),
+                                                     std::move(files));
     if (storage->GetError() != 0 || !storage->IsValid()) return 1;
     out = CIStorage::Make(std::move(storage));
     return 0;

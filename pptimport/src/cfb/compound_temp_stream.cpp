@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "compound_file.h"
+#include "platform/temp_files.h"
 #include "user_temp.h"
 
 namespace pptimport {
 namespace {
-int g_spillCounter = 0;
-
 void RemoveSpillFile(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
 }
 }
 
-CompoundTempStream::CompoundTempStream(uint32_t initialSize)
-    : SvMemoryStream(initialSize >= 1 && initialSize <= kThreshold ? initialSize : 16, 4096) {
+CompoundTempStream::CompoundTempStream(uint32_t initialSize, std::shared_ptr<platform::TemporaryFiles> files)
+    : SvMemoryStream(initialSize >= 1 && initialSize <= kThreshold ? initialSize : 16, 4096),
+      files_(files ? std::move(files) : std::make_shared<platform::TemporaryFiles>()) {
     SetBufferSize(0);
     if (initialSize > kThreshold) Spill(initialSize);
 }
@@ -31,7 +31,7 @@ CompoundTempStream::~CompoundTempStream() {
 }
 
 bool CompoundTempStream::Spill(uint32_t size) {
-    auto path = detail::CreateSpillFile(g_spillCounter);
+    auto path = detail::CreateSpillFile(*files_);
     if (!path) {
         SetError(kErrCannotCreate);
         return false;

@@ -96,9 +96,11 @@ std::unique_ptr<PptStorage> OpenPptStorage(const std::string& path) {
     return std::make_unique<CompoundPptStorage>(std::move(storage));
 }
 
-std::unique_ptr<PptStorage> OpenPptStorage(platform::FileDescriptor file, const std::string& path) {
+std::unique_ptr<PptStorage> OpenPptStorage(platform::FileDescriptor file, const std::string& path,
+                                           std::shared_ptr<platform::TemporaryFiles> files) {
     TobPtr<ITobStorage> storage;
-    if (OpenCompoundStorage(std::move(file), path, kReadMode, storage) != 0 || !storage) return nullptr;
+    if (OpenCompoundStorage(std::move(file), path, kReadMode, storage, std::move(files)) != 0 || !storage)
+        return nullptr;
     return std::make_unique<CompoundPptStorage>(std::move(storage));
 }
 

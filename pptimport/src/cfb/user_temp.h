@@ -3,13 +3,14 @@
 #include <filesystem>
 #include <optional>
 
+namespace platform {
+class TemporaryFiles;
+}
+
 namespace pptimport::detail {
 
-// The program's private temporary folder; empty when none could be made.
-std::filesystem::path UserTempFolder();
-
-// Creates a new empty file "~%07d.Tmp" (mode 0600) there, counting `counter` up past names that
-// exist. Empty when no file could be made.
-std::optional<std::filesystem::path> CreateSpillFile(int& counter);
+// Creates a new empty file "~%07d.Tmp" (mode 0600) in the folder of `files`, with its next number
+// past names that exist. Empty when no file could be made.
+std::optional<std::filesystem::path> CreateSpillFile(platform::TemporaryFiles& files);
 
 }  // namespace pptimport::detail

@@ -19,16 +19,7 @@ using docmodel::CVelmarDoc;
 using docmodel::ObjectPtr;
 using docmodel::PageRecord;
 
-PptTextSink*& CurrentPptTextSink() {
-    static StorageTextSink storage;
-    static PptTextSink* sink = &storage;
-    return sink;
-}
-
-std::function<void(uint16_t)>& GuideLineShowSetter() {
-    static std::function<void(uint16_t)> setter;
-    return setter;
-}
+ImportContext::ImportContext() : textSink(std::make_shared<StorageTextSink>()) {}
 
 int MapPptMasterKind(int pageCode) {
     switch (pageCode) {
@@ -547,7 +538,7 @@ int ConvertPowerPoint(CVelmarDoc& doc, CPowerPointReader& reader, const std::str
     }
     if (converted > 0) {
         ApplyGuides(doc, reader);
-        if (GuideLineShowSetter()) GuideLineShowSetter()(reader.SnapToGrid());
+        if (reader.Context().guideLineShow) reader.Context().guideLineShow(reader.SnapToGrid());
         ApplySummary(doc, reader.Summary());
         // What the reader skipped or cut for damage is gone: the document says so.
         if (reader.CutShort()) doc.SetCutShort(true);
@@ -594,16 +585,17 @@ int ImportOpened(CVelmarDoc& doc, CPowerPointReader& reader, int open, const std
 
 int ImportPowerPointFile(CVelmarDoc& doc, const std::string& path,
                          std::vector<docmodel::ObjectRecord*>* firstSlideObjects, std::string& message,
-                         uint32_t flags, IImportProgress* progress, uint32_t* messageId) {
-    CPowerPointReader reader;
+                         uint32_t flags, IImportProgress* progress, uint32_t* messageId,
+                         const ImportContext& context) {
+    CPowerPointReader reader(context);
     const int open = reader.Open(path);
     return ImportOpened(doc, reader, open, path, firstSlideObjects, message, flags, progress, messageId);
 }
 
 int ReadPowerPointFile(CVelmarDoc& doc, platform::FileDescriptor file, const std::filesystem::path& path, int mode,
-                       docmodel::ReadMessage& message) {
+                       docmodel::ReadMessage& message, const ImportContext& context) {
     const std::string name = path.string();
-    CPowerPointReader reader;
+    CPowerPointReader reader(context);
     const int open = reader.Open(std::move(file), name);
     return ImportOpened(doc, reader, open, name, nullptr, message.text, static_cast<uint32_t>(mode), nullptr,
                         &message.id);

@@ -848,7 +848,7 @@ int MediaKindOf(const std::string& path) {
 // A media file beside the presentation when the stored path does not exist. The stored path is the
 // file's own text: it goes through the path policy, and only its name is taken when it is rebuilt.
 std::string MediaPath(const ConvertRun& run, const std::u16string& stored) {
-    const platform::PathPolicy paths = platform::Services::Current().Paths();
+    const platform::PathPolicy paths = run.reader.Services().Paths();
     const std::filesystem::path path = paths.Resolve(stored);
     std::error_code ec;
     if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return path.string();

@@ -484,7 +484,7 @@ void ConvertPptText(ConvertRun& run, const CPptDrawObjectCtrl& page, const drawO
     else if (firstParagraph && (firstParagraph->setMask & CParaInfo::kDefaultTab) && firstParagraph->defaultTab > 0)
         out.tabSize = std::max(1, RulerUnits(firstParagraph->defaultTab));
     InsertPptField(placeholderType, out);
-    if (PptTextSink* sink = CurrentPptTextSink()) sink->Store(obj, std::move(out));
+    if (PptTextSink* sink = run.reader.Context().textSink.get()) sink->Store(obj, std::move(out));
 }
 
 }  // namespace pptimport

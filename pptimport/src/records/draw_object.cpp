@@ -156,7 +156,7 @@ void drawObject::SetClientTextbox(std::span<const uint8_t> body, CPptDrawObjectC
                                   int32_t persistRef) {
     WalkTextbox(body, page, persistRef, 0);
     // Style runs are read once the characters and the master style are known, whatever the atom order.
-    if (text_.paraRuns.empty() && !text_.styleTextProp.empty()) text_.ParseStyleTextProp(text_.styleTextProp);
+    if (text_.paraRuns.empty() && !text_.styleTextProp.empty()) text_.ParseStyleTextProp(text_.styleTextProp, page.Reader().Trace());
 }
 
 // Atoms shorter than the fields they carry are passed over.
@@ -165,12 +165,12 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
     RecordCursor c(body);
     while (auto r = c.Next()) {
         const Bytes b = r->body;
-        TraceF("%s, len=%d", GetRecordName(r->header.type), int(b.size()));
+        TraceF(page.Reader().Trace(), "%s, len=%d", GetRecordName(r->header.type), int(b.size()));
         switch (r->header.type) {
             case kOutlineTextRefAtom: {
                 if (b.size() < 4) break;
                 const int32_t index = I32At(b, 0);
-                TraceF("EPP_OutlineTextRefAtom : id=%d", index);
+                TraceF(page.Reader().Trace(), "EPP_OutlineTextRefAtom : id=%d", index);
                 outlineIndex_ = index;
                 // Many shapes naming one long text must not multiply it without bound.
                 if (const CTextboxStr* src = page.Reader().FindText(persistRef, index);
@@ -188,7 +188,7 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
             case rt::kTextHeaderAtom:
                 if (b.size() < 4) break;
                 text_.textType = I32At(b, 0);
-                TraceF("EPP_TextHeaderAtom : style id=%d", text_.textType);
+                TraceF(page.Reader().Trace(), "EPP_TextHeaderAtom : style id=%d", text_.textType);
                 text_.UpdateTextKind();
                 text_.masterStyle = page.FindStyle(text_.textType, false);
                 break;
@@ -230,7 +230,7 @@ void drawObject::WalkTextbox(std::span<const uint8_t> body, CPptDrawObjectCtrl& 
                 if (b.size() >= 8) text_.AddInteractionRange(I32At(b, 0), I32At(b, 4));
                 break;
             default:
-                TraceF("Unknown SetTextString tag 0x%X, len=%d", r->header.type, int(b.size()));
+                TraceF(page.Reader().Trace(), "Unknown SetTextString tag 0x%X, len=%d", r->header.type, int(b.size()));
                 break;
         }
     }

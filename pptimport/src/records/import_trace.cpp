@@ -7,12 +7,8 @@
 
 #include "platform/codepage.h"
 #include "platform/tempdir.h"
-#include "pptimport/src/cfb/user_temp.h"
 
 namespace pptimport {
-namespace {
-std::unique_ptr<TraceLog> g_trace;
-}
 
 TraceLog::TraceLog(const std::filesystem::path& path) {
     if (path.empty()) return;
@@ -108,57 +104,47 @@ void TraceLog::WriteNewlines(int n) {
     for (int i = 0; i < n; ++i) Raw("\r\n");
 }
 
-std::filesystem::path TracePath() {
-    std::filesystem::path folder = detail::UserTempFolder();
+std::filesystem::path TracePath(const std::filesystem::path& folder) {
     if (folder.empty()) return {};
     std::filesystem::path tmp = folder / "tmp";
     if (!platform::IsOwnFolder(tmp)) return {};
     return tmp / "dout.txt";
 }
 
-TraceLog* CurrentTrace() {
-    return g_trace.get();
+std::unique_ptr<TraceLog> StartTrace(const std::filesystem::path& folder, std::string_view text) {
+    std::filesystem::path path = TracePath(folder);
+    if (path.empty()) return nullptr;
+    auto trace = std::make_unique<TraceLog>(path);
+    trace->Line(text);
+    return trace;
 }
 
-void StartTrace(std::string_view text) {
-    g_trace.reset();
-    std::filesystem::path path = TracePath();
-    if (path.empty()) return;
-    g_trace = std::make_unique<TraceLog>(path);
-    g_trace->Line(text);
+void TraceLine(TraceLog* trace, const char* text) {
+    if (trace && text) trace->Line(text);
 }
 
-void EndTrace() {
-    if (g_trace) g_trace->Close();
-    g_trace.reset();
-}
-
-void TraceLine(const char* text) {
-    if (g_trace && text) g_trace->Line(text);
-}
-
-void TraceLongText(const char* text, int64_t length) {
-    if (!g_trace || !text) return;
+void TraceLongText(TraceLog* trace, const char* text, int64_t length) {
+    if (!trace || !text) return;
     size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    g_trace->LongText(std::string_view(text, n));
+    trace->LongText(std::string_view(text, n));
 }
 
-void TraceWideText(const char16_t* text, int64_t length) {
-    if (!g_trace || !text) return;
+void TraceWideText(TraceLog* trace, const char16_t* text, int64_t length) {
+    if (!trace || !text) return;
     size_t n = 0;
     if (length < 0)
         while (text[n]) ++n;
     else
         n = static_cast<size_t>(length);
     std::string narrow = platform::FromUtf16(std::u16string_view(text, n), platform::CodePage::Ansi);
-    g_trace->LongText(narrow);
+    trace->LongText(narrow);
 }
 
-void TraceIndent() {
-    if (g_trace) g_trace->Indent();
+void TraceIndent(TraceLog* trace) {
+    if (trace) trace->Indent();
 }
-void TraceOutdent() {
-    if (g_trace) g_trace->Outdent();
+void TraceOutdent(TraceLog* trace) {
+    if (trace) trace->Outdent();
 }
 
 }  // namespace pptimport

@@ -1,10 +1,11 @@
 #pragma once
 // The import trace: a diagnostic text file written while a PowerPoint file is read (record headers,
 // hex dumps, labelled values). It is written only when the user asks for it by making a folder "tmp"
-// inside the program's per-user temporary folder; the file is "dout.txt" there. Every call does
-// nothing while no trace runs.
+// inside the program's per-user temporary folder; the file is "dout.txt" there. Each import holds its
+// own trace; every call does nothing while it has none.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,20 +43,19 @@ class TraceLog {
     int depth_ = 0;
 };
 
-// Where the trace goes, or empty when the user has not asked for one.
-std::filesystem::path TracePath();
+// Where the trace goes for the program's temporary folder `folder`, or empty when the user has not
+// asked for one there.
+std::filesystem::path TracePath(const std::filesystem::path& folder);
 
-// The process-wide trace, null while no import runs.
-TraceLog* CurrentTrace();
-// Starts the trace (when asked for) and writes `text` as its first line.
-void StartTrace(std::string_view text);
-// Closes and deletes the trace.
-void EndTrace();
-void TraceLine(const char* text);
+// An import's trace, started when asked for in `folder` with `text` as its first line; null when none
+// is asked for. The import holds it and closes it when it ends.
+std::unique_ptr<TraceLog> StartTrace(const std::filesystem::path& folder, std::string_view text);
+// Lines of an import's trace; nothing happens without one (`trace` null).
+void TraceLine(TraceLog* trace, const char* text);
 // length -1: up to the terminating zero.
-void TraceLongText(const char* text, int64_t length);
-void TraceWideText(const char16_t* text, int64_t length);
-void TraceIndent();
-void TraceOutdent();
+void TraceLongText(TraceLog* trace, const char* text, int64_t length);
+void TraceWideText(TraceLog* trace, const char16_t* text, int64_t length);
+void TraceIndent(TraceLog* trace);
+void TraceOutdent(TraceLog* trace);
 
 }  // namespace pptimport

@@ -127,7 +127,7 @@ void CPowerPointReader::CreatePictureStore(int32_t count) {
         if (auto s = storage_->ReadStream("Pictures"))
             picturesStream_ = std::make_shared<const std::vector<uint8_t>>(std::move(*s));
     }
-    pictures_ = std::make_unique<CImageCtrl>(picturesStream_);
+    pictures_ = std::make_unique<CImageCtrl>(picturesStream_, context_.temporaryFiles);
     pictures_->Init(count);
 }
 
@@ -139,8 +139,8 @@ bool CPowerPointReader::ParseDocumentContainer(RecordCursor& cursor, const Recor
     }
     const Record r = *cursor.Next();
     const RecordHeader& h = r.header;
-    TraceRecordHeader(h);
-    if (h.type == rt::kDocument) TraceLine("Document");
+    TraceRecordHeader(trace_.get(), h);
+    if (h.type == rt::kDocument) TraceLine(trace_.get(), "Document");
     if (IsPlainContainer(h.type)) return WalkDocumentChildren(cursor, r);
     switch (h.type) {
         case rt::kNamedShow:
@@ -192,16 +192,16 @@ bool CPowerPointReader::WalkDocumentChildren(RecordCursor& cursor, const Record&
         return true;
     }
     bool ok = true;
-    TraceIndent();
+    TraceIndent(trace_.get());
     while (ok && !child.AtEnd()) ok = ParseDocumentContainer(child, &r.header);
-    TraceOutdent();
+    TraceOutdent(trace_.get());
     return ok;
 }
 
 bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const RecordHeader* parent) {
     switch (h.type) {
         case rt::kDocumentAtom:
-            if (b.size() != 40) TraceLine("Err PaperInfo Length");
+            if (b.size() != 40) TraceLine(trace_.get(), "Err PaperInfo Length");
             // A short atom keeps the defaults of what it lacks.
             slideWidth_ = I32At(b, 0, slideWidth_);
             slideHeight_ = I32At(b, 4, slideHeight_);
@@ -231,7 +231,7 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
             if (Is(parent, rt::kSound) && !sounds_.empty()) sounds_.back().data.assign(b.begin(), b.end());
             return true;
         case rt::kTxMasterStyleAtom:
-            styles_.AddStyle(h.instance, b);
+            styles_.AddStyle(h.instance, b, trace_.get());
             return true;
         case rt::kExBulletInfoAtom:
             if (b.size() >= 8) {
@@ -298,7 +298,7 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
             if (!b.empty() && b.size() >= 6 * size_t(h.instance))
                 for (size_t i = 0; i < h.instance; ++i) {
                     const int id = U16At(b, 6 * i) & 0x3FFF;
-                    TracePrintf("OPT id=%s(%d), op=%x(%d)", GetEscherPropertyName(uint32_t(id)), id,
+                    TracePrintf(trace_.get(), "OPT id=%s(%d), op=%x(%d)", GetEscherPropertyName(uint32_t(id)), id,
                                 U32At(b, 6 * i + 2), I32At(b, 6 * i + 2));
                 }
             return true;
@@ -309,7 +309,7 @@ bool CPowerPointReader::HandleDocumentAtom(const RecordHeader& h, Bytes b, const
         case rt::kSoundCollAtom:
             return true;
         default:
-            TraceLine("Unprocessed...");
+            TraceLine(trace_.get(), "Unprocessed...");
             return true;
     }
 }

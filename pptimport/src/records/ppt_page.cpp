@@ -68,13 +68,13 @@ bool CPptDrawObjectCtrl::ParseSlideContainer(RecordCursor& cursor, const RecordH
     }
     if (groupDepth_ == 0) shapeSeen_ = false;
     const Record r = *cursor.Next();
-    TraceRecordHeader(r.header);
+    TraceRecordHeader(reader_.Trace(), r.header);
     const RecordHeader& h = r.header;
     const uint16_t t = h.type;
     auto walk = [&] { return WalkChildren(cursor, r, parent); };
 
     if (IsPageRecord(t)) {
-        TraceLine(t == rt::kNotes ? "NoteMaster" : t == rt::kHandout ? "HandoutMaster" : "NewSlide");
+        TraceLine(reader_.Trace(), t == rt::kNotes ? "NoteMaster" : t == rt::kHandout ? "HandoutMaster" : "NewSlide");
         if (t == rt::kHandout) {
             pageCode = 6;
             reader_.AddPageId(persistId_, 1, 0);
@@ -128,10 +128,10 @@ bool CPptDrawObjectCtrl::WalkChildren(RecordCursor& cursor, const Record& r, con
         reader_.NoteDamage("records nested too deep");
         return true;
     }
-    TraceIndent();
+    TraceIndent(reader_.Trace());
     while (!child.AtEnd())
         if (!ParseSlideContainer(child, &r.header, parent)) break;
-    TraceOutdent();
+    TraceOutdent(reader_.Trace());
     return true;
 }
 
@@ -175,7 +175,7 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
             if (parent && IsPageRecord(parent->type) && h.instance == 1) SetColorScheme(b);
             break;
         case rt::kTxMasterStyleAtom:
-            styles_.AddStyle(h.instance, b);
+            styles_.AddStyle(h.instance, b, reader_.Trace());
             break;
         case rt::kCString:
             if (Is(parent, rt::kHeadersFooters) && h.instance < 3) {
@@ -264,15 +264,15 @@ void CPptDrawObjectCtrl::HandleAtom(const RecordHeader& h, Bytes b, const Record
             if (current_ && current_->code == kMemoCode && shape) shape->SetMemoWords(b);
             break;
         case 0xF122:
-            TraceLine("Office 2000 Power Point Tabel");
+            TraceLine(reader_.Trace(), "Office 2000 Power Point Tabel");
             break;
         case rt::kOEPlaceholderAtom:
-            TracePrintf("nPlacementID=%d, nPlaceHolderAtom=%d, nSizeOfPlaceHolder=%d", I32At(b, 0),
+            TracePrintf(reader_.Trace(), "nPlacementID=%d, nPlaceHolderAtom=%d, nSizeOfPlaceHolder=%d", I32At(b, 0),
                         U8At(b, 4), U8At(b, 5));
             if (Is(parent, rt::kClientData) && shape && b.size() >= 5) shape->SetPlaceholderId(U8At(b, 4));
             break;
         default:
-            TraceLine("default(Not Defined...)");
+            TraceLine(reader_.Trace(), "default(Not Defined...)");
             break;
     }
 }

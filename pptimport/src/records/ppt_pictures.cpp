@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/temp_files.h"
 #include "pptimport/ppt_page.h"
 #include "pptimport/src/records/inflate.h"
 #include "pptimport/src/records/pict_picture.h"
@@ -109,7 +110,8 @@ CEmbedImage::~CEmbedImage() {
     if (!path_.empty()) std::filesystem::remove(path_, ec);
 }
 
-bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> record, size_t limit) {
+bool CEmbedImage::WriteBlipFile(platform::TemporaryFiles& files, const BlipEntry&, std::span<const uint8_t> record,
+                                size_t limit) {
     path_.clear();
     size_ = 0;
     auto head = RecordHeader::Parse(record);
@@ -155,12 +157,16 @@ bool CEmbedImage::WriteBlipFile(const BlipEntry&, std::span<const uint8_t> recor
             break;
     }
     if (!data || data->empty() || data->size() > limit) return false;
-    auto path = WriteUniquePictureFile(ext, *data);
+    auto path = WriteUniquePictureFile(files, ext, *data);
     if (!path) return false;
     path_ = *path;
     size_ = data->size();
     return true;
 }
+
+CImageCtrl::CImageCtrl(std::shared_ptr<const std::vector<uint8_t>> pictures,
+                       std::shared_ptr<platform::TemporaryFiles> files)
+    : pictures_(std::move(pictures)), files_(files ? std::move(files) : std::make_shared<platform::TemporaryFiles>()) {}
 
 bool CImageCtrl::Init(int32_t count) {
     if (hasArray_) return false;
@@ -180,7 +186,7 @@ bool CImageCtrl::ExtractBlip(std::span<const uint8_t> bseBody) {
     if (entry.size <= 24) return false;
     // The record and 60 bytes past it, as far as the stream reaches.
     Bytes record = SubBytes(*pictures_, entry.offset, uint64_t(entry.size) + 60);
-    const bool ok = slot->WriteBlipFile(entry, record, kTotalLimit - written_);
+    const bool ok = slot->WriteBlipFile(*files_, entry, record, kTotalLimit - written_);
     written_ += slot->FileSize();
     return ok;
 }

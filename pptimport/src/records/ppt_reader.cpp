@@ -4,6 +4,8 @@
 #include <optional>
 #include <unordered_set>
 
+#include "platform/services.h"
+#include "platform/temp_files.h"
 #include "pptimport/src/records/import_trace.h"
 #include "pptimport/src/records/inflate.h"
 #include "pptimport/src/records/record_cursor.h"
@@ -27,7 +29,15 @@ int MessageForOpenResult(int result) {
     return result == kOpenNoCompoundFile ? kMsgCannotRead : kMsgUnsupported;
 }
 
-CPowerPointReader::CPowerPointReader() = default;
+CPowerPointReader::CPowerPointReader(ImportContext context) : context_(std::move(context)) {
+    if (!context_.temporaryFiles) context_.temporaryFiles = std::make_shared<platform::TemporaryFiles>();
+}
+
+platform::Services& CPowerPointReader::Services() const {
+    if (context_.services) return *context_.services;
+    if (!ownServices_) ownServices_ = std::make_unique<platform::Services>();
+    return *ownServices_;
+}
 
 CPowerPointReader::~CPowerPointReader() {
     Reset();
@@ -35,7 +45,7 @@ CPowerPointReader::~CPowerPointReader() {
 
 void CPowerPointReader::Reset() {
     pictures_.reset();  // removes the picture files
-    if (storage_) EndTrace();
+    trace_.reset();
     picturesStream_.reset();
     picturesLoaded_ = false;
     document_.reset();
@@ -91,14 +101,14 @@ int CPowerPointReader::Open(const std::string& path) {
 
 int CPowerPointReader::Open(platform::FileDescriptor file, const std::string& path) {
     if (storage_) return kOpenNoCompoundFile;
-    auto storage = OpenPptStorage(std::move(file), path);
+    auto storage = OpenPptStorage(std::move(file), path, context_.temporaryFiles);
     if (!storage) return kOpenNoCompoundFile;
     return OpenStorage(std::move(storage), path);
 }
 
 int CPowerPointReader::OpenStorage(std::unique_ptr<PptStorage> storage, const std::string& path) {
     if (storage_ || !storage) return kOpenNoCompoundFile;
-    StartTrace(path);
+    trace_ = StartTrace(Services().TempFolder(), path);
     storage_ = std::move(storage);
     path_ = path;
     int r = ReadEditChain();
@@ -279,7 +289,7 @@ bool CPowerPointReader::CutShort() const {
 
 void CPowerPointReader::NoteDamage(const char* what) {
     ++damage_;
-    TracePrintf("damaged: %s", what);
+    TracePrintf(trace_.get(), "damaged: %s", what);
 }
 
 // Slides and masters that the lists name and that were not read: their container is missing or of
@@ -303,8 +313,8 @@ bool CPowerPointReader::ReadAll() {
         auto h = ReadHeader();
         if (!h) ++unreachable_;
         if (h) {
-            TracePrintf("SLIDE ID=%u Offset=%u(%08x)", pair.id, pair.offset, pair.offset);
-            TracePrintf("head.bit.fbt = %x, length=%u for page=%zu from %zu", h->type, h->length, i,
+            TracePrintf(trace_.get(), "SLIDE ID=%u Offset=%u(%08x)", pair.id, pair.offset, pair.offset);
+            TracePrintf(trace_.get(), "head.bit.fbt = %x, length=%u for page=%zu from %zu", h->type, h->length, i,
                         persist_.size());
             Bytes body;
             const bool read = ReadBytes(h->length, body);
@@ -325,7 +335,7 @@ bool CPowerPointReader::ReadAll() {
             } else if (read && h->type == rt::kExOleObjStg) {
                 ReadOleStorage(pair.offset, *h, body);
             } else if (read) {
-                DumpRecord(whole);
+                DumpRecord(trace_.get(), whole);
             }
         }
         masterFlag_ = false;
@@ -333,7 +343,7 @@ bool CPowerPointReader::ReadAll() {
             if (i + 1 < persist_.size()) NoteDamage("objects left unread");
             break;
         }
-        if (TraceLog* t = CurrentTrace()) t->WriteNewlines(2);
+        if (trace_) trace_->WriteNewlines(2);
     }
     if (documentRead) CheckListedPages();
     return documentRead;

@@ -3,11 +3,11 @@
 #include "pptimport/src/records/record_cursor.h"
 
 namespace pptimport {
-bool CPptStyle::Parse(std::span<const uint8_t> data, size_t& pos) {
-    return paraInfo.ParseMasks(data, pos) && charInfo.ParseMasks(data, pos);
+bool CPptStyle::Parse(std::span<const uint8_t> data, size_t& pos, TraceLog* trace) {
+    return paraInfo.ParseMasks(data, pos, trace) && charInfo.ParseMasks(data, pos, trace);
 }
 
-bool CPptStyleItem::Parse(std::span<const uint8_t> data, const CPptStyleItem* base) {
+bool CPptStyleItem::Parse(std::span<const uint8_t> data, const CPptStyleItem* base, TraceLog* trace) {
     const int32_t count = I16At(data, 0);
     if (data.size() < 2) return true;
     size_t pos = 2;
@@ -29,20 +29,20 @@ bool CPptStyleItem::Parse(std::span<const uint8_t> data, const CPptStyleItem* ba
             levels_[i] = base->levels_[i];
         else if (!base && i > 0)
             levels_[i] = levels_[i - 1];
-        ok = levels_[i].Parse(data, pos);
+        ok = levels_[i].Parse(data, pos, trace);
         if (!ok) break;
     }
     return ok;
 }
 
-bool CPptStyleCtrl::AddStyle(int32_t type, std::span<const uint8_t> data) {
+bool CPptStyleCtrl::AddStyle(int32_t type, std::span<const uint8_t> data, TraceLog* trace) {
     const CPptStyleItem* base = nullptr;
     if (type == 5 || type == 7 || type == 8)
         base = FindStyle(1);
     else if (type == 6)
         base = FindStyle(0);
     auto item = std::make_unique<CPptStyleItem>(type);
-    const bool ok = item->Parse(data, base);
+    const bool ok = item->Parse(data, base, trace);
     newest_[type] = item.get();
     items_.push_back(std::move(item));
     return ok;

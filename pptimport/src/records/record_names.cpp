@@ -530,8 +530,7 @@ size_t PropertyNameCount() {
 
 namespace pptimport {
 
-void TracePrintf(const char* format, ...) {
-    TraceLog* t = CurrentTrace();
+void TracePrintf(TraceLog* t, const char* format, ...) {
     if (!t || !t->HasFile()) return;
     char buf[512];
     va_list args;
@@ -541,24 +540,23 @@ void TracePrintf(const char* format, ...) {
     t->Line(buf);
 }
 
-void TraceRecordHeader(const RecordHeader& h) {
-    TracePrintf("ID:%d(%s) Ver:%d Inst:%d LEN:%u(0x%x)", h.type, GetRecordName(h.type), h.version, h.instance,
+void TraceRecordHeader(TraceLog* trace, const RecordHeader& h) {
+    TracePrintf(trace, "ID:%d(%s) Ver:%d Inst:%d LEN:%u(0x%x)", h.type, GetRecordName(h.type), h.version, h.instance,
                 h.length, h.length);
 }
 
 namespace {
-void Dump(Bytes record, int depth) {
-    TraceLog* t = CurrentTrace();
+void Dump(TraceLog* t, Bytes record, int depth) {
     auto h = RecordHeader::Parse(record);
     if (!t || !t->HasFile() || !h) return;
-    TraceRecordHeader(*h);
+    TraceRecordHeader(t, *h);
     const Bytes body = SubBytes(record, RecordHeader::kSize, h->length);
     if ((h->type == 1000 || h->type == 1006 || h->type == 1016) && depth < RecordCursor::kMaxDepth) {
         size_t at = 0;
         while (auto child = RecordHeader::Parse(SubBytes(body, at))) {
             if (child->length > body.size() - at - RecordHeader::kSize) break;
             t->Indent();
-            Dump(body.subspan(at, RecordHeader::kSize + child->length), depth + 1);
+            Dump(t, body.subspan(at, RecordHeader::kSize + child->length), depth + 1);
             t->Outdent();
             at += RecordHeader::kSize + child->length;
         }
@@ -568,8 +566,8 @@ void Dump(Bytes record, int depth) {
 }
 }  // namespace
 
-void DumpRecord(std::span<const uint8_t> record) {
-    Dump(record, 0);
+void DumpRecord(TraceLog* trace, std::span<const uint8_t> record) {
+    Dump(trace, record, 0);
 }
 
 }  // namespace pptimport

@@ -16,12 +16,13 @@ size_t PropertyNameCount();
 namespace pptimport {
 
 struct RecordHeader;
+class TraceLog;
 
-// Trace lines of the import; nothing happens while no trace runs.
-void TracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void TraceRecordHeader(const RecordHeader& h);
+// Lines of an import's trace; nothing happens without one (`trace` null).
+void TracePrintf(TraceLog* trace, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void TraceRecordHeader(TraceLog* trace, const RecordHeader& h);
 // Traces a whole record (its 8-byte head and body): the children of document, slide and master
 // records one by one, every other body as hex.
-void DumpRecord(std::span<const uint8_t> record);
+void DumpRecord(TraceLog* trace, std::span<const uint8_t> record);
 
 }  // namespace pptimport

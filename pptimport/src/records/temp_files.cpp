@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 
 #include "platform/files.h"
+#include "platform/temp_files.h"
 #include "platform/tempdir.h"
 
 namespace pptimport {
@@ -19,17 +19,11 @@ std::string PictureFolder() {
     return platform::PreparePrivateSubfolder(platform::TempEnvironment::FromProcess(), "PEMORA/BinData").string();
 }
 
-std::optional<std::string> WriteUniquePictureFile(const std::string& ext, std::span<const uint8_t> bytes) {
-    // One running number for the whole process, so that names never repeat between imports.
-    static std::mutex mutex;
-    static int counter = 0;
+std::optional<std::string> WriteUniquePictureFile(platform::TemporaryFiles& files, const std::string& ext,
+                                                  std::span<const uint8_t> bytes) {
     const std::string folder = PictureFolder();
     if (folder.empty() || ext.find_first_of("/\\") != std::string::npos) return std::nullopt;
-    std::optional<platform::UniqueFile> file;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        file = platform::CreateUniqueFile(folder, "EMB%04d", counter, "." + ext);
-    }
+    std::optional<platform::UniqueFile> file = files.CreateIn(folder, "EMB%04d", "." + ext);
     if (!file) return std::nullopt;
     int error = 0;
     const size_t done = platform::WriteFile(file->fd, bytes, error);

@@ -57,7 +57,7 @@ bool CTextboxStr::SetText8(std::span<const uint8_t> bytes) {
     return true;
 }
 
-bool CTextboxStr::ParseStyleTextProp(std::span<const uint8_t> body) {
+bool CTextboxStr::ParseStyleTextProp(std::span<const uint8_t> body, TraceLog* trace) {
     if (!paraRuns.empty()) return false;
     // The runs cover the text and the paragraph end that follows it.
     const int64_t covered = int64_t(text.size()) + 1;
@@ -65,7 +65,7 @@ bool CTextboxStr::ParseStyleTextProp(std::span<const uint8_t> body) {
     int64_t sum = 0;
     while (pos < body.size()) {
         CParaInfo& run = paraRuns.emplace_back();
-        if (!run.ParseRun(body, pos, masterStyle)) return false;
+        if (!run.ParseRun(body, pos, masterStyle, trace)) return false;
         sum += run.length;
         if (sum >= covered) break;
     }
@@ -79,7 +79,7 @@ bool CTextboxStr::ParseStyleTextProp(std::span<const uint8_t> body) {
     int32_t position = 0;
     while (pos < body.size()) {
         CCharInfo run;
-        const bool ok = run.ParseRun(body, pos, position, *this);
+        const bool ok = run.ParseRun(body, pos, position, *this, trace);
         charRuns.push_back(run);
         if (!ok) return false;
         sum += run.length;
@@ -95,7 +95,7 @@ bool CTextboxStr::CopyTo(CTextboxStr& target, const CPowerPointReader& reader) c
     target.masterStyle = reader.FindMasterStyle(textType);
     target.text = text;
     target.hasText = true;
-    if (!styleTextProp.empty()) target.ParseStyleTextProp(styleTextProp);
+    if (!styleTextProp.empty()) target.ParseStyleTextProp(styleTextProp, reader.Trace());
     return true;
 }
 

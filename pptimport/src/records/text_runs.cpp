@@ -34,7 +34,7 @@ struct FieldReader {
 
 }  // namespace
 
-bool CParaInfo::ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptStyleItem* master) {
+bool CParaInfo::ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptStyleItem* master, TraceLog* trace) {
     FieldReader r{data, pos};
     if (!r.Has(6)) return false;
     uint32_t len = 0;
@@ -44,19 +44,19 @@ bool CParaInfo::ParseRun(std::span<const uint8_t> data, size_t& pos, const CPptS
     length = static_cast<int32_t>(len);
     depth = d;
     setMask |= kDepth;
-    TraceF("Paragraph Block length=%d, depth=%d", length, depth);
+    TraceF(trace, "Paragraph Block length=%d, depth=%d", length, depth);
     if (master)
         if (const CPptStyle* level = master->GetLevel(depth)) CopyFrom(level->paraInfo);
     // The style's set mask replaces the run's, but the depth is the run's own and stays given.
     setMask |= kDepth;
-    return ParseMasks(data, pos);
+    return ParseMasks(data, pos, trace);
 }
 
-bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
+bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos, TraceLog* trace) {
     FieldReader r{data, pos};
     uint32_t mask;
     if (!r.U32(mask)) return false;
-    TraceF("ParaInfo:0x%x,0x%x", mask & 0xFFFF, mask >> 16);
+    TraceF(trace, "ParaInfo:0x%x,0x%x", mask & 0xFFFF, mask >> 16);
     uint16_t w;
     uint32_t d;
     int32_t s;
@@ -72,66 +72,66 @@ bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
             // else it gives with it.
             if (w == 10 || w == 14 || (mask & 0x1)) setMask |= kBulletOff;
         }
-        TraceF("bulletFlag=0x%x, UseBullet:%d, nBulFlg=%x", w, w & 1, mask & 0xF);
+        TraceF(trace, "bulletFlag=0x%x, UseBullet:%d, nBulFlg=%x", w, w & 1, mask & 0xF);
     }
     if (mask & 0x0080) {
         if (!r.U16(w)) return false;
         bulletChar = w, setMask |= kBulletChar;
-        TraceValue("BulletCode", w);
+        TraceValue(trace, "BulletCode", w);
     }
     if (mask & 0x0010) {
         if (!r.U16(w)) return false;
         bulletFont = w, setMask |= kBulletFont;
-        TraceValue("BulletFontNo", w);
+        TraceValue(trace, "BulletFontNo", w);
     }
     if (mask & 0x0040) {
         if (!r.U16(w)) return false;
         bulletSize = w, setMask |= kBulletSize;
-        TraceValue("BulletSize", w);
+        TraceValue(trace, "BulletSize", w);
     }
     if (mask & 0x0020) {
         if (!r.U32(d)) return false;
         bulletColor = d, setMask |= kBulletColor;
-        TraceValue("BulletColor", d);
+        TraceValue(trace, "BulletColor", d);
     }
     if (mask & 0x0800) {
         if (!r.U16(w)) return false;
         alignment = w, setMask |= kAlign;
-        TraceValue("Align", w);
+        TraceValue(trace, "Align", w);
     }
     if (mask & 0x1000) {
         if (!r.I16(s)) return false;
         lineSpacing = s, setMask |= kLineSpacing;
-        TraceValue("LineSpace", uint32_t(s));
+        TraceValue(trace, "LineSpace", uint32_t(s));
     }
     if (mask & 0x2000) {
         if (!r.I16(s)) return false;
         spaceBefore = s, setMask |= kSpaceBefore;
-        TraceValue("ParagraphBeforeSpace", uint32_t(s));
+        TraceValue(trace, "ParagraphBeforeSpace", uint32_t(s));
     }
     if (mask & 0x4000) {
         if (!r.I16(s)) return false;
         spaceAfter = s, setMask |= kSpaceAfter;
-        TraceValue("ParagraphAfterSpace", uint32_t(s));
+        TraceValue(trace, "ParagraphAfterSpace", uint32_t(s));
     }
     if (mask & 0x0100) {
         if (!r.I16(s)) return false;
         textOffset = s, setMask |= kTextOffset;
-        TraceValue("TextOffset", uint32_t(s));
+        TraceValue(trace, "TextOffset", uint32_t(s));
     }
     if (mask & 0x0400) {
         if (!r.I16(s)) return false;
         bulletOffset = s, setMask |= kBulletOffset;
-        TraceValue("BulletOffset", uint32_t(s));
+        TraceValue(trace, "BulletOffset", uint32_t(s));
     }
     if (mask & 0x8000) {
         if (!r.I16(s)) return false;
         defaultTab = s, setMask |= kDefaultTab;
-        TraceValue("DefaultTab", uint32_t(s));
+        TraceValue(trace, "DefaultTab", uint32_t(s));
     }
     if (mask & 0x100000) {
         if (!r.U16(w)) return false;
-        TraceValue("TabStops", w);
+        TraceValue(trace, "TabStops", w);
         tabStops.clear();
         for (uint16_t i = 0; i < w; ++i) {
             uint16_t position, kind;
@@ -143,17 +143,17 @@ bool CParaInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
     if (mask & 0x10000) {
         if (!r.U16(w)) return false;
         charAlignment = w, setMask |= kCharAlign;
-        TraceValue("CharAlign", w);
+        TraceValue(trace, "CharAlign", w);
     }
     if (mask & 0xE0000) {
         if (!r.I16(s)) return false;
         extra1 = s, setMask |= kExtra1;
-        TraceValue("ParagraphExtra1", uint32_t(s));
+        TraceValue(trace, "ParagraphExtra1", uint32_t(s));
     }
     if (mask & 0x200000) {
         if (!r.I16(s)) return false;
         extra2 = s, setMask |= kExtra2;
-        TraceValue("ParagraphExtra2", uint32_t(s));
+        TraceValue(trace, "ParagraphExtra2", uint32_t(s));
     }
     return true;
 }
@@ -235,68 +235,68 @@ int32_t CParaInfo::GetDepth() {
 }
 
 bool CCharInfo::ParseRun(std::span<const uint8_t> data, size_t& pos, int32_t& position,
-                         const CTextboxStr& text) {
+                         const CTextboxStr& text, TraceLog* trace) {
     FieldReader r{data, pos};
     if (!r.Has(8)) return false;
     uint32_t len = 0;
     r.U32(len);
     length = static_cast<int32_t>(len);
-    TraceF("CharInfo Block length=%d", length);
+    TraceF(trace, "CharInfo Block length=%d", length);
     if (const CCharInfo* style = text.FindStyleCharInfo(position)) CopyFrom(*style);
     position = static_cast<int32_t>(int64_t(position) + length);
-    return ParseMasks(data, pos);
+    return ParseMasks(data, pos, trace);
 }
 
-bool CCharInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos) {
+bool CCharInfo::ParseMasks(std::span<const uint8_t> data, size_t& pos, TraceLog* trace) {
     FieldReader r{data, pos};
     uint32_t mask;
     if (!r.U32(mask)) return false;
-    TraceF("CharInfo:0x%x,0x%x", mask & 0xFFFF, mask >> 16);
+    TraceF(trace, "CharInfo:0x%x,0x%x", mask & 0xFFFF, mask >> 16);
     uint16_t w;
     uint32_t d;
     if (mask & 0xFFFF) {
         if (!r.U16(w)) return false;
         style = w, setMask |= mask & 0xFFFF;
-        TraceValue("CharAttribute", w);
+        TraceValue(trace, "CharAttribute", w);
     }
     if (mask & 0x10000) {
         if (!r.U16(w)) return false;
         engFontNo = w, setMask |= kEngFont;
-        TraceValue("EngFontNo", w);
+        TraceValue(trace, "EngFontNo", w);
     }
     if (mask & 0x200000) {
         if (!r.U16(w)) return false;
         korFontNo = w, setMask |= kKorFont;
-        TraceValue("KorFontNo", w);
+        TraceValue(trace, "KorFontNo", w);
     }
     if (mask & 0x400000) {
         if (!r.U16(w)) return false;
         etcFontNo = w, setMask |= kEtcFont;
-        TraceValue("EtcFontNo", w);
+        TraceValue(trace, "EtcFontNo", w);
     }
     if (mask & 0x800000) {
         if (!r.U16(w)) return false;
         symbolFontNo = w, setMask |= kSymbolFont;
-        TraceValue("SymbolFontNo", w);
+        TraceValue(trace, "SymbolFontNo", w);
     }
     if (mask & 0x20000) {
         if (!r.U16(w)) return false;
         size = w, setMask |= kSize;
-        TraceValue("CharSize", w);
+        TraceValue(trace, "CharSize", w);
     }
     if (mask & 0x40000) {
         if (!r.U32(d)) return false;
         color = d, setMask |= kColor;
-        TraceValue("CharColor", d);
+        TraceValue(trace, "CharColor", d);
     }
     if (mask & 0x80000) {
         if (!r.U16(w)) return false;
         escapement = static_cast<int16_t>(w), setMask |= kEscapement;
-        TraceValue("Escapement", w);
+        TraceValue(trace, "Escapement", w);
     }
     if (mask & 0x100000) {
         if (!r.U32(d)) return false;
-        TraceValue("Unknown", d & 0xFFFF);
+        TraceValue(trace, "Unknown", d & 0xFFFF);
     }
     return true;
 }

@@ -37,14 +37,14 @@ bool CPowerPointReader::ParseSlideListChild(RecordCursor& list, const RecordHead
                 texts_.NewText(currentRef, r.header.instance, I32At(b, 0));
             return true;
         case rt::kTextCharsAtom:
-            if (CurrentTrace()) {
+            if (trace_) {
                 const std::u16string text = Utf16Text(b);
-                TraceWideText(text.data(), int64_t(text.size()));
+                TraceWideText(trace_.get(), text.data(), int64_t(text.size()));
             }
             texts_.SetText(b);
             return true;
         case rt::kTextBytesAtom:
-            TraceLongText(reinterpret_cast<const char*>(b.data()), int64_t(b.size()));
+            TraceLongText(trace_.get(), reinterpret_cast<const char*>(b.data()), int64_t(b.size()));
             texts_.SetText8(b);
             return true;
         case rt::kStyleTextPropAtom:
@@ -59,7 +59,7 @@ bool CPowerPointReader::ParseSlideListChild(RecordCursor& list, const RecordHead
         case rt::kTextSpecInfoAtom:
             return true;
         default:
-            TraceLine("Unprocessed...");
+            TraceLine(trace_.get(), "Unprocessed...");
             return true;
     }
 }

@@ -7,8 +7,7 @@
 
 namespace pptimport {
 
-void TraceF(const char* format, ...) {
-    TraceLog* t = CurrentTrace();
+void TraceF(TraceLog* t, const char* format, ...) {
     if (!t) return;
     char buf[256];
     va_list args;
@@ -18,8 +17,8 @@ void TraceF(const char* format, ...) {
     t->Line(buf);
 }
 
-void TraceValue(const char* label, uint32_t value) {
-    if (TraceLog* t = CurrentTrace()) t->WriteValue(label, value);
+void TraceValue(TraceLog* trace, const char* label, uint32_t value) {
+    if (trace) trace->WriteValue(label, value);
 }
 
 }  // namespace pptimport

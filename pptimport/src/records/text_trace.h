@@ -1,11 +1,13 @@
 #pragma once
-// Formatted lines of the import trace for the text readers; nothing happens while no trace runs.
+// Formatted lines of the import trace for the text readers; nothing happens without a trace (null).
 #include <cstdint>
 
 namespace pptimport {
 
-[[gnu::format(printf, 1, 2)]] void TraceF(const char* format, ...);
+class TraceLog;
+
+[[gnu::format(printf, 2, 3)]] void TraceF(TraceLog* trace, const char* format, ...);
 // "label:(decimal)[0xhex]".
-void TraceValue(const char* label, uint32_t value);
+void TraceValue(TraceLog* trace, const char* label, uint32_t value);
 
 }  // namespace pptimport
