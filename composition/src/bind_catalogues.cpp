@@ -53,12 +53,4 @@ Binder CataloguesBinder() {
     return {"catalogues", Bind, Report};
 }
 
-void BindFilePreviews(SavedSlots& saved, docmodel::FileImporter powerPoint) {
-    // A file's preview reads PowerPoint files with the reader the engine hands down.
-    saved.Set(docmodel::CatalogueRenderers().file,
-              [powerPoint = std::move(powerPoint)](const std::filesystem::path& file, int width, int height) {
-                  return render::FilePreviewPicture(file, width, height, powerPoint);
-              });
-}
-
 }  // namespace composition::detail
