@@ -17,10 +17,6 @@ namespace composition::detail {
 // What the binders changed, with what was there before.
 class SavedSlots {
   public:
-    explicit SavedSlots(Engine& engine) : engine_(engine) {}
-    // The engine being bound: binders fill its own parts (the render context) rather than slots.
-    Engine& engine() const { return engine_; }
-
     // Sets `slot` to `value`; Restore puts back what it held.
     template <class T, class V>
     void Set(T& slot, V&& value) {
@@ -44,7 +40,6 @@ class SavedSlots {
     }
 
   private:
-    Engine& engine_;
     std::vector<std::function<void()>> undo_;
 };
 

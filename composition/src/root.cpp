@@ -41,7 +41,7 @@ Engine::Engine(const RootOptions& options)
       editing_(std::make_shared<editing::EditingContext>()),
       temporaryFiles_(std::make_shared<platform::TemporaryFiles>(services_.TempFolder())),
       imports_(detail::MakeImportContext(services_, temporaryFiles_)),
-      saved_(std::make_unique<detail::SavedSlots>(*this)) {
+      saved_(std::make_unique<detail::SavedSlots>()) {
     for (const auto& b : detail::Binders()) b.bind(*this, options, *saved_);
     detail::GiveImportsTheEnvironment(*imports_, shell_->environment.get());
     // Once the environment has read the program's palettes.
